@@ -1,0 +1,5 @@
+// Writing, copying, converting and appending streams.
+// Included through sndxio.h; not to be included on its own.
+#pragma once
+
+#include "sndxio/stream.h"
