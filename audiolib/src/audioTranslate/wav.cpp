@@ -155,7 +155,9 @@ int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes)
         return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     AudioObjectFormat* format = stream->format;
     const int bytesPerSample = format->bytesPerSample;
-    if (format->style == QL_STYLE_UNSPECIFIED)
+    // Linear WAV samples are unsigned at 8 bits and signed above; a stream asked
+    // for the other form is written in the form every reader takes.
+    if (format->style != QL_STYLE_ULAW && format->style != QL_STYLE_ALAW)
         format->style = bytesPerSample == 1 ? QL_STYLE_UNSIGNED : QL_STYLE_SIGNED;
     // The header holds 16- and 32-bit fields: a format or a size they cannot
     // hold is refused rather than written wrapped.
