@@ -20,19 +20,19 @@ using testsupport::TempDir;
 struct Coding {
     const char* name;
     int bytes;
-    int style;  // as asked for when writing
+    int style; // as asked for when writing
     uint16_t tag;
     uint16_t bits;
 };
 
 const Coding kCodings[] = {
-    {"u8", 1, QL_STYLE_UNSPECIFIED, 1, 8},
-    {"s8 asked", 1, QL_STYLE_SIGNED, 1, 8},  // WAV stores 8-bit samples unsigned
-    {"s16", 2, QL_STYLE_SIGNED, 1, 16},
-    {"u16 asked", 2, QL_STYLE_UNSIGNED, 1, 16},  // and 16-bit ones signed
-    {"s24", 3, QL_STYLE_UNSPECIFIED, 1, 32},
-    {"ulaw", 1, QL_STYLE_ULAW, 7, 8},
-    {"alaw", 1, QL_STYLE_ALAW, 6, 8},
+    { "u8", 1, QL_STYLE_UNSPECIFIED, 1, 8 },
+    { "s8 asked", 1, QL_STYLE_SIGNED, 1, 8 }, // WAV stores 8-bit samples unsigned
+    { "s16", 2, QL_STYLE_SIGNED, 1, 16 },
+    { "u16 asked", 2, QL_STYLE_UNSIGNED, 1, 16 }, // and 16-bit ones signed
+    { "s24", 3, QL_STYLE_UNSPECIFIED, 1, 32 },
+    { "ulaw", 1, QL_STYLE_ULAW, 7, 8 },
+    { "alaw", 1, QL_STYLE_ALAW, 6, 8 },
 };
 
 // The header of the layout table, written out byte by byte.
@@ -64,7 +64,7 @@ std::vector<uint8_t> Head(const std::string& path, size_t n = 44)
 
 AudioObject* Create(const std::string& path, const Coding& c, int channels, float rate)
 {
-    const AudioObjectFormat f {rate, static_cast<int16_t>(c.bytes), c.style, channels};
+    const AudioObjectFormat f { rate, static_cast<int16_t>(c.bytes), c.style, channels };
     return AudioObjectCreateFile(&f, path.c_str(), QL_FORMAT_WAV);
 }
 
@@ -73,7 +73,8 @@ int Write(AudioObject* s, const std::vector<int32_t>& samples)
     return s->handler->writeSamples(s, samples.data(), static_cast<int64_t>(samples.size()));
 }
 
-std::vector<int32_t> ReadAll(const std::string& path, int* code = nullptr, AudioObjectFormat* format = nullptr)
+std::vector<int32_t> ReadAll(
+    const std::string& path, int* code = nullptr, AudioObjectFormat* format = nullptr)
 {
     AudioObject* s = AudioObjectOpenFile(path.c_str());
     std::vector<int32_t> out;
@@ -95,9 +96,9 @@ std::vector<int32_t> ReadAll(const std::string& path, int* code = nullptr, Audio
 // Samples as an independent reader decodes them: sox to raw 32-bit.
 std::vector<int32_t> SoxRead(const std::vector<std::string>& input, const std::string& rawOut)
 {
-    std::vector<std::string> args = {"sox"};
+    std::vector<std::string> args = { "sox" };
     args.insert(args.end(), input.begin(), input.end());
-    args.insert(args.end(), {"-t", "s32", "-L", rawOut});
+    args.insert(args.end(), { "-t", "s32", "-L", rawOut });
     EXPECT_EQ(testsupport::RunTool(args), 0);
     const auto bytes = testsupport::ReadFileBytes(rawOut);
     std::vector<int32_t> v(bytes.size() / 4);
@@ -121,7 +122,7 @@ TEST(WavWrite, HeaderBytesWhileWritingAndWhenFinished)
 {
     TempDir dir;
     for (const auto& c : kCodings) {
-        for (int channels : {1, 2}) {
+        for (int channels : { 1, 2 }) {
             SCOPED_TRACE(testing::Message() << c.name << " x" << channels);
             const std::string path = dir.file("h.wav");
             AudioObject* s = Create(path, c, channels, 22050.9f);
@@ -177,9 +178,10 @@ TEST(WavWrite, ReadsBackExactlyAndAsAnIndependentReaderSees)
             const auto bytes = testsupport::ReadFileBytes(path);
             const std::string raw = dir.file("data.s24");
             testsupport::WriteFileBytes(raw, std::vector<uint8_t>(bytes.begin() + 44, bytes.end()));
-            EXPECT_EQ(SoxRead({"-t", "s24", "-L", "-r", "16000", "-c", "2", raw}, dir.file("out.s32")), expect);
+            EXPECT_EQ(
+                SoxRead({ "-t", "s24", "-L", "-r", "16000", "-c", "2", raw }, dir.file("out.s32")), expect);
         } else {
-            EXPECT_EQ(SoxRead({path}, dir.file("out.s32")), expect);
+            EXPECT_EQ(SoxRead({ path }, dir.file("out.s32")), expect);
         }
     }
 }
@@ -197,21 +199,21 @@ TEST(WavRead, FilesOfAnIndependentWriter)
         int bytes;
         int style;
     } cases[] = {
-        {"u8", {"-b", "8"}, 1, QL_STYLE_UNSIGNED},
-        {"s16", {"-b", "16"}, 2, QL_STYLE_SIGNED},
-        {"s24", {"-b", "24", "-t", "wavpcm"}, 3, QL_STYLE_SIGNED},
-        {"ulaw", {"-e", "u-law"}, 1, QL_STYLE_ULAW},
-        {"alaw", {"-e", "a-law"}, 1, QL_STYLE_ALAW},
+        { "u8", { "-b", "8" }, 1, QL_STYLE_UNSIGNED },
+        { "s16", { "-b", "16" }, 2, QL_STYLE_SIGNED },
+        { "s24", { "-b", "24", "-t", "wavpcm" }, 3, QL_STYLE_SIGNED },
+        { "ulaw", { "-e", "u-law" }, 1, QL_STYLE_ULAW },
+        { "alaw", { "-e", "a-law" }, 1, QL_STYLE_ALAW },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(std::string(c.name) + ".wav");
-        std::vector<std::string> args = {"sox", "-n", "-r", "11025", "-c", "2"};
+        std::vector<std::string> args = { "sox", "-n", "-r", "11025", "-c", "2" };
         args.insert(args.end(), c.options.begin(), c.options.end());
-        args.insert(args.end(), {path, "synth", "0.05", "sine", "440", "sine", "1234", "gain", "-1"});
+        args.insert(args.end(), { path, "synth", "0.05", "sine", "440", "sine", "1234", "gain", "-1" });
         ASSERT_EQ(testsupport::RunTool(args), 0);
-        const auto expect = SoxRead({path}, dir.file("out.s32"));
-        ASSERT_EQ(expect.size(), 1102u);  // 551 stereo frames
+        const auto expect = SoxRead({ path }, dir.file("out.s32"));
+        ASSERT_EQ(expect.size(), 1102u); // 551 stereo frames
 
         AudioObjectFormat format {};
         int code = -1;
@@ -225,7 +227,7 @@ TEST(WavRead, FilesOfAnIndependentWriter)
         const auto bytes = testsupport::ReadFileBytes(path);
         const auto dataAt = std::search(bytes.begin(), bytes.end(), std::begin("data"), std::end("data") - 1);
         ASSERT_NE(dataAt, bytes.end());
-        for (const std::string& body : {std::string("INFOICMT\4\0\0\0abcd", 16), std::string("xyz")}) {
+        for (const std::string& body : { std::string("INFOICMT\4\0\0\0abcd", 16), std::string("xyz") }) {
             std::vector<uint8_t> spliced(bytes.begin(), dataAt);
             PutText(spliced, body.size() == 16 ? "LIST" : "odd ");
             PutLE32(spliced, static_cast<uint32_t>(body.size()));
@@ -235,7 +237,7 @@ TEST(WavRead, FilesOfAnIndependentWriter)
             spliced.insert(spliced.end(), dataAt, bytes.end());
             const std::string splicedPath = dir.file("spliced.wav");
             testsupport::WriteFileBytes(splicedPath, spliced);
-            EXPECT_EQ(SoxRead({splicedPath}, dir.file("spliced.s32")), expect);
+            EXPECT_EQ(SoxRead({ splicedPath }, dir.file("spliced.s32")), expect);
             EXPECT_EQ(ReadAll(splicedPath, &code), expect) << body.size();
             EXPECT_EQ(code, 0);
         }
@@ -243,8 +245,8 @@ TEST(WavRead, FilesOfAnIndependentWriter)
 }
 
 // A header built from fields, for the damaged and unusual cases.
-std::vector<uint8_t> Header(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, uint32_t fmtSize = 16,
-                            uint32_t dataBytes = 8)
+std::vector<uint8_t> Header(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
+    uint32_t fmtSize = 16, uint32_t dataBytes = 8)
 {
     std::vector<uint8_t> h;
     PutText(h, "RIFF");
@@ -267,26 +269,26 @@ std::vector<uint8_t> Header(uint16_t tag, uint16_t channels, uint32_t rate, uint
 TEST(WavRead, HeaderFieldsAndTheirCodes)
 {
     TempDir dir;
-    const std::vector<uint8_t> samples = {0x56, 0x34, 0x12, 0xaa, 0xbb, 0xcc};
+    const std::vector<uint8_t> samples = { 0x56, 0x34, 0x12, 0xaa, 0xbb, 0xcc };
     struct {
         const char* name;
         std::vector<uint8_t> header;
         int code;
         int bytes;
     } cases[] = {
-        {"standard 24-bit", Header(1, 1, 8000, 24, 16, 6), 0, 3},
-        {"24 bits as this library writes", Header(1, 1, 8000, 32, 16, 6), 0, 3},
-        {"20 bits", Header(1, 1, 8000, 20, 16, 6), 0, 3},
-        {"12 bits", Header(1, 1, 8000, 12, 16, 6), 0, 2},
-        {"no bits", Header(1, 1, 8000, 0), QL_FILE_IO_ERROR, 0},
-        {"40 bits", Header(1, 1, 8000, 40), QL_FILE_IO_ERROR, 0},
-        {"short fmt", Header(1, 1, 8000, 16, 14), QL_FILE_IO_ERROR, 0},
-        {"float", Header(3, 1, 8000, 32), QL_UNSUPPORTED_FORMAT, 0},
-        {"extensible", Header(0xfffe, 1, 8000, 16), QL_UNSUPPORTED_FORMAT, 0},
-        {"no channels", Header(1, 0, 8000, 16), QL_MALFORMED_INPUT, 0},
-        {"too many channels", Header(1, 60000, 8000, 16), QL_MALFORMED_INPUT, 0},
-        {"no rate", Header(1, 1, 0, 16), QL_MALFORMED_INPUT, 0},
-        {"absurd rate", Header(1, 1, 0xffffffffu, 16), QL_MALFORMED_INPUT, 0},
+        { "standard 24-bit", Header(1, 1, 8000, 24, 16, 6), 0, 3 },
+        { "24 bits as this library writes", Header(1, 1, 8000, 32, 16, 6), 0, 3 },
+        { "20 bits", Header(1, 1, 8000, 20, 16, 6), 0, 3 },
+        { "12 bits", Header(1, 1, 8000, 12, 16, 6), 0, 2 },
+        { "no bits", Header(1, 1, 8000, 0), QL_FILE_IO_ERROR, 0 },
+        { "40 bits", Header(1, 1, 8000, 40), QL_FILE_IO_ERROR, 0 },
+        { "short fmt", Header(1, 1, 8000, 16, 14), QL_FILE_IO_ERROR, 0 },
+        { "float", Header(3, 1, 8000, 32), QL_UNSUPPORTED_FORMAT, 0 },
+        { "extensible", Header(0xfffe, 1, 8000, 16), QL_UNSUPPORTED_FORMAT, 0 },
+        { "no channels", Header(1, 0, 8000, 16), QL_MALFORMED_INPUT, 0 },
+        { "too many channels", Header(1, 60000, 8000, 16), QL_MALFORMED_INPUT, 0 },
+        { "no rate", Header(1, 1, 0, 16), QL_MALFORMED_INPUT, 0 },
+        { "absurd rate", Header(1, 1, 0xffffffffu, 16), QL_MALFORMED_INPUT, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,12 +319,37 @@ TEST(WavRead, DetectionOfWhatIsNotWav)
         std::vector<uint8_t> bytes;
         int code;
     } cases[] = {
-        {"RIFF of another type", [&] { auto b = wav; std::memcpy(b.data() + 8, "AVI ", 4); return b; }(),
-         QL_UNSUPPORTED_FORMAT},
-        {"no fmt chunk", [&] { auto b = wav; std::memcpy(b.data() + 12, "fmx ", 4); return b; }(), QL_FILE_IO_ERROR},
-        {"no data chunk", [&] { auto b = wav; std::memcpy(b.data() + 36, "dada", 4); return b; }(), QL_FILE_IO_ERROR},
-        {"chunk size past the end", [&] { auto b = wav; b[16] = 0xff; b[17] = 0xff; b[18] = 0xff; b[19] = 0xff; return b; }(),
-         QL_FILE_IO_ERROR},
+        { "RIFF of another type",
+            [&] {
+                auto b = wav;
+                std::memcpy(b.data() + 8, "AVI ", 4);
+                return b;
+            }(),
+            QL_UNSUPPORTED_FORMAT },
+        { "no fmt chunk",
+            [&] {
+                auto b = wav;
+                std::memcpy(b.data() + 12, "fmx ", 4);
+                return b;
+            }(),
+            QL_FILE_IO_ERROR },
+        { "no data chunk",
+            [&] {
+                auto b = wav;
+                std::memcpy(b.data() + 36, "dada", 4);
+                return b;
+            }(),
+            QL_FILE_IO_ERROR },
+        { "chunk size past the end",
+            [&] {
+                auto b = wav;
+                b[16] = 0xff;
+                b[17] = 0xff;
+                b[18] = 0xff;
+                b[19] = 0xff;
+                return b;
+            }(),
+            QL_FILE_IO_ERROR },
     };
     for (const auto& c : cases) {
         const std::string path = dir.file("case.wav");
@@ -338,7 +365,7 @@ TEST(WavRead, UnfinishedFileReadsToItsPhysicalEnd)
     TempDir dir;
     const std::string path = dir.file("unfinished.wav");
     AudioObject* w = Create(path, kCodings[2], 1, 8000.0f);
-    const std::vector<int32_t> samples = {1 << 16, 2 << 16, 3 << 16};
+    const std::vector<int32_t> samples = { 1 << 16, 2 << 16, 3 << 16 };
     ASSERT_EQ(Write(w, samples), 0);
     std::fflush(w->file);
     // As if the recorder stopped here: the header still holds the placeholder.
@@ -348,7 +375,7 @@ TEST(WavRead, UnfinishedFileReadsToItsPhysicalEnd)
     AudioObject* r = AudioObjectOpenFile(path.c_str());
     EXPECT_EQ(AudioObjectGetSamples(r), 0x7fffffdb / 2);
     AudioObjectFree(r);
-    w->opened = false;  // leave it unfinished
+    w->opened = false; // leave it unfinished
     AudioObjectFree(w);
     EXPECT_EQ(Head(path)[40], 0xdb);
 }
@@ -358,7 +385,7 @@ TEST(WavWrite, UpdateContinuesAFileAndFinishesItsSizes)
     TempDir dir;
     const std::string path = dir.file("take.wav");
     AudioObject* w = Create(path, kCodings[2], 2, 8000.0f);
-    ASSERT_EQ(Write(w, {1 << 16, 2 << 16, 3 << 16, 4 << 16}), 0);
+    ASSERT_EQ(Write(w, { 1 << 16, 2 << 16, 3 << 16, 4 << 16 }), 0);
     AudioObjectFree(w);
 
     AudioObject* u = AudioObjectOpenUpdate(path.c_str());
@@ -366,11 +393,11 @@ TEST(WavWrite, UpdateContinuesAFileAndFinishesItsSizes)
     ASSERT_EQ(AudioObjectGetError(u), 0);
     EXPECT_EQ(AudioObjectGetKind(u), QL_KIND_FILE_WRITE);
     ASSERT_EQ(AudioObjectSeekFrame(u, AudioObjectGetFrames(u)), 0);
-    ASSERT_EQ(Write(u, {5 << 16, 6 << 16}), 0);
+    ASSERT_EQ(Write(u, { 5 << 16, 6 << 16 }), 0);
     AudioObjectFree(u);
 
     EXPECT_EQ(Head(path), ExpectedHeader(kCodings[2], 2, 8000.0f, 12));
-    EXPECT_EQ(ReadAll(path), (std::vector<int32_t> {1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16, 6 << 16}));
+    EXPECT_EQ(ReadAll(path), (std::vector<int32_t> { 1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16, 6 << 16 }));
 }
 
 TEST(WavWrite, DataBeyondWhatTheHeaderCanStateIsRefused)
@@ -380,14 +407,14 @@ TEST(WavWrite, DataBeyondWhatTheHeaderCanStateIsRefused)
     AudioObject* w = Create(path, kCodings[2], 1, 8000.0f);
     // Pretend the file already holds all that a 32-bit size can state.
     w->totalSamples = w->position = (0xffffffffLL - 36) / 2;
-    EXPECT_EQ(Write(w, {1, 2}), QL_FILE_IO_ERROR);
+    EXPECT_EQ(Write(w, { 1, 2 }), QL_FILE_IO_ERROR);
     EXPECT_EQ(AudioObjectGetSamples(w), (0xffffffffLL - 36) / 2);
     w->opened = false;
     AudioObjectFree(w);
     EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 44u);
 
     // A format the header cannot hold is refused when the file is made.
-    AudioObjectFormat noChannels {8000.0f, 2, QL_STYLE_SIGNED, -1};
+    AudioObjectFormat noChannels { 8000.0f, 2, QL_STYLE_SIGNED, -1 };
     AudioObject* s = AudioObjectCreateFile(&noChannels, path.c_str(), QL_FORMAT_WAV);
     EXPECT_EQ(AudioObjectGetError(s), QL_CALLER_ERROR);
     AudioObjectFree(s);
@@ -427,4 +454,4 @@ TEST(WavRead, TruncatedAndDamagedHeadersNeverCrash)
     }
 }
 
-}  // namespace
+} // namespace
