@@ -54,6 +54,11 @@ TEST(MemStream, ReadOverCallersBufferThenEnd)
     EXPECT_EQ(got, 0);
     int32_t one = 0;
     EXPECT_EQ(AudioObjectReadOne(s, &one), QL_END_OF_FILE);
+    ASSERT_EQ(AudioObjectSeekFrame(s, 8), 0);
+    EXPECT_EQ(AudioObjectGetPositionFrame(s), 8);
+    EXPECT_EQ(AudioObjectReadOne(s, &one), 0);
+    EXPECT_EQ(one, 6 * 65536);
+    EXPECT_EQ(AudioObjectSeekFrame(s, 11), QL_FAILURE);
     AudioObjectFree(s);
 }
 

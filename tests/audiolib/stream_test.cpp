@@ -93,6 +93,26 @@ TEST(StreamConstructors, CreateReplacesAFileButNotAReadOnlyOne)
     EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 44u + 20u);
 }
 
+TEST(StreamConstructors, AFormatCodeGivenWithTheFileSkipsDetection)
+{
+    TempDir dir;
+    const std::string path = dir.file("given.wav");
+    WriteWav(path, Ramp(4));
+    struct {
+        AudioObjectFormatCode code;
+        int error;
+    } cases[] = {{QL_FORMAT_WAV, 0}, {QL_FORMAT_SD2, QL_UNSUPPORTED_FORMAT}, {QL_FORMAT_RAW, QL_INTERNAL_ERROR}};
+    for (const auto& c : cases) {
+        AudioObject* s = AudioObjectOpenStream("given", std::fopen(path.c_str(), "rb"), c.code);
+        EXPECT_EQ(AudioObjectGetError(s), c.error) << c.code;
+        EXPECT_STREQ(AudioObjectGetFileName(s), "given");
+        AudioObjectFree(s);
+    }
+    AudioObject* s = AudioObjectOpenStream("none", nullptr, QL_FORMAT_DETECT);
+    EXPECT_EQ(AudioObjectGetError(s), QL_FILE_IO_ERROR);
+    AudioObjectFree(s);
+}
+
 TEST(StreamRead, SeekToLastFrameAndBeyond)
 {
     TempDir dir;
