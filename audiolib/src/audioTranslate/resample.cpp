@@ -326,3 +326,136 @@ void AudioObjectResampleFreeState(AudioObjectResampleState* state)
     FreeBuffers(state);
     std::free(state);
 }
+
+// ---- Stream entry points ----
+
+namespace {
+
+int StreamWrite(void* context, const int32_t* samples, int64_t count)
+{
+    return AudioObjectWrite(static_cast<AudioObject*>(context), samples, count, nullptr);
+}
+
+AudioObjectResampleSink StreamSink(AudioObject* out, int64_t progressFrames)
+{
+    return {StreamWrite, out, &out->cancel, out->progress, progressFrames};
+}
+
+// Reads up to `count` samples. A capture stream that has nothing yet is asked
+// again every millisecond for up to ten seconds before it counts as ended.
+int ReadInput(AudioObject* in, int32_t* buffer, int64_t count, int64_t* got)
+{
+    int code = AudioObjectRead(in, buffer, count, got);
+    if (!AudioObjectIsLiveKind(AudioObjectGetKind(in)))
+        return code;
+    for (int waited = 0; code == QL_SUCCESS && *got == 0 && waited < QL_RESAMPLE_LIVE_WAIT_MS; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        code = AudioObjectRead(in, buffer, count, got);
+    }
+    return code;
+}
+
+// Feeds the state from `in` until the input gives nothing more, `limit`
+// samples were read (no limit when negative) or *abort is set. A read code
+// other than the end of file is returned.
+int Feed(AudioObject* in, AudioObjectResampleState* s, const AudioObjectResampleSink& sink, int64_t limit,
+         const int* abort)
+{
+    int32_t staging[QL_RESAMPLE_STAGING];
+    int64_t read = 0;
+    while (!s->cancelled && !(abort && *abort)) {
+        int64_t want = QL_RESAMPLE_STAGING;
+        if (limit >= 0)
+            want = std::min(want, limit - read);
+        if (want <= 0)
+            return QL_SUCCESS;
+        int64_t got = 0;
+        const int code = ReadInput(in, staging, want, &got);
+        if (got > 0) {
+            read += got;
+            if (int writeCode = AudioObjectResamplePush(s, staging, got, sink))
+                return writeCode;
+        }
+        if (code == QL_END_OF_FILE || got == 0)
+            return QL_SUCCESS;
+        if (code != QL_SUCCESS)
+            return code;
+    }
+    return QL_SUCCESS;
+}
+
+}  // namespace
+
+int AudioObjectResampleFrames(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
+                              float gain, int64_t* outCount, const int* abort, int64_t maxFrames)
+{
+    if (outCount)
+        *outCount = 0;
+    if (!in || !out)
+        return QL_CALLER_ERROR;
+    AudioObjectResampleState state{};
+    int code = AudioObjectResampleSetup(&state, AudioObjectGetRate(in), AudioObjectGetChannels(in), outRate,
+                                        AudioObjectGetChannels(out), zeroCrossings, cutoff, gain);
+    if (code == QL_SUCCESS) {
+        state.live = AudioObjectIsLiveKind(AudioObjectGetKind(in));
+        const int64_t frames = maxFrames >= 0 ? maxFrames : AudioObjectGetFrames(in);
+        const AudioObjectResampleSink sink = StreamSink(out, frames);
+        code = Feed(in, &state, sink, maxFrames >= 0 ? maxFrames * state.inChannels : -1, abort);
+        if (code == QL_SUCCESS && !state.cancelled)
+            code = AudioObjectResampleEnd(&state, sink);
+        // What was converted before a read error or a cancel is still delivered.
+        const int flushCode = AudioObjectResampleFlush(&state, sink);
+        if (code == QL_SUCCESS)
+            code = flushCode;
+        if (outCount)
+            *outCount = state.outSamples;
+    }
+    AudioObjectResampleFree(&state);
+    return code;
+}
+
+int AudioObjectResample(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
+                        float gain, int64_t* outCount, const int* abort)
+{
+    return AudioObjectResampleFrames(in, out, zeroCrossings, cutoff, outRate, gain, outCount, abort, -1);
+}
+
+int AudioObjectResampleChunked(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
+                               float gain, const int* abort, AudioObjectResampleState** state)
+{
+    if (!in || !out || !state)
+        return QL_CALLER_ERROR;
+    AudioObjectResampleState* s = *state;
+    if (!s) {
+        s = static_cast<AudioObjectResampleState*>(std::calloc(1, sizeof(AudioObjectResampleState)));
+        if (!s)
+            return QL_OUT_OF_MEMORY;
+        if (int code = AudioObjectResampleSetup(s, AudioObjectGetRate(in), AudioObjectGetChannels(in), outRate,
+                                                AudioObjectGetChannels(out), zeroCrossings, cutoff, gain)) {
+            AudioObjectResampleFreeState(s);
+            return code;
+        }
+        s->live = AudioObjectIsLiveKind(AudioObjectGetKind(in));
+        *state = s;
+    } else if (AudioObjectGetChannels(in) != s->inChannels || AudioObjectGetChannels(out) != s->outChannels) {
+        return QL_CALLER_ERROR;
+    }
+    if (s->cancelled || s->ended)
+        return QL_SUCCESS;
+    const AudioObjectResampleSink sink = StreamSink(out, s->fed + AudioObjectGetFrames(in));
+    int code = Feed(in, s, sink, -1, nullptr);
+    if (code == QL_SUCCESS && abort && *abort && !s->cancelled)
+        code = AudioObjectResampleEnd(s, sink);
+    const int flushCode = AudioObjectResampleFlush(s, sink);
+    return code != QL_SUCCESS ? code : flushCode;
+}
+
+int AudioObjectResampleDesignFilter(AudioObject* in, AudioObjectResampleState* state, int zeroCrossings,
+                                    float cutoff, float outRate)
+{
+    if (!in || !state)
+        return QL_CALLER_ERROR;
+    const int channels = AudioObjectGetChannels(in);
+    return AudioObjectResampleSetup(state, AudioObjectGetRate(in), channels, outRate, channels, zeroCrossings,
+                                    cutoff, 1.0f);
+}

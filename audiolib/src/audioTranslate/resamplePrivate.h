@@ -92,3 +92,8 @@ int AudioObjectResampleFlush(AudioObjectResampleState* state, const AudioObjectR
 
 // The tap of the symmetric table at a signed table index (0 outside it).
 float AudioObjectResampleTap(const AudioObjectResampleState* state, int64_t index);
+
+// The one-shot conversion of at most `maxFrames` input frames from where the
+// input stands (to its end when maxFrames is negative).
+int AudioObjectResampleFrames(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
+                              float gain, int64_t* outCount, const int* abort, int64_t maxFrames);
