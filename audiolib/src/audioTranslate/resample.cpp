@@ -18,15 +18,15 @@ namespace {
 
 float* AllocFloats(int64_t count)
 {
-    return static_cast<float*>(std::calloc(static_cast<size_t>(count), sizeof(float)));
+    return static_cast<float*>(AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(float), __FILE__, __LINE__));
 }
 
 void FreeBuffers(AudioObjectResampleState* state)
 {
-    std::free(state->table);
-    std::free(state->phaseTaps);
-    std::free(state->phaseSlopes);
-    std::free(state->rings);
+    AudioObjectDealloc(state->table, __FILE__);
+    AudioObjectDealloc(state->phaseTaps, __FILE__);
+    AudioObjectDealloc(state->phaseSlopes, __FILE__);
+    AudioObjectDealloc(state->rings, __FILE__);
     state->table = state->phaseTaps = state->phaseSlopes = state->rings = nullptr;
 }
 
@@ -324,7 +324,7 @@ void AudioObjectResampleFreeState(AudioObjectResampleState* state)
     if (!state)
         return;
     FreeBuffers(state);
-    std::free(state);
+    AudioObjectDealloc(state, __FILE__);
 }
 
 // ---- Stream entry points ----
@@ -427,7 +427,8 @@ int AudioObjectResampleChunked(AudioObject* in, AudioObject* out, int zeroCrossi
         return QL_CALLER_ERROR;
     AudioObjectResampleState* s = *state;
     if (!s) {
-        s = static_cast<AudioObjectResampleState*>(std::calloc(1, sizeof(AudioObjectResampleState)));
+        s = static_cast<AudioObjectResampleState*>(
+            AudioObjectAllocZeroed(1, sizeof(AudioObjectResampleState), __FILE__, __LINE__));
         if (!s)
             return QL_OUT_OF_MEMORY;
         if (int code = AudioObjectResampleSetup(s, AudioObjectGetRate(in), AudioObjectGetChannels(in), outRate,
