@@ -13,10 +13,10 @@
 
 namespace sndxiotest {
 
-inline AudioObjectFormat Format(float rate, int bytes, int channels)
+inline AudioObjectFormat Format(float rate, int bytes, int channels, int style = QL_STYLE_SIGNED)
 {
     AudioObjectFormat f{};
-    AudioObjectFormatSet(&f, rate, bytes, QL_STYLE_SIGNED, channels);
+    AudioObjectFormatSet(&f, rate, bytes, style, channels);
     return f;
 }
 
@@ -69,7 +69,7 @@ inline std::vector<int32_t> Contents(AudioObject* mem)
 inline void WriteWav(const std::string& path, float rate, int bytes, int channels,
                      const std::vector<int32_t>& samples)
 {
-    const AudioObjectFormat f = Format(rate, bytes, channels);
+    const AudioObjectFormat f = Format(rate, bytes, channels, QL_STYLE_UNSPECIFIED);
     AudioObject* s = AudioObjectCreateFile(&f, path.c_str(), QL_FORMAT_WAV);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(AudioObjectGetError(s), 0);
