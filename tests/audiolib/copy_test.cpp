@@ -3,6 +3,10 @@
 // cancel and the finished headers checked by reading the files back.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "TestSupport.h"
 #include "audioTranslate/sndxioPrivate.h"
 #include "sndxioTestStreams.h"
@@ -160,6 +164,39 @@ TEST(Copy, CancelStillFinishesTheHeader)
     // Cancelled on the third report: 3000 samples, then the next block of 1000.
     const ReadBack r = ReadWav(dir.file("out.wav"));
     EXPECT_EQ(r.samples, Slice(stereo, 0, 4000));
+}
+
+namespace {
+std::atomic<int> reports{0};
+void SlowReport(float, int)
+{
+    reports.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+}  // namespace
+
+TEST(Copy, CancelFromAnotherThread)
+{
+    TempDir dir;
+    const auto stereo = Ramp(500000, 2);
+    WriteWav(dir.file("in.wav"), 48000, 2, 2, stereo);
+    AudioObject* in = AudioObjectOpenFile(dir.file("in.wav").c_str());
+    AudioObject* out = Create(dir.file("out.wav"), 48000, 2, 2);
+    AudioObjectSetProgress(out, SlowReport);
+    reports = 0;
+    std::thread canceller([out] {
+        while (reports.load() < 5)
+            std::this_thread::yield();
+        AudioObjectSetCancel(out, 1);
+    });
+    EXPECT_EQ(AudioObjectCopy(in, out), 0);
+    canceller.join();
+    EXPECT_EQ(std::atomic_ref<int32_t>(out->copyFinished).load(), 1);
+    AudioObjectFree(in);
+    AudioObjectFree(out);
+    const ReadBack r = ReadWav(dir.file("out.wav"));
+    EXPECT_LT(r.samples.size(), stereo.size() / 2);
+    EXPECT_EQ(r.samples, Slice(stereo, 0, r.samples.size()));
 }
 
 TEST(CopyRange, StopsAtTheRangeEndWhateverTheConversion)
