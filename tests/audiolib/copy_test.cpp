@@ -216,6 +216,8 @@ TEST(CopyRange, StopsAtTheRangeEndWhateverTheConversion)
         { "mono.wav", 44100, 1, 100, 50, 50 },
         { "half.wav", 22050, 2, 500, 1000, 500 },
         { "beyond.wav", 44100, 2, 3990, 50, 10 },
+        { "huge.wav", 44100, 2, 3990, INT64_MAX, 10 },
+        { "hugehalf.wav", 22050, 1, 3000, INT64_MAX, 500 },
     };
     for (const auto& c : cases) {
         AudioObject* in = AudioObjectOpenFile(dir.file("in.wav").c_str());
@@ -228,7 +230,7 @@ TEST(CopyRange, StopsAtTheRangeEndWhateverTheConversion)
         if (c.rate == 44100 && c.channels == 2) {
             EXPECT_EQ(r.samples, Slice(stereo, 2 * c.start, r.samples.size())) << c.name;
         }
-        if (c.channels == 1) {
+        if (c.channels == 1 && c.rate == 44100) {
             const int32_t mean = (stereo[2 * c.start] / 65536 + stereo[2 * c.start + 1] / 65536) / 2 * 65536;
             EXPECT_EQ(r.samples.front(), mean);
         }

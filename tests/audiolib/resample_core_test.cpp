@@ -171,41 +171,50 @@ TEST(ResampleCore, OutputDoesNotDependOnBlockSizes)
 TEST(ResampleCore, SineKeepsFrequencyLevelAndLength)
 {
     const float rates[] = { 8000, 11025, 16000, 22050, 44100, 48000 };
-    const double freq = 1000, amplitude = 1 << 30;
+    const double amplitude = 1 << 30;
     for (float inRate : rates) {
         for (float outRate : rates) {
-            if (inRate == outRate)
-                continue;
-            const int64_t frames = static_cast<int64_t>(inRate); // one second
-            Converter cv;
-            ASSERT_EQ(cv.Setup(inRate, 1, outRate, 1), 0);
-            const auto out = cv.Convert(Sine(freq, inRate, frames, 1, amplitude), { 4096 });
-            const std::string what = std::to_string(int(inRate)) + "->" + std::to_string(int(outRate));
+            // 1 kHz sits in the flat part of every pair's band; 0.35 of the lower
+            // rate lies where the filter's roll-off has begun.
+            for (double freq : { 1000.0, 0.35 * std::min(inRate, outRate) }) {
+                if (inRate == outRate)
+                    continue;
+                const int64_t frames = static_cast<int64_t>(inRate); // one second
+                Converter cv;
+                ASSERT_EQ(cv.Setup(inRate, 1, outRate, 1), 0);
+                const auto out = cv.Convert(Sine(freq, inRate, frames, 1, amplitude), { 4096 });
+                const std::string what = std::to_string(int(inRate)) + "->" + std::to_string(int(outRate))
+                    + " at " + std::to_string(freq);
 
-            EXPECT_NEAR(double(out.size()), frames * double(outRate) / inRate, 2.0) << what;
+                EXPECT_NEAR(double(out.size()), frames * double(outRate) / inRate, 2.0) << what;
 
-            // Frequency from the first and last rising zero crossings, away from both ends.
-            const size_t margin = static_cast<size_t>(outRate / 20);
-            double first = -1, last = -1;
-            int cycles = 0;
-            double sumSquares = 0;
-            for (size_t i = margin; i + 1 < out.size() - margin; ++i) {
-                sumSquares += double(out[i]) * out[i];
-                if (out[i] < 0 && out[i + 1] >= 0) {
-                    const double t = i + double(-out[i]) / (double(out[i + 1]) - out[i]);
-                    if (first < 0)
-                        first = t;
-                    else
-                        ++cycles;
-                    last = t;
+                // Frequency from the first and last rising zero crossings, away from both ends.
+                const size_t margin = static_cast<size_t>(outRate / 20);
+                double first = -1, last = -1;
+                int cycles = 0;
+                double sumSquares = 0;
+                for (size_t i = margin; i + 1 < out.size() - margin; ++i) {
+                    sumSquares += double(out[i]) * out[i];
+                    if (out[i] < 0 && out[i + 1] >= 0) {
+                        const double t = i + double(-out[i]) / (double(out[i + 1]) - out[i]);
+                        if (first < 0)
+                            first = t;
+                        else
+                            ++cycles;
+                        last = t;
+                    }
+                }
+                ASSERT_GT(cycles, 100) << what;
+                // Crossings found by linear interpolation are good to a fraction of a sample.
+                EXPECT_NEAR(cycles * outRate / (last - first), freq, freq * 1e-4) << what;
+
+                const double rms = std::sqrt(sumSquares / (out.size() - 2 * margin - 1));
+                const double expected = amplitude / std::sqrt(2.0) * FilterGain(cv.state, freq);
+                EXPECT_NEAR(20 * std::log10(rms / expected), 0.0, 0.05) << what;
+                if (freq == 1000.0) {
+                    EXPECT_NEAR(20 * std::log10(FilterGain(cv.state, freq)), 0.0, 0.2) << what;
                 }
             }
-            ASSERT_GT(cycles, 100) << what;
-            EXPECT_NEAR(cycles * outRate / (last - first), freq, 0.05) << what;
-
-            const double rms = std::sqrt(sumSquares / (out.size() - 2 * margin - 1));
-            const double expected = amplitude / std::sqrt(2.0) * FilterGain(cv.state, freq);
-            EXPECT_NEAR(20 * std::log10(rms / expected), 0.0, 0.05) << what;
         }
     }
 }

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "resamplePrivate.h"
-#include "sndxioPrivate.h"
+#include "sndxioInternal.h"
 
 namespace {
 
@@ -342,7 +342,9 @@ int AudioObjectCopyRange(AudioObject* in, AudioObject* out, int64_t startFrame, 
     EmptyOutput(out);
     // The range ends at its last frame whatever the conversion on the way.
     const bool toEnd = frameCount <= 0;
-    const int64_t frames = toEnd ? std::max<int64_t>(0, AudioObjectGetFrames(in) - startFrame) : frameCount;
+    // A count beyond any stream is held where it still counts in samples.
+    const int64_t frames = toEnd ? std::max<int64_t>(0, AudioObjectGetFrames(in) - startFrame)
+                                 : std::min<int64_t>(frameCount, INT64_MAX / QL_MAX_CHANNELS);
     return FinishCopy(out, CopyFrames(in, out, frames, toEnd));
 }
 
