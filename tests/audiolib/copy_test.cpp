@@ -287,6 +287,30 @@ TEST(Append, CancelLeavesAValidFileOfWhatWasWritten)
     EXPECT_EQ(r.samples, expected);
 }
 
+TEST(Append, EncodedOutputsTakeBlocksWithProgressAndCancel)
+{
+    // An output whose every write runs an encoder is fed 4096 samples at a time.
+    // A WAV file posing as such an output shows the blocks and the reports.
+    TempDir dir;
+    const auto more = Ramp(10000, 2);
+    WriteWav(dir.file("more.wav"), 22050, 2, 2, more);
+    for (size_t cancelOn : { size_t(0), size_t(2) }) {
+        WriteWav(dir.file("base.wav"), 22050, 2, 2, {});
+        AudioObject* in = AudioObjectOpenFile(dir.file("more.wav").c_str());
+        AudioObject* out = AudioObjectOpenUpdate(dir.file("base.wav").c_str());
+        out->actualCode = QL_FORMAT_MP3;
+        StartWatching(out, cancelOn);
+        EXPECT_EQ(AudioObjectAppend(in, out), 0);
+        out->actualCode = QL_FORMAT_WAV;
+        AudioObjectFree(in);
+        AudioObjectFree(out);
+        const size_t expected = cancelOn ? 2 * 4096 : more.size();
+        EXPECT_EQ(fractions.size(), cancelOn ? 2u : 5u);
+        EXPECT_FLOAT_EQ(fractions.front(), 4096.0f / more.size());
+        EXPECT_EQ(ReadWav(dir.file("base.wav")).samples, Slice(more, 0, expected));
+    }
+}
+
 TEST(Append, ConvertsRateAndChannelsAndRefusesWhatItCannotSeek)
 {
     TempDir dir;

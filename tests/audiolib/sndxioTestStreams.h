@@ -75,7 +75,9 @@ inline void WriteWav(
     AudioObject* s = AudioObjectCreateFile(&f, path.c_str(), QL_FORMAT_WAV);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(AudioObjectGetError(s), 0);
-    ASSERT_EQ(AudioObjectWrite(s, samples.data(), static_cast<int64_t>(samples.size()), nullptr), 0);
+    if (!samples.empty()) {
+        EXPECT_EQ(AudioObjectWrite(s, samples.data(), static_cast<int64_t>(samples.size()), nullptr), 0);
+    }
     AudioObjectFree(s);
 }
 
