@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -372,8 +373,9 @@ void AudioObjectSetProgress(AudioObject* stream, AudioObjectProgressCallback rou
 
 void AudioObjectSetCancel(AudioObject* stream, int flag)
 {
+    // Set from another thread than the copy that polls it.
     if (stream)
-        stream->cancel = flag;
+        std::atomic_ref<int32_t>(stream->cancel).store(flag, std::memory_order_relaxed);
 }
 
 int AudioObjectSetPlayRouting(int routing, AudioObject* stream)
