@@ -86,6 +86,7 @@ void CBookmarks::CopyFrom(CBookmarks& other)
     m_durations = other.m_durations;
     for (int i = 0; i < DefaultTextCount; ++i)
         SetDefaultText(i, other.GetDefaultText(i));
+    m_soundQualities.CopyValues(other.m_soundQualities);
     m_title = other.m_title;
     m_markerLabels = other.m_markerLabels;
     m_markerNoArchive = other.m_markerNoArchive;

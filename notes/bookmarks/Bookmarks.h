@@ -2,6 +2,9 @@
 // kept sorted by time, with the per-list data that travels with the recording.
 #pragma once
 
+#include "engine/records/CSoundQualities.h"
+#include "platform/archive/CObject.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -10,7 +13,7 @@
 // Kind of a note: 0 plain, 1..24 the marker that made it (1..12 F1..F12, 13..24 Shift+F1..F12).
 using NoteKind = uint16_t;
 
-class CBookmarks {
+class CBookmarks : public CObject {
 public:
     static constexpr int NoCurrent = -1;
     static constexpr int DefaultTextCount = 10;
@@ -30,7 +33,11 @@ public:
     };
 
     CBookmarks();
-    virtual ~CBookmarks() = default;
+    ~CBookmarks() override = default;
+
+    // Stores the list (always the current version 13) or loads a list of any version;
+    // see BookmarksSerialize.cpp. Archive exceptions reach the caller.
+    void Serialize(CArchive& ar) override;
 
     // Construction and reset.
     void ResetToDefaults();
@@ -136,6 +143,7 @@ public:
     std::vector<std::string> m_defaultTexts;
     int m_modified = 0;
     uint32_t m_v4Value = 0;
+    CSoundQualities m_soundQualities;
     std::string m_title;
     int m_recordWallTime = 1;
     std::vector<std::string> m_markerLabels;
@@ -162,4 +170,6 @@ private:
     int AddTitledAutoNote(uint32_t timeMs, const char* title, const char* suffix, uint16_t noArchive,
                           uint16_t cutAudio, uint16_t newCdFolder);
     void RetitleCurrent(const char* title);
+    void StoreTo(CArchive& ar);
+    void LoadFrom(CArchive& ar);
 };

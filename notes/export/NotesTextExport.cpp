@@ -2,6 +2,7 @@
 #include "notes/export/NotesTextExport.h"
 
 #include "notes/bookmarks/Bookmarks.h"
+#include "platform/text/TextCodec.h"
 #include "platform/win/MessageBox.h"
 
 namespace {
@@ -41,7 +42,7 @@ platform::FileResult ExportNotesAsText(const std::string& path, CBookmarks& list
         list.SetCurrent(i);
         content += NotesTextLine(list) + "\r\n";
     }
-    platform::FileResult result = platform::WriteFileReplacing(path, content);
+    platform::FileResult result = platform::WriteFileReplacing(path, textcodec::EncodeTextFile(content));
     if (result.stage == platform::FileResult::Create)
         platform::MessageBox(nullptr, "Couldn't open file for exporting notes as text.", "Tamberlyn Warning",
                              MB_TASKMODAL);
