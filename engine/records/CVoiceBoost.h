@@ -1,0 +1,98 @@
+// CVoiceBoost: one set of VoiceBoost parameters (filters, AGC, limiter, noise
+// suppression, microphone placement, playback speeds), its stored form and the
+// five global sets the program works with.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/archive/CArchive.h"
+#include "platform/archive/CObject.h"
+
+enum VoiceBoostSpeedMode {
+    VB_SPEED_NORMAL = 0,
+    VB_SPEED_SLOW = 1,
+    VB_SPEED_FAST = 2,
+};
+
+// The chains read these values at every buffer while the dialogs change them
+// on the UI thread, so every value is atomic; one value changes at a time.
+class CVoiceBoost : public CObject {
+public:
+    static constexpr WORD kFormatVersion = 7;
+    static constexpr size_t kStoredBytes = 110;
+
+    CVoiceBoost();
+    ~CVoiceBoost() override;
+    CVoiceBoost(const CVoiceBoost&) = delete;
+    CVoiceBoost& operator=(const CVoiceBoost&) = delete;
+
+    static std::unique_ptr<CVoiceBoost> CreateObject();
+
+    void SetFactoryDefaults();
+    // 1 far microphone; any other value close microphone.
+    void SetMicMode(int far);
+    void ClampValues();
+    // Everything stored plus the speed mode and the four trailing ints; not the
+    // processing switch or the pushed state. Clamps afterwards.
+    void CopyFrom(const CVoiceBoost& other);
+    // The filter and gain parameters, the microphone and the four trailing
+    // ints; not the speeds or the switches. Clamps afterwards.
+    void CopyParamsFrom(const CVoiceBoost& other);
+    // Saves this record's values and takes the given ones; 0 when a set is
+    // already pushed (nothing changes then).
+    int PushTemporary(const CVoiceBoost& values);
+    void PopTemporary();
+
+    // Stores format 7; loads formats 1 to 7, a field missing from an older
+    // format keeping the value the record held. Values read are clamped, and a
+    // value that is not a finite number takes its factory value.
+    void Serialize(CArchive& ar) override;
+
+    WORD m_schema = kFormatVersion;
+    std::atomic<float> m_dcTimeConst;
+    std::atomic<float> m_deEsser;
+    std::atomic<float> m_noiseSuppression;
+    std::atomic<float> m_agc2Gain;
+    std::atomic<float> m_agcTimeConst;
+    std::atomic<float> m_agcThreshold;
+    std::atomic<float> m_bassFreq;
+    std::atomic<float> m_midFreq;
+    std::atomic<float> m_hiFreq;
+    std::atomic<float> m_agc1Gain;
+    std::atomic<float> m_midGain;
+    std::atomic<float> m_hiGainHigh;
+    std::atomic<float> m_hiGainLow;
+    std::atomic<float> m_hiGainMedium;
+    std::atomic<float> m_lowPassHigh;
+    std::atomic<float> m_lowPassLow;
+    std::atomic<float> m_lowPassMedium;
+    std::atomic<float> m_limiterDown;
+    std::atomic<float> m_limiterUp;
+    std::atomic<float> m_rumbleFreq;
+    std::atomic<float> m_speedUp;
+    std::atomic<float> m_slowDown;
+    std::atomic<float> m_spareFloat;
+    std::atomic<int> m_farMic;
+    std::atomic<int> m_speedMode; // VoiceBoostSpeedMode
+    std::atomic<int> m_processingOn;
+    std::atomic<int> m_enabled;
+    std::atomic<int> m_customSettings;
+    int m_pushed = 0;
+    std::unique_ptr<CVoiceBoost> m_backup;
+    std::atomic<int> m_spareInt;
+    std::atomic<int> m_hiddenOption1;
+    std::atomic<int> m_hiddenOption2;
+    std::atomic<int> m_halfSpeed;
+};
+
+// The values in use, read by both chains.
+extern CVoiceBoost LiveVoiceBoost;
+// The user's playback settings.
+extern CVoiceBoost PlaybackVoiceBoost;
+// The recording settings of the custom recording type.
+extern CVoiceBoost RecordVoiceBoost;
+// The settings exports push into LiveVoiceBoost.
+extern CVoiceBoost ExportVoiceBoost;
+// The inline chain's copy of the values its stages were built with.
+extern CVoiceBoost InlineVoiceBoost;
