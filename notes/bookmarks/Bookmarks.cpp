@@ -42,6 +42,17 @@ uint32_t MillisecondsTruncated(double seconds)
     return ms >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<uint32_t>(ms);
 }
 
+// At most `length` characters of a text.
+std::string Clipped(const std::string& s, size_t length)
+{
+    size_t characters = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && characters++ == length)
+            return s.substr(0, i);
+    }
+    return s;
+}
+
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -187,13 +198,13 @@ uint16_t CBookmarks::GetNewCdFolder() const
 std::string CBookmarks::GetTitleAt(int i, size_t length)
 {
     SetCurrent(i);
-    return GetTitle().substr(0, length);
+    return Clipped(GetTitle(), length);
 }
 
 std::string CBookmarks::FormatListLine(int i, size_t length)
 {
     SetCurrent(i);
-    return (GetTimeText() + "  " + GetTitle()).substr(0, length);
+    return Clipped(GetTimeText() + "  " + GetTitle(), length);
 }
 
 bool CBookmarks::IsStartRecordingNote() const { return StartsWith(GetTitle(), "Start Recording"); }

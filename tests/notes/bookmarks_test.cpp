@@ -218,6 +218,18 @@ TEST_F(Notes, DeleteAndReplace)
     EXPECT_EQ(list.Notes()[1].timeMs, 2u);
 }
 
+TEST_F(Notes, ListLinesAndTitlesAreClippedByCharacters)
+{
+    list.InsertNote(65000, 0, "Zeuge Müller", "");
+    EXPECT_EQ(list.FormatListLine(0, 200), "0:01:05  Zeuge Müller");
+    EXPECT_EQ(list.GetCurrentIndex(), 0);
+    EXPECT_EQ(list.FormatListLine(0, 9), "0:01:05  ");
+    EXPECT_EQ(list.GetTitleAt(0, 5), "Zeuge");
+    EXPECT_EQ(list.GetTitleAt(0, 7), "Zeuge M");
+    EXPECT_EQ(list.GetTitleAt(0, 8), "Zeuge Mü");  // characters, not bytes
+    EXPECT_EQ(list.GetTitleAt(0, 0), "");
+}
+
 TEST_F(Notes, CopyAndMerge)
 {
     CBookmarks other;

@@ -461,14 +461,20 @@ TEST_F(NotesFiles, RemovingNotesFiles)
     WriteBytes(bkm, "m");
     WriteBytes(bkc, "c");
     platform::SetReadOnlyMark(bkm, true);
+    // The trash of this test stays inside its folder.
     std::string data = dir.file("data");
     std::filesystem::create_directories(data);
+    const char* old = getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
     setenv("XDG_DATA_HOME", data.c_str(), 1);
     EXPECT_EQ(files.RemoveNotesFiles(), 1);
-    unsetenv("XDG_DATA_HOME");
     EXPECT_FALSE(platform::FileExists(bkm));
     EXPECT_FALSE(platform::FileExists(bkc));
     EXPECT_EQ(files.RemoveNotesFiles(), 1);  // nothing left to remove
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(NotesFiles, VantrelLeavesWavAndMp3NotesWritable)
