@@ -9,7 +9,10 @@
 
 namespace {
 
-std::time_t SystemNow() { return std::time(nullptr); }
+std::time_t SystemNow()
+{
+    return std::time(nullptr);
+}
 
 // Titles and texts never hold a tab: each becomes eight blanks.
 std::string WithoutTabs(const std::string& s)
@@ -53,13 +56,19 @@ std::string Clipped(const std::string& s, size_t length)
     return s;
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix)
+{
+    return s.rfind(prefix, 0) == 0;
+}
 
-}  // namespace
+} // namespace
 
 std::time_t (*CBookmarks::NowSeconds)() = SystemNow;
 
-CBookmarks::CBookmarks() { ResetToDefaults(); }
+CBookmarks::CBookmarks()
+{
+    ResetToDefaults();
+}
 
 void CBookmarks::ResetToDefaults()
 {
@@ -128,7 +137,10 @@ uint32_t CBookmarks::GetTimeMs() const
     return n ? n->timeMs : 0;
 }
 
-double CBookmarks::GetTimeSeconds() const { return GetTimeMs() / 1000.0; }
+double CBookmarks::GetTimeSeconds() const
+{
+    return GetTimeMs() / 1000.0;
+}
 
 uint32_t CBookmarks::GetDurationMs() const
 {
@@ -161,9 +173,15 @@ std::string CBookmarks::GetText() const
     return n ? n->text : std::string();
 }
 
-std::string CBookmarks::GetTimeText() const { return FormatTimeHMS(GetTimeSeconds()); }
+std::string CBookmarks::GetTimeText() const
+{
+    return FormatTimeHMS(GetTimeSeconds());
+}
 
-std::string CBookmarks::GetTimeTextPrecise() const { return FormatTimeMillis(GetTimeSeconds()); }
+std::string CBookmarks::GetTimeTextPrecise() const
+{
+    return FormatTimeMillis(GetTimeSeconds());
+}
 
 std::time_t CBookmarks::GetWallTime() const
 {
@@ -207,11 +225,20 @@ std::string CBookmarks::FormatListLine(int i, size_t length)
     return Clipped(GetTimeText() + "  " + GetTitle(), length);
 }
 
-bool CBookmarks::IsStartRecordingNote() const { return StartsWith(GetTitle(), "Start Recording"); }
+bool CBookmarks::IsStartRecordingNote() const
+{
+    return StartsWith(GetTitle(), "Start Recording");
+}
 
-bool CBookmarks::IsStopRecordingNote() const { return StartsWith(GetTitle(), "Stop Recording"); }
+bool CBookmarks::IsStopRecordingNote() const
+{
+    return StartsWith(GetTitle(), "Stop Recording");
+}
 
-bool CBookmarks::IsReservedNote() const { return IsStartRecordingNote() || IsStopRecordingNote(); }
+bool CBookmarks::IsReservedNote() const
+{
+    return IsStartRecordingNote() || IsStopRecordingNote();
+}
 
 std::string CBookmarks::LabelFor(NoteKind kind) const
 {
@@ -225,11 +252,12 @@ void CBookmarks::SortByTime()
     // A stable sort gives the order of repeated neighbour swaps: a note moves before
     // every note with a greater time and stays behind those with an equal time.
     // Durations belong to positions, not notes, and stay where they are.
-    std::stable_sort(m_notes.begin(), m_notes.end(),
-                     [](const Note& a, const Note& b) { return a.timeMs < b.timeMs; });
+    std::stable_sort(
+        m_notes.begin(), m_notes.end(), [](const Note& a, const Note& b) { return a.timeMs < b.timeMs; });
 }
 
-int CBookmarks::FirstIndexOf(uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const
+int CBookmarks::FirstIndexOf(
+    uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const
 {
     for (size_t i = 0; i < m_notes.size(); ++i) {
         const Note& n = m_notes[i];
@@ -264,23 +292,23 @@ uint32_t CBookmarks::WallTimeNow() const
 }
 
 int CBookmarks::InsertNote(uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text,
-                           uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
+    uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
 {
-    return Insert({timeMs, WallTimeNow(), kind, {}, text, title, noArchive, cutAudio, newCdFolder}, true);
+    return Insert({ timeMs, WallTimeNow(), kind, {}, text, title, noArchive, cutAudio, newCdFolder }, true);
 }
 
-int CBookmarks::InsertNoteWithWallTime(uint32_t timeMs, uint32_t wallTime, NoteKind kind, const std::string& title,
-                                       const std::string& text, uint16_t noArchive, uint16_t cutAudio,
-                                       uint16_t newCdFolder)
+int CBookmarks::InsertNoteWithWallTime(uint32_t timeMs, uint32_t wallTime, NoteKind kind,
+    const std::string& title, const std::string& text, uint16_t noArchive, uint16_t cutAudio,
+    uint16_t newCdFolder)
 {
     if (wallTime == 0)
         wallTime = WallTimeAt(timeMs);
-    return Insert({timeMs, wallTime, kind, {}, text, title, noArchive, cutAudio, newCdFolder}, true);
+    return Insert({ timeMs, wallTime, kind, {}, text, title, noArchive, cutAudio, newCdFolder }, true);
 }
 
 int CBookmarks::AppendNote(uint32_t timeMs, const std::string& title, const std::string& text)
 {
-    return Insert({timeMs, WallTimeNow(), 0, {}, text, title, 0, 0, 0}, false);
+    return Insert({ timeMs, WallTimeNow(), 0, {}, text, title, 0, 0, 0 }, false);
 }
 
 void CBookmarks::AppendEntryFrom(const CBookmarks& other, int i)
@@ -289,8 +317,8 @@ void CBookmarks::AppendEntryFrom(const CBookmarks& other, int i)
         return;
     m_durations.resize(m_notes.size(), 0);
     m_notes.push_back(other.m_notes[static_cast<size_t>(i)]);
-    m_durations.push_back(static_cast<size_t>(i) < other.m_durations.size() ? other.m_durations[static_cast<size_t>(i)]
-                                                                            : 0);
+    m_durations.push_back(
+        static_cast<size_t>(i) < other.m_durations.size() ? other.m_durations[static_cast<size_t>(i)] : 0);
 }
 
 void CBookmarks::MergeFrom(const CBookmarks& other)
@@ -306,25 +334,25 @@ void CBookmarks::MergeFrom(const CBookmarks& other)
     ComputeDurations();
 }
 
-int CBookmarks::ReplaceEntry(int i, uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text,
-                             uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
+int CBookmarks::ReplaceEntry(int i, uint32_t timeMs, NoteKind kind, const std::string& title,
+    const std::string& text, uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
 {
     if (!ValidIndex(i))
         return 0;
     return ReplaceEntryWithWallTime(i, timeMs, m_notes[static_cast<size_t>(i)].wallTime, kind, title, text,
-                                    noArchive, cutAudio, newCdFolder);
+        noArchive, cutAudio, newCdFolder);
 }
 
 int CBookmarks::ReplaceEntryWithWallTime(int i, uint32_t timeMs, uint32_t wallTime, NoteKind kind,
-                                         const std::string& title, const std::string& text, uint16_t noArchive,
-                                         uint16_t cutAudio, uint16_t newCdFolder)
+    const std::string& title, const std::string& text, uint16_t noArchive, uint16_t cutAudio,
+    uint16_t newCdFolder)
 {
     if (!ValidIndex(i))
         return 0;
     Note& n = m_notes[static_cast<size_t>(i)];
     bool timeChanged = n.timeMs != timeMs;
-    n = Note {timeMs, wallTime, kind, LabelFor(kind), WithoutTabs(text), WithoutTabs(title), noArchive, cutAudio,
-              newCdFolder};
+    n = Note { timeMs, wallTime, kind, LabelFor(kind), WithoutTabs(text), WithoutTabs(title), noArchive,
+        cutAudio, newCdFolder };
     m_modified = 1;
     m_listChanged = 1;
     if (timeChanged)
@@ -374,7 +402,10 @@ void CBookmarks::BumpTime(int i)
         SetTimeNoSort(i, m_notes[static_cast<size_t>(i)].timeMs + 1);
 }
 
-void CBookmarks::SetSequenceNumber(int i) { SetTimeNoSort(i, static_cast<uint32_t>(i + 1)); }
+void CBookmarks::SetSequenceNumber(int i)
+{
+    SetTimeNoSort(i, static_cast<uint32_t>(i + 1));
+}
 
 void CBookmarks::RetitleCurrent(const char* title)
 {
@@ -407,11 +438,20 @@ void CBookmarks::SetMarkerLabel(int i, const std::string& text)
         m_markerLabels[static_cast<size_t>(i)] = text;
 }
 
-void CBookmarks::ResetMarkerLabels() { m_markerLabels.assign(MarkerCount, std::string()); }
+void CBookmarks::ResetMarkerLabels()
+{
+    m_markerLabels.assign(MarkerCount, std::string());
+}
 
-void CBookmarks::ResetMarkerNoArchive() { m_markerNoArchive.assign(MarkerCount, 0); }
+void CBookmarks::ResetMarkerNoArchive()
+{
+    m_markerNoArchive.assign(MarkerCount, 0);
+}
 
-void CBookmarks::ResetMarkerSeparateNote() { m_markerSeparateNote.assign(MarkerCount, 1); }
+void CBookmarks::ResetMarkerSeparateNote()
+{
+    m_markerSeparateNote.assign(MarkerCount, 1);
+}
 
 int CBookmarks::DeleteEntry(int i)
 {
@@ -503,18 +543,20 @@ int CBookmarks::FindText(const std::string& text, bool forward, int& index)
     return -1;
 }
 
-bool CBookmarks::ContainsEntry(uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const
+bool CBookmarks::ContainsEntry(
+    uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const
 {
     return FirstIndexOf(timeMs, kind, title, text) >= 0;
 }
 
-int CBookmarks::IndexOfEntry(uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const
+int CBookmarks::IndexOfEntry(
+    uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const
 {
     return FirstIndexOf(timeMs, kind, title, text);
 }
 
 int CBookmarks::AddTitledAutoNote(uint32_t timeMs, const char* title, const char* suffix, uint16_t noArchive,
-                                  uint16_t cutAudio, uint16_t newCdFolder)
+    uint16_t cutAudio, uint16_t newCdFolder)
 {
     int at = InsertNote(timeMs, 0, title, "", noArchive, cutAudio, newCdFolder);
     SetCurrent(at);
@@ -522,17 +564,21 @@ int CBookmarks::AddTitledAutoNote(uint32_t timeMs, const char* title, const char
     return at;
 }
 
-int CBookmarks::AddStartRecordingNote(uint32_t timeMs, uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
+int CBookmarks::AddStartRecordingNote(
+    uint32_t timeMs, uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
 {
-    return AddTitledAutoNote(timeMs < 20 ? 0 : timeMs, "Start Recording", "", noArchive, cutAudio, newCdFolder);
+    return AddTitledAutoNote(
+        timeMs < 20 ? 0 : timeMs, "Start Recording", "", noArchive, cutAudio, newCdFolder);
 }
 
-int CBookmarks::AddStopRecordingNote(uint32_t timeMs, uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
+int CBookmarks::AddStopRecordingNote(
+    uint32_t timeMs, uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
 {
     return AddTitledAutoNote(timeMs, "Stop Recording", "", noArchive, cutAudio, newCdFolder);
 }
 
-int CBookmarks::AddPausedStopNote(uint32_t timeMs, uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
+int CBookmarks::AddPausedStopNote(
+    uint32_t timeMs, uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder)
 {
     return AddTitledAutoNote(timeMs, "Stop Recording", " Paused", noArchive, cutAudio, newCdFolder);
 }

@@ -21,7 +21,7 @@ public:
 
     // One note with everything stored per note.
     struct Note {
-        uint32_t timeMs = 0;   // from the start of the recording (agenda: the item's number)
+        uint32_t timeMs = 0; // from the start of the recording (agenda: the item's number)
         uint32_t wallTime = 0; // seconds since 1970 UTC, 0 = none
         NoteKind kind = 0;
         std::string label;
@@ -57,7 +57,7 @@ public:
     std::string GetText() const;
     std::string GetTimeText() const;
     std::string GetTimeTextPrecise() const;
-    std::time_t GetWallTime() const;  // 0 = none
+    std::time_t GetWallTime() const; // 0 = none
     std::string GetWallTimeText() const;
     uint16_t GetNoArchive() const;
     uint16_t GetCutAudio() const;
@@ -70,20 +70,19 @@ public:
 
     // Inserting.
     int InsertNote(uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text,
-                   uint16_t noArchive = 0, uint16_t cutAudio = 0, uint16_t newCdFolder = 0);
+        uint16_t noArchive = 0, uint16_t cutAudio = 0, uint16_t newCdFolder = 0);
     int InsertNoteWithWallTime(uint32_t timeMs, uint32_t wallTime, NoteKind kind, const std::string& title,
-                               const std::string& text, uint16_t noArchive = 0, uint16_t cutAudio = 0,
-                               uint16_t newCdFolder = 0);
+        const std::string& text, uint16_t noArchive = 0, uint16_t cutAudio = 0, uint16_t newCdFolder = 0);
     int AppendNote(uint32_t timeMs, const std::string& title, const std::string& text);
     void AppendEntryFrom(const CBookmarks& other, int i);
     void MergeFrom(const CBookmarks& other);
 
     // Changing.
     int ReplaceEntry(int i, uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text,
-                     uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder);
-    int ReplaceEntryWithWallTime(int i, uint32_t timeMs, uint32_t wallTime, NoteKind kind, const std::string& title,
-                                 const std::string& text, uint16_t noArchive, uint16_t cutAudio,
-                                 uint16_t newCdFolder);
+        uint16_t noArchive, uint16_t cutAudio, uint16_t newCdFolder);
+    int ReplaceEntryWithWallTime(int i, uint32_t timeMs, uint32_t wallTime, NoteKind kind,
+        const std::string& title, const std::string& text, uint16_t noArchive, uint16_t cutAudio,
+        uint16_t newCdFolder);
     int SetTimeMs(int i, uint32_t timeMs);
     int SetWallTime(int i, uint32_t wallTime);
     void SetTimeNoSort(int i, uint32_t timeMs);
@@ -116,16 +115,21 @@ public:
 
     // Search.
     int FindText(const std::string& text, bool forward, int& index);
-    int SearchNotes(const std::string& text, bool forward, int& index) { return FindText(text, forward, index); }
-    bool ContainsEntry(uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const;
+    int SearchNotes(const std::string& text, bool forward, int& index)
+    {
+        return FindText(text, forward, index);
+    }
+    bool ContainsEntry(
+        uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const;
     int IndexOfEntry(uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const;
 
     // Automatic notes.
-    int AddStartRecordingNote(uint32_t timeMs, uint16_t noArchive = 0, uint16_t cutAudio = 0,
-                              uint16_t newCdFolder = 0);
-    int AddStopRecordingNote(uint32_t timeMs, uint16_t noArchive = 0, uint16_t cutAudio = 0,
-                             uint16_t newCdFolder = 0);
-    int AddPausedStopNote(uint32_t timeMs, uint16_t noArchive = 0, uint16_t cutAudio = 0, uint16_t newCdFolder = 0);
+    int AddStartRecordingNote(
+        uint32_t timeMs, uint16_t noArchive = 0, uint16_t cutAudio = 0, uint16_t newCdFolder = 0);
+    int AddStopRecordingNote(
+        uint32_t timeMs, uint16_t noArchive = 0, uint16_t cutAudio = 0, uint16_t newCdFolder = 0);
+    int AddPausedStopNote(
+        uint32_t timeMs, uint16_t noArchive = 0, uint16_t cutAudio = 0, uint16_t newCdFolder = 0);
     int AddLowAudioLevelNote(uint32_t timeMs) { return InsertNote(timeMs, 0, "Low Audio Level", ""); }
     int AddNormalAudioLevelNote(uint32_t timeMs) { return InsertNote(timeMs, 0, "Normal Audio Level", ""); }
     int AddReadbackStartedNote(uint32_t timeMs, double fromSeconds, const std::string& text);
@@ -156,7 +160,7 @@ public:
 
 protected:
     std::vector<Note> m_notes;
-    std::vector<uint32_t> m_durations;  // valid only after ComputeDurations
+    std::vector<uint32_t> m_durations; // valid only after ComputeDurations
     int m_current = NoCurrent;
 
 private:
@@ -168,7 +172,7 @@ private:
     uint32_t WallTimeNow() const;
     int FirstIndexOf(uint32_t timeMs, NoteKind kind, const std::string& title, const std::string& text) const;
     int AddTitledAutoNote(uint32_t timeMs, const char* title, const char* suffix, uint16_t noArchive,
-                          uint16_t cutAudio, uint16_t newCdFolder);
+        uint16_t cutAudio, uint16_t newCdFolder);
     void RetitleCurrent(const char* title);
     void StoreTo(CArchive& ar);
     void LoadFrom(CArchive& ar);

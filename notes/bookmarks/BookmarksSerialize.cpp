@@ -20,7 +20,10 @@ CStringArray ToArray(const std::vector<std::string>& v)
     return a;
 }
 
-template <typename T> std::vector<T> ToVector(const ArchiveArray<T>& a) { return {a.begin(), a.end()}; }
+template <typename T> std::vector<T> ToVector(const ArchiveArray<T>& a)
+{
+    return { a.begin(), a.end() };
+}
 
 std::vector<std::string> ToStrings(const CStringArray& a)
 {
@@ -46,9 +49,12 @@ template <typename T, typename Array> T At(const std::optional<Array>& part, siz
     return static_cast<T>((*part)[static_cast<INT_PTR>(i)]);
 }
 
-template <typename T> void FitTo(std::vector<T>& v, size_t n, const T& fill) { v.resize(n, fill); }
+template <typename T> void FitTo(std::vector<T>& v, size_t n, const T& fill)
+{
+    v.resize(n, fill);
+}
 
-}  // namespace
+} // namespace
 
 void CBookmarks::Serialize(CArchive& ar)
 {
@@ -129,9 +135,11 @@ void CBookmarks::LoadFrom(CArchive& ar)
             Note n;
             n.timeMs = At<uint32_t>(times, i, 0);
             n.kind = At<NoteKind>(kinds, i, 0);
-            n.label = labels && static_cast<INT_PTR>(i) < labels->GetSize() ? (*labels)[i].str() : std::string();
+            n.label
+                = labels && static_cast<INT_PTR>(i) < labels->GetSize() ? (*labels)[i].str() : std::string();
             n.text = texts && static_cast<INT_PTR>(i) < texts->GetSize() ? (*texts)[i].str() : std::string();
-            n.title = titles && static_cast<INT_PTR>(i) < titles->GetSize() ? (*titles)[i].str() : std::string();
+            n.title
+                = titles && static_cast<INT_PTR>(i) < titles->GetSize() ? (*titles)[i].str() : std::string();
             n.wallTime = At<uint32_t>(wallTimes, i, wallDefault);
             n.noArchive = At<uint16_t>(noArchive, i, 0);
             n.cutAudio = At<uint16_t>(cutAudio, i, 0);

@@ -22,15 +22,19 @@ std::string OneLine(const std::string& s, int tabWidth)
     return out;
 }
 
-std::string PaddedToEight(const std::string& s) { return s.size() == 7 ? " " + s : s; }
+std::string PaddedToEight(const std::string& s)
+{
+    return s.size() == 7 ? " " + s : s;
+}
 
-}  // namespace
+} // namespace
 
 std::string NotesTextLine(const CBookmarks& list)
 {
     std::string wall = list.GetWallTimeText();
-    return PaddedToEight(list.GetTimeText()) + "\t" + (wall.empty() ? std::string(8, ' ') : PaddedToEight(wall)) +
-           "\t" + OneLine(list.GetTitle(), 3) + "\t" + OneLine(list.GetText(), 4);
+    return PaddedToEight(list.GetTimeText()) + "\t"
+        + (wall.empty() ? std::string(8, ' ') : PaddedToEight(wall)) + "\t" + OneLine(list.GetTitle(), 3)
+        + "\t" + OneLine(list.GetText(), 4);
 }
 
 platform::FileResult ExportNotesAsText(const std::string& path, CBookmarks& list)
@@ -44,7 +48,7 @@ platform::FileResult ExportNotesAsText(const std::string& path, CBookmarks& list
     }
     platform::FileResult result = platform::WriteFileReplacing(path, textcodec::EncodeTextFile(content));
     if (result.stage == platform::FileResult::Create)
-        platform::MessageBox(nullptr, "Couldn't open file for exporting notes as text.", "Tamberlyn Warning",
-                             MB_TASKMODAL);
+        platform::MessageBox(
+            nullptr, "Couldn't open file for exporting notes as text.", "Tamberlyn Warning", MB_TASKMODAL);
     return result;
 }

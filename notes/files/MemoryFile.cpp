@@ -26,8 +26,9 @@ void CMemoryFile::Write(const void* buffer, UINT count)
 
 uint64_t CMemoryFile::Seek(int64_t offset, UINT from)
 {
-    int64_t base = from == begin ? 0 : from == current ? static_cast<int64_t>(m_position)
-                                                        : static_cast<int64_t>(m_bytes.size());
+    int64_t base = from == begin ? 0
+        : from == current        ? static_cast<int64_t>(m_position)
+                                 : static_cast<int64_t>(m_bytes.size());
     if (base + offset < 0)
         throw CFileException(CFileException::badSeek, 22, m_path);
     m_position = static_cast<uint64_t>(base + offset);

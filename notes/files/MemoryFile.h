@@ -9,7 +9,10 @@
 class CMemoryFile : public CFile {
 public:
     CMemoryFile() = default;
-    explicit CMemoryFile(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit CMemoryFile(std::string bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
 
     const std::string& Bytes() const { return m_bytes; }
 
@@ -19,8 +22,8 @@ public:
     uint64_t GetLength() const override { return m_bytes.size(); }
     void SetLength(uint64_t length) override { m_bytes.resize(length); }
     uint64_t GetPosition() const override { return m_position; }
-    void Flush() override {}
-    void Close() override {}
+    void Flush() override { }
+    void Close() override { }
 
 private:
     std::string m_bytes;

@@ -6,23 +6,25 @@
 #include "notes/files/MemoryFile.h"
 #include "platform/archive/CArchive.h"
 #include "platform/files/SafeFiles.h"
+#include "platform/win/MessageBox.h"
 #include "shell/editions/Editions.h"
 #include "shell/helpers/PathHelpers.h"
 #include "shell/helpers/ViewMessageBoxes.h"
-#include "platform/win/MessageBox.h"
 
 #include <cstring>
 #include <new>
 
 namespace {
 
-constexpr const char* kUpgradeQuestion =
-    "The notes file for this recording is from a previous version \nof Tamberlyn. Do you want to update the "
-    "file?\n\nClicking YES will prevent older versions of Tamberlyn from \nbeing able to open this file.  Clicking NO "
-    "will cause changes \nmade to the notes in this session to be discarded when the file \nis closed.";
+constexpr const char* kUpgradeQuestion
+    = "The notes file for this recording is from a previous version \nof Tamberlyn. Do you want to update "
+      "the "
+      "file?\n\nClicking YES will prevent older versions of Tamberlyn from \nbeing able to open this file.  "
+      "Clicking NO "
+      "will cause changes \nmade to the notes in this session to be discarded when the file \nis closed.";
 constexpr const char* kWriteFailed = "Failed to write notes file!";
 constexpr const char* kReadFailed = "Failed to read notes file!";
-constexpr uint64_t kBlockOverhead = 23;  // signature and trailing length around the records
+constexpr uint64_t kBlockOverhead = 23; // signature and trailing length around the records
 
 // The records of one or two lists as the bytes of a file.
 std::string StoreLists(CBookmarks& first, CBookmarks* second)
@@ -54,8 +56,8 @@ bool LoadLists(const std::vector<uint8_t>& bytes, CBookmarks& first, CBookmarks*
 
 uint32_t LittleEndian32(const unsigned char* b)
 {
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16
+        | static_cast<uint32_t>(b[3]) << 24;
 }
 
 // Length of the block a file ends with, or 0 when its trailing length or signature
@@ -83,7 +85,7 @@ std::string PathWithExtension(std::string path, const char* extension)
     return path;
 }
 
-}  // namespace
+} // namespace
 
 int IsConferenceOrArchiveFile(const std::string& path)
 {
@@ -91,12 +93,22 @@ int IsConferenceOrArchiveFile(const std::string& path)
     return !path.empty() && (ext == ".cf3" || ext == ".af3");
 }
 
-int IsArchiveFile(const std::string& path) { return !path.empty() && GetFileExtension(path) == ".af3"; }
+int IsArchiveFile(const std::string& path)
+{
+    return !path.empty() && GetFileExtension(path) == ".af3";
+}
 
-int IsOnCDROM(const std::string& path) { return !path.empty() && platform::IsOnReadOnlyMedium(path); }
+int IsOnCDROM(const std::string& path)
+{
+    return !path.empty() && platform::IsOnReadOnlyMedium(path);
+}
 
-CNotesFiles::CNotesFiles(CBookmarks& notes, CBookmarks& agenda, CViewMessageBoxes& boxes, NotesFilesHost& host)
-    : m_notes(notes), m_agenda(agenda), m_boxes(boxes), m_host(host)
+CNotesFiles::CNotesFiles(
+    CBookmarks& notes, CBookmarks& agenda, CViewMessageBoxes& boxes, NotesFilesHost& host)
+    : m_notes(notes)
+    , m_agenda(agenda)
+    , m_boxes(boxes)
+    , m_host(host)
 {
 }
 
@@ -163,7 +175,7 @@ void CNotesFiles::ReadNotesFile(const std::string& path)
     m_notesFromFile = 0;
     auto bytes = platform::ReadWholeFile(path);
     if (!bytes)
-        return;  // a recording without a notes file is normal
+        return; // a recording without a notes file is normal
     m_notes.ClearEntries();
     if (!LoadLists(*bytes, m_notes, &m_agenda)) {
         m_boxes.ErrorBox(kReadFailed);
@@ -230,8 +242,8 @@ void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookma
     if (!result.ok()) {
         // Put the previous end of the file back; if even that fails, cut the file
         // back to its audio so that no half-written block can pass for notes.
-        bool restored = file.WriteAt(start, previous).ok() && file.SetLength(start + previous.size()).ok() &&
-                        file.Sync().ok();
+        bool restored = file.WriteAt(start, previous).ok() && file.SetLength(start + previous.size()).ok()
+            && file.Sync().ok();
         if (!restored)
             file.SetLength(start);
         m_boxes.ErrorBox(kWriteFailed);
@@ -261,7 +273,8 @@ int CNotesFiles::ExtractEmbeddedNotes(const std::string& path, bool strip)
     if (strip)
         ClearReadOnly(path);
     platform::File file;
-    platform::FileResult opened = file.Open(path, strip ? platform::File::ReadWriteExisting : platform::File::ReadOnly);
+    platform::FileResult opened
+        = file.Open(path, strip ? platform::File::ReadWriteExisting : platform::File::ReadOnly);
     if (!opened.ok()) {
         m_boxes.ErrorBox(opened.Message(path));
         return 0;
@@ -319,7 +332,7 @@ int CNotesFiles::RemoveNotesFiles()
     if (!NotesEnabled)
         return 1;
     const std::string current = m_host.CurrentFilePath();
-    for (const char* ext : {".bkm", ".bkc"}) {
+    for (const char* ext : { ".bkm", ".bkc" }) {
         std::string path = PathWithExtension(current, ext);
         if (!platform::FileExists(path))
             continue;

@@ -52,7 +52,7 @@ public:
     int m_notesWritePending = 0;
     int m_notesFromFile = 0;
     std::string m_notesFilePath;
-    std::string m_tempNotesPath;  // set by the view from the default recording folder
+    std::string m_tempNotesPath; // set by the view from the default recording folder
 
 private:
     // Writes signature, records and length as the file's block (replacing one there).

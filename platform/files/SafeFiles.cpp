@@ -61,8 +61,9 @@ int WriteAll(int fd, std::string_view bytes, int64_t offset)
     size_t allowed = AllowedBytes(bytes.size(), &simulated);
     size_t done = 0;
     while (done < allowed) {
-        ssize_t n = offset >= 0 ? ::pwrite(fd, bytes.data() + done, allowed - done, offset + static_cast<int64_t>(done))
-                                : ::write(fd, bytes.data() + done, allowed - done);
+        ssize_t n = offset >= 0
+            ? ::pwrite(fd, bytes.data() + done, allowed - done, offset + static_cast<int64_t>(done))
+            : ::write(fd, bytes.data() + done, allowed - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -124,7 +125,7 @@ FileResult WriteBesideAndRename(const std::string& path, std::string_view bytes,
     int error = 0;
     int fd = CreateBeside(path, &temp, &error);
     if (fd < 0)
-        return {FileResult::Create, error};
+        return { FileResult::Create, error };
     error = WriteAll(fd, bytes, -1);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
@@ -136,17 +137,23 @@ FileResult WriteBesideAndRename(const std::string& path, std::string_view bytes,
         error = errno;
     if (error != 0) {
         ::unlink(temp.c_str());
-        return {FileResult::Write, error};
+        return { FileResult::Write, error };
     }
     SyncFolder(path);
     return {};
 }
 
-}  // namespace
+} // namespace
 
-bool FileResult::DiskFull() const { return error == ENOSPC || error == EDQUOT; }
+bool FileResult::DiskFull() const
+{
+    return error == ENOSPC || error == EDQUOT;
+}
 
-std::string FileResult::Message(const std::string& path) const { return FileErrorMessage(error, path); }
+std::string FileResult::Message(const std::string& path) const
+{
+    return FileErrorMessage(error, path);
+}
 
 std::string FileErrorMessage(int error, const std::string& path)
 {
@@ -158,7 +165,7 @@ std::string FileErrorMessage(int error, const std::string& path)
 
 FileResult WriteFileReplacing(const std::string& path, std::string_view bytes)
 {
-    struct stat st {};
+    struct stat st { };
     mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
     return WriteBesideAndRename(path, bytes, mode);
 }
@@ -168,8 +175,8 @@ FileResult CopyFileReplacing(const std::string& from, const std::string& to)
     int error = 0;
     auto bytes = ReadWholeFile(from, &error);
     if (!bytes)
-        return {FileResult::Open, error};
-    struct stat st {};
+        return { FileResult::Open, error };
+    struct stat st { };
     mode_t mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 0777) | S_IWUSR : DefaultFileMode();
     return WriteBesideAndRename(
         to, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), mode);
@@ -182,7 +189,7 @@ FileResult MoveFileNoReplace(const std::string& from, const std::string& to)
         return {};
     int error = errno;
     if (error != EINVAL && error != ENOSYS && error != EXDEV)
-        return {FileResult::Write, error};
+        return { FileResult::Write, error };
 #else
     int error = EXDEV;
 #endif
@@ -195,24 +202,24 @@ FileResult MoveFileNoReplace(const std::string& from, const std::string& to)
         }
         error = errno;
         if (error != EXDEV && error != EPERM)
-            return {FileResult::Write, error};
+            return { FileResult::Write, error };
     }
     // Another file system: copy to a new file that must not exist yet, flush, then remove.
-    struct stat st {};
+    struct stat st { };
     if (::stat(from.c_str(), &st) != 0)
-        return {FileResult::Open, errno};
+        return { FileResult::Open, errno };
     int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return {FileResult::Open, errno};
+        return { FileResult::Open, errno };
     if ((error = SimulatedCreateError()) != 0) {
         ::close(in);
-        return {FileResult::Create, error};
+        return { FileResult::Create, error };
     }
     int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
     if (out < 0) {
         error = errno;
         ::close(in);
-        return {FileResult::Create, error};
+        return { FileResult::Create, error };
     }
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -235,7 +242,7 @@ FileResult MoveFileNoReplace(const std::string& from, const std::string& to)
     ::close(in);
     if (error != 0) {
         ::unlink(to.c_str());
-        return {FileResult::Write, error};
+        return { FileResult::Write, error };
     }
     ::unlink(from.c_str());
     return {};
@@ -244,15 +251,15 @@ FileResult MoveFileNoReplace(const std::string& from, const std::string& to)
 FileResult MoveToTrash(const std::string& path)
 {
     if (!FileExists(path))
-        return {FileResult::Open, ENOENT};
+        return { FileResult::Open, ENOENT };
     if (!QFile::moveToTrash(QString::fromStdString(path)))
-        return {FileResult::Write, EIO};
+        return { FileResult::Write, EIO };
     return {};
 }
 
 bool FileExists(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
@@ -267,7 +274,7 @@ bool CanOpenForRead(const std::string& path)
 
 std::optional<uint64_t> FileLength(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
     return static_cast<uint64_t>(st.st_size);
@@ -303,13 +310,13 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, int* 
 
 bool IsReadOnly(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
 }
 
 bool SetReadOnlyMark(const std::string& path, bool readOnly)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0)
         return false;
     mode_t mode = st.st_mode & 07777;
@@ -319,26 +326,29 @@ bool SetReadOnlyMark(const std::string& path, bool readOnly)
 
 bool IsOnReadOnlyMedium(const std::string& path)
 {
-    struct statvfs vfs {};
+    struct statvfs vfs { };
     if (::statvfs(path.c_str(), &vfs) != 0 && ::statvfs(FolderOf(path).c_str(), &vfs) != 0)
         return false;
     return (vfs.f_flag & ST_RDONLY) != 0;
 }
 
-File::~File() { Close(); }
+File::~File()
+{
+    Close();
+}
 
 FileResult File::Open(const std::string& path, Mode mode)
 {
     Close();
     m_fd = ::open(path.c_str(), (mode == ReadOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (m_fd < 0)
-        return {FileResult::Open, errno};
+        return { FileResult::Open, errno };
     return {};
 }
 
 std::optional<uint64_t> File::Length() const
 {
-    struct stat st {};
+    struct stat st { };
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
         return std::nullopt;
     return static_cast<uint64_t>(st.st_size);
@@ -348,7 +358,8 @@ bool File::ReadAt(uint64_t offset, void* buffer, size_t n) const
 {
     size_t done = 0;
     while (done < n) {
-        ssize_t got = ::pread(m_fd, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(offset + done));
+        ssize_t got
+            = ::pread(m_fd, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -361,20 +372,20 @@ bool File::ReadAt(uint64_t offset, void* buffer, size_t n) const
 FileResult File::WriteAt(uint64_t offset, std::string_view bytes)
 {
     int error = WriteAll(m_fd, bytes, static_cast<int64_t>(offset));
-    return error ? FileResult {FileResult::Write, error} : FileResult {};
+    return error ? FileResult { FileResult::Write, error } : FileResult {};
 }
 
 FileResult File::SetLength(uint64_t length)
 {
     if (::ftruncate(m_fd, static_cast<off_t>(length)) != 0)
-        return {FileResult::Write, errno};
+        return { FileResult::Write, errno };
     return {};
 }
 
 FileResult File::Sync()
 {
     if (::fsync(m_fd) != 0)
-        return {FileResult::Write, errno};
+        return { FileResult::Write, errno };
     return {};
 }
 
@@ -392,4 +403,4 @@ void SimulateWriteFault(std::optional<WriteFault> fault)
     bytesSinceArmed = 0;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -85,10 +85,10 @@ private:
 // time and later writes succeed again. std::nullopt removes the fault.
 struct WriteFault {
     int64_t failAfterBytes = 0;
-    int error = 5;  // EIO
+    int error = 5; // EIO
     bool failCreate = false;
     bool once = true;
 };
 void SimulateWriteFault(std::optional<WriteFault> fault);
 
-}  // namespace platform
+} // namespace platform

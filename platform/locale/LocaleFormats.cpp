@@ -11,7 +11,10 @@ namespace {
 std::mutex overrideLock;
 std::optional<LocaleFormats> overrideFormats;
 
-bool IsPatternLetter(QChar c) { return c.isLetter(); }
+bool IsPatternLetter(QChar c)
+{
+    return c.isLetter();
+}
 
 // Qt patterns may hold quoted literal text; drop it, it is never a field.
 QString WithoutQuoted(const QString& pattern)
@@ -29,7 +32,7 @@ QString WithoutQuoted(const QString& pattern)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 LocaleFormats LocaleFormatsOf(const QLocale& locale)
 {
@@ -78,4 +81,4 @@ void OverrideLocaleFormats(std::optional<LocaleFormats> formats)
     overrideFormats = std::move(formats);
 }
 
-}  // namespace platform
+} // namespace platform

@@ -10,11 +10,11 @@ class QLocale;
 namespace platform {
 
 struct LocaleFormats {
-    std::string shortDate;      // field order as letters M, d, y joined by the separator ("M/d/yy")
-    std::string dateSeparator;  // "/", ".", "-" ...
-    std::string timeFormat;     // the locale's short time pattern; empty when unknown
+    std::string shortDate; // field order as letters M, d, y joined by the separator ("M/d/yy")
+    std::string dateSeparator; // "/", ".", "-" ...
+    std::string timeFormat; // the locale's short time pattern; empty when unknown
     bool twelveHourClock = false;
-    std::string timeSeparator;  // ":" ...
+    std::string timeSeparator; // ":" ...
 };
 
 // The conventions of the user's locale (or the override below).
@@ -26,4 +26,4 @@ LocaleFormats LocaleFormatsOf(const QLocale& locale);
 // Replaces the user's conventions until reset with std::nullopt (tests, fixed output).
 void OverrideLocaleFormats(std::optional<LocaleFormats> formats);
 
-}  // namespace platform
+} // namespace platform

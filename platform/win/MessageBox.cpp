@@ -73,25 +73,24 @@ int ShowQtBox(QWidget* owner, const std::string& text, const std::string& title,
     }
 }
 
-}  // namespace
+} // namespace
 
 int MessageBox(QWidget* owner, const std::string& text, const std::string& title, unsigned flags)
 {
-    ModalRequest request {"MessageBox", title, text, flags};
+    ModalRequest request { "MessageBox", title, text, flags };
     return RunModal(request, [&]() -> ModalAnswer {
-               auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-               if (!app) {
-                   std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-                   return {NoWindowAnswer(flags), {}};
-               }
-               if (QThread::currentThread() == app->thread())
-                   return {ShowQtBox(owner, text, title, flags), {}};
-               int result = NoWindowAnswer(flags);
-               QMetaObject::invokeMethod(
-                   app, [&] { result = ShowQtBox(owner, text, title, flags); }, Qt::BlockingQueuedConnection);
-               return {result, {}};
-           })
-        .result;
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!app) {
+            std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+            return { NoWindowAnswer(flags), {} };
+        }
+        if (QThread::currentThread() == app->thread())
+            return { ShowQtBox(owner, text, title, flags), {} };
+        int result = NoWindowAnswer(flags);
+        QMetaObject::invokeMethod(
+            app, [&] { result = ShowQtBox(owner, text, title, flags); }, Qt::BlockingQueuedConnection);
+        return { result, {} };
+    }).result;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -31,4 +31,4 @@ namespace platform {
 // from any thread: the box itself is shown by the UI thread.
 int MessageBox(QWidget* owner, const std::string& text, const std::string& title, unsigned flags);
 
-}  // namespace platform
+} // namespace platform

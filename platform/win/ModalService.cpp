@@ -1,16 +1,16 @@
 // The modal-interaction service and its test script.
 #include "platform/win/ModalService.h"
 
-
 namespace platform {
 namespace {
 
 std::mutex scriptLock;
 ModalScript* activeScript = nullptr;
 
-}  // namespace
+} // namespace
 
-ModalScript::ModalScript(FailureFn onFailure) : m_onFailure(std::move(onFailure))
+ModalScript::ModalScript(FailureFn onFailure)
+    : m_onFailure(std::move(onFailure))
 {
     std::lock_guard<std::mutex> hold(scriptLock);
     m_previous = activeScript;
@@ -25,14 +25,15 @@ ModalScript::~ModalScript()
     }
     std::lock_guard<std::mutex> hold(m_lock);
     for (const Expected& e : m_expected)
-        m_onFailure("expected a box that never came: \"" + e.request.title + "\": \"" + e.request.text + "\"");
+        m_onFailure(
+            "expected a box that never came: \"" + e.request.title + "\": \"" + e.request.text + "\"");
 }
 
 ModalScript& ModalScript::Expect(const std::string& title, const std::string& text, int result,
-                                 const std::string& answerText, const std::string& kind)
+    const std::string& answerText, const std::string& kind)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_expected.push_back({ModalRequest {kind, title, text, 0}, ModalAnswer {result, answerText}});
+    m_expected.push_back({ ModalRequest { kind, title, text, 0 }, ModalAnswer { result, answerText } });
     return *this;
 }
 
@@ -60,11 +61,11 @@ ModalAnswer ModalScript::Answer(const ModalRequest& request)
         } else {
             Expected next = m_expected.front();
             m_expected.pop_front();
-            if (next.request.kind != request.kind || next.request.title != request.title ||
-                next.request.text != request.text) {
-                failure = "expected " + next.request.kind + " \"" + next.request.title + "\": \"" +
-                          next.request.text + "\" but got " + request.kind + " \"" + request.title + "\": \"" +
-                          request.text + "\"";
+            if (next.request.kind != request.kind || next.request.title != request.title
+                || next.request.text != request.text) {
+                failure = "expected " + next.request.kind + " \"" + next.request.title + "\": \""
+                    + next.request.text + "\" but got " + request.kind + " \"" + request.title + "\": \""
+                    + request.text + "\"";
             }
             answer = next.answer;
         }
@@ -86,4 +87,4 @@ ModalAnswer RunModal(const ModalRequest& request, const std::function<ModalAnswe
     return realWindow();
 }
 
-}  // namespace platform
+} // namespace platform

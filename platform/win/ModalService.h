@@ -11,7 +11,7 @@
 namespace platform {
 
 struct ModalRequest {
-    std::string kind;   // "MessageBox", ...
+    std::string kind; // "MessageBox", ...
     std::string title;
     std::string text;
     unsigned flags = 0;
@@ -19,7 +19,7 @@ struct ModalRequest {
 
 struct ModalAnswer {
     int result = 0;
-    std::string text;  // for interactions that answer with a text (a chosen path ...)
+    std::string text; // for interactions that answer with a text (a chosen path ...)
 };
 
 // Runs one modal interaction: through the installed script when there is one, else
@@ -39,7 +39,7 @@ public:
     ModalScript& operator=(const ModalScript&) = delete;
 
     ModalScript& Expect(const std::string& title, const std::string& text, int result,
-                        const std::string& answerText = {}, const std::string& kind = "MessageBox");
+        const std::string& answerText = {}, const std::string& kind = "MessageBox");
     // Interactions seen so far (title and text), for checks beyond the script.
     std::deque<ModalRequest> Seen() const;
     bool AllAnswered() const;
@@ -59,4 +59,4 @@ private:
     ModalScript* m_previous = nullptr;
 };
 
-}  // namespace platform
+} // namespace platform

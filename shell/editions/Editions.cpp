@@ -32,26 +32,26 @@ struct EditionRow {
     int code;
     int leftRight, cdImage, lanArchive, webArchive, cf3Export, mp3Import, footPedal, editedCopy, notes;
     const char* prefsFile;
-    const char* oldPrefsFile;  // nullptr: the edition leaves the older name as it was
+    const char* oldPrefsFile; // nullptr: the edition leaves the older name as it was
     const char* productName;
-    const char* releaseLine;   // the About text is this line, a blank and the version
+    const char* releaseLine; // the About text is this line, a blank and the version
 };
 
 // One row per edition; the flags in the order of the globals above.
-constexpr std::array<EditionRow, 6> kEditions = {{
-    {EDITION_LISKET, 1, 1, 0, 0, 1, 1, 1, 1, 1, "Tamberlyn_70.prefs", nullptr, "Tamberlyn Lisket 8",
-     "Tamberlyn Lisket 8 Build "},
-    {EDITION_TOBRIN, 1, 0, 0, 0, 0, 0, 1, 0, 1, "TamberlynTobrin8.prefs", "TamberlynTobrin7.prefs",
-     "Tamberlyn Tobrin 8", "Tamberlyn Tobrin 8 Build "},
-    {EDITION_HALDEN, 1, 0, 1, 0, 0, 1, 1, 0, 1, "TamberlynHN8.prefs", "TamberlynHN7.prefs", "Tamberlyn Halden 8",
-     "Tamberlyn Halden 8 Build "},
-    {EDITION_VANTREL, 1, 1, 1, 1, 1, 1, 1, 1, 1, "TamberlynVN8.prefs", "TamberlynVN.prefs", "Tamberlyn Vantrel",
-     "Tamberlyn Vantrel Build "},
-    {EDITION_POMBREY, 1, 1, 1, 1, 1, 1, 1, 1, 1, "TamberlynPB8.prefs", "TamberlynPB7.prefs", "Tamberlyn Pombrey 8",
-     "Tamberlyn Pombrey 8 Build "},
-    {EDITION_TESSALY, 0, 1, 0, 0, 1, 1, 1, 1, 1, "TamberlynTS8.prefs", "TamberlynTS7.prefs", "Tamberlyn Tessaly 8",
-     "Tamberlyn Tessaly 8 Build "},
-}};
+constexpr std::array<EditionRow, 6> kEditions = { {
+    { EDITION_LISKET, 1, 1, 0, 0, 1, 1, 1, 1, 1, "Tamberlyn_70.prefs", nullptr, "Tamberlyn Lisket 8",
+        "Tamberlyn Lisket 8 Build " },
+    { EDITION_TOBRIN, 1, 0, 0, 0, 0, 0, 1, 0, 1, "TamberlynTobrin8.prefs", "TamberlynTobrin7.prefs",
+        "Tamberlyn Tobrin 8", "Tamberlyn Tobrin 8 Build " },
+    { EDITION_HALDEN, 1, 0, 1, 0, 0, 1, 1, 0, 1, "TamberlynHN8.prefs", "TamberlynHN7.prefs",
+        "Tamberlyn Halden 8", "Tamberlyn Halden 8 Build " },
+    { EDITION_VANTREL, 1, 1, 1, 1, 1, 1, 1, 1, 1, "TamberlynVN8.prefs", "TamberlynVN.prefs",
+        "Tamberlyn Vantrel", "Tamberlyn Vantrel Build " },
+    { EDITION_POMBREY, 1, 1, 1, 1, 1, 1, 1, 1, 1, "TamberlynPB8.prefs", "TamberlynPB7.prefs",
+        "Tamberlyn Pombrey 8", "Tamberlyn Pombrey 8 Build " },
+    { EDITION_TESSALY, 0, 1, 0, 0, 1, 1, 1, 1, 1, "TamberlynTS8.prefs", "TamberlynTS7.prefs",
+        "Tamberlyn Tessaly 8", "Tamberlyn Tessaly 8 Build " },
+} };
 
 void SetAllFlags(int v)
 {
@@ -59,7 +59,7 @@ void SetAllFlags(int v)
     FeatureCf3Export = FeatureMp3Import = FeatureRaConvert = FeatureFootPedal = NotesEnabled = v;
 }
 
-}  // namespace
+} // namespace
 
 int InitTamberlynFeatures(int edition)
 {

@@ -3,7 +3,10 @@
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
 
 // Position of the extension's dot: the last "." before the last character and after
 // the last separator; npos when there is none.
@@ -20,7 +23,7 @@ std::string::size_type ExtensionDot(const std::string& path)
     return std::string::npos;
 }
 
-}  // namespace
+} // namespace
 
 std::string GetFileNamePart(const std::string& path)
 {

@@ -7,9 +7,12 @@ namespace {
 
 constexpr int64_t kMaxBytes = 0x7FFFFFF0;
 
-bool IsMp3FamilyType(int type) { return type == 8 || (type >= 13 && type <= 20); }
+bool IsMp3FamilyType(int type)
+{
+    return type == 8 || (type >= 13 && type <= 20);
+}
 
-}  // namespace
+} // namespace
 
 int RecordingLimitReached(double seconds, const RecordingLimitInput& in)
 {

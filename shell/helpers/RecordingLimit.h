@@ -5,11 +5,11 @@
 #include <cstdint>
 
 struct RecordingLimitInput {
-    double sampleRate = 0;      // of the main recorder's file
+    double sampleRate = 0; // of the main recorder's file
     int channels = 0;
     int bytesPerSample = 0;
-    int recordingType = 0;      // the current recording type
-    int mp3BitRate = 0;         // bit/s, used by the MP3-family types
+    int recordingType = 0; // the current recording type
+    int mp3BitRate = 0; // bit/s, used by the MP3-family types
 };
 
 // 1 when a recording of this length (seconds) has reached the limit, else 0.

@@ -17,7 +17,7 @@ constexpr double kMaxMs = 9.0e15;
 uint64_t WholeMilliseconds(double seconds)
 {
     double ms = seconds * 1000.0;
-    if (!(ms > 0.0))  // negative or NaN
+    if (!(ms > 0.0)) // negative or NaN
         return 0;
     if (ms > kMaxMs)
         ms = kMaxMs;
@@ -28,7 +28,7 @@ std::string HoursMinutesSeconds(uint64_t wholeSeconds)
 {
     char buf[48];
     std::snprintf(buf, sizeof buf, "%llu:%02u:%02u", static_cast<unsigned long long>(wholeSeconds / 3600),
-                  static_cast<unsigned>(wholeSeconds % 3600 / 60), static_cast<unsigned>(wholeSeconds % 60));
+        static_cast<unsigned>(wholeSeconds % 3600 / 60), static_cast<unsigned>(wholeSeconds % 60));
     return buf;
 }
 
@@ -52,7 +52,7 @@ bool ReadInt(const char*& p, const char* end, long long& out)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string FormatTimeTenths(double seconds)
 {

@@ -25,7 +25,7 @@ int CViewMessageBoxes::WarningBox(const std::string& text)
 void CViewMessageBoxes::FatalHardwareError()
 {
     platform::MessageBox(m_owner, "Tamberlyn has encountered a fatal error and needs to shut down.",
-                         "Tamberlyn Hardware Error", MB_TASKMODAL | MB_ICONERROR);
+        "Tamberlyn Hardware Error", MB_TASKMODAL | MB_ICONERROR);
     if (m_exitProcess)
         m_exitProcess(0);
     else

@@ -11,7 +11,10 @@ class QWidget;
 
 class CViewMessageBoxes {
 public:
-    explicit CViewMessageBoxes(QWidget* owner = nullptr) : m_owner(owner) {}
+    explicit CViewMessageBoxes(QWidget* owner = nullptr)
+        : m_owner(owner)
+    {
+    }
 
     void SetOwner(QWidget* owner) { m_owner = owner; }
     // Run after every error box: clears the stored errors of the play object and the

@@ -21,7 +21,7 @@ struct Bytes {
         testsupport::PutLE32(b, v);
         return *this;
     }
-    Bytes& S(const std::string& s)  // short CString: one length byte
+    Bytes& S(const std::string& s) // short CString: one length byte
     {
         b.push_back(static_cast<uint8_t>(s.size()));
         testsupport::PutText(b, s);
@@ -65,8 +65,8 @@ struct Bytes {
 };
 
 // The per-list tail of a version 13 record from the marker labels on.
-inline Bytes& V13Tail(Bytes& x, const std::vector<std::string>& markerLabels, uint32_t exportCopy,
-                      uint32_t edition)
+inline Bytes& V13Tail(
+    Bytes& x, const std::vector<std::string>& markerLabels, uint32_t exportCopy, uint32_t edition)
 {
     return x.Strings(markerLabels)
         .D(exportCopy)
@@ -76,4 +76,4 @@ inline Bytes& V13Tail(Bytes& x, const std::vector<std::string>& markerLabels, ui
         .S("8.0.26");
 }
 
-}  // namespace notesbytes
+} // namespace notesbytes

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::time_t kNow = 1204900200;  // 7 March 2008 14:30 UTC
+constexpr std::time_t kNow = 1204900200; // 7 March 2008 14:30 UTC
 
 class Notes : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
     CBookmarks list;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Notes, NewListHasItsDefaults)
 {
@@ -77,7 +77,7 @@ TEST_F(Notes, InsertOrderListChangedAndReturnValues)
     // An equal time goes after the note already there, and also refills.
     EXPECT_EQ(list.InsertNote(3000, 0, "third b", ""), 3);
     EXPECT_EQ(list.IsListChanged(), 1);
-    EXPECT_EQ(Titles(list), (std::vector<std::string> {"first", "second", "third", "third b", "fourth"}));
+    EXPECT_EQ(Titles(list), (std::vector<std::string> { "first", "second", "third", "third b", "fourth" }));
     // An exact duplicate answers the older copy.
     EXPECT_EQ(list.InsertNote(3000, 0, "third", ""), 2);
     EXPECT_EQ(list.Notes()[4].title, "third");
@@ -133,7 +133,7 @@ TEST_F(Notes, WallTimeOfAnAudioTime)
     list.InsertNoteWithWallTime(3600000, w1, 0, "Start Recording [y]", "");
     EXPECT_EQ(list.WallTimeAt(90000), w0 + 90);
     EXPECT_EQ(list.WallTimeAt(3610000), w1 + 10);
-    EXPECT_EQ(list.GetCurrentIndex(), 1);  // the walk leaves the last note current
+    EXPECT_EQ(list.GetCurrentIndex(), 1); // the walk leaves the last note current
     // A note given no wall time takes it from the recording it lies in.
     list.SetCurrent(list.InsertNoteWithWallTime(3700000, 0, 0, "typed later", ""));
     EXPECT_EQ(list.GetWallTime(), static_cast<std::time_t>(w1 + 100));
@@ -157,7 +157,7 @@ TEST_F(Notes, EndOfAudioIndexAtSecondsAndDurations)
     EXPECT_EQ(list.GetCount(), 1);
 
     CBookmarks timed;
-    for (uint32_t t : {0u, 4999u, 6000u})
+    for (uint32_t t : { 0u, 4999u, 6000u })
         timed.InsertNote(t, 0, "n" + std::to_string(t), "");
     EXPECT_EQ(timed.IndexAtSeconds(5), 1);
     EXPECT_EQ(timed.IndexAtSeconds(6), 2);
@@ -167,7 +167,7 @@ TEST_F(Notes, EndOfAudioIndexAtSecondsAndDurations)
     EXPECT_EQ(CBookmarks().IndexAtSeconds(2), -1);
 
     timed.ComputeDurations();
-    EXPECT_EQ(timed.Durations(), (std::vector<uint32_t> {4999, 1001, 0}));
+    EXPECT_EQ(timed.Durations(), (std::vector<uint32_t> { 4999, 1001, 0 }));
     timed.SetCurrent(1);
     EXPECT_EQ(timed.GetDurationMs(), 1001u);
     timed.SetDurationMs(0, 100);
@@ -184,11 +184,11 @@ TEST_F(Notes, FindTextSearchesTitlesWithoutWrapping)
     int index = -1;
     EXPECT_EQ(list.FindText("rec", true, index), 0);
     EXPECT_EQ(index, 1);
-    EXPECT_EQ(list.FindText("rec", true, index), 2);  // texts are not searched
+    EXPECT_EQ(list.FindText("rec", true, index), 2); // texts are not searched
     EXPECT_EQ(index, 3);
     EXPECT_EQ(list.FindText("rec", true, index), -1);
     index = 2;
-    EXPECT_EQ(list.FindText("recess", true, index), -1);  // on the last note, forward
+    EXPECT_EQ(list.FindText("recess", true, index), -1); // on the last note, forward
     index = 2;
     EXPECT_EQ(list.SearchNotes("START", false, index), 0);
 }
@@ -196,21 +196,21 @@ TEST_F(Notes, FindTextSearchesTitlesWithoutWrapping)
 TEST_F(Notes, DeleteAndReplace)
 {
     list.InsertNote(1000, 0, "only", "");
-    EXPECT_EQ(list.DeleteEntry(0), 0);  // nothing current yet
+    EXPECT_EQ(list.DeleteEntry(0), 0); // nothing current yet
     list.SetCurrent(0);
     EXPECT_EQ(list.DeleteEntry(5), 0);
     EXPECT_EQ(list.DeleteCurrent(), 1);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.GetCurrentIndex(), CBookmarks::NoCurrent);
 
-    for (uint32_t t : {1000u, 2000u, 3000u})
+    for (uint32_t t : { 1000u, 2000u, 3000u })
         list.InsertNote(t, 0, "n" + std::to_string(t), "");
     list.SetCurrent(2);
     EXPECT_EQ(list.DeleteEntry(2), 1);
     EXPECT_EQ(list.GetCurrentIndex(), 1);
     list.ClearListChanged();
     EXPECT_EQ(list.ReplaceEntry(0, 5000, 0, "moved\tlater", "", 0, 1, 0), 1);
-    EXPECT_EQ(Titles(list), (std::vector<std::string> {"n2000", "moved        later"}));
+    EXPECT_EQ(Titles(list), (std::vector<std::string> { "n2000", "moved        later" }));
     EXPECT_EQ(list.IsListChanged(), 1);
     EXPECT_EQ(list.ReplaceEntry(2, 0, 0, "", "", 0, 0, 0), 0);
     EXPECT_EQ(list.SetTimeMs(-1, 0), 0);
@@ -226,7 +226,7 @@ TEST_F(Notes, ListLinesAndTitlesAreClippedByCharacters)
     EXPECT_EQ(list.FormatListLine(0, 9), "0:01:05  ");
     EXPECT_EQ(list.GetTitleAt(0, 5), "Zeuge");
     EXPECT_EQ(list.GetTitleAt(0, 7), "Zeuge M");
-    EXPECT_EQ(list.GetTitleAt(0, 8), "Zeuge Mü");  // characters, not bytes
+    EXPECT_EQ(list.GetTitleAt(0, 8), "Zeuge Mü"); // characters, not bytes
     EXPECT_EQ(list.GetTitleAt(0, 0), "");
 }
 
@@ -242,8 +242,8 @@ TEST_F(Notes, CopyAndMerge)
     other.InsertNote(3000, 0, "b", "");
     list.InsertNote(500, 0, "will go", "");
     list.CopyFrom(other);
-    EXPECT_EQ(Titles(list), (std::vector<std::string> {"a", "b"}));
-    EXPECT_EQ(list.Durations(), (std::vector<uint32_t> {2000, 0}));
+    EXPECT_EQ(Titles(list), (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(list.Durations(), (std::vector<uint32_t> { 2000, 0 }));
     EXPECT_EQ(list.GetDefaultText(0), "");
     EXPECT_EQ(list.GetDefaultText(3), "Judge");
     EXPECT_EQ(list.m_title, "Hearing 12");
@@ -252,15 +252,15 @@ TEST_F(Notes, CopyAndMerge)
     EXPECT_EQ(list.m_modified, 1);
 
     CBookmarks more;
-    more.InsertNote(1000, 1, "a", "");  // already there
+    more.InsertNote(1000, 1, "a", ""); // already there
     more.InsertNote(2000, 0, "between", "");
     list.MergeFrom(more);
-    EXPECT_EQ(Titles(list), (std::vector<std::string> {"a", "between", "b"}));
-    EXPECT_EQ(list.Durations(), (std::vector<uint32_t> {1000, 1000, 0}));
+    EXPECT_EQ(Titles(list), (std::vector<std::string> { "a", "between", "b" }));
+    EXPECT_EQ(list.Durations(), (std::vector<uint32_t> { 1000, 1000, 0 }));
 
     CBookmarks appended;
     appended.AppendEntryFrom(list, 2);
     appended.AppendEntryFrom(list, 0);
-    EXPECT_EQ(Titles(appended), (std::vector<std::string> {"b", "a"}));  // unsorted
-    EXPECT_EQ(appended.Durations(), (std::vector<uint32_t> {0, 1000}));
+    EXPECT_EQ(Titles(appended), (std::vector<std::string> { "b", "a" })); // unsorted
+    EXPECT_EQ(appended.Durations(), (std::vector<uint32_t> { 0, 1000 }));
 }

@@ -22,11 +22,12 @@ using testsupport::WriteFileBytes;
 
 namespace {
 
-const char* const kUpgradeQuestion =
-    "The notes file for this recording is from a previous version \nof Tamberlyn. Do you want to update the "
-    "file?\n\nClicking YES will prevent older versions of Tamberlyn from \nbeing able to open this file.  "
-    "Clicking NO will cause changes \nmade to the notes in this session to be discarded when the file \nis "
-    "closed.";
+const char* const kUpgradeQuestion
+    = "The notes file for this recording is from a previous version \nof Tamberlyn. Do you want to update "
+      "the "
+      "file?\n\nClicking YES will prevent older versions of Tamberlyn from \nbeing able to open this file.  "
+      "Clicking NO will cause changes \nmade to the notes in this session to be discarded when the file \nis "
+      "closed.";
 
 struct FakeHost : NotesFilesHost {
     std::string path;
@@ -52,7 +53,10 @@ std::string Bytes(const std::string& path)
     return std::string(b.begin(), b.end());
 }
 
-void WriteBytes(const std::string& path, const std::string& s) { WriteFileBytes(path, {s.begin(), s.end()}); }
+void WriteBytes(const std::string& path, const std::string& s)
+{
+    WriteFileBytes(path, { s.begin(), s.end() });
+}
 
 uint32_t TrailingLength(const std::string& s)
 {
@@ -100,14 +104,14 @@ protected:
     }
 
     testsupport::TempDir dir;
-    platform::ModalScript boxes {[](const std::string& m) { ADD_FAILURE() << m; }};
+    platform::ModalScript boxes { [](const std::string& m) { ADD_FAILURE() << m; } };
     CViewMessageBoxes viewBoxes;
     FakeHost host;
     CBookmarks notes, agenda;
-    CNotesFiles files {notes, agenda, viewBoxes, host};
+    CNotesFiles files { notes, agenda, viewBoxes, host };
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(NotesFiles, SideFileWrittenReadOnlyAndReadBack)
 {
@@ -131,8 +135,8 @@ TEST_F(NotesFiles, SideFileWrittenReadOnlyAndReadBack)
     CNotesFiles reader(n2, a2, viewBoxes, host2);
     a2.InsertNote(1, 0, "old agenda", "");
     reader.ReadNotesFile(side);
-    EXPECT_EQ(TitlesOf(n2), std::vector<std::string> {"kept 0"});
-    EXPECT_EQ(TitlesOf(a2), (std::vector<std::string> {"item 0", "item 1"}));
+    EXPECT_EQ(TitlesOf(n2), std::vector<std::string> { "kept 0" });
+    EXPECT_EQ(TitlesOf(a2), (std::vector<std::string> { "item 0", "item 1" }));
     EXPECT_EQ(reader.m_notesFromFile, 1);
     EXPECT_EQ(reader.m_notesFilePath, side);
     EXPECT_EQ(host2.shownTitle, "Docket 4");
@@ -179,17 +183,17 @@ TEST_F(NotesFiles, OlderFileIsUpgradedOnlyAfterYesWithABackup)
     for (int list = 0; list < 2; ++list) {
         v12.W(12)
             .Strings(std::vector<std::string>(10, "1"))
-            .DWords({500})
-            .Words({0})
-            .Strings({""})
-            .Strings({""})
-            .Strings({"old"})
-            .DWords({0})
+            .DWords({ 500 })
+            .Words({ 0 })
+            .Strings({ "" })
+            .Strings({ "" })
+            .Strings({ "old" })
+            .DWords({ 0 })
             .DefaultSoundQualities()
             .S("")
-            .Words({0})
-            .Words({0})
-            .Words({0})
+            .Words({ 0 })
+            .Words({ 0 })
+            .Words({ 0 })
             .Strings(std::vector<std::string>(25))
             .D(0)
             .Words(std::vector<uint32_t>(25, 0))
@@ -211,7 +215,7 @@ TEST_F(NotesFiles, OlderFileIsUpgradedOnlyAfterYesWithABackup)
     EXPECT_EQ(Bytes(side + ".bak"), v12.str());
     EXPECT_EQ(Bytes(side), Records(notes, agenda));
     EXPECT_EQ(notes.m_version, 13);
-    files.WriteNotesFile(side);  // no second question
+    files.WriteNotesFile(side); // no second question
     ASSERT_TRUE(boxes.AllAnswered());
 
     // Notes from an older list with no file on disk yet: nothing to back up, so no backup.
@@ -227,11 +231,12 @@ TEST_F(NotesFiles, BackupThatFailsStopsTheWrite)
 {
     std::string side = dir.file("rec.bkm");
     WriteBytes(side, "old bytes");
-    std::filesystem::create_directory(side + ".bak");  // a folder in the backup's place
+    std::filesystem::create_directory(side + ".bak"); // a folder in the backup's place
     WriteBytes(side + ".bak/keep", "x");
     notes.m_version = 12;
     boxes.Expect("Tamberlyn Confirmation", kUpgradeQuestion, IDYES);
-    boxes.Expect("Tamberlyn Warning", "Can't make a backup copy of this notes file to\n" + side + ".bak", IDOK);
+    boxes.Expect(
+        "Tamberlyn Warning", "Can't make a backup copy of this notes file to\n" + side + ".bak", IDOK);
     files.WriteNotesFile(side);
     EXPECT_EQ(Bytes(side), "old bytes");
     EXPECT_EQ(files.m_notesWritePending, 0);
@@ -245,18 +250,18 @@ TEST_F(NotesFiles, FailurePartWayThroughASideFileWriteKeepsThePreviousNotes)
     const std::string previous = Bytes(side);
 
     Fill(notes, "replacement ", 6);
-    platform::SimulateWriteFault(platform::WriteFault {100, EIO});
+    platform::SimulateWriteFault(platform::WriteFault { 100, EIO });
     boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
     files.WriteNotesFile(side);
     EXPECT_EQ(Bytes(side), previous);
     EXPECT_EQ(files.m_notesWritePending, 1);
     EXPECT_EQ(files.m_notesWriteBusy, 0);
 
-    platform::SimulateWriteFault(platform::WriteFault {0, ENOSPC, true});
+    platform::SimulateWriteFault(platform::WriteFault { 0, ENOSPC, true });
     boxes.Expect("Tamberlyn Error", "Error attempting to create notes file -- disk full!", IDOK);
     files.WriteNotesFile(side);
-    platform::SimulateWriteFault(platform::WriteFault {0, EACCES, true});
-    files.WriteNotesFile(side);  // other causes are retried without a word
+    platform::SimulateWriteFault(platform::WriteFault { 0, EACCES, true });
+    files.WriteNotesFile(side); // other causes are retried without a word
     EXPECT_EQ(Bytes(side), previous);
     EXPECT_EQ(files.m_notesWritePending, 1);
 
@@ -265,7 +270,7 @@ TEST_F(NotesFiles, FailurePartWayThroughASideFileWriteKeepsThePreviousNotes)
     reader.ReadNotesFile(side);
     EXPECT_EQ(n2.GetCount(), 4);
 
-    files.WriteNotesFile(side);  // the retry succeeds
+    files.WriteNotesFile(side); // the retry succeeds
     EXPECT_EQ(files.m_notesWritePending, 0);
     reader.ReadNotesFile(side);
     EXPECT_EQ(n2.GetCount(), 6);
@@ -313,7 +318,7 @@ TEST_F(NotesFiles, EmbeddedBlockWrittenFoundExtractedAndReplaced)
     // A block two bytes shorter replaces the old one and the file shrinks by two.
     uint32_t before = TrailingLength(Bytes(cf3));
     notes.SetCurrent(0);
-    notes.ReplaceEntry(0, 0, 0, "note", "details", 0, 0, 0);  // "note 0" less two characters
+    notes.ReplaceEntry(0, 0, 0, "note", "details", 0, 0, 0); // "note 0" less two characters
     files.WriteEmbeddedNotesAndAgenda(cf3);
     file = Bytes(cf3);
     EXPECT_EQ(TrailingLength(file), before - 2);
@@ -341,26 +346,27 @@ TEST_F(NotesFiles, DetectionRule)
             s += static_cast<char>(static_cast<uint32_t>(l) >> (8 * i) & 0xFF);
         return s;
     };
-    const std::string body = std::string(100, 'a') + sig + std::string(30, 'r');  // block of 53 bytes
+    const std::string body = std::string(100, 'a') + sig + std::string(30, 'r'); // block of 53 bytes
     struct Case {
         const char* name;
         std::string bytes;
         int expected;
-        int extractable;  // extraction looks at the length and signature, not the name
+        int extractable; // extraction looks at the length and signature, not the name
     };
     const Case cases[] = {
-        {"good.cf3", withTail(body, 53), 1, 1},
-        {"good.af3", withTail(body, 53), 1, 1},
-        {"upper.CF3", withTail(body, 53), 0, 1},
-        {"block.wav", withTail(body, 53), 0, 1},
-        {"zero.cf3", withTail(body, 0), 0, 0},
-        {"negative.cf3", withTail(body, -5), 0, 0},
-        {"whole.cf3", withTail(body, 134), 0, 0},
-        {"beyond.cf3", withTail(body, 500), 0, 0},
-        {"tiny.cf3", withTail(body, 10), 0, 0},
-        {"wrongsig.cf3", withTail(std::string(100, 'a') + "***TAMBERLYN BKX***" + std::string(30, 'r'), 53), 0, 0},
-        {"short.cf3", "ab", 0, 0},
-        {"empty.cf3", "", 0, 0},
+        { "good.cf3", withTail(body, 53), 1, 1 },
+        { "good.af3", withTail(body, 53), 1, 1 },
+        { "upper.CF3", withTail(body, 53), 0, 1 },
+        { "block.wav", withTail(body, 53), 0, 1 },
+        { "zero.cf3", withTail(body, 0), 0, 0 },
+        { "negative.cf3", withTail(body, -5), 0, 0 },
+        { "whole.cf3", withTail(body, 134), 0, 0 },
+        { "beyond.cf3", withTail(body, 500), 0, 0 },
+        { "tiny.cf3", withTail(body, 10), 0, 0 },
+        { "wrongsig.cf3", withTail(std::string(100, 'a') + "***TAMBERLYN BKX***" + std::string(30, 'r'), 53),
+            0, 0 },
+        { "short.cf3", "ab", 0, 0 },
+        { "empty.cf3", "", 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -390,11 +396,11 @@ TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
     const std::string previous = Bytes(cf3);
 
     // Longer and shorter replacements, cut off early and late.
-    for (int count : {1, 8}) {
-        for (int64_t after : {int64_t(10), int64_t(200)}) {
+    for (int count : { 1, 8 }) {
+        for (int64_t after : { int64_t(10), int64_t(200) }) {
             SCOPED_TRACE(count * 1000 + after);
             Fill(notes, "replacement ", count);
-            platform::SimulateWriteFault(platform::WriteFault {after, ENOSPC});
+            platform::SimulateWriteFault(platform::WriteFault { after, ENOSPC });
             boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
             files.WriteEmbeddedNotesAndAgenda(cf3);
             EXPECT_EQ(Bytes(cf3), previous);
@@ -409,7 +415,7 @@ TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
     // A first block that fails leaves the audio without any block.
     std::string plain = dir.file("plain.af3");
     WriteBytes(plain, audio);
-    platform::SimulateWriteFault(platform::WriteFault {50, EIO});
+    platform::SimulateWriteFault(platform::WriteFault { 50, EIO });
     boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
     files.WriteEmbeddedNotes(plain, notes);
     EXPECT_EQ(Bytes(plain), audio);
@@ -422,7 +428,7 @@ TEST_F(NotesFiles, ExtractionThatCannotWriteTheCopyStripsNothing)
     Fill(notes, "n", 2);
     files.WriteEmbeddedNotesAndAgenda(cf3);
     const std::string withBlock = Bytes(cf3);
-    platform::SimulateWriteFault(platform::WriteFault {5, EIO});
+    platform::SimulateWriteFault(platform::WriteFault { 5, EIO });
     boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EIO, files.m_tempNotesPath), IDOK);
     EXPECT_EQ(files.ExtractEmbeddedNotes(cf3, true), 0);
     EXPECT_EQ(Bytes(cf3), withBlock);
@@ -430,13 +436,13 @@ TEST_F(NotesFiles, ExtractionThatCannotWriteTheCopyStripsNothing)
     std::string missing = dir.file("gone.cf3");
     boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(ENOENT, missing), IDOK);
     EXPECT_EQ(files.ExtractEmbeddedNotes(missing, false), 0);
-    files.WriteEmbeddedNotesAndAgenda(missing);  // no file: nothing to do
+    files.WriteEmbeddedNotesAndAgenda(missing); // no file: nothing to do
     EXPECT_FALSE(platform::FileExists(missing));
 }
 
 TEST_F(NotesFiles, ExportCopiesAreMarkedInTheLaterEditions)
 {
-    for (int edition : {12, 13, 14, 15, 16, 17}) {
+    for (int edition : { 12, 13, 14, 15, 16, 17 }) {
         SCOPED_TRACE(edition);
         InitTamberlynFeatures(edition);
         std::string cf3 = dir.file("export" + std::to_string(edition) + ".cf3");
@@ -451,7 +457,7 @@ TEST_F(NotesFiles, ExportCopiesAreMarkedInTheLaterEditions)
         reader.ReadNotesFile(files.m_tempNotesPath);
         EXPECT_EQ(n2.m_exportCopy, edition >= 14 ? 1u : 0u);
         EXPECT_EQ(a2.m_exportCopy, edition >= 14 ? 1u : 0u);
-        EXPECT_EQ(TitlesOf(a2), std::vector<std::string> {"n"});
+        EXPECT_EQ(TitlesOf(a2), std::vector<std::string> { "n" });
     }
 }
 
@@ -470,7 +476,7 @@ TEST_F(NotesFiles, RemovingNotesFiles)
     EXPECT_EQ(files.RemoveNotesFiles(), 1);
     EXPECT_FALSE(platform::FileExists(bkm));
     EXPECT_FALSE(platform::FileExists(bkc));
-    EXPECT_EQ(files.RemoveNotesFiles(), 1);  // nothing left to remove
+    EXPECT_EQ(files.RemoveNotesFiles(), 1); // nothing left to remove
     if (old)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
@@ -515,13 +521,13 @@ TEST_F(NotesFiles, AgendaFiles)
     files.ReadAgendaFile(agd, back);
     EXPECT_EQ(back.m_modified, 1);
 
-    platform::SimulateWriteFault(platform::WriteFault {0, ENOSPC, true});
+    platform::SimulateWriteFault(platform::WriteFault { 0, ENOSPC, true });
     boxes.Expect("Tamberlyn Error", "Error attempting to create agenda file -- disk full!", IDOK);
     files.WriteAgendaFile(agd, agenda);
     boxes.Expect("Tamberlyn Error", "Error attempting to create agenda file!", IDOK);
     files.WriteAgendaFile(dir.file("no/such/folder.agd"), agenda);
-    platform::SimulateWriteFault(platform::WriteFault {30, EIO});
+    platform::SimulateWriteFault(platform::WriteFault { 30, EIO });
     boxes.Expect("Tamberlyn Error", "Failed to write agenda file!", IDOK);
     files.WriteAgendaFile(agd, agenda);
-    EXPECT_EQ(Bytes(agd), one.Bytes().substr(0, 20));  // the old file stays whole
+    EXPECT_EQ(Bytes(agd), one.Bytes().substr(0, 20)); // the old file stays whole
 }

@@ -33,22 +33,28 @@ void Load(CBookmarks& list, const std::string& bytes)
 
 class Serialize : public ::testing::Test {
 protected:
-    void SetUp() override { CBookmarks::NowSeconds = [] { return kNow; }; }
+    void SetUp() override
+    {
+        CBookmarks::NowSeconds = [] { return kNow; };
+    }
     void TearDown() override
     {
         CBookmarks::NowSeconds = [] { return std::time(nullptr); };
     }
 
     // The first fields of every version: default texts "", "A" .. "I"; two notes.
-    static std::vector<std::string> OldDefaultTexts() { return {"", "A", "B", "C", "D", "E", "F", "G", "H", "I"}; }
+    static std::vector<std::string> OldDefaultTexts()
+    {
+        return { "", "A", "B", "C", "D", "E", "F", "G", "H", "I" };
+    }
     static Bytes& V1Fields(Bytes& x, uint32_t version)
     {
         return x.W(version)
             .Strings(OldDefaultTexts())
-            .DWords({1000, 2000})
-            .Words({0, 3})
-            .Strings({"", "L3"})
-            .Strings({"first text", ""});
+            .DWords({ 1000, 2000 })
+            .Words({ 0, 3 })
+            .Strings({ "", "L3" })
+            .Strings({ "first text", "" });
     }
     // A list that held other per-list values before the older record is read into it.
     static void Dirty(CBookmarks& list)
@@ -70,7 +76,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Serialize, Version13ByteForByte)
 {
@@ -85,28 +91,28 @@ TEST_F(Serialize, Version13ByteForByte)
 
     Bytes expected;
     expected.W(13)
-        .Strings({"1", "Judge", "1", "1", "1", "1", "1", "1", "1", "1"})
-        .DWords({1500, 70000})
-        .Words({2, 0})
-        .Strings({"Obj", ""})
-        .Strings({"World", ""})
-        .Strings({"Hello", "Two"})
-        .DWords({0x11223344, 0x01020304})
+        .Strings({ "1", "Judge", "1", "1", "1", "1", "1", "1", "1", "1" })
+        .DWords({ 1500, 70000 })
+        .Words({ 2, 0 })
+        .Strings({ "Obj", "" })
+        .Strings({ "World", "" })
+        .Strings({ "Hello", "Two" })
+        .DWords({ 0x11223344, 0x01020304 })
         .DefaultSoundQualities()
         .S("Case 7")
-        .Words({1, 0})
-        .Words({0, 1})
-        .Words({1, 0});
+        .Words({ 1, 0 })
+        .Words({ 0, 1 })
+        .Words({ 1, 0 });
     notesbytes::V13Tail(expected, markerLabels, 0, 0);
     // Spot-check the builder against literal bytes: the start and the very end.
     ASSERT_EQ(std::vector<uint8_t>(expected.b.begin(), expected.b.begin() + 6),
-              (std::vector<uint8_t> {0x0D, 0x00, 0x0A, 0x00, 0x01, '1'}));
+        (std::vector<uint8_t> { 0x0D, 0x00, 0x0A, 0x00, 0x01, '1' }));
     ASSERT_EQ(std::vector<uint8_t>(expected.b.end() - 11, expected.b.end()),
-              (std::vector<uint8_t> {0, 0, 0, 0, 6, '8', '.', '0', '.', '2', '6'}));
+        (std::vector<uint8_t> { 0, 0, 0, 0, 6, '8', '.', '0', '.', '2', '6' }));
 
     list.m_edition = 999;
     EXPECT_EQ(Store(list), expected.str());
-    EXPECT_EQ(list.m_edition, 0u);  // never set: stored as unknown
+    EXPECT_EQ(list.m_edition, 0u); // never set: stored as unknown
 
     CBookmarks back;
     Load(back, expected.str());
@@ -140,39 +146,41 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         Bytes fixture;
         std::vector<std::string> titles;
         std::vector<uint32_t> wallTimes;
-        std::vector<uint32_t> flags;  // no-archive, cut-audio, new-CD-folder of note 2
+        std::vector<uint32_t> flags; // no-archive, cut-audio, new-CD-folder of note 2
         std::string title;
-        int rateIn;                   // sound qualities
+        int rateIn; // sound qualities
         uint32_t exportCopy;
         std::vector<std::string> markerLabels;
         uint32_t v4Value;
     };
     std::vector<Case> cases;
     {
-        Case c {1, {}, {"", ""}, {uint32_t(kNow), uint32_t(kNow)}, {0, 0, 0}, "", 8000, 1, LabelsFromDefaults(), 0};
+        Case c { 1, {}, { "", "" }, { uint32_t(kNow), uint32_t(kNow) }, { 0, 0, 0 }, "", 8000, 1,
+            LabelsFromDefaults(), 0 };
         V1Fields(c.fixture, 1);
         cases.push_back(c);
     }
     {
-        Case c {4, {}, {"One", "Two"}, {100, 200}, {0, 0, 0}, "", 8000, 1, LabelsFromDefaults(), 7};
-        V1Fields(c.fixture, 4).Strings({"One", "Two"}).DWords({100, 200}).D(7);
+        Case c { 4, {}, { "One", "Two" }, { 100, 200 }, { 0, 0, 0 }, "", 8000, 1, LabelsFromDefaults(), 7 };
+        V1Fields(c.fixture, 4).Strings({ "One", "Two" }).DWords({ 100, 200 }).D(7);
         cases.push_back(c);
     }
     {
-        Case c {8, {}, {"One", "Two"}, {100, 200}, {1, 0, 1}, "Hearing", 22050, 1, LabelsFromDefaults(), 0};
-        V1Fields(c.fixture, 8).Strings({"One", "Two"}).DWords({100, 200});
-        c.fixture.W(2);  // sound qualities in format 2: 18 ints
+        Case c { 8, {}, { "One", "Two" }, { 100, 200 }, { 1, 0, 1 }, "Hearing", 22050, 1,
+            LabelsFromDefaults(), 0 };
+        V1Fields(c.fixture, 8).Strings({ "One", "Two" }).DWords({ 100, 200 });
+        c.fixture.W(2); // sound qualities in format 2: 18 ints
         for (int i = 0; i < 18; ++i)
             c.fixture.D(i == 0 ? 22050 : 1);
-        c.fixture.S("Hearing").Words({0, 1}).Words({0, 0}).Words({0, 1});
+        c.fixture.S("Hearing").Words({ 0, 1 }).Words({ 0, 0 }).Words({ 0, 1 });
         cases.push_back(c);
     }
     {
         std::vector<std::string> labels(25, "");
         labels[1] = "Objection";
-        Case c {12, {}, {"One", "Two"}, {100, 200}, {1, 1, 0}, "Hearing", 1, 0, labels, 0};
-        V1Fields(c.fixture, 12).Strings({"One", "Two"}).DWords({100, 200}).DefaultSoundQualities();
-        c.fixture.S("Hearing").Words({0, 1}).Words({0, 1}).Words({0, 0}).Strings(labels).D(0);
+        Case c { 12, {}, { "One", "Two" }, { 100, 200 }, { 1, 1, 0 }, "Hearing", 1, 0, labels, 0 };
+        V1Fields(c.fixture, 12).Strings({ "One", "Two" }).DWords({ 100, 200 }).DefaultSoundQualities();
+        c.fixture.S("Hearing").Words({ 0, 1 }).Words({ 0, 1 }).Words({ 0, 0 }).Strings(labels).D(0);
         c.fixture.Words(std::vector<uint32_t>(25, 0)).Words(std::vector<uint32_t>(25, 1));
         cases.push_back(c);
     }
@@ -201,10 +209,10 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         Bytes expected;
         expected.W(13)
             .Strings(OldDefaultTexts())
-            .DWords({1000, 2000})
-            .Words({0, 3})
-            .Strings({"", "L3"})
-            .Strings({"first text", ""})
+            .DWords({ 1000, 2000 })
+            .Words({ 0, 3 })
+            .Strings({ "", "L3" })
+            .Strings({ "first text", "" })
             .Strings(c.titles)
             .DWords(c.wallTimes);
         CMemoryFile sqFile;
@@ -214,7 +222,7 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
             ar.Close();
         }
         expected.Raw(std::vector<uint8_t>(sqFile.Bytes().begin(), sqFile.Bytes().end()));
-        expected.S(c.title).Words({0, c.flags[0]}).Words({0, c.flags[1]}).Words({0, c.flags[2]});
+        expected.S(c.title).Words({ 0, c.flags[0] }).Words({ 0, c.flags[1] }).Words({ 0, c.flags[2] });
         notesbytes::V13Tail(expected, c.markerLabels, c.exportCopy, 0);
         EXPECT_EQ(Store(list), expected.str());
         EXPECT_EQ(list.m_version, 13);
@@ -239,7 +247,7 @@ TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndLeavesAConsistentList)
 {
     CBookmarks list;
     list.SetMarkerLabel(4, "F4");
-    for (uint32_t t : {10u, 20u, 30u})
+    for (uint32_t t : { 10u, 20u, 30u })
         list.InsertNote(t, 4, "title " + std::to_string(t), "text");
     std::string bytes = Store(list);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
@@ -257,7 +265,7 @@ TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndLeavesAConsistentList)
         EXPECT_EQ(back.m_markerNoArchive.size(), 25u);
         EXPECT_EQ(back.m_markerSeparateNote.size(), 25u);
         EXPECT_LE(back.GetCount(), 3);
-        for (int i = 0; i < back.GetCount(); ++i) {  // every getter of every note answers
+        for (int i = 0; i < back.GetCount(); ++i) { // every getter of every note answers
             back.SetCurrent(i);
             EXPECT_EQ(back.GetTimeMs(), static_cast<uint32_t>(10 * (i + 1)));
             back.GetTitle();
@@ -270,21 +278,21 @@ TEST_F(Serialize, ArraysOfDifferentLengthsAreFittedToTheNotes)
 {
     Bytes x;
     x.W(13)
-        .Strings({"only"})              // 1 default text
-        .DWords({1, 2, 3})              // 3 notes
-        .Words({5})                     // 1 kind
-        .Strings({})                    // no labels
-        .Strings({"a", "b", "c", "d"})  // 4 texts
-        .Strings({"t"})
+        .Strings({ "only" }) // 1 default text
+        .DWords({ 1, 2, 3 }) // 3 notes
+        .Words({ 5 }) // 1 kind
+        .Strings({}) // no labels
+        .Strings({ "a", "b", "c", "d" }) // 4 texts
+        .Strings({ "t" })
         .DWords({})
         .DefaultSoundQualities()
         .S("")
         .Words({})
-        .Words({1, 1, 1, 1, 1})
+        .Words({ 1, 1, 1, 1, 1 })
         .Words({})
-        .Strings({"x", "y"})            // 2 marker labels
+        .Strings({ "x", "y" }) // 2 marker labels
         .D(0)
-        .Words({1})
+        .Words({ 1 })
         .Words(std::vector<uint32_t>(30, 0))
         .D(15)
         .S("8.0.26");

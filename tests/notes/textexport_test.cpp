@@ -35,22 +35,23 @@ protected:
     testsupport::TempDir dir;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TextExport, LinesAreExact)
 {
     CBookmarks list;
-    list.InsertNoteWithWallTime(5000, 1204884900, 0, "Opening", "two\r\nlines");  // 10:15 UTC
-    list.InsertNoteWithWallTime(36000000, 1204920000, 0, "Late", "a\tb");          // 20:00 UTC
+    list.InsertNoteWithWallTime(5000, 1204884900, 0, "Opening", "two\r\nlines"); // 10:15 UTC
+    list.InsertNoteWithWallTime(36000000, 1204920000, 0, "Late", "a\tb"); // 20:00 UTC
     list.InsertNoteWithWallTime(65000, 1204884960, 0, "x", "");
     // Titles can only hold tabs and line breaks when set without the insert's cleaning.
     list.ReplaceEntryWithWallTime(1, 65000, 0, 0, "T\r\nwo", "", 0, 0, 0);
     list.m_recordWallTime = 0;
     std::string path = dir.file("notes.txt");
     ASSERT_TRUE(ExportNotesAsText(path, list).ok());
-    EXPECT_EQ(ReadText(path), " 0:00:05\t10:15\tOpening\ttwo lines\r\n"
-                              " 0:01:05\t0\tT wo\t\r\n"
-                              "10:00:00\t08:00\tLate\ta        b\r\n");
+    EXPECT_EQ(ReadText(path),
+        " 0:00:05\t10:15\tOpening\ttwo lines\r\n"
+        " 0:01:05\t0\tT wo\t\r\n"
+        "10:00:00\t08:00\tLate\ta        b\r\n");
 }
 
 TEST_F(TextExport, TitleAndDetailTabsAndEmptyWallText)
@@ -59,13 +60,13 @@ TEST_F(TextExport, TitleAndDetailTabsAndEmptyWallText)
     struct TabbedList : CBookmarks {
         void Put(const std::string& title, const std::string& text)
         {
-            m_notes.push_back(Note {1000, 0, 0, {}, text, title, 0, 0, 0});
+            m_notes.push_back(Note { 1000, 0, 0, {}, text, title, 0, 0, 0 });
             SetCurrent(0);
         }
     } list;
     list.Put("a\tb", "c\td\n");
     EXPECT_EQ(NotesTextLine(list), " 0:00:01\t0\ta   b\tc    d ");
-    platform::LocaleFormats f;  // unknown time format: the wall text is empty
+    platform::LocaleFormats f; // unknown time format: the wall text is empty
     platform::OverrideLocaleFormats(f);
     list.SetWallTime(0, 1204884900);
     EXPECT_EQ(NotesTextLine(list), " 0:00:01\t        \ta   b\tc    d ");
@@ -74,7 +75,7 @@ TEST_F(TextExport, TitleAndDetailTabsAndEmptyWallText)
 TEST_F(TextExport, EmptyListAndUnwritableFolder)
 {
     std::string path = dir.file("keep.txt");
-    testsupport::WriteFileBytes(path, {'o', 'l', 'd'});
+    testsupport::WriteFileBytes(path, { 'o', 'l', 'd' });
     CBookmarks empty;
     EXPECT_TRUE(ExportNotesAsText(path, empty).ok());
     EXPECT_EQ(ReadText(path), "old");

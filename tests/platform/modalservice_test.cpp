@@ -32,7 +32,8 @@ TEST(ModalService, BoxesFromAnotherThreadGoThroughTheScript)
     platform::ModalScript script([](const std::string& m) { ADD_FAILURE() << m; });
     script.Expect("Tamberlyn Warning", "From a worker", IDOK);
     int result = 0;
-    std::thread worker([&] { result = platform::MessageBox(nullptr, "From a worker", "Tamberlyn Warning", 0); });
+    std::thread worker(
+        [&] { result = platform::MessageBox(nullptr, "From a worker", "Tamberlyn Warning", 0); });
     worker.join();
     EXPECT_EQ(result, IDOK);
 }

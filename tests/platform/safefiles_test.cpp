@@ -37,7 +37,7 @@ struct FaultGuard {
     ~FaultGuard() { platform::SimulateWriteFault(std::nullopt); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(SafeFiles, ReplacingKeepsModeAndShortensTheFile)
 {
@@ -47,10 +47,10 @@ TEST(SafeFiles, ReplacingKeepsModeAndShortensTheFile)
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     ASSERT_TRUE(platform::WriteFileReplacing(path, "new").ok());
     EXPECT_EQ(ReadText(path), "new");
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
-    EXPECT_EQ(EntriesIn(dir.path()), 1u);  // nothing left beside it
+    EXPECT_EQ(EntriesIn(dir.path()), 1u); // nothing left beside it
 
     // A read-only file stays read-only across a rewrite.
     ASSERT_TRUE(platform::SetReadOnlyMark(path, true));
@@ -65,14 +65,14 @@ TEST(SafeFiles, FailureMidWriteLeavesTheOldFile)
     FaultGuard guard;
     std::string path = dir.file("notes.bkm");
     WriteText(path, "previous notes");
-    platform::SimulateWriteFault(platform::WriteFault {3, ENOSPC});
+    platform::SimulateWriteFault(platform::WriteFault { 3, ENOSPC });
     FileResult r = platform::WriteFileReplacing(path, "replacement that is cut short");
     EXPECT_EQ(r.stage, FileResult::Write);
     EXPECT_TRUE(r.DiskFull());
     EXPECT_EQ(ReadText(path), "previous notes");
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 
-    platform::SimulateWriteFault(platform::WriteFault {0, EACCES, true});
+    platform::SimulateWriteFault(platform::WriteFault { 0, EACCES, true });
     r = platform::WriteFileReplacing(path, "x");
     EXPECT_EQ(r.stage, FileResult::Create);
     EXPECT_FALSE(r.DiskFull());
@@ -86,14 +86,14 @@ TEST(SafeFiles, ReadOnlyMarkKeepsTimes)
     TempDir dir;
     std::string path = dir.file("rec.wav");
     WriteText(path, "audio");
-    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    struct timespec times[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_FALSE(platform::IsReadOnly(path));
     ASSERT_TRUE(platform::SetReadOnlyMark(path, true));
     EXPECT_TRUE(platform::IsReadOnly(path));
     ASSERT_TRUE(platform::SetReadOnlyMark(path, false));
     EXPECT_FALSE(platform::IsReadOnly(path));
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
     EXPECT_FALSE(platform::SetReadOnlyMark(dir.file("missing"), true));
@@ -108,7 +108,7 @@ TEST(SafeFiles, CopyAndMove)
     WriteText(b, "older backup");
     ASSERT_TRUE(platform::CopyFileReplacing(a, b).ok());
     EXPECT_EQ(ReadText(b), "v12 bytes");
-    EXPECT_FALSE(platform::IsReadOnly(b));  // the next backup can replace it
+    EXPECT_FALSE(platform::IsReadOnly(b)); // the next backup can replace it
     EXPECT_EQ(platform::CopyFileReplacing(dir.file("none"), b).stage, FileResult::Open);
 
     // A move never replaces an existing file.
@@ -136,8 +136,8 @@ TEST(SafeFiles, InPlaceUpdatesAndTheirFaults)
     char buf[4];
     ASSERT_TRUE(f.ReadAt(8, buf, 4));
     EXPECT_EQ(std::string(buf, 4), "abcd");
-    EXPECT_FALSE(f.ReadAt(10, buf, 4));  // short read
-    platform::SimulateWriteFault(platform::WriteFault {2, EIO});
+    EXPECT_FALSE(f.ReadAt(10, buf, 4)); // short read
+    platform::SimulateWriteFault(platform::WriteFault { 2, EIO });
     FileResult r = f.WriteAt(0, "WXYZ");
     EXPECT_EQ(r.stage, FileResult::Write);
     ASSERT_TRUE(f.SetLength(6).ok());

@@ -15,12 +15,16 @@ struct EditionCase {
 };
 
 const EditionCase kCases[] = {
-    {12, 1, 1, 0, 0, 1, 1, 1, 1, 1, "Tamberlyn_70.prefs", "", "Tamberlyn Lisket 8", ".bkm"},
-    {13, 1, 0, 0, 0, 0, 0, 1, 0, 1, "TamberlynTobrin8.prefs", "TamberlynTobrin7.prefs", "Tamberlyn Tobrin 8", ".bkm"},
-    {14, 1, 0, 1, 0, 0, 1, 1, 0, 1, "TamberlynHN8.prefs", "TamberlynHN7.prefs", "Tamberlyn Halden 8", ".bkc"},
-    {15, 1, 1, 1, 1, 1, 1, 1, 1, 1, "TamberlynVN8.prefs", "TamberlynVN.prefs", "Tamberlyn Vantrel", ".bkm"},
-    {16, 1, 1, 1, 1, 1, 1, 1, 1, 1, "TamberlynPB8.prefs", "TamberlynPB7.prefs", "Tamberlyn Pombrey 8", ".bkm"},
-    {17, 0, 1, 0, 0, 1, 1, 1, 1, 1, "TamberlynTS8.prefs", "TamberlynTS7.prefs", "Tamberlyn Tessaly 8", ".bkm"},
+    { 12, 1, 1, 0, 0, 1, 1, 1, 1, 1, "Tamberlyn_70.prefs", "", "Tamberlyn Lisket 8", ".bkm" },
+    { 13, 1, 0, 0, 0, 0, 0, 1, 0, 1, "TamberlynTobrin8.prefs", "TamberlynTobrin7.prefs", "Tamberlyn Tobrin 8",
+        ".bkm" },
+    { 14, 1, 0, 1, 0, 0, 1, 1, 0, 1, "TamberlynHN8.prefs", "TamberlynHN7.prefs", "Tamberlyn Halden 8",
+        ".bkc" },
+    { 15, 1, 1, 1, 1, 1, 1, 1, 1, 1, "TamberlynVN8.prefs", "TamberlynVN.prefs", "Tamberlyn Vantrel", ".bkm" },
+    { 16, 1, 1, 1, 1, 1, 1, 1, 1, 1, "TamberlynPB8.prefs", "TamberlynPB7.prefs", "Tamberlyn Pombrey 8",
+        ".bkm" },
+    { 17, 0, 1, 0, 0, 1, 1, 1, 1, 1, "TamberlynTS8.prefs", "TamberlynTS7.prefs", "Tamberlyn Tessaly 8",
+        ".bkm" },
 };
 
 // Start-up order: a reset, then the edition, from a process whose texts are empty.
@@ -32,7 +36,7 @@ void StartAs(int code)
     ASSERT_EQ(InitTamberlynFeatures(code), 1);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Editions, EveryEditionSetsItsColumn)
 {
@@ -67,8 +71,9 @@ TEST(Editions, ResetClearsFlagsButKeepsOlderPrefsName)
     StartAs(EDITION_HALDEN);
     EXPECT_EQ(InitTamberlynFeatures(EDITION_NONE), 1);
     EXPECT_EQ(EditionCode, 0);
-    for (int flag : {FeatureLeftRight, FeatureCdImage, FeatureLanArchive, FeatureWebArchive, FeatureCf3Export,
-                     FeatureMp3Import, FeatureRaConvert, FeatureFootPedal, FeatureEditedCopy, NotesEnabled})
+    for (int flag :
+        { FeatureLeftRight, FeatureCdImage, FeatureLanArchive, FeatureWebArchive, FeatureCf3Export,
+            FeatureMp3Import, FeatureRaConvert, FeatureFootPedal, FeatureEditedCopy, NotesEnabled })
         EXPECT_EQ(flag, 0);
     EXPECT_EQ(ProductName, "Unknown");
     EXPECT_EQ(WindowTitle, "Tamberlyn");

@@ -21,10 +21,11 @@ TEST(ViewMessageBoxes, TitlesAnswersAndEffects)
         .Expect("Tamberlyn Confirmation", "Closed?", IDCANCEL)
         .Expect("Tamberlyn Error", "Failed to write notes file!", IDOK)
         .Expect("Tamberlyn Warning", "Careful", IDOK)
-        .Expect("Tamberlyn Hardware Error", "Tamberlyn has encountered a fatal error and needs to shut down.", IDOK);
+        .Expect("Tamberlyn Hardware Error", "Tamberlyn has encountered a fatal error and needs to shut down.",
+            IDOK);
     EXPECT_EQ(boxes.ConfirmBox("Do you want to stop recording?"), IDYES);
     EXPECT_EQ(boxes.ConfirmBox("Again?"), IDNO);
-    EXPECT_EQ(boxes.ConfirmBox("Closed?"), IDNO);  // a box closed otherwise is a No
+    EXPECT_EQ(boxes.ConfirmBox("Closed?"), IDNO); // a box closed otherwise is a No
     EXPECT_EQ(cleared, 0);
     boxes.ErrorBox("Failed to write notes file!");
     EXPECT_EQ(cleared, 1);
@@ -40,7 +41,7 @@ TEST(ViewMessageBoxesDeathTest, FatalHardwareErrorEndsTheProcess)
         {
             platform::ModalScript script([](const std::string&) {});
             script.Expect("Tamberlyn Hardware Error",
-                          "Tamberlyn has encountered a fatal error and needs to shut down.", IDOK);
+                "Tamberlyn has encountered a fatal error and needs to shut down.", IDOK);
             CViewMessageBoxes().FatalHardwareError();
             std::_Exit(3);
         },
