@@ -65,7 +65,7 @@ uint32_t LittleEndian32(const unsigned char* b)
 uint64_t BlockLength(const platform::File& file)
 {
     auto length = file.Length();
-    if (!length || *length < kBlockOverhead + 1)
+    if (!length || *length < kBlockOverhead + 1 || NotesSignature.empty())
         return 0;
     unsigned char tail[4];
     if (!file.ReadAt(*length - 4, tail, 4))

@@ -112,9 +112,20 @@ int CreateBeside(const std::string& path, std::string* tempPath, int* error)
 
 mode_t DefaultFileMode()
 {
-    // The mode a plain create would give: 0666 less the process's umask.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
+    // The mode a plain create would give: 0666 less the process's umask, read without
+    // changing it (setting it to learn it would race with other threads creating files).
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
     return 0666 & ~mask;
 }
 

@@ -52,6 +52,14 @@ TEST(SafeFiles, ReplacingKeepsModeAndShortensTheFile)
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(EntriesIn(dir.path()), 1u); // nothing left beside it
 
+    // A new file gets the mode a plain create would give it.
+    mode_t old = ::umask(027);
+    FileResult created = platform::WriteFileReplacing(dir.file("new.bkm"), "n");
+    ::umask(old);
+    ASSERT_TRUE(created.ok());
+    ASSERT_EQ(::stat(dir.file("new.bkm").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
     // A read-only file stays read-only across a rewrite.
     ASSERT_TRUE(platform::SetReadOnlyMark(path, true));
     ASSERT_TRUE(platform::WriteFileReplacing(path, "again").ok());
