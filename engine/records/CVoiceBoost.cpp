@@ -15,14 +15,14 @@ namespace {
 using FloatField = std::atomic<float> CVoiceBoost::*;
 using IntField = std::atomic<int> CVoiceBoost::*;
 
-struct FloatSpec {
+struct FloatValue {
     FloatField field;
     float factory;
 };
 
 // Every float with its factory value: first the twenty filter and gain
 // parameters in their stored order, then the two speeds and the spare.
-constexpr FloatSpec kFloats[] = {
+constexpr FloatValue kFloats[] = {
     { &CVoiceBoost::m_dcTimeConst, 0.01f },
     { &CVoiceBoost::m_deEsser, 0.6f },
     { &CVoiceBoost::m_noiseSuppression, 0.3f },
@@ -55,13 +55,13 @@ constexpr size_t kSpeedUp = 20, kSlowDown = 21, kSpareFloat = 22;
 constexpr IntField kTrailingInts[] = { &CVoiceBoost::m_spareInt, &CVoiceBoost::m_hiddenOption1,
     &CVoiceBoost::m_hiddenOption2, &CVoiceBoost::m_halfSpeed };
 
-struct ClampSpec {
+struct ClampRange {
     FloatField field;
     double low;
     double high;
 };
 
-constexpr ClampSpec kClamps[] = {
+constexpr ClampRange kClamps[] = {
     { &CVoiceBoost::m_noiseSuppression, 0.0, 0.95 },
     { &CVoiceBoost::m_agc2Gain, 0.05, 0.66 },
     { &CVoiceBoost::m_speedUp, 0.5, 1.0 },
@@ -91,13 +91,13 @@ template <typename T> void CopyValue(std::atomic<T>& to, const std::atomic<T>& f
     to.store(from.load());
 }
 
-void LoadFloat(CArchive& ar, CVoiceBoost& vb, const FloatSpec& spec)
+void LoadFloat(CArchive& ar, CVoiceBoost& vb, const FloatValue& stored)
 {
     float value;
     ar >> value;
     if (!std::isfinite(value))
-        value = spec.factory;
-    (vb.*spec.field).store(Clamped(spec.field, value));
+        value = stored.factory;
+    (vb.*stored.field).store(Clamped(stored.field, value));
 }
 
 void LoadInt(CArchive& ar, std::atomic<int>& field)
@@ -123,8 +123,8 @@ std::unique_ptr<CVoiceBoost> CVoiceBoost::CreateObject()
 
 void CVoiceBoost::SetFactoryDefaults()
 {
-    for (const auto& spec : kFloats)
-        (this->*spec.field).store(spec.factory);
+    for (const auto& value : kFloats)
+        (this->*value.field).store(value.factory);
     SetMicMode(1);
     m_speedMode = VB_SPEED_NORMAL;
     m_processingOn = 0;

@@ -15,8 +15,8 @@ template <typename T> void SerializeArray(CArchive& ar, std::vector<T>& items, u
         return;
     }
     DWORD count = ar.ReadCount();
-    ar.RequireBytes(uint64_t(count) * minimumElementBytes);
     items.clear();
+    ar.RequireBytes(uint64_t(count) * minimumElementBytes);
     items.resize(count);
     for (T& item : items)
         ar >> item;

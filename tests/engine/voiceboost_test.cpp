@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "engine/records/CVoiceBoost.h"
 #include "tests/platform/ArchiveFixture.h"
@@ -361,6 +362,31 @@ TEST(VoiceBoostRecord, CutShortRaisesEndOfFileAtEveryPosition)
             EXPECT_EQ(vb.m_noiseSuppression.load(), 0.25f);
         }
     }
+}
+
+// The dialogs change the live values while a chain reads them on its own
+// thread; under ThreadSanitizer this shows that no value is shared unguarded.
+TEST(VoiceBoostRecord, LiveValuesChangeWhileAChainReadsThem)
+{
+    CVoiceBoost live;
+    CVoiceBoost edits;
+    SetAll(edits, &Field::a);
+    std::atomic<bool> done { false };
+    double seen = 0;
+    std::thread chain([&] {
+        do {
+            seen += live.m_slowDown.load() + live.m_midGain.load() + live.m_speedMode.load();
+        } while (!done.load());
+    });
+    for (int i = 0; i < 200; ++i) {
+        live.CopyFrom(edits);
+        live.m_speedMode = VB_SPEED_SLOW;
+        live.SetMicMode(i % 2);
+    }
+    done = true;
+    chain.join();
+    EXPECT_EQ(live.m_slowDown.load(), 1.5f);
+    EXPECT_GT(seen, 0.0);
 }
 
 } // namespace

@@ -443,6 +443,14 @@ TEST(ArchiveFailures, HostileLengthsEndTheReadWithoutALargeAllocation)
         EXPECT_EQ(f.LoadFailure(c.bytes, c.read), CArchiveException::endOfFile);
         EXPECT_LT(g_largestAllocation.load(), 64u * 1024u);
     }
+
+    // The array's previous contents are gone even when its count is refused.
+    CWordArray held;
+    held.Add(1);
+    ArchiveFile f;
+    EXPECT_EQ(f.LoadFailure(Bytes({ 0x09, 0x00, 1, 0 }), [&](CArchive& ar) { held.Serialize(ar); }),
+        CArchiveException::endOfFile);
+    EXPECT_TRUE(held.IsEmpty());
 }
 
 TEST(ArchiveFailures, WrongDirectionThrows)
