@@ -213,8 +213,12 @@ void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookma
         return;
     }
     auto length = file.Length();
+    if (!length) {
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
     uint64_t oldBlock = BlockLength(file);
-    uint64_t start = length ? *length - oldBlock : 0;
+    uint64_t start = *length - oldBlock;
 
     // The whole block is put together first; the file changes only once it is complete.
     std::string block;
@@ -224,13 +228,17 @@ void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookma
         m_boxes.ErrorBox(kWriteFailed);
         return;
     }
+    if (block.size() + 4 > 0x7FFFFFFF) { // the trailing length is a signed 32-bit number
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
     uint32_t blockLength = static_cast<uint32_t>(block.size() + 4);
     for (int i = 0; i < 4; ++i)
         block += static_cast<char>(blockLength >> (8 * i) & 0xFF);
 
     // Keep the old block so that a failure can put it back.
     std::string previous(oldBlock, '\0');
-    if (length && oldBlock > 0 && !file.ReadAt(start, previous.data(), previous.size())) {
+    if (oldBlock > 0 && !file.ReadAt(start, previous.data(), previous.size())) {
         m_boxes.ErrorBox(kWriteFailed);
         return;
     }
