@@ -110,7 +110,7 @@ std::string FormatLocaleDate(std::time_t when)
     // by its first letter.
     std::string result, piece;
     auto emitPiece = [&](bool last) {
-        char buf[8] = "";
+        char buf[16] = "";
         if (!piece.empty()) {
             if (piece[0] == 'M')
                 std::snprintf(buf, sizeof buf, "%02d", local.tm_mon + 1);
@@ -147,7 +147,7 @@ std::string FormatLocaleTime(std::time_t when)
         if (hour == 0)
             hour = 12;
     }
-    char hh[8], mm[8];
+    char hh[16], mm[16];
     std::snprintf(hh, sizeof hh, "%02d", hour);
     std::snprintf(mm, sizeof mm, "%02d", local.tm_min);
     return hh + formats.timeSeparator + mm;
