@@ -1,0 +1,386 @@
+// Notes files: side files written beside and renamed over, embedded blocks rewritten
+// so that a failure leaves the previous block, extraction that checks before it cuts.
+#include "notes/files/NotesFiles.h"
+
+#include "notes/bookmarks/Bookmarks.h"
+#include "notes/files/MemoryFile.h"
+#include "platform/archive/CArchive.h"
+#include "platform/files/SafeFiles.h"
+#include "platform/win/MessageBox.h"
+#include "shell/editions/Editions.h"
+#include "shell/helpers/PathHelpers.h"
+#include "shell/helpers/ViewMessageBoxes.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr const char* kUpgradeQuestion
+    = "The notes file for this recording is from a previous version \nof Tamberlyn. Do you want to update "
+      "the "
+      "file?\n\nClicking YES will prevent older versions of Tamberlyn from \nbeing able to open this file.  "
+      "Clicking NO "
+      "will cause changes \nmade to the notes in this session to be discarded when the file \nis closed.";
+constexpr const char* kWriteFailed = "Failed to write notes file!";
+constexpr const char* kReadFailed = "Failed to read notes file!";
+constexpr uint64_t kBlockOverhead = 23; // signature and trailing length around the records
+
+// The records of one or two lists as the bytes of a file.
+std::string StoreLists(CBookmarks& first, CBookmarks* second)
+{
+    CMemoryFile file;
+    CArchive ar(&file, CArchive::store);
+    first.Serialize(ar);
+    if (second)
+        second->Serialize(ar);
+    ar.Close();
+    return file.Bytes();
+}
+
+// Loads lists from bytes; false (after keeping what was read) when the records are bad.
+bool LoadLists(const std::vector<uint8_t>& bytes, CBookmarks& first, CBookmarks* second)
+{
+    CMemoryFile file(std::string(bytes.begin(), bytes.end()));
+    try {
+        CArchive ar(&file, CArchive::load);
+        first.Serialize(ar);
+        if (second)
+            second->Serialize(ar);
+        ar.Close();
+        return true;
+    } catch (const CException&) {
+        return false;
+    }
+}
+
+uint32_t LittleEndian32(const unsigned char* b)
+{
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16
+        | static_cast<uint32_t>(b[3]) << 24;
+}
+
+// Length of the block a file ends with, or 0 when its trailing length or signature
+// does not describe one.
+uint64_t BlockLength(const platform::File& file)
+{
+    auto length = file.Length();
+    if (!length || *length < kBlockOverhead + 1 || NotesSignature.empty())
+        return 0;
+    unsigned char tail[4];
+    if (!file.ReadAt(*length - 4, tail, 4))
+        return 0;
+    int32_t l = static_cast<int32_t>(LittleEndian32(tail));
+    if (l < static_cast<int32_t>(kBlockOverhead) || static_cast<uint64_t>(l) >= *length)
+        return 0;
+    std::string signature(NotesSignature.size(), '\0');
+    if (!file.ReadAt(*length - static_cast<uint64_t>(l), signature.data(), signature.size()))
+        return 0;
+    return signature == NotesSignature ? static_cast<uint64_t>(l) : 0;
+}
+
+std::string PathWithExtension(std::string path, const char* extension)
+{
+    ReplaceFileExtension(path, extension);
+    return path;
+}
+
+} // namespace
+
+int IsConferenceOrArchiveFile(const std::string& path)
+{
+    std::string ext = GetFileExtension(path);
+    return !path.empty() && (ext == ".cf3" || ext == ".af3");
+}
+
+int IsArchiveFile(const std::string& path)
+{
+    return !path.empty() && GetFileExtension(path) == ".af3";
+}
+
+int IsOnCDROM(const std::string& path)
+{
+    return !path.empty() && platform::IsOnReadOnlyMedium(path);
+}
+
+CNotesFiles::CNotesFiles(
+    CBookmarks& notes, CBookmarks& agenda, CViewMessageBoxes& boxes, NotesFilesHost& host)
+    : m_notes(notes)
+    , m_agenda(agenda)
+    , m_boxes(boxes)
+    , m_host(host)
+{
+}
+
+void CNotesFiles::WriteCurrentNotesFile()
+{
+    std::string path = m_host.CurrentFilePath();
+    ReplaceFileExtension(path, NotesExtension);
+    WriteNotesFile(path);
+}
+
+void CNotesFiles::WriteNotesFile(const std::string& path)
+{
+    if (EditionCode == EDITION_TOBRIN)
+        return;
+    int type = m_host.RecordingTypeSetting();
+    if (!m_host.TypeKeepsNotes(type) && type != 5)
+        return;
+    int reported = m_host.GetRecordingType();
+    if (reported == 8 || reported == 13 || m_notesWriteBusy || IsOnCDROM(path))
+        return;
+
+    if (m_notes.m_version != 13) {
+        if (m_boxes.ConfirmBox(kUpgradeQuestion) != IDYES)
+            return;
+        // Keep the older file as it was; with no older file there is nothing to keep.
+        std::string backup = path + ".bak";
+        if (platform::FileExists(path) && !platform::CopyFileReplacing(path, backup).ok()) {
+            m_boxes.WarningBox("Can't make a backup copy of this notes file to\n" + backup);
+            return;
+        }
+    }
+
+    m_notesWriteBusy = 1;
+    m_notesWritePending = 1;
+    ClearReadOnly(path);
+
+    std::string bytes;
+    try {
+        bytes = StoreLists(m_notes, &m_agenda);
+    } catch (const CException&) {
+        m_boxes.ErrorBox(kWriteFailed);
+        m_notesWriteBusy = 0;
+        return;
+    }
+    platform::FileResult result = platform::WriteFileReplacing(path, bytes);
+    if (result.stage == platform::FileResult::Create) {
+        if (result.DiskFull())
+            m_boxes.ErrorBox("Error attempting to create notes file -- disk full!");
+        m_notesWriteBusy = 0;
+        return;
+    }
+    if (!result.ok()) {
+        m_boxes.ErrorBox(kWriteFailed);
+        m_notesWriteBusy = 0;
+        return;
+    }
+    SetReadOnly(path);
+    m_notesWriteBusy = 0;
+    m_notesWritePending = 0;
+}
+
+void CNotesFiles::ReadNotesFile(const std::string& path)
+{
+    m_notesFromFile = 0;
+    auto bytes = platform::ReadWholeFile(path);
+    if (!bytes)
+        return; // a recording without a notes file is normal
+    m_notes.ClearEntries();
+    if (!LoadLists(*bytes, m_notes, &m_agenda)) {
+        m_boxes.ErrorBox(kReadFailed);
+        return;
+    }
+    m_notesFromFile = 1;
+    m_notesFilePath = path;
+    m_notes.m_listChanged = 1;
+    m_host.NotesFileRead(m_agenda.m_title);
+}
+
+void CNotesFiles::WriteEmbeddedNotesAndAgenda(const std::string& path)
+{
+    if (path.empty() || !platform::FileExists(path))
+        return;
+    WriteBlock(path, m_notes, m_agenda);
+}
+
+void CNotesFiles::WriteEmbeddedNotes(const std::string& path, CBookmarks& list)
+{
+    if (path.empty())
+        return;
+    list.m_exportCopy = EditionCode >= EDITION_HALDEN && EditionCode <= EDITION_TESSALY ? 1 : 0;
+    WriteBlock(path, list, list);
+    list.m_exportCopy = 0;
+}
+
+void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookmarks& second)
+{
+    ClearReadOnly(path);
+    platform::File file;
+    platform::FileResult opened = file.Open(path, platform::File::ReadWriteExisting);
+    if (!opened.ok()) {
+        m_boxes.ErrorBox(opened.Message(path));
+        return;
+    }
+    auto length = file.Length();
+    if (!length) {
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
+    uint64_t oldBlock = BlockLength(file);
+    uint64_t start = *length - oldBlock;
+
+    // The whole block is put together first; the file changes only once it is complete.
+    std::string block;
+    try {
+        block = NotesSignature + StoreLists(first, &second);
+    } catch (const CException&) {
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
+    if (block.size() + 4 > 0x7FFFFFFF) { // the trailing length is a signed 32-bit number
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
+    uint32_t blockLength = static_cast<uint32_t>(block.size() + 4);
+    for (int i = 0; i < 4; ++i)
+        block += static_cast<char>(blockLength >> (8 * i) & 0xFF);
+
+    // Keep the old block so that a failure can put it back.
+    std::string previous(oldBlock, '\0');
+    if (oldBlock > 0 && !file.ReadAt(start, previous.data(), previous.size())) {
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
+    platform::FileResult result = file.WriteAt(start, block);
+    if (result.ok())
+        result = file.SetLength(start + block.size());
+    if (result.ok())
+        result = file.Sync();
+    if (!result.ok()) {
+        // Put the previous end of the file back; if even that fails, cut the file
+        // back to its audio so that no half-written block can pass for notes.
+        bool restored = file.WriteAt(start, previous).ok() && file.SetLength(start + previous.size()).ok()
+            && file.Sync().ok();
+        if (!restored)
+            file.SetLength(start);
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
+    file.Close();
+    SetReadOnly(path);
+}
+
+int CNotesFiles::HasEmbeddedNotes(const std::string& path)
+{
+    if (!IsConferenceOrArchiveFile(path))
+        return 0;
+    platform::File file;
+    platform::FileResult opened = file.Open(path, platform::File::ReadOnly);
+    if (!opened.ok()) {
+        m_boxes.ErrorBox(opened.Message(path));
+        return 0;
+    }
+    return BlockLength(file) > 0 ? 1 : 0;
+}
+
+int CNotesFiles::ExtractEmbeddedNotes(const std::string& path, bool strip)
+{
+    if (path.empty())
+        return 0;
+    if (strip)
+        ClearReadOnly(path);
+    platform::File file;
+    platform::FileResult opened
+        = file.Open(path, strip ? platform::File::ReadWriteExisting : platform::File::ReadOnly);
+    if (!opened.ok()) {
+        m_boxes.ErrorBox(opened.Message(path));
+        return 0;
+    }
+    // Only a block whose length and signature hold is copied out, and cut off only
+    // once its copy is safely in the temporary notes file.
+    uint64_t block = BlockLength(file);
+    auto length = file.Length();
+    if (block == 0 || !length)
+        return 0;
+    std::string records;
+    try {
+        records.resize(block - kBlockOverhead);
+    } catch (const std::bad_alloc&) {
+        m_boxes.ErrorBox(platform::FileErrorMessage(ENOMEM, path));
+        return 0;
+    }
+    uint64_t start = *length - block;
+    if (!file.ReadAt(start + NotesSignature.size(), records.data(), records.size())) {
+        m_boxes.ErrorBox(platform::FileErrorMessage(EIO, path));
+        return 0;
+    }
+    platform::FileResult written = platform::WriteFileReplacing(m_tempNotesPath, records);
+    if (!written.ok()) {
+        m_boxes.ErrorBox(written.Message(m_tempNotesPath));
+        return 0;
+    }
+    if (strip) {
+        platform::FileResult cut = file.SetLength(start);
+        if (!cut.ok())
+            m_boxes.ErrorBox(cut.Message(path));
+    }
+    return 1;
+}
+
+void CNotesFiles::ClearReadOnly(const std::string& path)
+{
+    if (!IsOnCDROM(path) && platform::FileExists(path))
+        platform::SetReadOnlyMark(path, false);
+}
+
+void CNotesFiles::SetReadOnly(const std::string& path)
+{
+    if (EditionCode == EDITION_VANTREL) {
+        std::string ext = GetFileExtension(m_host.CurrentFilePath());
+        if (ext == ".wav" || ext == ".mp3")
+            return;
+    }
+    if (platform::FileExists(path) && !platform::IsReadOnly(path))
+        platform::SetReadOnlyMark(path, true);
+}
+
+int CNotesFiles::RemoveNotesFiles()
+{
+    if (!NotesEnabled)
+        return 1;
+    const std::string current = m_host.CurrentFilePath();
+    for (const char* ext : { ".bkm", ".bkc" }) {
+        std::string path = PathWithExtension(current, ext);
+        if (!platform::FileExists(path))
+            continue;
+        ClearReadOnly(path);
+        if (!platform::MoveToTrash(path).ok()) {
+            m_boxes.WarningBox(std::string("Failed to remove ") + (ext + 1) + " file!");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void CNotesFiles::WriteAgendaFile(const std::string& path, CBookmarks& list)
+{
+    if (!NotesEnabled)
+        return;
+    std::string bytes;
+    try {
+        bytes = StoreLists(list, nullptr);
+    } catch (const CException&) {
+        m_boxes.ErrorBox("Failed to write agenda file!");
+        return;
+    }
+    platform::FileResult result = platform::WriteFileReplacing(path, bytes);
+    if (result.stage == platform::FileResult::Create)
+        m_boxes.ErrorBox(result.DiskFull() ? "Error attempting to create agenda file -- disk full!"
+                                           : "Error attempting to create agenda file!");
+    else if (!result.ok())
+        m_boxes.ErrorBox("Failed to write agenda file!");
+}
+
+void CNotesFiles::ReadAgendaFile(const std::string& path, CBookmarks& list)
+{
+    if (!NotesEnabled)
+        return;
+    auto bytes = platform::ReadWholeFile(path);
+    if (!bytes)
+        return;
+    list.ClearEntries();
+    if (!LoadLists(*bytes, list, nullptr))
+        m_boxes.ErrorBox("Failed to read agenda file!");
+    list.m_modified = 1;
+}

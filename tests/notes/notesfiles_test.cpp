@@ -1,0 +1,533 @@
+// Notes files: the side file, the embedded block, the temporary notes file, the
+// upgrade of older files, failures part-way through every write, agenda files.
+#include "notes/bookmarks/Bookmarks.h"
+#include "notes/files/MemoryFile.h"
+#include "notes/files/NotesFiles.h"
+
+#include "NotesBytes.h"
+#include "TestSupport.h"
+#include "platform/archive/CArchive.h"
+#include "platform/files/SafeFiles.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/ModalService.h"
+#include "shell/editions/Editions.h"
+#include "shell/helpers/ViewMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
+
+namespace {
+
+const char* const kUpgradeQuestion
+    = "The notes file for this recording is from a previous version \nof Tamberlyn. Do you want to update "
+      "the "
+      "file?\n\nClicking YES will prevent older versions of Tamberlyn from \nbeing able to open this file.  "
+      "Clicking NO will cause changes \nmade to the notes in this session to be discarded when the file \nis "
+      "closed.";
+
+struct FakeHost : NotesFilesHost {
+    std::string path;
+    int type = 1;
+    bool keeps = true;
+    int reported = 1;
+    std::string shownTitle;
+    int reads = 0;
+    std::string CurrentFilePath() override { return path; }
+    int RecordingTypeSetting() override { return type; }
+    bool TypeKeepsNotes(int) override { return keeps; }
+    int GetRecordingType() override { return reported; }
+    void NotesFileRead(const std::string& agendaTitle) override
+    {
+        shownTitle = agendaTitle;
+        ++reads;
+    }
+};
+
+std::string Bytes(const std::string& path)
+{
+    auto b = ReadFileBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+void WriteBytes(const std::string& path, const std::string& s)
+{
+    WriteFileBytes(path, { s.begin(), s.end() });
+}
+
+uint32_t TrailingLength(const std::string& s)
+{
+    auto* p = reinterpret_cast<const unsigned char*>(s.data() + s.size() - 4);
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+std::string Records(CBookmarks& a, CBookmarks& b)
+{
+    CMemoryFile file;
+    CArchive ar(&file, CArchive::store);
+    a.Serialize(ar);
+    b.Serialize(ar);
+    ar.Close();
+    return file.Bytes();
+}
+
+class NotesFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitTamberlynFeatures(EDITION_NONE);
+        InitTamberlynFeatures(EDITION_LISKET);
+        host.path = dir.file("rec.wav");
+        files.m_tempNotesPath = dir.file("temp.bkm");
+    }
+    void TearDown() override
+    {
+        platform::SimulateWriteFault(std::nullopt);
+        InitTamberlynFeatures(EDITION_NONE);
+        InitTamberlynFeatures(BuildEditionCode);
+    }
+    void Fill(CBookmarks& list, const std::string& prefix, int count)
+    {
+        list.ClearEntries();
+        for (int i = 0; i < count; ++i)
+            list.InsertNote(static_cast<uint32_t>(1000 * i), 0, prefix + std::to_string(i), "details");
+    }
+    std::vector<std::string> TitlesOf(const CBookmarks& list)
+    {
+        std::vector<std::string> t;
+        for (const auto& n : list.Notes())
+            t.push_back(n.title);
+        return t;
+    }
+
+    testsupport::TempDir dir;
+    platform::ModalScript boxes { [](const std::string& m) { ADD_FAILURE() << m; } };
+    CViewMessageBoxes viewBoxes;
+    FakeHost host;
+    CBookmarks notes, agenda;
+    CNotesFiles files { notes, agenda, viewBoxes, host };
+};
+
+} // namespace
+
+TEST_F(NotesFiles, SideFileWrittenReadOnlyAndReadBack)
+{
+    Fill(notes, "note ", 3);
+    Fill(agenda, "item ", 2);
+    agenda.m_title = "Docket 4";
+    files.WriteCurrentNotesFile();
+    std::string side = dir.file("rec.bkm");
+    EXPECT_EQ(Bytes(side), Records(notes, agenda));
+    EXPECT_TRUE(platform::IsReadOnly(side));
+    EXPECT_EQ(files.m_notesWritePending, 0);
+
+    // Rewritten with fewer notes: the file holds the new records only.
+    Fill(notes, "kept ", 1);
+    files.WriteNotesFile(side);
+    EXPECT_EQ(Bytes(side), Records(notes, agenda));
+    EXPECT_TRUE(platform::IsReadOnly(side));
+
+    CBookmarks n2, a2;
+    FakeHost host2;
+    CNotesFiles reader(n2, a2, viewBoxes, host2);
+    a2.InsertNote(1, 0, "old agenda", "");
+    reader.ReadNotesFile(side);
+    EXPECT_EQ(TitlesOf(n2), std::vector<std::string> { "kept 0" });
+    EXPECT_EQ(TitlesOf(a2), (std::vector<std::string> { "item 0", "item 1" }));
+    EXPECT_EQ(reader.m_notesFromFile, 1);
+    EXPECT_EQ(reader.m_notesFilePath, side);
+    EXPECT_EQ(host2.shownTitle, "Docket 4");
+
+    // A recording without a notes file is normal: nothing said, nothing read.
+    reader.ReadNotesFile(dir.file("none.bkm"));
+    EXPECT_EQ(reader.m_notesFromFile, 0);
+}
+
+TEST_F(NotesFiles, WhenNoSideFileIsWritten)
+{
+    Fill(notes, "n", 1);
+    InitTamberlynFeatures(EDITION_TOBRIN);
+    files.WriteCurrentNotesFile();
+    InitTamberlynFeatures(EDITION_LISKET);
+    host.keeps = false;
+    files.WriteCurrentNotesFile();
+    host.keeps = true;
+    host.reported = 8;
+    files.WriteCurrentNotesFile();
+    host.reported = 13;
+    files.WriteCurrentNotesFile();
+    EXPECT_FALSE(platform::FileExists(dir.file("rec.bkm")));
+    // A custom type writes even when its own type keeps no notes.
+    host.reported = 1;
+    host.keeps = false;
+    host.type = 5;
+    files.WriteCurrentNotesFile();
+    EXPECT_TRUE(platform::FileExists(dir.file("rec.bkm")));
+}
+
+TEST_F(NotesFiles, HaldenWritesBkc)
+{
+    InitTamberlynFeatures(EDITION_HALDEN);
+    Fill(notes, "n", 1);
+    files.WriteCurrentNotesFile();
+    EXPECT_TRUE(platform::FileExists(dir.file("rec.bkc")));
+}
+
+TEST_F(NotesFiles, OlderFileIsUpgradedOnlyAfterYesWithABackup)
+{
+    // A version 12 file holding one note and an agenda of version 12 too.
+    notesbytes::Bytes v12;
+    for (int list = 0; list < 2; ++list) {
+        v12.W(12)
+            .Strings(std::vector<std::string>(10, "1"))
+            .DWords({ 500 })
+            .Words({ 0 })
+            .Strings({ "" })
+            .Strings({ "" })
+            .Strings({ "old" })
+            .DWords({ 0 })
+            .DefaultSoundQualities()
+            .S("")
+            .Words({ 0 })
+            .Words({ 0 })
+            .Words({ 0 })
+            .Strings(std::vector<std::string>(25))
+            .D(0)
+            .Words(std::vector<uint32_t>(25, 0))
+            .Words(std::vector<uint32_t>(25, 1));
+    }
+    std::string side = dir.file("rec.bkm");
+    WriteBytes(side, v12.str());
+    files.ReadNotesFile(side);
+    ASSERT_EQ(notes.m_version, 12);
+    notes.InsertNote(900, 0, "new", "");
+
+    boxes.Expect("Tamberlyn Confirmation", kUpgradeQuestion, IDNO);
+    files.WriteNotesFile(side);
+    EXPECT_EQ(Bytes(side), v12.str());
+    EXPECT_FALSE(platform::FileExists(side + ".bak"));
+
+    boxes.Expect("Tamberlyn Confirmation", kUpgradeQuestion, IDYES);
+    files.WriteNotesFile(side);
+    EXPECT_EQ(Bytes(side + ".bak"), v12.str());
+    EXPECT_EQ(Bytes(side), Records(notes, agenda));
+    EXPECT_EQ(notes.m_version, 13);
+    files.WriteNotesFile(side); // no second question
+    ASSERT_TRUE(boxes.AllAnswered());
+
+    // Notes from an older list with no file on disk yet: nothing to back up, so no backup.
+    notes.m_version = 8;
+    std::string fresh = dir.file("fresh.bkm");
+    boxes.Expect("Tamberlyn Confirmation", kUpgradeQuestion, IDYES);
+    files.WriteNotesFile(fresh);
+    EXPECT_TRUE(platform::FileExists(fresh));
+    EXPECT_FALSE(platform::FileExists(fresh + ".bak"));
+}
+
+TEST_F(NotesFiles, BackupThatFailsStopsTheWrite)
+{
+    std::string side = dir.file("rec.bkm");
+    WriteBytes(side, "old bytes");
+    std::filesystem::create_directory(side + ".bak"); // a folder in the backup's place
+    WriteBytes(side + ".bak/keep", "x");
+    notes.m_version = 12;
+    boxes.Expect("Tamberlyn Confirmation", kUpgradeQuestion, IDYES);
+    boxes.Expect(
+        "Tamberlyn Warning", "Can't make a backup copy of this notes file to\n" + side + ".bak", IDOK);
+    files.WriteNotesFile(side);
+    EXPECT_EQ(Bytes(side), "old bytes");
+    EXPECT_EQ(files.m_notesWritePending, 0);
+}
+
+TEST_F(NotesFiles, FailurePartWayThroughASideFileWriteKeepsThePreviousNotes)
+{
+    std::string side = dir.file("rec.bkm");
+    Fill(notes, "previous ", 4);
+    files.WriteNotesFile(side);
+    const std::string previous = Bytes(side);
+
+    Fill(notes, "replacement ", 6);
+    platform::SimulateWriteFault(platform::WriteFault { 100, EIO });
+    boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+    files.WriteNotesFile(side);
+    EXPECT_EQ(Bytes(side), previous);
+    EXPECT_EQ(files.m_notesWritePending, 1);
+    EXPECT_EQ(files.m_notesWriteBusy, 0);
+
+    platform::SimulateWriteFault(platform::WriteFault { 0, ENOSPC, true });
+    boxes.Expect("Tamberlyn Error", "Error attempting to create notes file -- disk full!", IDOK);
+    files.WriteNotesFile(side);
+    platform::SimulateWriteFault(platform::WriteFault { 0, EACCES, true });
+    files.WriteNotesFile(side); // other causes are retried without a word
+    EXPECT_EQ(Bytes(side), previous);
+    EXPECT_EQ(files.m_notesWritePending, 1);
+
+    CBookmarks n2, a2;
+    CNotesFiles reader(n2, a2, viewBoxes, host);
+    reader.ReadNotesFile(side);
+    EXPECT_EQ(n2.GetCount(), 4);
+
+    files.WriteNotesFile(side); // the retry succeeds
+    EXPECT_EQ(files.m_notesWritePending, 0);
+    reader.ReadNotesFile(side);
+    EXPECT_EQ(n2.GetCount(), 6);
+}
+
+TEST_F(NotesFiles, UnreadableNotesFileIsReported)
+{
+    Fill(notes, "n", 3);
+    std::string side = dir.file("rec.bkm");
+    files.WriteNotesFile(side);
+    std::string bytes = Bytes(side);
+    platform::SetReadOnlyMark(side, false);
+    WriteBytes(side, bytes.substr(0, bytes.size() / 3));
+    boxes.Expect("Tamberlyn Error", "Failed to read notes file!", IDOK);
+    files.ReadNotesFile(side);
+    EXPECT_EQ(files.m_notesFromFile, 0);
+    EXPECT_EQ(host.reads, 0);
+}
+
+TEST_F(NotesFiles, EmbeddedBlockWrittenFoundExtractedAndReplaced)
+{
+    std::string cf3 = dir.file("meeting.cf3");
+    const std::string audio(5000, 'a');
+    WriteBytes(cf3, audio);
+    EXPECT_EQ(files.HasEmbeddedNotes(cf3), 0);
+
+    Fill(notes, "note ", 3);
+    Fill(agenda, "item ", 1);
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    std::string records = Records(notes, agenda);
+    std::string file = Bytes(cf3);
+    EXPECT_EQ(file, audio + "***TAMBERLYN BKM***" + records + file.substr(file.size() - 4));
+    EXPECT_EQ(TrailingLength(file), records.size() + 23);
+    EXPECT_EQ(files.HasEmbeddedNotes(cf3), 1);
+    EXPECT_TRUE(platform::IsReadOnly(cf3));
+
+    // Extraction copies exactly L - 23 bytes, laid out as a side notes file.
+    ASSERT_EQ(files.ExtractEmbeddedNotes(cf3, false), 1);
+    EXPECT_EQ(Bytes(files.m_tempNotesPath), records);
+    CBookmarks n2, a2;
+    CNotesFiles reader(n2, a2, viewBoxes, host);
+    reader.ReadNotesFile(files.m_tempNotesPath);
+    EXPECT_EQ(TitlesOf(n2), TitlesOf(notes));
+
+    // A block two bytes shorter replaces the old one and the file shrinks by two.
+    uint32_t before = TrailingLength(Bytes(cf3));
+    notes.SetCurrent(0);
+    notes.ReplaceEntry(0, 0, 0, "note", "details", 0, 0, 0); // "note 0" less two characters
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    file = Bytes(cf3);
+    EXPECT_EQ(TrailingLength(file), before - 2);
+    EXPECT_EQ(file.size(), audio.size() + before - 2);
+    EXPECT_EQ(file.substr(0, audio.size()), audio);
+
+    // A longer one grows it.
+    Fill(notes, "a longer note ", 5);
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    file = Bytes(cf3);
+    EXPECT_EQ(file.size(), audio.size() + TrailingLength(file));
+    EXPECT_EQ(file.substr(audio.size() + 19, file.size() - audio.size() - 23), Records(notes, agenda));
+
+    // Stripping cuts the file back to its audio.
+    ASSERT_EQ(files.ExtractEmbeddedNotes(cf3, true), 1);
+    EXPECT_EQ(Bytes(cf3), audio);
+    EXPECT_EQ(files.HasEmbeddedNotes(cf3), 0);
+}
+
+TEST_F(NotesFiles, DetectionRule)
+{
+    const std::string sig = "***TAMBERLYN BKM***";
+    auto withTail = [](std::string s, int32_t l) {
+        for (int i = 0; i < 4; ++i)
+            s += static_cast<char>(static_cast<uint32_t>(l) >> (8 * i) & 0xFF);
+        return s;
+    };
+    const std::string body = std::string(100, 'a') + sig + std::string(30, 'r'); // block of 53 bytes
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int expected;
+        int extractable; // extraction looks at the length and signature, not the name
+    };
+    const Case cases[] = {
+        { "good.cf3", withTail(body, 53), 1, 1 },
+        { "good.af3", withTail(body, 53), 1, 1 },
+        { "upper.CF3", withTail(body, 53), 0, 1 },
+        { "block.wav", withTail(body, 53), 0, 1 },
+        { "zero.cf3", withTail(body, 0), 0, 0 },
+        { "negative.cf3", withTail(body, -5), 0, 0 },
+        { "whole.cf3", withTail(body, 134), 0, 0 },
+        { "beyond.cf3", withTail(body, 500), 0, 0 },
+        { "tiny.cf3", withTail(body, 10), 0, 0 },
+        { "wrongsig.cf3", withTail(std::string(100, 'a') + "***TAMBERLYN BKX***" + std::string(30, 'r'), 53),
+            0, 0 },
+        { "short.cf3", "ab", 0, 0 },
+        { "empty.cf3", "", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file(c.name);
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(files.HasEmbeddedNotes(path), c.expected);
+        // Extraction refuses a wrong length or signature, and strips nothing then.
+        EXPECT_EQ(files.ExtractEmbeddedNotes(path, true), c.extractable);
+        if (!c.extractable) {
+            EXPECT_EQ(Bytes(path), c.bytes);
+        }
+    }
+    EXPECT_EQ(files.HasEmbeddedNotes(""), 0);
+    EXPECT_EQ(files.ExtractEmbeddedNotes("", false), 0);
+    EXPECT_EQ(IsConferenceOrArchiveFile(""), 0);
+    EXPECT_EQ(IsArchiveFile(dir.file("x.af3")), 1);
+    EXPECT_EQ(IsArchiveFile(dir.file("x.cf3")), 0);
+}
+
+TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
+{
+    std::string cf3 = dir.file("meeting.cf3");
+    const std::string audio(3000, 'a');
+    WriteBytes(cf3, audio);
+    Fill(notes, "previous ", 3);
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    const std::string previous = Bytes(cf3);
+
+    // Longer and shorter replacements, cut off early and late.
+    for (int count : { 1, 8 }) {
+        for (int64_t after : { int64_t(10), int64_t(200) }) {
+            SCOPED_TRACE(count * 1000 + after);
+            Fill(notes, "replacement ", count);
+            platform::SimulateWriteFault(platform::WriteFault { after, ENOSPC });
+            boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+            files.WriteEmbeddedNotesAndAgenda(cf3);
+            EXPECT_EQ(Bytes(cf3), previous);
+            ASSERT_EQ(files.ExtractEmbeddedNotes(cf3, false), 1);
+            CBookmarks n2, a2;
+            CNotesFiles reader(n2, a2, viewBoxes, host);
+            reader.ReadNotesFile(files.m_tempNotesPath);
+            EXPECT_EQ(n2.GetCount(), 3);
+        }
+    }
+
+    // A first block that fails leaves the audio without any block.
+    std::string plain = dir.file("plain.af3");
+    WriteBytes(plain, audio);
+    platform::SimulateWriteFault(platform::WriteFault { 50, EIO });
+    boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+    files.WriteEmbeddedNotes(plain, notes);
+    EXPECT_EQ(Bytes(plain), audio);
+}
+
+TEST_F(NotesFiles, ExtractionThatCannotWriteTheCopyStripsNothing)
+{
+    std::string cf3 = dir.file("meeting.cf3");
+    WriteBytes(cf3, std::string(1000, 'a'));
+    Fill(notes, "n", 2);
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    const std::string withBlock = Bytes(cf3);
+    platform::SimulateWriteFault(platform::WriteFault { 5, EIO });
+    boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EIO, files.m_tempNotesPath), IDOK);
+    EXPECT_EQ(files.ExtractEmbeddedNotes(cf3, true), 0);
+    EXPECT_EQ(Bytes(cf3), withBlock);
+
+    std::string missing = dir.file("gone.cf3");
+    boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(ENOENT, missing), IDOK);
+    EXPECT_EQ(files.ExtractEmbeddedNotes(missing, false), 0);
+    files.WriteEmbeddedNotesAndAgenda(missing); // no file: nothing to do
+    EXPECT_FALSE(platform::FileExists(missing));
+}
+
+TEST_F(NotesFiles, ExportCopiesAreMarkedInTheLaterEditions)
+{
+    for (int edition : { 12, 13, 14, 15, 16, 17 }) {
+        SCOPED_TRACE(edition);
+        InitTamberlynFeatures(edition);
+        std::string cf3 = dir.file("export" + std::to_string(edition) + ".cf3");
+        WriteBytes(cf3, std::string(100, 'a'));
+        CBookmarks copy;
+        copy.InsertNote(10, 0, "n", "");
+        files.WriteEmbeddedNotes(cf3, copy);
+        EXPECT_EQ(copy.m_exportCopy, 0u);
+        ASSERT_EQ(files.ExtractEmbeddedNotes(cf3, false), 1);
+        CBookmarks n2, a2;
+        CNotesFiles reader(n2, a2, viewBoxes, host);
+        reader.ReadNotesFile(files.m_tempNotesPath);
+        EXPECT_EQ(n2.m_exportCopy, edition >= 14 ? 1u : 0u);
+        EXPECT_EQ(a2.m_exportCopy, edition >= 14 ? 1u : 0u);
+        EXPECT_EQ(TitlesOf(a2), std::vector<std::string> { "n" });
+    }
+}
+
+TEST_F(NotesFiles, RemovingNotesFiles)
+{
+    std::string bkm = dir.file("rec.bkm"), bkc = dir.file("rec.bkc");
+    WriteBytes(bkm, "m");
+    WriteBytes(bkc, "c");
+    platform::SetReadOnlyMark(bkm, true);
+    // The trash of this test stays inside its folder.
+    std::string data = dir.file("data");
+    std::filesystem::create_directories(data);
+    const char* old = getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    EXPECT_EQ(files.RemoveNotesFiles(), 1);
+    EXPECT_FALSE(platform::FileExists(bkm));
+    EXPECT_FALSE(platform::FileExists(bkc));
+    EXPECT_EQ(files.RemoveNotesFiles(), 1); // nothing left to remove
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(NotesFiles, VantrelLeavesWavAndMp3NotesWritable)
+{
+    InitTamberlynFeatures(EDITION_VANTREL);
+    Fill(notes, "n", 1);
+    files.WriteCurrentNotesFile();
+    EXPECT_FALSE(platform::IsReadOnly(dir.file("rec.bkm")));
+    host.path = dir.file("rec.cf3");
+    WriteBytes(host.path, "audio");
+    files.WriteEmbeddedNotesAndAgenda(host.path);
+    EXPECT_TRUE(platform::IsReadOnly(host.path));
+}
+
+TEST_F(NotesFiles, AgendaFiles)
+{
+    std::string agd = dir.file("docket.agd");
+    Fill(agenda, "item ", 3);
+    agenda.m_title = "Docket";
+    files.WriteAgendaFile(agd, agenda);
+    CMemoryFile one;
+    {
+        CArchive ar(&one, CArchive::store);
+        agenda.Serialize(ar);
+        ar.Close();
+    }
+    EXPECT_EQ(Bytes(agd), one.Bytes());
+
+    CBookmarks back;
+    back.InsertNote(1, 0, "gone", "");
+    files.ReadAgendaFile(agd, back);
+    EXPECT_EQ(TitlesOf(back), TitlesOf(agenda));
+    EXPECT_EQ(back.m_title, "Docket");
+    EXPECT_EQ(back.m_modified, 1);
+
+    WriteBytes(agd, one.Bytes().substr(0, 20));
+    boxes.Expect("Tamberlyn Error", "Failed to read agenda file!", IDOK);
+    files.ReadAgendaFile(agd, back);
+    EXPECT_EQ(back.m_modified, 1);
+
+    platform::SimulateWriteFault(platform::WriteFault { 0, ENOSPC, true });
+    boxes.Expect("Tamberlyn Error", "Error attempting to create agenda file -- disk full!", IDOK);
+    files.WriteAgendaFile(agd, agenda);
+    boxes.Expect("Tamberlyn Error", "Error attempting to create agenda file!", IDOK);
+    files.WriteAgendaFile(dir.file("no/such/folder.agd"), agenda);
+    platform::SimulateWriteFault(platform::WriteFault { 30, EIO });
+    boxes.Expect("Tamberlyn Error", "Failed to write agenda file!", IDOK);
+    files.WriteAgendaFile(agd, agenda);
+    EXPECT_EQ(Bytes(agd), one.Bytes().substr(0, 20)); // the old file stays whole
+}

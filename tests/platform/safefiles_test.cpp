@@ -1,0 +1,176 @@
+// Safe file operations: rewriting beside and renaming over, failures part-way, the
+// read-only mark, renames that never replace, the trash.
+#include "platform/files/SafeFiles.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::FileResult;
+using testsupport::ReadFileBytes;
+using testsupport::TempDir;
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    auto bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    testsupport::WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+size_t EntriesIn(const std::filesystem::path& dir)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+struct FaultGuard {
+    ~FaultGuard() { platform::SimulateWriteFault(std::nullopt); }
+};
+
+} // namespace
+
+TEST(SafeFiles, ReplacingKeepsModeAndShortensTheFile)
+{
+    TempDir dir;
+    std::string path = dir.file("notes.bkm");
+    WriteText(path, "a much longer old content");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(platform::WriteFileReplacing(path, "new").ok());
+    EXPECT_EQ(ReadText(path), "new");
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u); // nothing left beside it
+
+    // A new file gets the mode a plain create would give it.
+    mode_t old = ::umask(027);
+    FileResult created = platform::WriteFileReplacing(dir.file("new.bkm"), "n");
+    ::umask(old);
+    ASSERT_TRUE(created.ok());
+    ASSERT_EQ(::stat(dir.file("new.bkm").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // A read-only file stays read-only across a rewrite.
+    ASSERT_TRUE(platform::SetReadOnlyMark(path, true));
+    ASSERT_TRUE(platform::WriteFileReplacing(path, "again").ok());
+    EXPECT_EQ(ReadText(path), "again");
+    EXPECT_TRUE(platform::IsReadOnly(path));
+}
+
+TEST(SafeFiles, FailureMidWriteLeavesTheOldFile)
+{
+    TempDir dir;
+    FaultGuard guard;
+    std::string path = dir.file("notes.bkm");
+    WriteText(path, "previous notes");
+    platform::SimulateWriteFault(platform::WriteFault { 3, ENOSPC });
+    FileResult r = platform::WriteFileReplacing(path, "replacement that is cut short");
+    EXPECT_EQ(r.stage, FileResult::Write);
+    EXPECT_TRUE(r.DiskFull());
+    EXPECT_EQ(ReadText(path), "previous notes");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+    platform::SimulateWriteFault(platform::WriteFault { 0, EACCES, true });
+    r = platform::WriteFileReplacing(path, "x");
+    EXPECT_EQ(r.stage, FileResult::Create);
+    EXPECT_FALSE(r.DiskFull());
+    EXPECT_EQ(ReadText(path), "previous notes");
+    // The fault fired once; the next write goes through.
+    EXPECT_TRUE(platform::WriteFileReplacing(path, "x").ok());
+}
+
+TEST(SafeFiles, ReadOnlyMarkKeepsTimes)
+{
+    TempDir dir;
+    std::string path = dir.file("rec.wav");
+    WriteText(path, "audio");
+    struct timespec times[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_FALSE(platform::IsReadOnly(path));
+    ASSERT_TRUE(platform::SetReadOnlyMark(path, true));
+    EXPECT_TRUE(platform::IsReadOnly(path));
+    ASSERT_TRUE(platform::SetReadOnlyMark(path, false));
+    EXPECT_FALSE(platform::IsReadOnly(path));
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+    EXPECT_FALSE(platform::SetReadOnlyMark(dir.file("missing"), true));
+}
+
+TEST(SafeFiles, CopyAndMove)
+{
+    TempDir dir;
+    std::string a = dir.file("a.bkm"), b = dir.file("a.bkm.bak"), c = dir.file("c.bkm");
+    WriteText(a, "v12 bytes");
+    ASSERT_TRUE(platform::SetReadOnlyMark(a, true));
+    WriteText(b, "older backup");
+    ASSERT_TRUE(platform::CopyFileReplacing(a, b).ok());
+    EXPECT_EQ(ReadText(b), "v12 bytes");
+    EXPECT_FALSE(platform::IsReadOnly(b)); // the next backup can replace it
+    EXPECT_EQ(platform::CopyFileReplacing(dir.file("none"), b).stage, FileResult::Open);
+
+    // A move never replaces an existing file.
+    WriteText(c, "keep me");
+    FileResult r = platform::MoveFileNoReplace(b, c);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, EEXIST);
+    EXPECT_EQ(ReadText(c), "keep me");
+    EXPECT_TRUE(platform::FileExists(b));
+    ASSERT_TRUE(platform::MoveFileNoReplace(b, dir.file("moved")).ok());
+    EXPECT_FALSE(platform::FileExists(b));
+    EXPECT_EQ(ReadText(dir.file("moved")), "v12 bytes");
+}
+
+TEST(SafeFiles, InPlaceUpdatesAndTheirFaults)
+{
+    TempDir dir;
+    FaultGuard guard;
+    std::string path = dir.file("rec.cf3");
+    WriteText(path, "0123456789");
+    platform::File f;
+    ASSERT_TRUE(f.Open(path, platform::File::ReadWriteExisting).ok());
+    EXPECT_EQ(f.Length(), 10u);
+    ASSERT_TRUE(f.WriteAt(8, "abcd").ok());
+    char buf[4];
+    ASSERT_TRUE(f.ReadAt(8, buf, 4));
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+    EXPECT_FALSE(f.ReadAt(10, buf, 4)); // short read
+    platform::SimulateWriteFault(platform::WriteFault { 2, EIO });
+    FileResult r = f.WriteAt(0, "WXYZ");
+    EXPECT_EQ(r.stage, FileResult::Write);
+    ASSERT_TRUE(f.SetLength(6).ok());
+    f.Close();
+    EXPECT_EQ(ReadText(path), "WX2345");
+    EXPECT_EQ(platform::File().Open(dir.file("missing"), platform::File::ReadOnly).error, ENOENT);
+}
+
+TEST(SafeFiles, TrashTakesTheFileAway)
+{
+    TempDir dir;
+    // Keep the trash of this test inside its own folder.
+    std::string home = dir.file("home");
+    std::filesystem::create_directories(home + "/.local/share");
+    const char* oldData = getenv("XDG_DATA_HOME");
+    std::string saved = oldData ? oldData : "";
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    std::string path = dir.file("notes.bkc");
+    WriteText(path, "x");
+    FileResult r = platform::MoveToTrash(path);
+    if (oldData)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_FALSE(platform::FileExists(path));
+    EXPECT_FALSE(platform::MoveToTrash(path).ok());
+}
