@@ -1,9 +1,11 @@
 // The MP3 encoder interface: configuration record, output-format list and
 // frame encoding over the platform's Layer III encoder.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "mp3-thomson.h"
 #include "platform/mp3/Mp3Encoder.h"
 #include "sndxio.h"
 
@@ -177,4 +179,9 @@ void mp3EncClose(Mp3Enc* encoder)
         return;
     Mp3EncoderClose(encoder->encoder);
     delete encoder;
+}
+
+int AudioObjectMp3EncoderPadding(Mp3Enc* encoder)
+{
+    return encoder ? Mp3EncoderPadding(encoder->encoder) : 0;
 }
