@@ -71,14 +71,12 @@ bool FindTag(const uint8_t* frame, size_t count, const Mp3FrameHeader& header, T
         p += 4;
     if (p > count || p > size_t(header.frameBytes))
         return false;
-    // The encoder's extension: nine characters of encoder name, then the fields
-    // up to its own checksum 34 bytes in, covering the frame before it.
+    // The encoder's extension: nine characters of encoder name (the first one
+    // not zero), then its fields; delay and padding end 24 bytes in. Decoders
+    // take it without checking its checksum, and so do we.
     layout->extensionOffset = -1;
-    if (p + 36 <= count && p + 36 <= size_t(header.frameBytes)) {
-        uint16_t stored = uint16_t((frame[p + 34] << 8) | frame[p + 35]);
-        if (stored == TagCrc(frame, p + 34))
-            layout->extensionOffset = int(p);
-    }
+    if (p + 24 <= count && p + 24 <= size_t(header.frameBytes) && frame[p] != 0)
+        layout->extensionOffset = int(p);
     return true;
 }
 
@@ -164,10 +162,13 @@ bool Mp3PatchInfoTag(uint8_t* frame, size_t count, const Mp3FrameHeader& header,
             padding = 0xFFF;
         e[22] = uint8_t((e[22] & 0xF0) | (padding >> 8));
         e[23] = uint8_t(padding);
-        WriteBE32(e + 28, bytes);  // music length: the whole stream, tag frame included
-        uint16_t crc = TagCrc(frame, size_t(layout.extensionOffset) + 34);
-        e[34] = uint8_t(crc >> 8);
-        e[35] = uint8_t(crc);
+        const size_t crcAt = size_t(layout.extensionOffset) + 34;
+        if (crcAt + 2 <= count && crcAt + 2 <= size_t(header.frameBytes)) {
+            WriteBE32(e + 28, bytes);  // music length: the whole stream, tag frame included
+            uint16_t crc = TagCrc(frame, crcAt);
+            e[34] = uint8_t(crc >> 8);
+            e[35] = uint8_t(crc);
+        }
     }
     return true;
 }

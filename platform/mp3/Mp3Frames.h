@@ -40,7 +40,7 @@ struct Mp3InfoTag {
 bool Mp3ParseInfoTag(const uint8_t* frame, size_t count, const Mp3FrameHeader& header, Mp3InfoTag* out);
 
 // Rewrites the frame count, byte count and end padding of a tag frame in place
-// and recomputes its checksum. False when the frame carries no such tag.
+// and recomputes the extension's checksum. False when the frame carries no tag.
 bool Mp3PatchInfoTag(uint8_t* frame, size_t count, const Mp3FrameHeader& header, uint32_t frames,
                      uint32_t bytes, int padding);
 

@@ -195,11 +195,16 @@ TEST(Mp3Frames, PatchedTagKeepsAValidChecksum)
     EXPECT_EQ(patched.delay, 576);
     EXPECT_EQ(patched.padding, 1000);
 
-    // A corrupted tag loses its delay and padding rather than being trusted.
-    mp3[60] ^= 0x55;
-    Mp3InfoTag damaged;
-    ASSERT_TRUE(Mp3ParseInfoTag(mp3.data(), mp3.size(), h, &damaged));
-    EXPECT_FALSE(damaged.hasEncoderInfo);
+    // The checksum covers the frame up to it, as the encoder computed it.
+    uint16_t crc = 0;
+    const size_t crcAt = size_t(tag.extensionOffset) + 34;
+    for (size_t i = 0; i < crcAt; ++i) {
+        crc ^= mp3[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? uint16_t((crc >> 1) ^ 0xA001) : uint16_t(crc >> 1);
+    }
+    EXPECT_EQ(mp3[crcAt], crc >> 8);
+    EXPECT_EQ(mp3[crcAt + 1], crc & 0xFF);
 }
 
 TEST(Mp3Encoder, RatesChannelsAndSettingsItRefuses)

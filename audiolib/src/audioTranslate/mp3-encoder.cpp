@@ -22,10 +22,11 @@ struct Mp3Enc {
 
 namespace {
 
-// Bit rates of Layer III (kbit/s): MPEG-1 at 32, 44.1 and 48 kHz, MPEG-2 and
-// 2.5 below.
+// Bit rates of Layer III (kbit/s): MPEG-1 at 32, 44.1 and 48 kHz, MPEG-2 at
+// 16 to 24 kHz, and MPEG-2.5 below, where the encoder goes up to 64.
 const int kBitRatesHigh[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-const int kBitRatesLow[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+const int kBitRatesMid[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+const int kBitRatesLow[] = {8, 16, 24, 32, 40, 48, 56, 64};
 
 // Frames handed to the encoder per call: bounded so that one call's output
 // stays modest whatever the callers' buffer.
@@ -63,9 +64,15 @@ Mp3Enc* mp3EncOpen(int sampleRate, int channels, int)
     c.channels = channels;
     c.allowIntensity = 1;
     c.allowDownmix = 1;
-    bool high = sampleRate >= 32000;
-    const int* rates = high ? kBitRatesHigh : kBitRatesLow;
-    int count = int(high ? std::size(kBitRatesHigh) : std::size(kBitRatesLow));
+    const int* rates = kBitRatesLow;
+    int count = int(std::size(kBitRatesLow));
+    if (sampleRate >= 32000) {
+        rates = kBitRatesHigh;
+        count = int(std::size(kBitRatesHigh));
+    } else if (sampleRate >= 16000) {
+        rates = kBitRatesMid;
+        count = int(std::size(kBitRatesMid));
+    }
     for (int i = 0; i < count; ++i)
         e->formats.entries[i] = Mp3EncOutputFormat {sampleRate, channels, rates[i] * 1000};
     e->formats.count = count;

@@ -34,7 +34,7 @@ struct AudioObjectMp3Decoder {
     Mp3Dec* decoder = nullptr;
     Mp3DecInfo* info = nullptr;
     bool infoReady = false;
-    uint8_t pcm[kPcmBytes];
+    alignas(4) uint8_t pcm[kPcmBytes];
     int32_t pcmLeft = 0;    // bytes of pcm not yet handed out
     int32_t pcmOffset = 0;  // read offset into pcm
     int64_t dataStart = 0;  // the region handed to the decoder
@@ -321,10 +321,13 @@ int64_t AudioObjectMp3ReadSamples(AudioObject* stream, int32_t* buffer, int64_t 
     bool ended = false;
     while (got < count) {
         if (d->pcmLeft > 0) {
-            const int16_t* pcm = reinterpret_cast<const int16_t*>(d->pcm + d->pcmOffset);
+            const uint8_t* pcm = d->pcm + d->pcmOffset;
             const int64_t n = std::min<int64_t>(d->pcmLeft / 2, count - got);
-            for (int64_t i = 0; i < n; ++i)
-                buffer[got + i] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(pcm[i])) << 16);
+            for (int64_t i = 0; i < n; ++i) {
+                int16_t v;
+                std::memcpy(&v, pcm + 2 * i, 2);
+                buffer[got + i] = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(v)) << 16);
+            }
             got += n;
             d->pcmOffset += static_cast<int32_t>(n * 2);
             d->pcmLeft -= static_cast<int32_t>(n * 2);
@@ -469,6 +472,9 @@ int CarryTail(AudioObject* stream, AudioObjectMp3Encoder* w)
     w->tailStart = w->writeOffset;
     const int64_t end = w->writeOffset + static_cast<int64_t>(w->block.size());
     if (!w->block.empty() && !WriteAt(stream->file, w->writeOffset, w->block.data(), w->block.size()))
+        return QL_FILE_IO_ERROR;
+    // The file ends in a complete notes block whenever a write returns.
+    if (!w->block.empty() && std::fflush(stream->file) != 0)
         return QL_FILE_IO_ERROR;
     if (w->fileEnd > end) {
         if (std::fflush(stream->file) != 0 || ftruncate(fileno(stream->file), end) != 0)
