@@ -558,3 +558,36 @@ TEST(Mp3Encoder, EncodeLoopAndVbrHeader)
         EXPECT_GT(BestCorrelation(source, r.pcm, 2, 2400), 0.9);
     }
 }
+
+// The append operation of the file commands, into a conference file.
+TEST(Mp3Stream, AppendingAWavFileToAConferenceFile)
+{
+    TempDir dir;
+    const std::vector<int32_t> first = Signal(22050, 1, 2.0);
+    const std::vector<int32_t> more = Signal(22050, 1, 3.0);
+    const std::string path = dir.file("hearing.cf3");
+    ASSERT_EQ(WriteMp3(path, 22050, 1, 48000, first), QL_SUCCESS);
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    const std::vector<uint8_t> block = NotesBlock(1200);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    WriteFileBytes(path, bytes);
+    WriteWav16(dir.file("more.wav"), 22050, 1, more);
+
+    AudioObject* in = AudioObjectOpenFile(dir.file("more.wav").c_str());
+    AudioObject* out = AudioObjectOpenUpdate(path.c_str());
+    ASSERT_EQ(AudioObjectGetError(in), QL_SUCCESS);
+    ASSERT_EQ(AudioObjectGetError(out), QL_SUCCESS);
+    EXPECT_EQ(AudioObjectAppend(in, out), QL_SUCCESS);
+    AudioObjectFree(in);
+    AudioObjectFree(out);
+
+    const std::vector<uint8_t> after = ReadFileBytes(path);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), after.end() - std::ptrdiff_t(block.size())));
+    const Opened joined = ReadAll(path);
+    ASSERT_EQ(joined.error, QL_SUCCESS);
+    EXPECT_NEAR(double(joined.samples), double(first.size() + more.size()), 3 * 576);
+    EXPECT_GT(BestCorrelation(std::vector<int32_t>(first.begin(), first.end() - 2000),
+                              std::vector<int32_t>(joined.pcm.begin(), joined.pcm.begin() + int64_t(first.size()) - 2000),
+                              1, 0),
+              0.9);
+}
