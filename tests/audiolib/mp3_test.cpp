@@ -148,6 +148,14 @@ std::vector<uint8_t> NotesBlock(size_t payload)
     return block;
 }
 
+// Puts a notes block after the frames of an MP3 file, as conference files have it.
+void AddNotesBlock(const std::string& from, const std::string& to, const std::vector<uint8_t>& block)
+{
+    std::vector<uint8_t> bytes = ReadFileBytes(from);
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    WriteFileBytes(to, bytes);
+}
+
 }  // namespace
 
 // Every rate the recorder and the exports use, mono and stereo, at the bit
@@ -336,6 +344,10 @@ TEST(Mp3Stream, SeekingIsSampleAccurate)
     ASSERT_EQ(AudioObjectSeekFrame(in, AudioObjectGetFrames(in)), QL_SUCCESS);
     int32_t sample = 0;
     EXPECT_EQ(AudioObjectReadOne(in, &sample), QL_END_OF_FILE);
+    // Played to the end, then back again.
+    ASSERT_EQ(AudioObjectSeekSeconds(in, 1.0), QL_SUCCESS);
+    ASSERT_EQ(AudioObjectReadOne(in, &sample), QL_SUCCESS);
+    EXPECT_NEAR(sample >> 16, whole.pcm[44100 * 2] >> 16, 2);
     AudioObjectFree(in);
 }
 
@@ -364,10 +376,7 @@ TEST(Mp3Stream, ConferenceFileReadsOnlyItsAudio)
     TempDir dir;
     const std::vector<int32_t> source = Signal(22050, 2, 2.0);
     ASSERT_EQ(WriteMp3(dir.file("plain.mp3"), 22050, 2, 80000, source), QL_SUCCESS);
-    std::vector<uint8_t> bytes = ReadFileBytes(dir.file("plain.mp3"));
-    const std::vector<uint8_t> block = NotesBlock(3000);
-    bytes.insert(bytes.end(), block.begin(), block.end());
-    WriteFileBytes(dir.file("meeting.cf3"), bytes);
+    AddNotesBlock(dir.file("plain.mp3"), dir.file("meeting.cf3"), NotesBlock(3000));
 
     const Opened plain = ReadAll(dir.file("plain.mp3"));
     const Opened cf3 = ReadAll(dir.file("meeting.cf3"));
@@ -567,10 +576,8 @@ TEST(Mp3Stream, AppendingAWavFileToAConferenceFile)
     const std::vector<int32_t> more = Signal(22050, 1, 3.0);
     const std::string path = dir.file("hearing.cf3");
     ASSERT_EQ(WriteMp3(path, 22050, 1, 48000, first), QL_SUCCESS);
-    std::vector<uint8_t> bytes = ReadFileBytes(path);
     const std::vector<uint8_t> block = NotesBlock(1200);
-    bytes.insert(bytes.end(), block.begin(), block.end());
-    WriteFileBytes(path, bytes);
+    AddNotesBlock(path, path, block);
     WriteWav16(dir.file("more.wav"), 22050, 1, more);
 
     AudioObject* in = AudioObjectOpenFile(dir.file("more.wav").c_str());

@@ -59,6 +59,33 @@ std::vector<uint8_t> Encode(const std::vector<int16_t>& pcm, int rate, int chann
     return mp3;
 }
 
+// Runs the decoder over the file from where it stands, up to end, until it
+// ends or `want` samples came; returns false on a failure status.
+bool Pump(Mp3Dec* dec, FILE* f, int64_t end, std::vector<int16_t>* out, size_t want)
+{
+    uint8_t input[2048];
+    uint8_t pcm[4608];
+    while (!mp3decIsEof(dec) && out->size() < want) {
+        int32_t left = 0;
+        mp3decGetInputLeft(dec, &left);
+        if (left == 0) {
+            const int64_t room = end - ftello(f);
+            size_t got = fread(input, 1, size_t(std::min<int64_t>(room, sizeof input)), f);
+            int32_t used = 0;
+            mp3decFill(dec, input, int32_t(got), &used);
+            if (got < sizeof input)
+                mp3decSetInputEof(dec);
+        }
+        int32_t bytes = 0;
+        Mp3DecStatus status = mp3decDecode(dec, pcm, sizeof pcm, &bytes);
+        const int16_t* s = reinterpret_cast<const int16_t*>(pcm);
+        out->insert(out->end(), s, s + bytes / 2);
+        if (Mp3DecFailed(status))
+            return false;
+    }
+    return true;
+}
+
 struct Decoded {
     Mp3DecInfoRecord info {};
     std::vector<int16_t> pcm;
@@ -82,28 +109,7 @@ Decoded DecodeFile(const std::string& path)
         result.info = *mp3decInfoGetInfo(info);
         EXPECT_EQ(mp3decConfigure(dec, &result.info), MP3DEC_OK);
         fseeko(f, result.info.dataStart, SEEK_SET);
-        int64_t left = result.info.dataEnd - result.info.dataStart;
-        uint8_t input[2048];
-        uint8_t pcm[4608];
-        while (!mp3decIsEof(dec)) {
-            int32_t inLeft = 0;
-            mp3decGetInputLeft(dec, &inLeft);
-            if (inLeft == 0) {
-                size_t want = size_t(std::min<int64_t>(left, sizeof input));
-                size_t got = fread(input, 1, want, f);
-                left -= int64_t(got);
-                int32_t used = 0;
-                mp3decFill(dec, input, int32_t(got), &used);
-                if (got < sizeof input)
-                    mp3decSetInputEof(dec);
-            }
-            int32_t bytes = 0;
-            Mp3DecStatus status = mp3decDecode(dec, pcm, sizeof pcm, &bytes);
-            const int16_t* s = reinterpret_cast<const int16_t*>(pcm);
-            result.pcm.insert(result.pcm.end(), s, s + bytes / 2);
-            if (Mp3DecFailed(status))
-                break;
-        }
+        EXPECT_TRUE(Pump(dec, f, result.info.dataEnd, &result.pcm, SIZE_MAX));
         result.ok = mp3decIsEof(dec) != 0;
     }
     mp3decClose(dec);
@@ -308,23 +314,8 @@ TEST(Mp3Decoder, SeekIsSampleAccurate)
         ASSERT_GE(offset, 0);
         fseeko(f, r->dataStart + offset, SEEK_SET);
         std::vector<int16_t> out;
-        uint8_t input[2048], buffer[4608];
-        while (out.size() < 2000) {
-            int32_t left = 0;
-            mp3decGetInputLeft(dec, &left);
-            if (left == 0) {
-                size_t n = fread(input, 1, sizeof input, f);
-                mp3decFill(dec, input, int32_t(n), &used);
-                if (n < sizeof input)
-                    mp3decSetInputEof(dec);
-            }
-            int32_t bytes = 0;
-            Mp3DecStatus status = mp3decDecode(dec, buffer, sizeof buffer, &bytes);
-            const int16_t* s = reinterpret_cast<const int16_t*>(buffer);
-            out.insert(out.end(), s, s + bytes / 2);
-            ASSERT_FALSE(Mp3DecFailed(status));
-            ASSERT_FALSE(mp3decIsEof(dec));
-        }
+        ASSERT_TRUE(Pump(dec, f, r->dataEnd, &out, 2000));
+        ASSERT_GE(out.size(), 2000u);
         for (size_t i = 0; i < 2000; ++i)
             ASSERT_NEAR(out[i], whole.pcm[size_t(target) + i], 2) << i;
     }

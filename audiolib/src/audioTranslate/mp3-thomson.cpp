@@ -41,7 +41,6 @@ struct AudioObjectMp3Decoder {
     int64_t dataEnd = 0;
     int64_t inputPos = 0;   // next file offset to hand over
     bool fed = false;       // input was handed over since the last reset
-    Mp3Scan scan {};        // frames of the file as it was opened
     int64_t fileSize = 0;
     int64_t blockBytes = 0; // the embedded notes block after the audio
 };
@@ -199,7 +198,7 @@ int InitInfo(AudioObject* stream)
         return QL_UNSUPPORTED_FORMAT;
     // The frames are counted, so that the length is exact and the end of the
     // audio is known (for reading and for appending).
-    if (!mp3decInfoScan(d->info, file, start, end) || !Mp3ScanFile(file, start, end, &d->scan))
+    if (!mp3decInfoScan(d->info, file, start, end))
         return QL_UNSUPPORTED_FORMAT;
     if (fseeko(file, start, SEEK_SET) != 0)
         return QL_FILE_IO_ERROR;
