@@ -420,6 +420,20 @@ TEST(WavWrite, DataBeyondWhatTheHeaderCanStateIsRefused)
     AudioObjectFree(s);
 }
 
+TEST(WavWrite, AHeaderThatCannotBeFinishedIsReported)
+{
+    TempDir dir;
+    AudioObject* w = Create(dir.file("full.wav"), kCodings[2], 1, 8000.0f);
+    ASSERT_EQ(AudioObjectGetError(w), 0);
+    std::fclose(w->file);
+    w->file = std::fopen("/dev/full", "w"); // every flush fails: the disk is full
+    ASSERT_NE(w->file, nullptr);
+    EXPECT_EQ(Write(w, { 1, 2, 3 }), 0);
+    EXPECT_EQ(AudioObjectFinish(w), QL_FILE_IO_ERROR);
+    EXPECT_EQ(AudioObjectGetError(w), QL_FILE_IO_ERROR);
+    AudioObjectFree(w);
+}
+
 // Every prefix of a header and random damage to it end with a code, never a crash.
 TEST(WavRead, TruncatedAndDamagedHeadersNeverCrash)
 {

@@ -229,8 +229,9 @@ AudioObject* AudioObjectOpenCapture(const AudioObjectFormat* format, int card)
 
 int AudioObjectFinish(AudioObject* stream)
 {
+    // A header that could not be finished is reported: the file's sizes are wrong.
     if (stream && stream->kind == QL_KIND_FILE_WRITE && stream->handler)
-        stream->handler->close(stream);
+        return stream->handler->close(stream);
     return QL_SUCCESS;
 }
 
