@@ -19,7 +19,7 @@ namespace {
 // The progress routine has no context: the tests watch it through these.
 AudioObject* watched = nullptr;
 std::vector<float> fractions;
-size_t cancelAfter = 0;  // 0: never
+size_t cancelAfter = 0; // 0: never
 
 void Watch(float fraction, int)
 {
@@ -50,11 +50,11 @@ std::vector<int32_t> Slice(const std::vector<int32_t>& v, size_t from, size_t co
     return std::vector<int32_t>(v.begin() + from, v.begin() + std::min(v.size(), from + count));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Write, ArgumentsKindsAndAFullCallerBuffer)
 {
-    const int32_t samples[4] = {1 << 16, 2 << 16, 3 << 16, 4 << 16};
+    const int32_t samples[4] = { 1 << 16, 2 << 16, 3 << 16, 4 << 16 };
     int64_t written = -1;
     EXPECT_EQ(AudioObjectWrite(nullptr, samples, 4, &written), 4);
     AudioObject* mem = MemWrite(8000, 1);
@@ -62,7 +62,7 @@ TEST(Write, ArgumentsKindsAndAFullCallerBuffer)
     EXPECT_EQ(AudioObjectWrite(mem, samples, 0, &written), 0);
     EXPECT_EQ(written, 0);
     EXPECT_EQ(AudioObjectWriteOne(mem, 7 << 16), 0);
-    EXPECT_EQ(Contents(mem), std::vector<int32_t>{7 << 16});
+    EXPECT_EQ(Contents(mem), std::vector<int32_t> { 7 << 16 });
 
     std::vector<int32_t> source(8, 0);
     AudioObject* reader = MemRead(source, 8000, 1);
@@ -90,7 +90,7 @@ TEST(Copy, ChannelsSampleSizeAndRateBetweenWavFiles)
         const char* name;
         float rate;
         int bytes, channels;
-    } targets[] = {{"stereo.wav", 44100, 2, 2}, {"eight.wav", 44100, 1, 1}, {"low.wav", 8000, 2, 1}};
+    } targets[] = { { "stereo.wav", 44100, 2, 2 }, { "eight.wav", 44100, 1, 1 }, { "low.wav", 8000, 2, 1 } };
     for (const auto& t : targets) {
         AudioObject* in = AudioObjectOpenFile(dir.file("in.wav").c_str());
         AudioObject* out = Create(dir.file(t.name), t.rate, t.bytes, t.channels);
@@ -128,7 +128,7 @@ TEST(Copy, UnwritableOutputIsRefusedBeforeReading)
     AudioObject* in = AudioObjectOpenFile(dir.file("in.wav").c_str());
     AudioObject* out = Create(dir.file("out.wav"), 8000, 2, 1);
     ASSERT_EQ(AudioObjectSeekFrame(in, 30), 0);
-    out->actualCode = QL_FORMAT_RA;  // a stream of the one format nothing can write
+    out->actualCode = QL_FORMAT_RA; // a stream of the one format nothing can write
     EXPECT_EQ(AudioObjectCopy(in, out), 9);
     EXPECT_EQ(AudioObjectGetError(out), 9);
     EXPECT_EQ(AudioObjectGetPositionFrame(in), 30);
@@ -167,13 +167,13 @@ TEST(Copy, CancelStillFinishesTheHeader)
 }
 
 namespace {
-std::atomic<int> reports{0};
+std::atomic<int> reports { 0 };
 void SlowReport(float, int)
 {
     reports.fetch_add(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
-}  // namespace
+} // namespace
 
 TEST(Copy, CancelFromAnotherThread)
 {
@@ -209,13 +209,15 @@ TEST(CopyRange, StopsAtTheRangeEndWhateverTheConversion)
         float rate;
         int channels;
         int64_t start, count;
-        double frames;  // expected output frames
+        double frames; // expected output frames
     } cases[] = {
-        {"same.wav", 44100, 2, 100, 50, 50},
-        {"rest.wav", 44100, 2, 3900, 0, 100},
-        {"mono.wav", 44100, 1, 100, 50, 50},
-        {"half.wav", 22050, 2, 500, 1000, 500},
-        {"beyond.wav", 44100, 2, 3990, 50, 10},
+        { "same.wav", 44100, 2, 100, 50, 50 },
+        { "rest.wav", 44100, 2, 3900, 0, 100 },
+        { "mono.wav", 44100, 1, 100, 50, 50 },
+        { "half.wav", 22050, 2, 500, 1000, 500 },
+        { "beyond.wav", 44100, 2, 3990, 50, 10 },
+        { "huge.wav", 44100, 2, 3990, INT64_MAX, 10 },
+        { "hugehalf.wav", 22050, 1, 3000, INT64_MAX, 500 },
     };
     for (const auto& c : cases) {
         AudioObject* in = AudioObjectOpenFile(dir.file("in.wav").c_str());
@@ -228,14 +230,14 @@ TEST(CopyRange, StopsAtTheRangeEndWhateverTheConversion)
         if (c.rate == 44100 && c.channels == 2) {
             EXPECT_EQ(r.samples, Slice(stereo, 2 * c.start, r.samples.size())) << c.name;
         }
-        if (c.channels == 1) {
+        if (c.channels == 1 && c.rate == 44100) {
             const int32_t mean = (stereo[2 * c.start] / 65536 + stereo[2 * c.start + 1] / 65536) / 2 * 65536;
             EXPECT_EQ(r.samples.front(), mean);
         }
     }
     AudioObject* in = AudioObjectOpenFile(dir.file("in.wav").c_str());
     AudioObject* out = Create(dir.file("bad.wav"), 44100, 2, 2);
-    EXPECT_EQ(AudioObjectCopyRange(in, out, 4001, 10), 1);  // start beyond the end
+    EXPECT_EQ(AudioObjectCopyRange(in, out, 4001, 10), 1); // start beyond the end
     AudioObjectFree(in);
     AudioObjectFree(out);
 }
@@ -285,13 +287,37 @@ TEST(Append, CancelLeavesAValidFileOfWhatWasWritten)
     EXPECT_EQ(r.samples, expected);
 }
 
+TEST(Append, EncodedOutputsTakeBlocksWithProgressAndCancel)
+{
+    // An output whose every write runs an encoder is fed 4096 samples at a time.
+    // A WAV file posing as such an output shows the blocks and the reports.
+    TempDir dir;
+    const auto more = Ramp(10000, 2);
+    WriteWav(dir.file("more.wav"), 22050, 2, 2, more);
+    for (size_t cancelOn : { size_t(0), size_t(2) }) {
+        WriteWav(dir.file("base.wav"), 22050, 2, 2, {});
+        AudioObject* in = AudioObjectOpenFile(dir.file("more.wav").c_str());
+        AudioObject* out = AudioObjectOpenUpdate(dir.file("base.wav").c_str());
+        out->actualCode = QL_FORMAT_MP3;
+        StartWatching(out, cancelOn);
+        EXPECT_EQ(AudioObjectAppend(in, out), 0);
+        out->actualCode = QL_FORMAT_WAV;
+        AudioObjectFree(in);
+        AudioObjectFree(out);
+        const size_t expected = cancelOn ? 2 * 4096 : more.size();
+        EXPECT_EQ(fractions.size(), cancelOn ? 2u : 5u);
+        EXPECT_FLOAT_EQ(fractions.front(), 4096.0f / more.size());
+        EXPECT_EQ(ReadWav(dir.file("base.wav")).samples, Slice(more, 0, expected));
+    }
+}
+
 TEST(Append, ConvertsRateAndChannelsAndRefusesWhatItCannotSeek)
 {
     TempDir dir;
     WriteWav(dir.file("base.wav"), 16000, 2, 1, Ramp(1600, 1));
     WriteWav(dir.file("stereo.wav"), 16000, 2, 2, Ramp(1600, 2));
     WriteWav(dir.file("fast.wav"), 32000, 2, 1, Sine(500, 32000, 3200, 1, 1e9));
-    for (const char* name : {"stereo.wav", "fast.wav"}) {
+    for (const char* name : { "stereo.wav", "fast.wav" }) {
         AudioObject* in = AudioObjectOpenFile(dir.file(name).c_str());
         AudioObject* out = AudioObjectOpenUpdate(dir.file("base.wav").c_str());
         EXPECT_EQ(AudioObjectAppend(in, out), 0) << name;
@@ -303,7 +329,7 @@ TEST(Append, ConvertsRateAndChannelsAndRefusesWhatItCannotSeek)
 
     AudioObject* in = AudioObjectOpenFile(dir.file("stereo.wav").c_str());
     AudioObject* out = AudioObjectOpenUpdate(dir.file("base.wav").c_str());
-    in->actualCode = QL_FORMAT_MP3;  // an input that cannot be sought by frame
+    in->actualCode = QL_FORMAT_MP3; // an input that cannot be sought by frame
     EXPECT_EQ(AudioObjectAppend(in, out), 9);
     in->actualCode = QL_FORMAT_WAV;
     AudioObjectFree(in);
@@ -312,14 +338,14 @@ TEST(Append, ConvertsRateAndChannelsAndRefusesWhatItCannotSeek)
 
 TEST(Channels, StereoToMonoChoicesAndMonoToStereo)
 {
-    std::vector<int32_t> stereo = {1000 << 16, -3000 * 65536, 7 << 16, 9 << 16, -5 * 65536, -8 * 65536};
+    std::vector<int32_t> stereo = { 1000 << 16, -3000 * 65536, 7 << 16, 9 << 16, -5 * 65536, -8 * 65536 };
     struct {
         int choice;
         std::vector<int32_t> mono;
     } cases[] = {
-        {0, {-1000 * 65536, 8 << 16, -7 * 65536}},
-        {1, {1000 << 16, 7 << 16, -5 * 65536}},
-        {2, {-3000 * 65536, 9 << 16, -8 * 65536}},
+        { 0, { -1000 * 65536, 8 << 16, -7 * 65536 } },
+        { 1, { 1000 << 16, 7 << 16, -5 * 65536 } },
+        { 2, { -3000 * 65536, 9 << 16, -8 * 65536 } },
     };
     for (const auto& c : cases) {
         AudioObject* in = MemRead(stereo, 8000, 2);
@@ -330,11 +356,11 @@ TEST(Channels, StereoToMonoChoicesAndMonoToStereo)
         AudioObjectFree(in);
         AudioObjectFree(out);
     }
-    std::vector<int32_t> mono = {1, -2, 3};
+    std::vector<int32_t> mono = { 1, -2, 3 };
     AudioObject* in = MemRead(mono, 8000, 1);
     AudioObject* out = MemWrite(8000, 2);
     EXPECT_EQ(AudioObjectMonoToStereo(in, out), 0);
-    EXPECT_EQ(Contents(out), (std::vector<int32_t>{1, 1, -2, -2, 3, 3}));
+    EXPECT_EQ(Contents(out), (std::vector<int32_t> { 1, 1, -2, -2, 3, 3 }));
     EXPECT_EQ(AudioObjectMonoToStereo(in, in), 4);
     EXPECT_EQ(AudioObjectStereoToMono(nullptr, out), 14);
     AudioObjectFree(in);
@@ -362,7 +388,7 @@ TEST(Channels, SplitThenMergeGivesTheInputBack)
     AudioObjectGetFormat(shortRight)->channels = 1;
     EXPECT_EQ(AudioObjectMergeStereo(l, shortRight, out), 9);
     EXPECT_EQ(AudioObjectSplitStereo(in, left, out), 9);
-    for (AudioObject* s : {in, left, right, l, r, out, shortRight})
+    for (AudioObject* s : { in, left, right, l, r, out, shortRight })
         AudioObjectFree(s);
 }
 
@@ -397,13 +423,13 @@ TEST(Convert, BlocksThroughAPersistentState)
 
 TEST(Convert, ChannelsMonoMixAndCancel)
 {
-    std::vector<int32_t> stereo = {4 << 16, 8 << 16, -2 * 65536, 6 << 16};
+    std::vector<int32_t> stereo = { 4 << 16, 8 << 16, -2 * 65536, 6 << 16 };
     AudioObject* in = MemRead(stereo, 8000, 2);
     AudioObjectSetMonoMix(2, in);
     AudioObject* out = MemWrite(8000, 1);
-    ASSERT_EQ(AudioObjectWriteOne(out, 99), 0);  // a block left from before is replaced
+    ASSERT_EQ(AudioObjectWriteOne(out, 99), 0); // a block left from before is replaced
     EXPECT_EQ(AudioObjectConvert(in, out, nullptr), 0);
-    EXPECT_EQ(Contents(out), (std::vector<int32_t>{8 << 16, 6 << 16}));
+    EXPECT_EQ(Contents(out), (std::vector<int32_t> { 8 << 16, 6 << 16 }));
 
     AudioObject* same = MemWrite(8000, 2);
     EXPECT_EQ(AudioObjectConvert(in, same, nullptr), 0);
@@ -412,6 +438,6 @@ TEST(Convert, ChannelsMonoMixAndCancel)
     AudioObjectSetCancel(same, 1);
     EXPECT_EQ(AudioObjectConvert(in, same, nullptr), 0);
     EXPECT_EQ(AudioObjectGetSamples(same), 0);
-    for (AudioObject* s : {in, out, same})
+    for (AudioObject* s : { in, out, same })
         AudioObjectFree(s);
 }
