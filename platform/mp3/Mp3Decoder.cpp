@@ -77,6 +77,8 @@ int mp3decInfoScan(Mp3DecInfo* info, FILE* file, int64_t start, int64_t end)
     r.durationMs = int32_t(scan.samples * 1000 / scan.header.sampleRate);
     r.dataStart = scan.firstFrame;
     r.dataEnd = scan.audioEnd;
+    r.frames = scan.frames;
+    r.tagFrameBytes = scan.tagFrameBytes;
     r.gapless = scan.gapless;
     r.scanned = true;
     info->initialised = true;

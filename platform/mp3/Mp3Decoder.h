@@ -35,6 +35,8 @@ struct Mp3DecInfoRecord {
     int64_t samples;     // decoded samples per channel, exact after a scan
     int64_t dataStart;   // first byte to hand to the decoder
     int64_t dataEnd;     // just after the last complete frame
+    int64_t frames;      // audio frames (a tag frame not counted)
+    int32_t tagFrameBytes;  // the Xing/Info frame at dataStart; 0 without one
     bool gapless;        // the encoder's delay and padding are trimmed
     bool scanned;
 };

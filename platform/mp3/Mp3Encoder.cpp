@@ -264,7 +264,7 @@ int64_t Mp3EncoderFrames(Mp3Encoder* encoder)
 {
     if (!encoder || !encoder->started)
         return 0;
-    return lame_get_frameNum(encoder->flags) + (lame_get_bWriteVbrTag(encoder->flags) || encoder->tagReserved ? 1 : 0);
+    return lame_get_frameNum(encoder->flags);
 }
 
 int Mp3EncoderPadding(Mp3Encoder* encoder)

@@ -37,6 +37,6 @@ bool Mp3EncoderFlushed(const Mp3Encoder* encoder);
 // After the flush: the filled-in tag frame to write over the reserved first
 // frame; 0 when no tag was reserved.
 int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize);
-// Frames written, the tag frame included; the end padding after the flush.
+// Audio frames written (the tag frame not counted); the end padding after the flush.
 int64_t Mp3EncoderFrames(Mp3Encoder* encoder);
 int Mp3EncoderPadding(Mp3Encoder* encoder);

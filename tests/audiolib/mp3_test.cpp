@@ -351,7 +351,7 @@ TEST(Mp3Stream, SeekingIsSampleAccurate)
     AudioObjectFree(in);
 }
 
-TEST(Mp3Stream, FinishingTwiceWritesNothingMore)
+TEST(Mp3Stream, FinishingTwiceWritesNothingMoreAndWritingGoesOnAfter)
 {
     TempDir dir;
     const std::string path = dir.file("twice.mp3");
@@ -365,9 +365,19 @@ TEST(Mp3Stream, FinishingTwiceWritesNothingMore)
     AudioObjectFinish(out);
     const std::vector<uint8_t> once = ReadFileBytes(path);
     AudioObjectFinish(out);
-    AudioObjectFree(out);
     EXPECT_EQ(ReadFileBytes(path), once);
     EXPECT_EQ(ReadAll(path).samples, int64_t(source.size()));
+
+    // A recorder finishes its file's header and then records on into it.
+    const std::vector<int32_t> more = Signal(22050, 1, 2.0);
+    ASSERT_EQ(AudioObjectWrite(out, more.data(), int64_t(more.size()), &written), QL_SUCCESS);
+    AudioObjectFree(out);
+    const Opened joined = ReadAll(path);
+    EXPECT_NEAR(double(joined.samples), double(source.size() + more.size()), 3 * 576);
+    EXPECT_TRUE(std::equal(once.begin() + 200, once.end(), ReadFileBytes(path).begin() + 200));
+    if (HaveTool("mpg123")) {
+        EXPECT_EQ(Mpg123Samples(dir, path), joined.samples);
+    }
 }
 
 // A conference file: MP3 frames, then the notes block and its length.

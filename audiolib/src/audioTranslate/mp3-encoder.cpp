@@ -188,6 +188,11 @@ void mp3EncClose(Mp3Enc* encoder)
     delete encoder;
 }
 
+int64_t AudioObjectMp3EncoderFrames(Mp3Enc* encoder)
+{
+    return encoder ? Mp3EncoderFrames(encoder->encoder) : 0;
+}
+
 int AudioObjectMp3EncoderPadding(Mp3Enc* encoder)
 {
     return encoder ? Mp3EncoderPadding(encoder->encoder) : 0;

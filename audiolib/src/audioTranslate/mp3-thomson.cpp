@@ -55,7 +55,8 @@ struct AudioObjectMp3Encoder {
     int64_t fileEnd = 0;
     std::vector<uint8_t> block;  // the embedded notes block, kept right after the audio
     bool tagReserved = false;    // the current encoder keeps the first frame for the tag
-    bool wrote = false;          // frames were written since the stream was opened
+    std::vector<uint8_t> tag;    // the Info frame at regionStart, while only appends followed it
+    int64_t audioFrames = 0;     // frames after it
 };
 
 // ---- Status words and the decoder state ----
@@ -263,6 +264,14 @@ int AudioObjectMp3ReadHeader(AudioObject* stream)
         if (d->blockBytes > 0) {
             w->block.resize(static_cast<size_t>(d->blockBytes));
             if (!ReadAt(stream->file, d->fileSize - d->blockBytes, w->block.data(), w->block.size())) {
+                delete w;
+                return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+            }
+        }
+        if (info->tagFrameBytes > 0) {
+            w->tag.resize(static_cast<size_t>(info->tagFrameBytes));
+            w->audioFrames = info->frames;
+            if (!ReadAt(stream->file, d->dataStart, w->tag.data(), w->tag.size())) {
                 delete w;
                 return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
             }
@@ -492,8 +501,6 @@ int EncodeAt(AudioObject* stream, AudioObjectMp3Encoder* w, const int16_t* pcm, 
     const int code = AudioObjectMp3Encode(w->encoder, stream->file, samples, pcm, &bytes);
     w->writeOffset += bytes;
     w->fileEnd = std::max(w->fileEnd, w->writeOffset);
-    if (bytes > 0)
-        w->wrote = true;
     if (code != QL_SUCCESS)
         return code < 0 ? QL_FAILURE : code;
     return CarryTail(stream, w);
@@ -586,6 +593,10 @@ int AudioObjectMp3WriteSamples(AudioObject* stream, const int32_t* buffer, int64
         if (!w->encoder)
             return AudioObjectSetError(stream, QL_FAILURE);
         w->tagReserved = fresh;
+        // Frames written anywhere but after the last one leave the tag's
+        // counts unknown.
+        if (w->writeOffset != w->tailStart)
+            w->tag.clear();
     }
     std::vector<int16_t> pcm(static_cast<size_t>(std::min<int64_t>(count, 1 << 16)));
     int64_t done = 0;
@@ -608,29 +619,18 @@ int AudioObjectMp3WriteSamples(AudioObject* stream, const int32_t* buffer, int64
 namespace {
 
 // Brings the Info tag at the start of the data up to date with the frames
-// that are now in the file, after frames were added to an existing stream.
-int UpdateTag(AudioObject* stream, AudioObjectMp3Encoder* w, int padding)
+// that now follow it, after an encoder added frames to an existing stream.
+// The file may be open for writing only, so the tag comes from memory.
+int UpdateTag(AudioObject* stream, AudioObjectMp3Encoder* w, int64_t frames, int padding)
 {
-    FILE* file = stream->file;
-    if (std::fflush(file) != 0)
-        return QL_FILE_IO_ERROR;
-    Mp3Scan scan;
-    if (!Mp3ScanFile(file, w->regionStart, w->tailStart, &scan) || scan.tagFrameBytes == 0
-        || scan.firstFrame != w->regionStart)
-        return QL_SUCCESS;
-    std::vector<uint8_t> frame(static_cast<size_t>(scan.tagFrameBytes));
-    if (!ReadAt(file, scan.firstFrame, frame.data(), frame.size()))
-        return QL_FILE_IO_ERROR;
+    w->audioFrames += frames;
     Mp3FrameHeader header;
-    if (!Mp3ParseFrameHeader(frame.data(), &header)
-        || !Mp3PatchInfoTag(frame.data(), frame.size(), header, static_cast<uint32_t>(scan.frames),
-                            static_cast<uint32_t>(scan.audioEnd - scan.firstFrame), padding))
+    if (w->tag.size() < 4 || !Mp3ParseFrameHeader(w->tag.data(), &header)
+        || !Mp3PatchInfoTag(w->tag.data(), w->tag.size(), header, static_cast<uint32_t>(w->audioFrames),
+                            static_cast<uint32_t>(w->writeOffset - w->regionStart), padding))
         return QL_SUCCESS;
-    if (!WriteAt(file, scan.firstFrame, frame.data(), frame.size()))
+    if (!WriteAt(stream->file, w->regionStart, w->tag.data(), w->tag.size()))
         return QL_FILE_IO_ERROR;
-    // What a reader will now find in the file.
-    if (Mp3ScanFile(file, w->regionStart, w->tailStart, &scan))
-        stream->totalSamples = scan.samples * AudioObjectGetChannels(stream);
     return QL_SUCCESS;
 }
 
@@ -647,13 +647,16 @@ int AudioObjectMp3Close(AudioObject* stream)
         return QL_SUCCESS;
     int code = EncodeAt(stream, w, nullptr, 0);
     if (code == QL_SUCCESS) {
+        const int64_t frames = AudioObjectMp3EncoderFrames(w->encoder);
         if (w->tagReserved) {
             uint8_t tag[kTagBytes];
             const int n = mp3EncGetVbrHeader(w->encoder, tag, sizeof tag);
             if (n > 0 && !WriteAt(stream->file, w->regionStart, tag, static_cast<size_t>(n)))
                 code = QL_FILE_IO_ERROR;
-        } else if (w->wrote) {
-            code = UpdateTag(stream, w, AudioObjectMp3EncoderPadding(w->encoder));
+            w->tag.assign(tag, tag + std::max(n, 0));
+            w->audioFrames = frames;
+        } else if (frames > 0) {
+            code = UpdateTag(stream, w, frames, AudioObjectMp3EncoderPadding(w->encoder));
         }
     }
     AudioObjectMp3EncoderFree(w->encoder);

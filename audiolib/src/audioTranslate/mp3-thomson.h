@@ -41,7 +41,9 @@ void AudioObjectMp3EncoderFree(Mp3Enc* encoder);
 // current position; *bytes is what was written. 0, 6 on a failed write, -1
 // when the encoder fails.
 int AudioObjectMp3Encode(Mp3Enc* encoder, FILE* file, int64_t count, const int16_t* samples, int64_t* bytes);
-// End padding of a finished encoder's last frame, in samples.
+// Audio frames an encoder gave, and the end padding of its last frame (in
+// samples) once it is finished.
+int64_t AudioObjectMp3EncoderFrames(Mp3Enc* encoder);
 int AudioObjectMp3EncoderPadding(Mp3Enc* encoder);
 
 // Where the audio of a file of this size ends: the start of the embedded notes
