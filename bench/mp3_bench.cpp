@@ -30,7 +30,7 @@ struct Setup {
     int channels;
     int bitRate;
 };
-const Setup kSetups[] = {{22050, 1, 48000}, {44100, 2, 128000}};
+const Setup kSetups[] = { { 22050, 1, 48000 }, { 44100, 2, 128000 } };
 constexpr int kSeconds = 600;
 
 std::string Folder()
@@ -68,9 +68,9 @@ const std::string& InputWav(const Setup& s)
                 const double t = double(second) + double(i) / s.rate;
                 noise = noise * 1664525u + 1013904223u;
                 const double v = (0.5 + 0.4 * std::sin(2 * std::numbers::pi * 2.3 * t))
-                                     * (0.4 * std::sin(2 * std::numbers::pi * (180 + 60 * c) * t)
-                                        + 0.2 * std::sin(2 * std::numbers::pi * 1300 * t))
-                                 + 0.03 * (int32_t(noise) / 2147483648.0);
+                        * (0.4 * std::sin(2 * std::numbers::pi * (180 + 60 * c) * t)
+                            + 0.2 * std::sin(2 * std::numbers::pi * 1300 * t))
+                    + 0.03 * (int32_t(noise) / 2147483648.0);
                 block[size_t(i * s.channels + c)] = int32_t(v * 32767) << 16;
             }
         int64_t written = 0;
@@ -120,8 +120,7 @@ bool Convert(const std::string& from, const std::string& to, AudioObjectFormatCo
 
 std::map<std::string, double> secondsPerRun;
 
-template <typename Job>
-void Timed(benchmark::State& state, const std::string& key, Job job)
+template <typename Job> void Timed(benchmark::State& state, const std::string& key, Job job)
 {
     double total = 0;
     int runs = 0;
@@ -143,7 +142,7 @@ void EncodeLibrary(benchmark::State& state)
     const Setup& s = kSetups[state.range(0)];
     const std::string& wav = InputWav(s);
     Timed(state, "encode " + std::to_string(s.rate) + " ours",
-          [&] { return Convert(wav, Name(s, "_ours.mp3"), QL_FORMAT_MP3, s.bitRate); });
+        [&] { return Convert(wav, Name(s, "_ours.mp3"), QL_FORMAT_MP3, s.bitRate); });
 }
 
 void EncodeLameTool(benchmark::State& state)
@@ -151,8 +150,8 @@ void EncodeLameTool(benchmark::State& state)
     const Setup& s = kSetups[state.range(0)];
     const std::string& wav = InputWav(s);
     Timed(state, "encode " + std::to_string(s.rate) + " tool", [&] {
-        return Run({"lame", "--quiet", "--noreplaygain", "--cbr", "-b", std::to_string(s.bitRate / 1000), wav,
-                    Name(s, "_lame.mp3")});
+        return Run({ "lame", "--quiet", "--noreplaygain", "--cbr", "-b", std::to_string(s.bitRate / 1000),
+            wav, Name(s, "_lame.mp3") });
     });
 }
 
@@ -161,9 +160,9 @@ void DecodeLibrary(benchmark::State& state)
     const Setup& s = kSetups[state.range(0)];
     const std::string mp3 = Name(s, "_lame.mp3");
     if (!std::filesystem::exists(mp3))
-        Run({"lame", "--quiet", "-b", std::to_string(s.bitRate / 1000), InputWav(s), mp3});
+        Run({ "lame", "--quiet", "-b", std::to_string(s.bitRate / 1000), InputWav(s), mp3 });
     Timed(state, "decode " + std::to_string(s.rate) + " ours",
-          [&] { return Convert(mp3, Name(s, "_ours.wav"), QL_FORMAT_WAV, 0); });
+        [&] { return Convert(mp3, Name(s, "_ours.wav"), QL_FORMAT_WAV, 0); });
 }
 
 void DecodeMpg123Tool(benchmark::State& state)
@@ -171,9 +170,10 @@ void DecodeMpg123Tool(benchmark::State& state)
     const Setup& s = kSetups[state.range(0)];
     const std::string mp3 = Name(s, "_lame.mp3");
     if (!std::filesystem::exists(mp3))
-        Run({"lame", "--quiet", "-b", std::to_string(s.bitRate / 1000), InputWav(s), mp3});
-    Timed(state, "decode " + std::to_string(s.rate) + " tool",
-          [&] { return Run({"mpg123", "-q", "-w", Name(s, "_mpg123.wav"), mp3}); });
+        Run({ "lame", "--quiet", "-b", std::to_string(s.bitRate / 1000), InputWav(s), mp3 });
+    Timed(state, "decode " + std::to_string(s.rate) + " tool", [&] {
+        return Run({ "mpg123", "-q", "-w", Name(s, "_mpg123.wav"), mp3 });
+    });
 }
 
 BENCHMARK(EncodeLibrary)->DenseRange(0, 1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -181,7 +181,7 @@ BENCHMARK(EncodeLameTool)->DenseRange(0, 1)->Iterations(2)->Unit(benchmark::kMil
 BENCHMARK(DecodeLibrary)->DenseRange(0, 1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DecodeMpg123Tool)->DenseRange(0, 1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -190,14 +190,14 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     std::printf("\nten minutes, tool time / our time (above 1: ours is faster)\n");
     for (const Setup& s : kSetups)
-        for (const char* job : {"encode", "decode"}) {
+        for (const char* job : { "encode", "decode" }) {
             const std::string base = std::string(job) + " " + std::to_string(s.rate);
             auto ours = secondsPerRun.find(base + " ours");
             auto tool = secondsPerRun.find(base + " tool");
             if (ours != secondsPerRun.end() && tool != secondsPerRun.end())
-                std::printf("%-7s %5d Hz %d ch %3d kbit/s  ours %6.2f s  %-6s %6.2f s  ratio %.2f\n", job, s.rate,
-                            s.channels, s.bitRate / 1000, ours->second, job[0] == 'e' ? "lame" : "mpg123",
-                            tool->second, tool->second / ours->second);
+                std::printf("%-7s %5d Hz %d ch %3d kbit/s  ours %6.2f s  %-6s %6.2f s  ratio %.2f\n", job,
+                    s.rate, s.channels, s.bitRate / 1000, ours->second, job[0] == 'e' ? "lame" : "mpg123",
+                    tool->second, tool->second / ours->second);
         }
     std::filesystem::remove_all(Folder());
     return 0;

@@ -16,10 +16,13 @@ struct Mp3Dec {
     Mp3DecInfoRecord stream {};
     bool inputEof = false;
     bool ended = false;
-    bool needsInput = true;  // the last decode used up everything handed over
+    bool needsInput = true; // the last decode used up everything handed over
 };
 
-uint32_t mp3dec2GetVersion() { return MP3DEC_VERSION; }
+uint32_t mp3dec2GetVersion()
+{
+    return MP3DEC_VERSION;
+}
 
 Mp3DecStatus mp3decInfoOpen(Mp3DecInfo** info)
 {
@@ -33,7 +36,8 @@ int mp3decInfoInit(Mp3DecInfo* info, const uint8_t* bytes, int32_t count, int64_
 {
     if (!info || !bytes || count <= 0)
         return 0;
-    int64_t first = Mp3FindFrameChain(bytes, size_t(count), 8192, MP3_CHAIN_FRAMES, int64_t(count) == fileSize);
+    int64_t first
+        = Mp3FindFrameChain(bytes, size_t(count), 8192, MP3_CHAIN_FRAMES, int64_t(count) == fileSize);
     if (first < 0)
         return 0;
     Mp3FrameHeader h;
@@ -71,8 +75,8 @@ int mp3decInfoScan(Mp3DecInfo* info, FILE* file, int64_t start, int64_t end)
     r.sampleRate = scan.header.sampleRate;
     r.bitRate = scan.header.bitRate;
     if (!scan.constantBitRate && scan.frames > 0)
-        r.bitRate = int32_t(scan.audioBytes * 8 * scan.header.sampleRate
-                            / (scan.frames * scan.header.samplesPerFrame));
+        r.bitRate = int32_t(
+            scan.audioBytes * 8 * scan.header.sampleRate / (scan.frames * scan.header.samplesPerFrame));
     r.samples = scan.samples;
     r.durationMs = int32_t(scan.samples * 1000 / scan.header.sampleRate);
     r.dataStart = scan.firstFrame;
@@ -139,7 +143,7 @@ bool AllowEveryRate(mpg123_handle* handle)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 Mp3DecStatus mp3decOpen(Mp3Dec** decoder, int32_t, int32_t, int32_t)
 {
@@ -190,7 +194,7 @@ Mp3DecStatus mp3decGetInputFree(Mp3Dec* decoder, int32_t* free)
 {
     if (!decoder || !free)
         return MP3DEC_NULL_HANDLE;
-    *free = 1 << 16;  // the feed buffer grows as needed
+    *free = 1 << 16; // the feed buffer grows as needed
     return MP3DEC_OK;
 }
 
@@ -249,7 +253,10 @@ Mp3DecStatus mp3decDecode(Mp3Dec* decoder, uint8_t* pcm, int32_t pcmSize, int32_
     }
 }
 
-int mp3decIsEof(Mp3Dec* decoder) { return decoder && decoder->ended ? 1 : 0; }
+int mp3decIsEof(Mp3Dec* decoder)
+{
+    return decoder && decoder->ended ? 1 : 0;
+}
 
 const Mp3DecInfoRecord* mp3decGetStreamInfo(Mp3Dec* decoder)
 {

@@ -20,24 +20,27 @@ constexpr Mp3DecStatus MP3DEC_OUT_OF_MEMORY = 0xC0000002;
 constexpr Mp3DecStatus MP3DEC_NULL_HANDLE = 0xC0000003;
 constexpr Mp3DecStatus MP3DEC_DECODE_FAILED = 0xC1010001;
 constexpr Mp3DecStatus MP3DEC_NOT_MPEG = 0xC1010002;
-constexpr Mp3DecStatus MP3DEC_END_OF_STREAM = 0x81010003;  // everything was decoded
-constexpr Mp3DecStatus MP3DEC_END_OF_OUTPUT = 0x81010004;  // a growing output is complete
+constexpr Mp3DecStatus MP3DEC_END_OF_STREAM = 0x81010003; // everything was decoded
+constexpr Mp3DecStatus MP3DEC_END_OF_OUTPUT = 0x81010004; // a growing output is complete
 
-inline bool Mp3DecFailed(Mp3DecStatus status) { return (status >> 30) == 3; }
+inline bool Mp3DecFailed(Mp3DecStatus status)
+{
+    return (status >> 30) == 3;
+}
 
 // What the information handle tells of a file. The first four fields are the
 // description every caller reads; the rest come from the scan of the file.
 struct Mp3DecInfoRecord {
-    int32_t bitRate;     // bit/s; the average for a variable bit rate
+    int32_t bitRate; // bit/s; the average for a variable bit rate
     int32_t channels;
-    int32_t sampleRate;  // Hz
+    int32_t sampleRate; // Hz
     int32_t durationMs;
-    int64_t samples;     // decoded samples per channel, exact after a scan
-    int64_t dataStart;   // first byte to hand to the decoder
-    int64_t dataEnd;     // just after the last complete frame
-    int64_t frames;      // audio frames (a tag frame not counted)
-    int32_t tagFrameBytes;  // the Xing/Info frame at dataStart; 0 without one
-    bool gapless;        // the encoder's delay and padding are trimmed
+    int64_t samples; // decoded samples per channel, exact after a scan
+    int64_t dataStart; // first byte to hand to the decoder
+    int64_t dataEnd; // just after the last complete frame
+    int64_t frames; // audio frames (a tag frame not counted)
+    int32_t tagFrameBytes; // the Xing/Info frame at dataStart; 0 without one
+    bool gapless; // the encoder's delay and padding are trimmed
     bool scanned;
 };
 

@@ -17,7 +17,7 @@ struct Mp3Encoder {
     int sampleRate = 0;
     bool vbr = false;
     bool wantTag = false;
-    int tagFrameBytes = 0;     // our own Info frame, reserved at the start of the output
+    int tagFrameBytes = 0; // our own Info frame, reserved at the start of the output
     bool tagReserved = false;
     int64_t bytesOut = 0;
     bool started = false;
@@ -27,9 +27,9 @@ struct Mp3Encoder {
 
 namespace {
 
-const int kRates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
-const int kBitRatesV1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-const int kBitRatesV2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+const int kRates[] = { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 };
+const int kBitRatesV1[16] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 };
+const int kBitRatesV2[16] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 };
 
 // Bytes after the side information that our Info frame needs: "Info", flags,
 // frame count, byte count, then the 36-byte encoder extension.
@@ -85,7 +85,7 @@ bool Start(Mp3Encoder* e)
     return !e->failed;
 }
 
-}  // namespace
+} // namespace
 
 bool Mp3EncoderRateSupported(int sampleRate)
 {
@@ -131,7 +131,8 @@ bool Mp3EncoderSetBitRate(Mp3Encoder* encoder, int bitsPerSecond)
     if (!encoder || encoder->started || bitsPerSecond < 8000 || bitsPerSecond > 320000)
         return false;
     encoder->vbr = false;
-    return lame_set_VBR(encoder->flags, vbr_off) == 0 && lame_set_brate(encoder->flags, bitsPerSecond / 1000) == 0;
+    return lame_set_VBR(encoder->flags, vbr_off) == 0
+        && lame_set_brate(encoder->flags, bitsPerSecond / 1000) == 0;
 }
 
 bool Mp3EncoderSetVbrQuality(Mp3Encoder* encoder, int quality)
@@ -168,7 +169,10 @@ bool Mp3EncoderSetWriteTag(Mp3Encoder* encoder, bool write)
     return true;
 }
 
-int Mp3EncoderOutputBound(int frames) { return frames + frames / 4 + 7200 + kMaxFrameBytes; }
+int Mp3EncoderOutputBound(int frames)
+{
+    return frames + frames / 4 + 7200 + kMaxFrameBytes;
+}
 
 namespace {
 
@@ -182,7 +186,7 @@ int ReserveTag(Mp3Encoder* e, uint8_t* out)
     return e->tagFrameBytes > 0 ? e->tagFrameBytes : -1;
 }
 
-}  // namespace
+} // namespace
 
 int Mp3EncoderEncode(Mp3Encoder* encoder, const int16_t* pcm, int frames, uint8_t* out, int outSize)
 {
@@ -196,8 +200,8 @@ int Mp3EncoderEncode(Mp3Encoder* encoder, const int16_t* pcm, int frames, uint8_
         return reserved;
     int n;
     if (encoder->channels == 2)
-        n = lame_encode_buffer_interleaved(encoder->flags, const_cast<short*>(pcm), frames, out + reserved,
-                                           outSize - reserved);
+        n = lame_encode_buffer_interleaved(
+            encoder->flags, const_cast<short*>(pcm), frames, out + reserved, outSize - reserved);
     else
         n = lame_encode_buffer(encoder->flags, pcm, pcm, frames, out + reserved, outSize - reserved);
     if (n < 0)
@@ -221,7 +225,10 @@ int Mp3EncoderFlush(Mp3Encoder* encoder, uint8_t* out, int outSize)
     return reserved + n;
 }
 
-bool Mp3EncoderFlushed(const Mp3Encoder* encoder) { return encoder && encoder->flushed; }
+bool Mp3EncoderFlushed(const Mp3Encoder* encoder)
+{
+    return encoder && encoder->flushed;
+}
 
 int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)
 {
@@ -242,12 +249,12 @@ int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)
     Mp3ParseFrameHeader(out, &header);
     uint8_t* tag = out + 4 + header.sideInfoBytes;
     std::memcpy(tag, "Info", 4);
-    PutBE32(tag + 4, 0x3);  // frame count and byte count follow
+    PutBE32(tag + 4, 0x3); // frame count and byte count follow
     PutBE32(tag + 8, uint32_t(lame_get_frameNum(encoder->flags)));
     PutBE32(tag + 12, uint32_t(encoder->bytesOut));
     uint8_t* ext = tag + 16;
     std::memcpy(ext, "Tamberlyn", 9);
-    ext[9] = 0x01;  // constant bit rate
+    ext[9] = 0x01; // constant bit rate
     ext[20] = uint8_t(std::min(255, lame_get_brate(encoder->flags)));
     const int delay = std::min(0xFFF, lame_get_encoder_delay(encoder->flags));
     const int padding = std::min(0xFFF, lame_get_encoder_padding(encoder->flags));
@@ -256,7 +263,7 @@ int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)
     ext[23] = uint8_t(padding);
     // The byte counts and the checksum are set as for any tag.
     Mp3PatchInfoTag(out, size_t(frameBytes), header, uint32_t(lame_get_frameNum(encoder->flags)),
-                    uint32_t(encoder->bytesOut), padding);
+        uint32_t(encoder->bytesOut), padding);
     return frameBytes;
 }
 

@@ -16,10 +16,10 @@ void Mp3EncoderClose(Mp3Encoder* encoder);
 
 // Settings, taken before the first frame is encoded; false once encoding began
 // or for a value the encoder refuses.
-bool Mp3EncoderSetBitRate(Mp3Encoder* encoder, int bitsPerSecond);  // constant bit rate
-bool Mp3EncoderSetVbrQuality(Mp3Encoder* encoder, int quality);      // 0 best .. 9 smallest
+bool Mp3EncoderSetBitRate(Mp3Encoder* encoder, int bitsPerSecond); // constant bit rate
+bool Mp3EncoderSetVbrQuality(Mp3Encoder* encoder, int quality); // 0 best .. 9 smallest
 bool Mp3EncoderSetJointStereo(Mp3Encoder* encoder, bool joint);
-bool Mp3EncoderSetDownmix(Mp3Encoder* encoder, bool downmix);       // encode a stereo input as mono
+bool Mp3EncoderSetDownmix(Mp3Encoder* encoder, bool downmix); // encode a stereo input as mono
 // Reserve the first frame for the Xing/Info tag (delay, padding, length).
 bool Mp3EncoderSetWriteTag(Mp3Encoder* encoder, bool write);
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-const int kBitRatesV1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-const int kBitRatesV2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
-const int kRatesV1[3] = {44100, 48000, 32000};
+const int kBitRatesV1[16] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 };
+const int kBitRatesV2[16] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 };
+const int kRatesV1[3] = { 44100, 48000, 32000 };
 
 uint32_t ReadBE32(const uint8_t* p)
 {
@@ -80,7 +80,7 @@ bool FindTag(const uint8_t* frame, size_t count, const Mp3FrameHeader& header, T
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool Mp3ParseFrameHeader(const uint8_t* b, Mp3FrameHeader* out)
 {
@@ -144,8 +144,8 @@ bool Mp3ParseInfoTag(const uint8_t* frame, size_t count, const Mp3FrameHeader& h
     return true;
 }
 
-bool Mp3PatchInfoTag(uint8_t* frame, size_t count, const Mp3FrameHeader& header, uint32_t frames,
-                     uint32_t bytes, int padding)
+bool Mp3PatchInfoTag(
+    uint8_t* frame, size_t count, const Mp3FrameHeader& header, uint32_t frames, uint32_t bytes, int padding)
 {
     TagLayout layout;
     if (!FindTag(frame, count, header, &layout))
@@ -164,7 +164,7 @@ bool Mp3PatchInfoTag(uint8_t* frame, size_t count, const Mp3FrameHeader& header,
         e[23] = uint8_t(padding);
         const size_t crcAt = size_t(layout.extensionOffset) + 34;
         if (crcAt + 2 <= count && crcAt + 2 <= size_t(header.frameBytes)) {
-            WriteBE32(e + 28, bytes);  // music length: the whole stream, tag frame included
+            WriteBE32(e + 28, bytes); // music length: the whole stream, tag frame included
             uint16_t crc = TagCrc(frame, crcAt);
             e[34] = uint8_t(crc >> 8);
             e[35] = uint8_t(crc);
@@ -203,7 +203,11 @@ namespace {
 // Sequential reader over [start, end) of a file, with a window of bytes.
 class RegionReader {
 public:
-    RegionReader(FILE* file, int64_t end) : m_file(file), m_end(end) {}
+    RegionReader(FILE* file, int64_t end)
+        : m_file(file)
+        , m_end(end)
+    {
+    }
 
     // Makes bytes [pos, pos + count) available; false when the region or file ends first.
     const uint8_t* At(int64_t pos, size_t count)
@@ -240,7 +244,7 @@ private:
     bool m_failed = false;
 };
 
-}  // namespace
+} // namespace
 
 bool Mp3ScanFile(FILE* file, int64_t start, int64_t end, Mp3Scan* out)
 {
@@ -255,8 +259,8 @@ bool Mp3ScanFile(FILE* file, int64_t start, int64_t end, Mp3Scan* out)
     if (!probe)
         return false;
     std::vector<uint8_t> head(probe, probe + probeBytes);
-    int64_t first = Mp3FindFrameChain(head.data(), head.size(), 8192, MP3_CHAIN_FRAMES,
-                                      start + int64_t(probeBytes) == end);
+    int64_t first = Mp3FindFrameChain(
+        head.data(), head.size(), 8192, MP3_CHAIN_FRAMES, start + int64_t(probeBytes) == end);
     if (first < 0)
         return false;
     out->firstFrame = start + first;
@@ -280,7 +284,7 @@ bool Mp3ScanFile(FILE* file, int64_t start, int64_t end, Mp3Scan* out)
         Mp3FrameHeader h;
         if (Mp3ParseFrameHeader(b, &h) && Mp3SameStream(stream, h)) {
             if (pos + h.frameBytes > end)
-                break;  // an incomplete last frame is not audio
+                break; // an incomplete last frame is not audio
             if (!haveAudioHeader) {
                 out->header = h;
                 out->constantBitRate = true;
@@ -332,8 +336,8 @@ bool Mp3ScanFile(FILE* file, int64_t start, int64_t end, Mp3Scan* out)
     // The tag's delay and padding are trimmed by the decoder when the tag
     // describes these very frames.
     out->gapless = out->tag.present && out->tag.hasEncoderInfo && out->tag.hasFrames
-                   && int64_t(out->tag.frames) == out->frames
-                   && out->samples > int64_t(out->tag.delay) + out->tag.padding;
+        && int64_t(out->tag.frames) == out->frames
+        && out->samples > int64_t(out->tag.delay) + out->tag.padding;
     if (out->gapless)
         out->samples -= out->tag.delay + out->tag.padding;
     return true;

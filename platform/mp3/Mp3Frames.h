@@ -7,12 +7,12 @@
 #include <cstdio>
 
 struct Mp3FrameHeader {
-    int version;          // 1 (MPEG-1), 2 (MPEG-2) or 25 (MPEG-2.5)
-    int sampleRate;       // Hz
-    int channels;         // 1 or 2
-    int bitRate;          // bit/s
-    int frameBytes;       // whole frame, header included
-    int samplesPerFrame;  // per channel: 1152 or 576
+    int version; // 1 (MPEG-1), 2 (MPEG-2) or 25 (MPEG-2.5)
+    int sampleRate; // Hz
+    int channels; // 1 or 2
+    int bitRate; // bit/s
+    int frameBytes; // whole frame, header included
+    int samplesPerFrame; // per channel: 1152 or 576
     int sideInfoBytes;
 };
 
@@ -26,12 +26,12 @@ bool Mp3SameStream(const Mp3FrameHeader& a, const Mp3FrameHeader& b);
 struct Mp3InfoTag {
     bool present;
     bool hasFrames;
-    bool hasEncoderInfo;  // the extension after the Xing fields, with delay and padding
-    uint32_t frames;      // audio frames, the tag frame not counted
+    bool hasEncoderInfo; // the extension after the Xing fields, with delay and padding
+    uint32_t frames; // audio frames, the tag frame not counted
     uint32_t bytes;
     int delay;
     int padding;
-    int framesOffset;     // offsets inside the frame of the fields we rewrite; -1 when absent
+    int framesOffset; // offsets inside the frame of the fields we rewrite; -1 when absent
     int bytesOffset;
     int extensionOffset;
 };
@@ -41,8 +41,8 @@ bool Mp3ParseInfoTag(const uint8_t* frame, size_t count, const Mp3FrameHeader& h
 
 // Rewrites the frame count, byte count and end padding of a tag frame in place
 // and recomputes the extension's checksum. False when the frame carries no tag.
-bool Mp3PatchInfoTag(uint8_t* frame, size_t count, const Mp3FrameHeader& header, uint32_t frames,
-                     uint32_t bytes, int padding);
+bool Mp3PatchInfoTag(
+    uint8_t* frame, size_t count, const Mp3FrameHeader& header, uint32_t frames, uint32_t bytes, int padding);
 
 // Searches bytes[0..count) from its start, up to searchLimit bytes in, for the
 // first frame that begins a chain of `needed` frames. A chain shorter than that
@@ -52,17 +52,17 @@ int64_t Mp3FindFrameChain(const uint8_t* bytes, size_t count, size_t searchLimit
 
 // Everything a scan of the region [start, end) of a file finds.
 struct Mp3Scan {
-    int64_t firstFrame;     // offset of the first frame (the tag frame when there is one)
-    int64_t audioStart;     // offset of the first audio frame
-    int64_t audioEnd;       // offset just after the last complete frame
-    int64_t frames;         // complete audio frames (the tag frame not counted)
-    int64_t samples;        // decoded samples per channel
-    bool gapless;           // delay and padding of the tag apply (they match the frames found)
-    Mp3FrameHeader header;  // of the first audio frame
+    int64_t firstFrame; // offset of the first frame (the tag frame when there is one)
+    int64_t audioStart; // offset of the first audio frame
+    int64_t audioEnd; // offset just after the last complete frame
+    int64_t frames; // complete audio frames (the tag frame not counted)
+    int64_t samples; // decoded samples per channel
+    bool gapless; // delay and padding of the tag apply (they match the frames found)
+    Mp3FrameHeader header; // of the first audio frame
     Mp3InfoTag tag;
-    int tagFrameBytes;      // 0 without a tag frame
-    int64_t audioBytes;     // bytes of the audio frames
-    bool constantBitRate;   // every audio frame has the bit rate of the first
+    int tagFrameBytes; // 0 without a tag frame
+    int64_t audioBytes; // bytes of the audio frames
+    bool constantBitRate; // every audio frame has the bit rate of the first
 };
 
 // Walks the frames of [start, end): finds the first chain (junk of up to 8192

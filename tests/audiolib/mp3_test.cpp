@@ -29,14 +29,16 @@ std::vector<int32_t> Signal(int rate, int channels, double seconds)
         const double t = double(i) / rate;
         const double env = 0.5 + 0.4 * std::sin(2 * M_PI * 1.5 * t);
         for (int c = 0; c < channels; ++c) {
-            const double v = env * (0.5 * std::sin(2 * M_PI * (330 + 170 * c) * t) + 0.3 * std::sin(2 * M_PI * 97 * t));
+            const double v
+                = env * (0.5 * std::sin(2 * M_PI * (330 + 170 * c) * t) + 0.3 * std::sin(2 * M_PI * 97 * t));
             s[i * size_t(channels) + size_t(c)] = int32_t(v * 12000) << 16;
         }
     }
     return s;
 }
 
-int WriteMp3(const std::string& path, int rate, int channels, int bitRate, const std::vector<int32_t>& samples)
+int WriteMp3(
+    const std::string& path, int rate, int channels, int bitRate, const std::vector<int32_t>& samples)
 {
     AudioObjectFormat* format = AudioObjectFormatNew();
     AudioObjectFormatSet(format, float(rate), 2, QL_STYLE_SIGNED, channels);
@@ -80,7 +82,8 @@ Opened ReadAll(const std::string& path)
         std::vector<int32_t> block(4000);
         int64_t got = 0;
         int code;
-        while ((code = AudioObjectRead(in, block.data(), int64_t(block.size()), &got)) == QL_SUCCESS && got > 0)
+        while (
+            (code = AudioObjectRead(in, block.data(), int64_t(block.size()), &got)) == QL_SUCCESS && got > 0)
             r.pcm.insert(r.pcm.end(), block.begin(), block.begin() + got);
         EXPECT_EQ(code, QL_END_OF_FILE);
     }
@@ -90,7 +93,7 @@ Opened ReadAll(const std::string& path)
 
 // Best normalised correlation of one channel of b against a over lags in [-maxLag, maxLag].
 double BestCorrelation(const std::vector<int32_t>& a, const std::vector<int32_t>& b, int channels, int maxLag,
-                       int* bestLag = nullptr)
+    int* bestLag = nullptr)
 {
     const int64_t frames = int64_t(std::min(a.size(), b.size())) / channels;
     double best = -1;
@@ -117,7 +120,7 @@ double BestCorrelation(const std::vector<int32_t>& a, const std::vector<int32_t>
 int64_t Mpg123Samples(const TempDir& dir, const std::string& path)
 {
     const std::string wav = dir.file("mpg123-out.wav");
-    if (RunTool({"mpg123", "-q", "-w", wav, path}) != 0)
+    if (RunTool({ "mpg123", "-q", "-w", wav, path }) != 0)
         return -1;
     AudioObject* in = AudioObjectOpenFile(wav.c_str());
     const int64_t n = in && AudioObjectGetError(in) == QL_SUCCESS ? AudioObjectGetSamples(in) : -1;
@@ -143,7 +146,7 @@ std::vector<uint8_t> NotesBlock(size_t payload)
     std::vector<uint8_t> block;
     testsupport::PutText(block, "***TAMBERLYN BKM***");
     for (size_t i = 0; i < payload; ++i)
-        block.push_back(uint8_t(i * 7 + (i % 3 == 0 ? 0xFF : 0x11)));  // sync-like bytes among them
+        block.push_back(uint8_t(i * 7 + (i % 3 == 0 ? 0xFF : 0x11))); // sync-like bytes among them
     testsupport::PutLE32(block, uint32_t(block.size() + 4));
     return block;
 }
@@ -156,7 +159,7 @@ void AddNotesBlock(const std::string& from, const std::string& to, const std::ve
     WriteFileBytes(to, bytes);
 }
 
-}  // namespace
+} // namespace
 
 // Every rate the recorder and the exports use, mono and stereo, at the bit
 // rates the recording types use: duration and signal survive, and the mpg123
@@ -165,11 +168,11 @@ TEST(Mp3Stream, RoundTripsAtEachRateChannelsAndBitRate)
 {
     TempDir dir;
     const bool tool = HaveTool("mpg123");
-    for (int rate : {8000, 22050, 44100, 48000})
-        for (int channels : {1, 2})
-            for (int bitRate : {48000, 64000, 80000}) {
+    for (int rate : { 8000, 22050, 44100, 48000 })
+        for (int channels : { 1, 2 })
+            for (int bitRate : { 48000, 64000, 80000 }) {
                 if (rate == 8000 && bitRate > 64000)
-                    continue;  // the encoder lists up to 64 kbit/s there
+                    continue; // the encoder lists up to 64 kbit/s there
                 SCOPED_TRACE(testing::Message() << rate << " Hz, " << channels << " ch, " << bitRate);
                 const std::vector<int32_t> source = Signal(rate, channels, 1.5);
                 const std::string path = dir.file("rt.mp3");
@@ -185,7 +188,7 @@ TEST(Mp3Stream, RoundTripsAtEachRateChannelsAndBitRate)
                 EXPECT_EQ(int64_t(r.pcm.size()), r.samples);
                 int lag = 99;
                 EXPECT_GT(BestCorrelation(source, r.pcm, channels, 1200, &lag), 0.9);
-                EXPECT_EQ(lag, 0);  // the encoder's delay is trimmed
+                EXPECT_EQ(lag, 0); // the encoder's delay is trimmed
                 if (tool) {
                     EXPECT_EQ(Mpg123Samples(dir, path), r.samples);
                 }
@@ -211,11 +214,11 @@ TEST(Mp3Stream, ReadsFilesOfTheLameTool)
     WriteWav16(dir.file("in.wav"), 44100, 2, source);
     struct Case {
         std::vector<std::string> options;
-        int bitRate;  // 0: variable
-    } cases[] = {{{"-b", "128"}, 128000}, {{"-V", "5"}, 0}, {{"-b", "64", "-m", "m"}, 64000}};
+        int bitRate; // 0: variable
+    } cases[] = { { { "-b", "128" }, 128000 }, { { "-V", "5" }, 0 }, { { "-b", "64", "-m", "m" }, 64000 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1]);
-        std::vector<std::string> argv = {"lame", "--quiet"};
+        std::vector<std::string> argv = { "lame", "--quiet" };
         argv.insert(argv.end(), c.options.begin(), c.options.end());
         argv.push_back(dir.file("in.wav"));
         argv.push_back(dir.file("lame.mp3"));
@@ -259,7 +262,7 @@ TEST(Mp3Stream, WavHoldingMp3Opens)
     PutLE32(wav, 6000);
     PutLE16(wav, 1);
     PutLE16(wav, 0);
-    PutLE16(wav, 12);  // the MPEG extension: id, flags, block size, frames per block, delay
+    PutLE16(wav, 12); // the MPEG extension: id, flags, block size, frames per block, delay
     PutLE16(wav, 1);
     PutLE32(wav, 2);
     PutLE16(wav, 156);
@@ -285,7 +288,8 @@ TEST(Mp3Stream, FilesThatAreNotMpegAudioGive9)
 {
     TempDir dir;
     std::vector<uint8_t> text;
-    testsupport::PutText(text, "Minutes of the hearing of 3 March.\r\nPresent: the clerk, counsel for both parties.\r\n");
+    testsupport::PutText(
+        text, "Minutes of the hearing of 3 March.\r\nPresent: the clerk, counsel for both parties.\r\n");
     std::vector<uint8_t> binary(20000);
     uint32_t x = 12345;
     for (auto& b : binary) {
@@ -294,8 +298,8 @@ TEST(Mp3Stream, FilesThatAreNotMpegAudioGive9)
     }
     // Lone frame headers in junk: one valid header is not a stream.
     std::vector<uint8_t> lone(5000, 0x41);
-    for (size_t at : {100, 900, 3000}) {
-        const uint8_t header[4] = {0xFF, 0xFB, 0x90, 0x44};
+    for (size_t at : { 100, 900, 3000 }) {
+        const uint8_t header[4] = { 0xFF, 0xFB, 0x90, 0x44 };
         std::memcpy(lone.data() + at, header, 4);
     }
     std::vector<uint8_t> riffNotWave;
@@ -303,7 +307,7 @@ TEST(Mp3Stream, FilesThatAreNotMpegAudioGive9)
     testsupport::PutLE32(riffNotWave, 100);
     testsupport::PutText(riffNotWave, "AVI LIST");
     riffNotWave.resize(108, 0);
-    for (const auto& bytes : {text, binary, lone, riffNotWave}) {
+    for (const auto& bytes : { text, binary, lone, riffNotWave }) {
         WriteFileBytes(dir.file("not.mp3"), bytes);
         AudioObject* in = AudioObjectOpenFile(dir.file("not.mp3").c_str());
         ASSERT_NE(in, nullptr);
@@ -323,7 +327,7 @@ TEST(Mp3Stream, SeekingIsSampleAccurate)
 
     AudioObject* in = AudioObjectOpenFile(path.c_str());
     ASSERT_EQ(AudioObjectGetError(in), QL_SUCCESS);
-    for (double seconds : {2.5, 0.75, 3.9, 1.0}) {
+    for (double seconds : { 2.5, 0.75, 3.9, 1.0 }) {
         SCOPED_TRACE(seconds);
         ASSERT_EQ(AudioObjectSeekSeconds(in, seconds), QL_SUCCESS);
         const int64_t frame = int64_t(seconds * 44100);
@@ -407,7 +411,7 @@ TEST(Mp3Stream, AppendingKeepsTheNotesBlockAfterTheAudio)
     ASSERT_EQ(WriteMp3(path, 22050, 1, 48000, first), QL_SUCCESS);
     const Opened before = ReadAll(path);
     std::vector<uint8_t> bytes = ReadFileBytes(path);
-    bytes.erase(bytes.end() - 50, bytes.end());  // a torn last frame, as a crash may leave
+    bytes.erase(bytes.end() - 50, bytes.end()); // a torn last frame, as a crash may leave
     const std::vector<uint8_t> block = NotesBlock(500);
     bytes.insert(bytes.end(), block.begin(), block.end());
     WriteFileBytes(path, bytes);
@@ -473,8 +477,8 @@ TEST(Mp3Stream, AppendingUpdatesTheInfoTag)
 
 TEST(Mp3Encoder, OutputFormatsCarryTheBitRatesTheCallersChoose)
 {
-    for (int rate : {8000, 16000, 22050, 44100, 48000})
-        for (int channels : {1, 2}) {
+    for (int rate : { 8000, 16000, 22050, 44100, 48000 })
+        for (int channels : { 1, 2 }) {
             SCOPED_TRACE(testing::Message() << rate << "/" << channels);
             Mp3Enc* e = mp3EncOpen(rate, channels, 0);
             ASSERT_NE(e, nullptr);
@@ -499,7 +503,7 @@ TEST(Mp3Encoder, OutputFormatsCarryTheBitRatesTheCallersChoose)
     c.vbrQuality = 0;
     c.allowDownmix = 2;
     EXPECT_EQ(mp3EncSetConfiguration(e, &c), 0);
-    Mp3EncOutputFormat foreign {22050, 2, 64000};
+    Mp3EncOutputFormat foreign { 22050, 2, 64000 };
     EXPECT_EQ(mp3EncSetOutputFormat(e, &foreign), 0);
     mp3EncClose(e);
 }
@@ -515,7 +519,7 @@ TEST(Mp3Encoder, EncodeLoopAndVbrHeader)
     std::vector<int16_t> pcm(source.size());
     for (size_t i = 0; i < source.size(); ++i)
         pcm[i] = int16_t(source[i] >> 16);
-    for (int quality : {0, 60}) {
+    for (int quality : { 0, 60 }) {
         SCOPED_TRACE(quality);
         Mp3Enc* e = mp3EncOpen(rate, 2, 0);
         ASSERT_NE(e, nullptr);
@@ -541,8 +545,8 @@ TEST(Mp3Encoder, EncodeLoopAndVbrHeader)
         int passes = 0;
         while (true) {
             int32_t consumed = -1;
-            const int got = mp3EncEncodeFrame(e, reinterpret_cast<const int16_t*>(input), left, &consumed, out.data(),
-                                              int32_t(out.size()), 0, 0);
+            const int got = mp3EncEncodeFrame(e, reinterpret_cast<const int16_t*>(input), left, &consumed,
+                out.data(), int32_t(out.size()), 0, 0);
             ASSERT_GE(got, 0);
             ASSERT_LE(got, 8192);
             ASSERT_GE(consumed, 0);
@@ -561,7 +565,7 @@ TEST(Mp3Encoder, EncodeLoopAndVbrHeader)
             ASSERT_GT(n, 0);
             std::memcpy(file.data(), header.data(), size_t(n));
         } else {
-            EXPECT_EQ(n, 0);  // constant bit rate without a tag: no header
+            EXPECT_EQ(n, 0); // constant bit rate without a tag: no header
         }
         mp3EncClose(e);
         const std::string path = dir.file("export.mp3");
@@ -604,7 +608,7 @@ TEST(Mp3Stream, AppendingAWavFileToAConferenceFile)
     ASSERT_EQ(joined.error, QL_SUCCESS);
     EXPECT_NEAR(double(joined.samples), double(first.size() + more.size()), 3 * 576);
     EXPECT_GT(BestCorrelation(std::vector<int32_t>(first.begin(), first.end() - 2000),
-                              std::vector<int32_t>(joined.pcm.begin(), joined.pcm.begin() + int64_t(first.size()) - 2000),
-                              1, 0),
-              0.9);
+                  std::vector<int32_t>(joined.pcm.begin(), joined.pcm.begin() + int64_t(first.size()) - 2000),
+                  1, 0),
+        0.9);
 }

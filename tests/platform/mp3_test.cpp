@@ -118,7 +118,7 @@ Decoded DecodeFile(const std::string& path)
     return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Mp3Frames, HeadersOfEachVersionAndTheRefusedOnes)
 {
@@ -127,18 +127,18 @@ TEST(Mp3Frames, HeadersOfEachVersionAndTheRefusedOnes)
         bool valid;
         int version, rate, channels, bitRate, frameBytes, samplesPerFrame;
     } cases[] = {
-        {{0xFF, 0xFB, 0x90, 0x44}, true, 1, 44100, 2, 128000, 417, 1152},
-        {{0xFF, 0xFB, 0x92, 0xC4}, true, 1, 44100, 1, 128000, 418, 1152},
-        {{0xFF, 0xFB, 0x34, 0x00}, true, 1, 48000, 2, 48000, 144, 1152},
-        {{0xFF, 0xF3, 0x60, 0xC4}, true, 2, 22050, 1, 48000, 156, 576},
-        {{0xFF, 0xE3, 0x88, 0xC4}, true, 25, 8000, 1, 64000, 576, 576},
-        {{0xFF, 0xFD, 0x90, 0x44}, false, 0, 0, 0, 0, 0, 0},  // Layer II
-        {{0xFF, 0xFB, 0x00, 0x44}, false, 0, 0, 0, 0, 0, 0},  // free format
-        {{0xFF, 0xFB, 0xF0, 0x44}, false, 0, 0, 0, 0, 0, 0},  // bit rate index 15
-        {{0xFF, 0xFB, 0x9C, 0x44}, false, 0, 0, 0, 0, 0, 0},  // reserved sample rate
-        {{0xFF, 0xEB, 0x90, 0x44}, false, 0, 0, 0, 0, 0, 0},  // reserved version
-        {{0xFF, 0xFB, 0x90, 0x46}, false, 0, 0, 0, 0, 0, 0},  // reserved emphasis
-        {{0x49, 0x44, 0x33, 0x04}, false, 0, 0, 0, 0, 0, 0},
+        { { 0xFF, 0xFB, 0x90, 0x44 }, true, 1, 44100, 2, 128000, 417, 1152 },
+        { { 0xFF, 0xFB, 0x92, 0xC4 }, true, 1, 44100, 1, 128000, 418, 1152 },
+        { { 0xFF, 0xFB, 0x34, 0x00 }, true, 1, 48000, 2, 48000, 144, 1152 },
+        { { 0xFF, 0xF3, 0x60, 0xC4 }, true, 2, 22050, 1, 48000, 156, 576 },
+        { { 0xFF, 0xE3, 0x88, 0xC4 }, true, 25, 8000, 1, 64000, 576, 576 },
+        { { 0xFF, 0xFD, 0x90, 0x44 }, false, 0, 0, 0, 0, 0, 0 }, // Layer II
+        { { 0xFF, 0xFB, 0x00, 0x44 }, false, 0, 0, 0, 0, 0, 0 }, // free format
+        { { 0xFF, 0xFB, 0xF0, 0x44 }, false, 0, 0, 0, 0, 0, 0 }, // bit rate index 15
+        { { 0xFF, 0xFB, 0x9C, 0x44 }, false, 0, 0, 0, 0, 0, 0 }, // reserved sample rate
+        { { 0xFF, 0xEB, 0x90, 0x44 }, false, 0, 0, 0, 0, 0, 0 }, // reserved version
+        { { 0xFF, 0xFB, 0x90, 0x46 }, false, 0, 0, 0, 0, 0, 0 }, // reserved emphasis
+        { { 0x49, 0x44, 0x33, 0x04 }, false, 0, 0, 0, 0, 0, 0 },
     };
     for (const Case& c : cases) {
         Mp3FrameHeader h;
@@ -168,7 +168,7 @@ TEST(Mp3Frames, OnlyAChainOfFramesCountsAsMpegAudio)
 
     // One valid header alone, as a text or binary file may hold by chance.
     std::vector<uint8_t> lone(4000, 'a');
-    const uint8_t header[4] = {0xFF, 0xFB, 0x90, 0x44};
+    const uint8_t header[4] = { 0xFF, 0xFB, 0x90, 0x44 };
     std::memcpy(lone.data() + 100, header, 4);
     EXPECT_EQ(Mp3FindFrameChain(lone.data(), lone.size(), 8192, MP3_CHAIN_FRAMES, false), -1);
     // Two frames that end exactly at the end of a tiny file do count.
@@ -195,7 +195,7 @@ TEST(Mp3Frames, PatchedTagKeepsAValidChecksum)
     ASSERT_TRUE(Mp3PatchInfoTag(mp3.data(), mp3.size(), h, tag.frames + 10, tag.bytes + 2090, 1000));
     Mp3InfoTag patched;
     ASSERT_TRUE(Mp3ParseInfoTag(mp3.data(), mp3.size(), h, &patched));
-    EXPECT_TRUE(patched.hasEncoderInfo);  // the checksum matched again
+    EXPECT_TRUE(patched.hasEncoderInfo); // the checksum matched again
     EXPECT_EQ(patched.frames, tag.frames + 10);
     EXPECT_EQ(patched.bytes, tag.bytes + 2090);
     EXPECT_EQ(patched.delay, 576);
@@ -219,7 +219,7 @@ TEST(Mp3Encoder, RatesChannelsAndSettingsItRefuses)
     EXPECT_EQ(Mp3EncoderOpen(44100, 0), nullptr);
     EXPECT_EQ(Mp3EncoderOpen(96000, 2), nullptr);
     EXPECT_EQ(Mp3EncoderOpen(7999, 1), nullptr);
-    for (int rate : {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000}) {
+    for (int rate : { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 }) {
         Mp3Encoder* e = Mp3EncoderOpen(rate, 1);
         EXPECT_NE(e, nullptr) << rate;
         Mp3EncoderClose(e);
@@ -230,9 +230,9 @@ TEST(Mp3Encoder, RatesChannelsAndSettingsItRefuses)
     EXPECT_TRUE(Mp3EncoderSetBitRate(e, 48000));
     std::vector<int16_t> pcm = Tone(22050, 2, 0.1);
     std::vector<uint8_t> out(Mp3EncoderOutputBound(2205));
-    EXPECT_EQ(Mp3EncoderEncode(e, pcm.data(), 2205, out.data(), 100), -1);  // output too small
+    EXPECT_EQ(Mp3EncoderEncode(e, pcm.data(), 2205, out.data(), 100), -1); // output too small
     EXPECT_GE(Mp3EncoderEncode(e, pcm.data(), 2205, out.data(), int(out.size())), 0);
-    EXPECT_FALSE(Mp3EncoderSetBitRate(e, 64000));  // settings are fixed once encoding began
+    EXPECT_FALSE(Mp3EncoderSetBitRate(e, 64000)); // settings are fixed once encoding began
     EXPECT_GE(Mp3EncoderFlush(e, out.data(), int(out.size())), 0);
     EXPECT_EQ(Mp3EncoderEncode(e, pcm.data(), 10, out.data(), int(out.size())), -1);
     Mp3EncoderClose(e);
@@ -246,8 +246,8 @@ TEST(Mp3Decoder, ScanLengthMatchesTheDecodedLength)
     struct Case {
         int rate, channels, bitRate;
         bool tag;
-    } cases[] = {{8000, 1, 48000, true}, {22050, 1, 48000, false}, {22050, 2, 80000, true},
-                 {44100, 2, 64000, true}, {48000, 1, 64000, false}};
+    } cases[] = { { 8000, 1, 48000, true }, { 22050, 1, 48000, false }, { 22050, 2, 80000, true },
+        { 44100, 2, 64000, true }, { 48000, 1, 64000, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rate << "/" << c.channels << " tag " << c.tag);
         std::vector<int16_t> pcm = Tone(c.rate, c.channels, 1.3);
@@ -259,7 +259,7 @@ TEST(Mp3Decoder, ScanLengthMatchesTheDecodedLength)
         EXPECT_EQ(d.info.channels, c.channels);
         EXPECT_EQ(d.info.bitRate, c.bitRate);
         EXPECT_EQ(int64_t(d.pcm.size()), d.info.samples * c.channels);
-        if (c.tag) {  // the encoder's delay and padding are trimmed: the exact length
+        if (c.tag) { // the encoder's delay and padding are trimmed: the exact length
             EXPECT_EQ(d.pcm.size(), pcm.size());
         }
     }
@@ -269,10 +269,9 @@ TEST(Mp3Decoder, ScanLengthMatchesTheDecodedLength)
     std::vector<uint8_t> raw(pcm.size() * 2);
     std::memcpy(raw.data(), pcm.data(), raw.size());
     testsupport::WriteFileBytes(dir.file("in.raw"), raw);
-    ASSERT_EQ(testsupport::RunTool({"lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed",
-                                    "--little-endian", "-m", "j", "-b", "128", dir.file("in.raw"),
-                                    dir.file("lame.mp3")}),
-              0);
+    ASSERT_EQ(testsupport::RunTool({ "lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16", "--signed",
+                  "--little-endian", "-m", "j", "-b", "128", dir.file("in.raw"), dir.file("lame.mp3") }),
+        0);
     Decoded d = DecodeFile(dir.file("lame.mp3"));
     ASSERT_TRUE(d.ok);
     EXPECT_TRUE(d.info.gapless);
@@ -307,7 +306,7 @@ TEST(Mp3Decoder, SeekIsSampleAccurate)
     size_t got = fread(head.data(), 1, head.size(), f);
     int32_t used = 0;
     ASSERT_EQ(mp3decFill(dec, head.data(), int32_t(got), &used), MP3DEC_OK);
-    for (int64_t target : {int64_t(40000), int64_t(12345), int64_t(60001)}) {
+    for (int64_t target : { int64_t(40000), int64_t(12345), int64_t(60001) }) {
         SCOPED_TRACE(target);
         int64_t offset = -1;
         ASSERT_EQ(mp3decSeekSample(dec, target, &offset), MP3DEC_OK);

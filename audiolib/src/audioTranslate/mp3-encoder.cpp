@@ -13,7 +13,7 @@ struct Mp3Enc {
     Mp3Encoder* encoder = nullptr;
     Mp3EncConfiguration configuration {};
     Mp3EncOutputFormatList formats {};
-    std::vector<uint8_t> pending;  // encoded bytes not yet handed out
+    std::vector<uint8_t> pending; // encoded bytes not yet handed out
     size_t pendingStart = 0;
     bool started = false;
     bool flushed = false;
@@ -24,9 +24,9 @@ namespace {
 
 // Bit rates of Layer III (kbit/s): MPEG-1 at 32, 44.1 and 48 kHz, MPEG-2 at
 // 16 to 24 kHz, and MPEG-2.5 below, where the encoder goes up to 64.
-const int kBitRatesHigh[] = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-const int kBitRatesMid[] = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-const int kBitRatesLow[] = {8, 16, 24, 32, 40, 48, 56, 64};
+const int kBitRatesHigh[] = { 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320 };
+const int kBitRatesMid[] = { 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160 };
+const int kBitRatesLow[] = { 8, 16, 24, 32, 40, 48, 56, 64 };
 
 // Frames handed to the encoder per call: bounded so that one call's output
 // stays modest whatever the callers' buffer.
@@ -39,14 +39,17 @@ bool Apply(Mp3Enc* e)
     if (c.vbrQuality != 0) {
         // 100 is the best quality (0 for the encoder), 20 the smallest files (8).
         return Mp3EncoderSetVbrQuality(e->encoder, (100 - c.vbrQuality) / 10)
-               && Mp3EncoderSetWriteTag(e->encoder, true);
+            && Mp3EncoderSetWriteTag(e->encoder, true);
     }
     return Mp3EncoderSetBitRate(e->encoder, c.bitRate) && Mp3EncoderSetWriteTag(e->encoder, c.infoTag != 0);
 }
 
-bool Started(const Mp3Enc* e) { return e->started; }
+bool Started(const Mp3Enc* e)
+{
+    return e->started;
+}
 
-}  // namespace
+} // namespace
 
 Mp3Enc* mp3EncOpen(int sampleRate, int channels, int)
 {
@@ -74,14 +77,17 @@ Mp3Enc* mp3EncOpen(int sampleRate, int channels, int)
         count = int(std::size(kBitRatesMid));
     }
     for (int i = 0; i < count; ++i)
-        e->formats.entries[i] = Mp3EncOutputFormat {sampleRate, channels, rates[i] * 1000};
+        e->formats.entries[i] = Mp3EncOutputFormat { sampleRate, channels, rates[i] * 1000 };
     e->formats.count = count;
     // Until a format is chosen: 64 kbit/s, 48 for one channel.
     c.bitRate = channels == 1 ? 48000 : 64000;
     return e;
 }
 
-Mp3EncConfiguration* mp3EncGetConfiguration(Mp3Enc* encoder) { return encoder ? &encoder->configuration : nullptr; }
+Mp3EncConfiguration* mp3EncGetConfiguration(Mp3Enc* encoder)
+{
+    return encoder ? &encoder->configuration : nullptr;
+}
 
 int mp3EncSetConfiguration(Mp3Enc* encoder, const Mp3EncConfiguration* configuration)
 {
@@ -103,7 +109,10 @@ int mp3EncSetConfiguration(Mp3Enc* encoder, const Mp3EncConfiguration* configura
     return 1;
 }
 
-const Mp3EncOutputFormatList* mp3EncGetOutputFormats(Mp3Enc* encoder) { return encoder ? &encoder->formats : nullptr; }
+const Mp3EncOutputFormatList* mp3EncGetOutputFormats(Mp3Enc* encoder)
+{
+    return encoder ? &encoder->formats : nullptr;
+}
 
 int mp3EncSetOutputFormat(Mp3Enc* encoder, const Mp3EncOutputFormat* format)
 {
@@ -122,7 +131,7 @@ int mp3EncSetOutputFormat(Mp3Enc* encoder, const Mp3EncOutputFormat* format)
 }
 
 int mp3EncEncodeFrame(Mp3Enc* e, const int16_t* pcm, int32_t pcmBytes, int32_t* consumed, uint8_t* output,
-                      int32_t outputSize, int32_t, int32_t)
+    int32_t outputSize, int32_t, int32_t)
 {
     if (consumed)
         *consumed = 0;
@@ -141,7 +150,7 @@ int mp3EncEncodeFrame(Mp3Enc* e, const int16_t* pcm, int32_t pcmBytes, int32_t* 
         }
         int frames = std::min<int32_t>(pcmBytes / (2 * channels), kFramesPerCall);
         if (pcmBytes > 0 && e->flushed)
-            return -1;  // no input is taken after the end
+            return -1; // no input is taken after the end
         if (frames > 0) {
             e->pending.resize(size_t(Mp3EncoderOutputBound(frames)));
             int n = Mp3EncoderEncode(e->encoder, pcm, frames, e->pending.data(), int(e->pending.size()));
@@ -152,7 +161,7 @@ int mp3EncEncodeFrame(Mp3Enc* e, const int16_t* pcm, int32_t pcmBytes, int32_t* 
             e->pending.resize(size_t(n));
             *consumed = frames * 2 * channels;
         } else if (pcmBytes > 0) {
-            *consumed = pcmBytes;  // less than one sample frame: nothing to encode
+            *consumed = pcmBytes; // less than one sample frame: nothing to encode
         } else if (!e->flushed) {
             e->pending.resize(16384);
             int n = Mp3EncoderFlush(e->encoder, e->pending.data(), int(e->pending.size()));

@@ -28,19 +28,19 @@ constexpr int kDefaultBitRate = 48000;
 const char kNotesSignature[] = "***TAMBERLYN BKM***";
 constexpr int64_t kNotesSignatureLength = 19;
 
-}  // namespace
+} // namespace
 
 struct AudioObjectMp3Decoder {
     Mp3Dec* decoder = nullptr;
     Mp3DecInfo* info = nullptr;
     bool infoReady = false;
     alignas(4) uint8_t pcm[kPcmBytes];
-    int32_t pcmLeft = 0;    // bytes of pcm not yet handed out
-    int32_t pcmOffset = 0;  // read offset into pcm
-    int64_t dataStart = 0;  // the region handed to the decoder
+    int32_t pcmLeft = 0; // bytes of pcm not yet handed out
+    int32_t pcmOffset = 0; // read offset into pcm
+    int64_t dataStart = 0; // the region handed to the decoder
     int64_t dataEnd = 0;
-    int64_t inputPos = 0;   // next file offset to hand over
-    bool fed = false;       // input was handed over since the last reset
+    int64_t inputPos = 0; // next file offset to hand over
+    bool fed = false; // input was handed over since the last reset
     int64_t fileSize = 0;
     int64_t blockBytes = 0; // the embedded notes block after the audio
 };
@@ -49,14 +49,14 @@ struct AudioObjectMp3Decoder {
 // stream ends one encoder, and writing on afterwards starts the next.
 struct AudioObjectMp3Encoder {
     Mp3Enc* encoder = nullptr;
-    int64_t regionStart = 0;  // first byte of the MP3 data (the tag frame when there is one)
-    int64_t writeOffset = 0;  // where the next frames go
-    int64_t tailStart = 0;    // from here on the file holds nothing but the notes block
+    int64_t regionStart = 0; // first byte of the MP3 data (the tag frame when there is one)
+    int64_t writeOffset = 0; // where the next frames go
+    int64_t tailStart = 0; // from here on the file holds nothing but the notes block
     int64_t fileEnd = 0;
-    std::vector<uint8_t> block;  // the embedded notes block, kept right after the audio
-    bool tagReserved = false;    // the current encoder keeps the first frame for the tag
-    std::vector<uint8_t> tag;    // the Info frame at regionStart, while only appends followed it
-    int64_t audioFrames = 0;     // frames after it
+    std::vector<uint8_t> block; // the embedded notes block, kept right after the audio
+    bool tagReserved = false; // the current encoder keeps the first frame for the tag
+    std::vector<uint8_t> tag; // the Info frame at regionStart, while only appends followed it
+    int64_t audioFrames = 0; // frames after it
 };
 
 // ---- Status words and the decoder state ----
@@ -68,11 +68,16 @@ int CodeOfStatus(Mp3DecStatus status)
     if (!Mp3DecFailed(status))
         return QL_SUCCESS;
     switch (status) {
-    case MP3DEC_BAD_PARAMETER: return QL_PARAMETER_OUT_OF_RANGE;
-    case MP3DEC_OUT_OF_MEMORY: return QL_OUT_OF_MEMORY;
-    case MP3DEC_NULL_HANDLE: return QL_NULL_POINTER;
-    case MP3DEC_NOT_MPEG: return QL_UNSUPPORTED_FORMAT;
-    default: return QL_COMPRESSED_READ_ERROR;
+    case MP3DEC_BAD_PARAMETER:
+        return QL_PARAMETER_OUT_OF_RANGE;
+    case MP3DEC_OUT_OF_MEMORY:
+        return QL_OUT_OF_MEMORY;
+    case MP3DEC_NULL_HANDLE:
+        return QL_NULL_POINTER;
+    case MP3DEC_NOT_MPEG:
+        return QL_UNSUPPORTED_FORMAT;
+    default:
+        return QL_COMPRESSED_READ_ERROR;
     }
 }
 
@@ -97,7 +102,7 @@ bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t count)
     return fseeko(file, offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, count, file) == count;
 }
 
-}  // namespace
+} // namespace
 
 int64_t AudioObjectMp3AudioLimit(FILE* file, int64_t fileSize, int64_t* blockBytes)
 {
@@ -213,7 +218,7 @@ int InitInfo(AudioObject* stream)
     return QL_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectMp3Probe(AudioObject* stream)
 {
@@ -245,7 +250,8 @@ int AudioObjectMp3ReadHeader(AudioObject* stream)
     code = CodeOfStatus(mp3decConfigure(d->decoder, info));
     if (code != QL_SUCCESS)
         return AudioObjectSetError(stream, code);
-    AudioObjectFormatSet(stream->format, static_cast<float>(info->sampleRate), 2, QL_STYLE_SIGNED, info->channels);
+    AudioObjectFormatSet(
+        stream->format, static_cast<float>(info->sampleRate), 2, QL_STYLE_SIGNED, info->channels);
     stream->totalSamples = info->samples * info->channels;
     stream->actualCode = QL_FORMAT_MP3;
     stream->position = 0;
@@ -295,7 +301,7 @@ int FeedInput(AudioObject* stream)
     if (Mp3DecFailed(status))
         return CodeOfStatus(status);
     uint8_t input[kInputBytes];
-    const int64_t want = std::min<int64_t>({kInputBytes, room, d->dataEnd - d->inputPos});
+    const int64_t want = std::min<int64_t>({ kInputBytes, room, d->dataEnd - d->inputPos });
     size_t got = 0;
     if (want > 0) {
         if (fseeko(stream->file, d->inputPos, SEEK_SET) != 0)
@@ -313,7 +319,7 @@ int FeedInput(AudioObject* stream)
     return CodeOfStatus(status);
 }
 
-}  // namespace
+} // namespace
 
 int64_t AudioObjectMp3ReadSamples(AudioObject* stream, int32_t* buffer, int64_t count)
 {
@@ -455,8 +461,8 @@ int AudioObjectMp3Seek(AudioObject* stream, double seconds, int relative)
     int64_t inputOffset = 0;
     Mp3DecStatus status = mp3decSeekSample(d->decoder, frame, &inputOffset);
     if (Mp3DecFailed(status))
-        return AudioObjectSetError(stream, status == MP3DEC_BAD_PARAMETER ? QL_COMPRESSED_READ_ERROR
-                                                                          : CodeOfStatus(status));
+        return AudioObjectSetError(
+            stream, status == MP3DEC_BAD_PARAMETER ? QL_COMPRESSED_READ_ERROR : CodeOfStatus(status));
     d->inputPos = d->dataStart + inputOffset;
     if (d->inputPos > d->dataEnd)
         d->inputPos = d->dataEnd;
@@ -506,7 +512,7 @@ int EncodeAt(AudioObject* stream, AudioObjectMp3Encoder* w, const int16_t* pcm, 
     return CarryTail(stream, w);
 }
 
-}  // namespace
+} // namespace
 
 Mp3Enc* AudioObjectMp3EncoderCreate(int rate, int channels, int bitRate, bool infoTag)
 {
@@ -545,8 +551,8 @@ int AudioObjectMp3Encode(Mp3Enc* encoder, FILE* file, int64_t count, const int16
     while (true) {
         int32_t consumed = 0;
         const int32_t give = static_cast<int32_t>(std::min<int64_t>(left, 1 << 20));
-        const int n = mp3EncEncodeFrame(encoder, reinterpret_cast<const int16_t*>(input), give, &consumed, output,
-                                        kEncodeOutputBytes, 0, 0);
+        const int n = mp3EncEncodeFrame(encoder, reinterpret_cast<const int16_t*>(input), give, &consumed,
+            output, kEncodeOutputBytes, 0, 0);
         if (n < 0)
             return -1;
         if (n > 0 && std::fwrite(output, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n))
@@ -587,9 +593,9 @@ int AudioObjectMp3WriteSamples(AudioObject* stream, const int32_t* buffer, int64
         // Info tag; one that continues earlier frames must not put a tag frame
         // in the middle of the stream.
         const bool fresh = w->writeOffset == w->regionStart && w->tailStart == w->regionStart;
-        w->encoder = (rate == std::floor(rate)) ? AudioObjectMp3EncoderCreate(static_cast<int>(rate), channels,
-                                                                               bitRate, fresh)
-                                                : nullptr;
+        w->encoder = (rate == std::floor(rate))
+            ? AudioObjectMp3EncoderCreate(static_cast<int>(rate), channels, bitRate, fresh)
+            : nullptr;
         if (!w->encoder)
             return AudioObjectSetError(stream, QL_FAILURE);
         w->tagReserved = fresh;
@@ -627,14 +633,14 @@ int UpdateTag(AudioObject* stream, AudioObjectMp3Encoder* w, int64_t frames, int
     Mp3FrameHeader header;
     if (w->tag.size() < 4 || !Mp3ParseFrameHeader(w->tag.data(), &header)
         || !Mp3PatchInfoTag(w->tag.data(), w->tag.size(), header, static_cast<uint32_t>(w->audioFrames),
-                            static_cast<uint32_t>(w->writeOffset - w->regionStart), padding))
+            static_cast<uint32_t>(w->writeOffset - w->regionStart), padding))
         return QL_SUCCESS;
     if (!WriteAt(stream->file, w->regionStart, w->tag.data(), w->tag.size()))
         return QL_FILE_IO_ERROR;
     return QL_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectMp3Close(AudioObject* stream)
 {
