@@ -612,3 +612,28 @@ TEST(Mp3Stream, AppendingAWavFileToAConferenceFile)
                   1, 0),
         0.9);
 }
+
+// A stretch of damage in the middle of a recording costs only the frames it
+// hit: the rest reads, and the read ends.
+TEST(Mp3Stream, DamagedFramesAreSkipped)
+{
+    TempDir dir;
+    const std::vector<int32_t> source = Signal(22050, 1, 6.0);
+    const std::string path = dir.file("damaged.mp3");
+    ASSERT_EQ(WriteMp3(path, 22050, 1, 48000, source), QL_SUCCESS);
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    uint32_t x = 99;
+    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 1000; ++i) {
+        x = x * 1103515245 + 12345;
+        bytes[i] = uint8_t(x >> 16);
+    }
+    WriteFileBytes(path, bytes);
+    const Opened r = ReadAll(path);
+    ASSERT_EQ(r.error, QL_SUCCESS);
+    EXPECT_EQ(int64_t(r.pcm.size()), r.samples);
+    EXPECT_GT(r.samples, int64_t(source.size()) - 22050);
+    // The audio after the damage is still there, a little earlier in time.
+    const std::vector<int32_t> end(source.end() - 22050, source.end() - 2000);
+    const std::vector<int32_t> heard(r.pcm.end() - 22050, r.pcm.end() - 2000);
+    EXPECT_GT(BestCorrelation(end, heard, 1, 2400), 0.9);
+}
