@@ -28,6 +28,7 @@ namespace {
 const char* const kAutoNames[] = { "auto", nullptr };
 const char* const kMemNames[] = { "mem", nullptr };
 const char* const kWavNames[] = { "wav", nullptr };
+const char* const kMp3Names[] = { "mp3", nullptr };
 const char* const kRawNames[] = { "raw", nullptr };
 } // namespace
 
@@ -39,6 +40,8 @@ const AudioObjectHandler AudioObjectHandlerTable[] = {
         AudioObjectNoOp },
     { kWavNames, AudioObjectWavReadHeader, AudioObjectPcmRead, AudioObjectWavOpenWrite,
         AudioObjectWavWriteSamples, AudioObjectWavClose },
+    { kMp3Names, AudioObjectMp3ReadHeader, AudioObjectMp3ReadSamples, AudioObjectNoOp,
+        AudioObjectMp3WriteSamples, AudioObjectMp3Close },
     { kRawNames, AudioObjectNoOp, AudioObjectPcmRead, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp },
 };
 const int AudioObjectHandlerCount = sizeof(AudioObjectHandlerTable) / sizeof(AudioObjectHandlerTable[0]);
