@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formatHandlers.h"
 #include "mp3-thomson.h"
 #include "sndxioInternal.h"
 
@@ -27,6 +28,9 @@ int AudioObjectNoWrite(AudioObject*, const int32_t*, int64_t)
 namespace {
 const char* const kAutoNames[] = {"auto", nullptr};
 const char* const kMemNames[] = {"mem", nullptr};
+const char* const kAuNames[] = {"au", nullptr};
+const char* const kAiffNames[] = {"aiff", "aif", nullptr};
+const char* const kSfNames[] = {"sf", nullptr};
 const char* const kWavNames[] = {"wav", nullptr};
 const char* const kRawNames[] = {"raw", nullptr};
 }  // namespace
@@ -36,9 +40,15 @@ const AudioObjectHandler AudioObjectHandlerTable[] = {
     {kAutoNames, AudioObjectDetectFormat, AudioObjectNoRead, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp},
     {kMemNames, AudioObjectNoOp, AudioObjectMemReadSamples, AudioObjectNoOp, AudioObjectMemWriteSamples,
      AudioObjectNoOp},
+    {kAuNames, AudioObjectAuReadHeader, AudioObjectAuReadSamples, AudioObjectAuOpenWrite, AudioObjectAuWriteSamples,
+     AudioObjectAuClose},
+    {kAiffNames, AudioObjectAiffReadHeader, AudioObjectPcmRead, AudioObjectAiffOpenWrite,
+     AudioObjectAiffWriteSamples, AudioObjectAiffClose},
+    {kSfNames, AudioObjectSfReadHeader, AudioObjectPcmRead, AudioObjectSfOpenWrite, AudioObjectPcmWrite,
+     AudioObjectNoOp},
     {kWavNames, AudioObjectWavReadHeader, AudioObjectPcmRead, AudioObjectWavOpenWrite, AudioObjectWavWriteSamples,
      AudioObjectWavClose},
-    {kRawNames, AudioObjectNoOp, AudioObjectPcmRead, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp},
+    {kRawNames, AudioObjectNoOp, AudioObjectRawReadSamples, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp},
 };
 const int AudioObjectHandlerCount = sizeof(AudioObjectHandlerTable) / sizeof(AudioObjectHandlerTable[0]);
 
