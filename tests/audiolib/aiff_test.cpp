@@ -178,15 +178,22 @@ TEST(AiffWrite, SoxReadsLibraryFilesToTheSameSamples)
     }
 }
 
-TEST(AiffWrite, EightBitSamplesAreStoredSigned)
+TEST(AiffWrite, EightBitSamplesAreStoredSignedAndMuLawWidened)
 {
     TempDir dir;
     const std::string path = dir.file("u8.aiff");
     const std::vector<int32_t> samples = {INT32_MIN, 0, 0x7f000000, -0x01000000};
     WriteFile(path, Format(8000.0f, 1, QL_STYLE_UNSPECIFIED, 1), QL_FORMAT_AIFF, samples);
-    const auto bytes = testsupport::ReadFileBytes(path);
+    auto bytes = testsupport::ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 58u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()), (std::vector<uint8_t>{0x80, 0x00, 0x7f, 0xff}));
+
+    // A mu-law stream (as read from a mu-law file) is written as 16-bit.
+    WriteFile(path, Format(8000.0f, 1, QL_STYLE_ULAW, 1), QL_FORMAT_AIFF, {0x12340000, -0x00010000});
+    bytes = testsupport::ReadFileBytes(path);
+    ASSERT_EQ(bytes.size(), 58u);
+    EXPECT_EQ(bytes[27], 16);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()), (std::vector<uint8_t>{0x12, 0x34, 0xff, 0xff}));
 }
 
 TEST(AiffRead, MalformedHeadersGiveTheirCodes)
@@ -261,6 +268,8 @@ TEST(AiffRead, PadBytesLoneMarkersAndHugeSizesAreRead)
         {"markers without instrument", Form("AIFF", {Chunk("COMM", Comm(1, 8, 11025)), Chunk("MARK", marker), Chunk("SSND", Ssnd(pcm))})},
         {"instrument without markers", Form("AIFF", {Chunk("INST", std::vector<uint8_t>(20, 0)), Chunk("COMM", Comm(1, 8, 11025)), Chunk("SSND", Ssnd(pcm))})},
         {"odd SSND then a chunk", Form("AIFF", {Chunk("COMM", Comm(1, 8, 11025)), Chunk("SSND", Ssnd(pcm)), name})},
+        {"SSND before COMM", Form("AIFF", {Chunk("SSND", Ssnd(pcm)), Chunk("COMM", Comm(1, 8, 11025))})},
+        {"ALCH chunk", Form("AIFF", {{'A', 'L', 'C', 'H', 0, 0, 0, 0, 0, 0, 0, 3, 1, 2, 3}, Chunk("COMM", Comm(1, 8, 11025)), Chunk("SSND", Ssnd(pcm))})},
         {"SSND size past the end", Form("AIFF", {Chunk("COMM", Comm(1, 8, 11025)), open})},
     };
     for (const auto& c : cases) {

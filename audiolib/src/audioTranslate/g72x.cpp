@@ -74,7 +74,9 @@ int floatMultiply(int coefficient, int16_t value)
     int an = coefficient >> 2;  // 14-bit
     bool anNegative = an < 0;
     int anMag = anNegative ? (-an) & 8191 : an;
-    int anExp = bitLength(anMag);
+    // A zero magnitude is taken as mantissa 32 with exponent 1, the form of
+    // the smallest magnitude, as the reference arithmetic has it.
+    int anExp = anMag == 0 ? 1 : bitLength(anMag);
     int anMant = anMag == 0 ? 32 : (anMag << 6) >> anExp;
 
     bool srNegative = (value & 0x400) != 0;
