@@ -65,7 +65,7 @@ inline std::vector<int32_t> FromRawBytes(const std::vector<uint8_t>& bytes, int 
 
 inline void Sox(const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv = {"sox", "-V1", "-D"};
+    std::vector<std::string> argv = { "sox", "-V1", "-D" };
     argv.insert(argv.end(), args.begin(), args.end());
     ASSERT_EQ(testsupport::RunTool(argv), 0) << "sox failed";
 }
@@ -88,7 +88,7 @@ inline std::vector<int32_t> ReadAll(AudioObject* stream)
 // Opens a file (detecting its format, or with the given handler code), checks
 // the code and reads it whole.
 inline std::vector<int32_t> ReadFile(const std::string& path, AudioObjectFormatCode code = QL_FORMAT_DETECT,
-                                     AudioObjectFormat* format = nullptr)
+    AudioObjectFormat* format = nullptr)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
     AudioObject* s = AudioObjectOpenStream(path.c_str(), file, code);
@@ -116,7 +116,7 @@ inline int OpenCode(const std::string& path, AudioObjectFormatCode code)
 // Creates a file in the given format, writes the samples through the
 // handler's sample writer and finishes it.
 inline void WriteFile(const std::string& path, const AudioObjectFormat& format, AudioObjectFormatCode code,
-                      const std::vector<int32_t>& samples)
+    const std::vector<int32_t>& samples)
 {
     AudioObject* s = AudioObjectCreateFile(&format, path.c_str(), code);
     ASSERT_NE(s, nullptr);
@@ -127,7 +127,7 @@ inline void WriteFile(const std::string& path, const AudioObjectFormat& format, 
 
 inline AudioObjectFormat Format(float rate, int bytesPerSample, int style, int channels)
 {
-    AudioObjectFormat f{};
+    AudioObjectFormat f {};
     f.rate = rate;
     f.bytesPerSample = static_cast<int16_t>(bytesPerSample);
     f.style = style;
@@ -135,4 +135,4 @@ inline AudioObjectFormat Format(float rate, int bytesPerSample, int style, int c
     return f;
 }
 
-}  // namespace audiofiletest
+} // namespace audiofiletest

@@ -21,7 +21,8 @@ struct Rate {
     Decoder decode;
     uint32_t auEncoding;
 };
-const Rate kRates[] = {{3, AudioObjectG723Decode24, 25}, {4, AudioObjectG721Decode, 23}, {5, AudioObjectG723Decode40, 26}};
+const Rate kRates[] = { { 3, AudioObjectG723Decode24, 25 }, { 4, AudioObjectG721Decode, 23 },
+    { 5, AudioObjectG723Decode40, 26 } };
 
 std::vector<int> Decode(const Rate& rate, const std::vector<int>& codes)
 {
@@ -78,9 +79,9 @@ TEST(G72xDecode, FirstSamplesFollowTheFixedPointArithmetic)
     //  k=2: YL 36011, YU 1183, AP 62: Y = 562 + (621 * 15 >> 6) = 707, DQL 549 -> DQ 20 -> 80
     //  k=3: YL 36714, YU 1266, AP 90: Y = 573 + (693 * 22 >> 6) = 811, DQL 575 -> DQ 23,
     //       and A1 = 575, A2 = 364, B = 383 give SE = (0 + 1 + 0) >> 1 = 0 -> SR 23 -> 92
-    EXPECT_EQ(Decode(kRates[0], {3, 3, 3, 3}), (std::vector<int>{60, 72, 80, 92}));
+    EXPECT_EQ(Decode(kRates[0], { 3, 3, 3, 3 }), (std::vector<int> { 60, 72, 80, 92 }));
     // The mirror codes give the mirror samples.
-    EXPECT_EQ(Decode(kRates[0], {4, 4, 4, 4}), (std::vector<int>{-60, -72, -80, -92}));
+    EXPECT_EQ(Decode(kRates[0], { 4, 4, 4, 4 }), (std::vector<int> { -60, -72, -80, -92 }));
 }
 
 TEST(G72xDecode, ResetStateDecodesAStreamAgainTheSameWay)
@@ -108,13 +109,13 @@ void ExpectAgreesWithSox(const Rate& rate, const std::vector<int>& codes, TempDi
 {
     const std::string au = dir.file("codes.au");
     std::vector<uint8_t> file;
-    for (uint32_t v : {0x2e736e64u, 24u, 0xffffffffu, rate.auEncoding, 8000u, 1u})
+    for (uint32_t v : { 0x2e736e64u, 24u, 0xffffffffu, rate.auEncoding, 8000u, 1u })
         testsupport::PutBE32(file, v);
     const auto packed = Pack(codes, rate.bits);
     file.insert(file.end(), packed.begin(), packed.end());
     testsupport::WriteFileBytes(au, file);
     const std::string raw = dir.file("sox.raw");
-    Sox({au, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw});
+    Sox({ au, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw });
     const auto theirs = FromRawBytes(testsupport::ReadFileBytes(raw), 16, false);
     const auto ours = Decode(rate, Unpack(packed, rate.bits));
     ASSERT_EQ(theirs.size(), ours.size());
@@ -124,7 +125,8 @@ void ExpectAgreesWithSox(const Rate& rate, const std::vector<int>& codes, TempDi
         const int sox = theirs[i] >> 16;
         if (sox == ours[i])
             continue;
-        ASSERT_TRUE(ours[i] == 32767 || ours[i] == -32768) << "sample " << i << " sox " << sox << " ours " << ours[i];
+        ASSERT_TRUE(ours[i] == 32767 || ours[i] == -32768)
+            << "sample " << i << " sox " << sox << " ours " << ours[i];
         ++*overload;
     }
 }
@@ -135,14 +137,14 @@ TEST(G72xDecode, AgreesWithSoxOnEncodedSound)
         GTEST_SKIP() << "sox or ffmpeg is not installed";
     TempDir dir;
     const std::string wav = dir.file("sound.wav");
-    Sox({"-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "4", "sine", "200:3400", "gain", "-9"});
+    Sox({ "-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "4", "sine", "200:3400", "gain", "-9" });
     for (const Rate& rate : kRates) {
         SCOPED_TRACE(rate.bits);
         // ffmpeg's G.726 encoder gives the code stream of a real sound.
         const std::string g726 = dir.file("sound.g726");
-        ASSERT_EQ(testsupport::RunTool({"ffmpeg", "-v", "error", "-y", "-i", wav, "-c:a", "g726le", "-code_size",
-                                        std::to_string(rate.bits), "-f", "g726le", g726}),
-                  0);
+        ASSERT_EQ(testsupport::RunTool({ "ffmpeg", "-v", "error", "-y", "-i", wav, "-c:a", "g726le",
+                      "-code_size", std::to_string(rate.bits), "-f", "g726le", g726 }),
+            0);
         const auto codes = Unpack(testsupport::ReadFileBytes(g726), rate.bits);
         ASSERT_GT(codes.size(), 30000u);
         size_t overload = 0;
@@ -169,4 +171,4 @@ TEST(G72xDecode, AgreesWithSoxOnArbitraryCodes)
     }
 }
 
-}  // namespace
+} // namespace

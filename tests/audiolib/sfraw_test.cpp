@@ -19,7 +19,7 @@ std::vector<uint8_t> IrcamHeader(uint32_t magic, float rate, uint32_t channels, 
     std::vector<uint8_t> h;
     uint32_t rateBits;
     std::memcpy(&rateBits, &rate, 4);
-    for (uint32_t v : {magic, rateBits, channels, packing})
+    for (uint32_t v : { magic, rateBits, channels, packing })
         PutLE32(h, v);
     h.resize(1024, 0);
     return h;
@@ -34,8 +34,8 @@ TEST(IrcamRead, SoxFilesReadSampleExact)
     const std::string raw = dir.file("in.raw");
     const std::string sf = dir.file("out.sf");
     testsupport::WriteFileBytes(raw, RawBytes(samples, 16, true));
-    Sox({"-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "2", "-B", raw, "-t", "ircam", sf});
-    AudioObjectFormat f{};
+    Sox({ "-t", "raw", "-r", "16000", "-e", "signed", "-b", "16", "-c", "2", "-B", raw, "-t", "ircam", sf });
+    AudioObjectFormat f {};
     EXPECT_EQ(ReadFile(sf, QL_FORMAT_SF, &f), samples);
     EXPECT_EQ(f.rate, 16000.0f);
     EXPECT_EQ(f.channels, 2);
@@ -51,12 +51,12 @@ TEST(IrcamWrite, WrittenFilesReadBackHereAndInSox)
     const auto bytes = testsupport::ReadFileBytes(sf);
     ASSERT_EQ(bytes.size(), 1024u + 3000u);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 1024), IrcamHeader(107364, 24000.0f, 1, 2));
-    AudioObjectFormat f{};
+    AudioObjectFormat f {};
     EXPECT_EQ(ReadFile(sf, QL_FORMAT_SF, &f), samples);
     EXPECT_EQ(f.rate, 24000.0f);
     if (testsupport::HaveTool("sox")) {
         const std::string raw = dir.file("back.raw");
-        Sox({"-t", "ircam", sf, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw});
+        Sox({ "-t", "ircam", sf, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw });
         EXPECT_EQ(FromRawBytes(testsupport::ReadFileBytes(raw), 16, false), samples);
     }
 }
@@ -73,13 +73,19 @@ TEST(IrcamRead, MalformedHeadersGiveTheirCodes)
         std::vector<uint8_t> bytes;
         int code;
     } cases[] = {
-        {"short header", [] { auto h = IrcamHeader(107364, 8000, 1, 2); h.resize(900); return h; }(), 7},
-        {"other magic", with(IrcamHeader(0x0002a364, 8000, 1, 2)), 7},
-        {"float packing", with(IrcamHeader(107364, 8000, 1, 4)), 9},
-        {"zero channels", with(IrcamHeader(107364, 8000, 0, 2)), 7},
-        {"not-a-number rate", with(IrcamHeader(107364, std::nanf(""), 1, 2)), 7},
-        {"infinite rate", with(IrcamHeader(107364, INFINITY, 1, 2)), 7},
-        {"negative rate", with(IrcamHeader(107364, -8000, 1, 2)), 7},
+        { "short header",
+            [] {
+                auto h = IrcamHeader(107364, 8000, 1, 2);
+                h.resize(900);
+                return h;
+            }(),
+            7 },
+        { "other magic", with(IrcamHeader(0x0002a364, 8000, 1, 2)), 7 },
+        { "float packing", with(IrcamHeader(107364, 8000, 1, 4)), 9 },
+        { "zero channels", with(IrcamHeader(107364, 8000, 0, 2)), 7 },
+        { "not-a-number rate", with(IrcamHeader(107364, std::nanf(""), 1, 2)), 7 },
+        { "infinite rate", with(IrcamHeader(107364, INFINITY, 1, 2)), 7 },
+        { "negative rate", with(IrcamHeader(107364, -8000, 1, 2)), 7 },
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -109,7 +115,8 @@ TEST(RawRead, SoxFilesReadSampleExactInTheCallersFormat)
         int bits;
         const char* encoding;
         int style;
-    } cases[] = {{8, "unsigned", QL_STYLE_UNSIGNED}, {16, "signed", QL_STYLE_SIGNED}, {24, "signed", QL_STYLE_SIGNED}};
+    } cases[] = { { 8, "unsigned", QL_STYLE_UNSIGNED }, { 16, "signed", QL_STYLE_SIGNED },
+        { 24, "signed", QL_STYLE_SIGNED } };
     TempDir dir;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
@@ -117,8 +124,8 @@ TEST(RawRead, SoxFilesReadSampleExactInTheCallersFormat)
         const std::string in = dir.file("in.raw");
         const std::string out = dir.file("out.raw");
         testsupport::WriteFileBytes(in, RawBytes(samples, c.bits, true));
-        Sox({"-t", "raw", "-r", "8000", "-e", "signed", "-b", std::to_string(c.bits), "-c", "1", "-B", in, "-t", "raw",
-             "-e", c.encoding, "-L", out});
+        Sox({ "-t", "raw", "-r", "8000", "-e", "signed", "-b", std::to_string(c.bits), "-c", "1", "-B", in,
+            "-t", "raw", "-e", c.encoding, "-L", out });
         AudioObject* s = OpenRaw(out, Format(8000.0f, c.bits / 8, c.style, 1));
         ASSERT_EQ(AudioObjectGetError(s), 0);
         EXPECT_EQ(AudioObjectGetFormatCode(s), QL_FORMAT_RAW);
@@ -127,4 +134,4 @@ TEST(RawRead, SoxFilesReadSampleExactInTheCallersFormat)
     }
 }
 
-}  // namespace
+} // namespace

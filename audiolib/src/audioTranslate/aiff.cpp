@@ -27,17 +27,16 @@ struct AiffChunks {
     int bits = 0;
     double rate = 0.0;
     bool sound = false;
-    int64_t soundStart = 0;  // file position of the SSND offset field
-    int64_t commAt = 0;      // file position of the COMM chunk
+    int64_t soundStart = 0; // file position of the SSND offset field
+    int64_t commAt = 0; // file position of the COMM chunk
     uint32_t commBytes = 0;
     uint32_t soundBytes = 0; // SSND size minus its offset and block size fields
 };
 
 // Kept in the stream's handler-state area.
 struct AiffState {
-    bool rewritable;  // the header is the one this handler writes and may rewrite
+    bool rewritable; // the header is the one this handler writes and may rewrite
 };
-
 
 int Fail(AudioObject* stream, int code)
 {
@@ -59,14 +58,15 @@ int ReadComm(FILE* file, uint32_t size, bool aifc, AiffChunks& found)
     found.bits = static_cast<int16_t>(AudioObjectLoadBE(body + 6, 2));
     found.rate = AudioObjectExtendedFromBytes(body + 8);
     if (aifc && size == kAifcCommBytes) {
-        static const uint8_t kName[16] = {14, 'n', 'o', 't', ' ', 'c', 'o', 'm', 'p', 'r', 'e', 's', 's', 'e', 'd', 0};
+        static const uint8_t kName[16]
+            = { 14, 'n', 'o', 't', ' ', 'c', 'o', 'm', 'p', 'r', 'e', 's', 's', 'e', 'd', 0 };
         if (std::memcmp(body + 18, "NONE", 4) != 0 || std::memcmp(body + 22, kName, 15) != 0)
             return QL_UNSUPPORTED_FORMAT;
     }
     return QL_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 // ---- 80-bit extended numbers ----
 
@@ -231,15 +231,22 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
         format->rate = static_cast<float>(found.rate);
         format->style = QL_STYLE_SIGNED;
         switch (found.bits) {
-        case 8: format->bytesPerSample = 1; break;
-        case 16: format->bytesPerSample = 2; break;
-        case 24: format->bytesPerSample = 3; break;
-        default: return Fail(stream, QL_UNSUPPORTED_FORMAT);
+        case 8:
+            format->bytesPerSample = 1;
+            break;
+        case 16:
+            format->bytesPerSample = 2;
+            break;
+        case 24:
+            format->bytesPerSample = 3;
+            break;
+        default:
+            return Fail(stream, QL_UNSUPPORTED_FORMAT);
         }
         if (AudioObjectCheckHeaderFormat(stream) != QL_SUCCESS)
             return Fail(stream, QL_MALFORMED_INPUT);
     } else if (format->rate <= 0 || format->bytesPerSample < 1 || format->style == QL_STYLE_UNSPECIFIED
-               || format->channels < 1) {
+        || format->channels < 1) {
         return Fail(stream, QL_CALLER_ERROR);
     }
 
@@ -248,8 +255,9 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
     stream->byteSwap = 1;
     // Appending to a file opened for update rewrites the 54-byte header: only
     // a file laid out as this handler writes it keeps its meaning then.
-    AudioObjectNewHandlerState<AiffState>(stream).rewritable = !aifc && found.commAt == 12 && found.commBytes == kCommBytes
-        && found.soundStart == static_cast<int64_t>(kHeaderBytes) - 8 && offset == 0;
+    AudioObjectNewHandlerState<AiffState>(stream).rewritable = !aifc && found.commAt == 12
+        && found.commBytes == kCommBytes && found.soundStart == static_cast<int64_t>(kHeaderBytes) - 8
+        && offset == 0;
     return Fail(stream, QL_SUCCESS);
 }
 
@@ -264,7 +272,8 @@ int AudioObjectAiffWriteHeader(AudioObject* stream, uint32_t frames)
     if (format->style != QL_STYLE_SIGNED || bytesPerSample < 1 || bytesPerSample > 3)
         return Fail(stream, QL_UNSUPPORTED_FORMAT);
     // The channels field is 16 bits wide and the rate must be a real rate.
-    if (format->channels < 1 || format->channels > 0x7fff || !(format->rate >= 1.0f && format->rate <= QL_MAX_RATE))
+    if (format->channels < 1 || format->channels > 0x7fff
+        || !(format->rate >= 1.0f && format->rate <= QL_MAX_RATE))
         return Fail(stream, QL_CALLER_ERROR);
     const uint64_t sampleBytes = uint64_t(frames) * uint64_t(bytesPerSample) * uint64_t(format->channels);
     if (sampleBytes > kMaxSampleBytes)

@@ -31,16 +31,15 @@ using G72xDecoder = int (*)(int, AudioObjectG72xCoding, AudioObjectG72xState*);
 
 // Kept in the stream's handler-state area.
 struct AuState {
-    uint64_t dataBytes;  // sample bytes written so far
-    G72xDecoder decode;  // null for PCM encodings
-    int32_t codeBits;    // ADPCM code size
-    uint32_t bitBuffer;  // ADPCM bits not used yet, the next code lowest
+    uint64_t dataBytes; // sample bytes written so far
+    G72xDecoder decode; // null for PCM encodings
+    int32_t codeBits; // ADPCM code size
+    uint32_t bitBuffer; // ADPCM bits not used yet, the next code lowest
     int32_t bitCount;
-    bool rewritable;     // the header is one this handler writes and may rewrite
-    int64_t decoded;     // ADPCM samples decoded since the start of the data
+    bool rewritable; // the header is one this handler writes and may rewrite
+    int64_t decoded; // ADPCM samples decoded since the start of the data
     AudioObjectG72xState g72x;
 };
-
 
 int Fail(AudioObject* stream, int code)
 {
@@ -79,8 +78,7 @@ bool Resync(AudioObject* stream, AuState& st)
     st.bitCount = 0;
     st.decoded = 0;
     int32_t discard;
-    while (st.decoded < target && DecodeNext(stream, st, &discard)) {
-    }
+    while (st.decoded < target && DecodeNext(stream, st, &discard)) { }
     stream->position = st.decoded;
     return true;
 }
@@ -104,7 +102,7 @@ int64_t ReadAdpcm(AudioObject* stream, AuState& st, int32_t* buffer, int64_t cou
     return done;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectAuReadHeader(AudioObject* stream)
 {
@@ -123,7 +121,9 @@ int AudioObjectAuReadHeader(AudioObject* stream)
         bigEndian = false;
     else
         return Fail(stream, QL_MALFORMED_INPUT);
-    auto word = [&](int offset) { return bigEndian ? AudioObjectLoadBE(h + offset, 4) : AudioObjectLoadLE(h + offset, 4); };
+    auto word = [&](int offset) {
+        return bigEndian ? AudioObjectLoadBE(h + offset, 4) : AudioObjectLoadLE(h + offset, 4);
+    };
 
     const uint32_t headerBytes = word(4);
     if (headerBytes < kHeaderBytes)
@@ -136,9 +136,15 @@ int AudioObjectAuReadHeader(AudioObject* stream)
         format->bytesPerSample = 1;
         format->style = QL_STYLE_ULAW;
         break;
-    case kLinear8: format->bytesPerSample = 1; break;
-    case kLinear16: format->bytesPerSample = 2; break;
-    case kLinear24: format->bytesPerSample = 3; break;
+    case kLinear8:
+        format->bytesPerSample = 1;
+        break;
+    case kLinear16:
+        format->bytesPerSample = 2;
+        break;
+    case kLinear24:
+        format->bytesPerSample = 3;
+        break;
     case kG721:
         st.decode = AudioObjectG721Decode;
         st.codeBits = 4;
@@ -151,7 +157,8 @@ int AudioObjectAuReadHeader(AudioObject* stream)
         st.decode = AudioObjectG723Decode40;
         st.codeBits = 5;
         break;
-    default: return Fail(stream, QL_MALFORMED_INPUT);
+    default:
+        return Fail(stream, QL_MALFORMED_INPUT);
     }
     if (st.decode) {
         // Decoded ADPCM presents itself as 16-bit signed samples.
@@ -204,7 +211,8 @@ int AudioObjectAuWriteHeader(AudioObject* stream, uint32_t dataBytes)
     uint32_t encoding;
     if (format->bytesPerSample == 1 && format->style == QL_STYLE_ULAW) {
         encoding = kUlaw8;
-    } else if (format->style == QL_STYLE_SIGNED && format->bytesPerSample >= 1 && format->bytesPerSample <= 3) {
+    } else if (format->style == QL_STYLE_SIGNED && format->bytesPerSample >= 1
+        && format->bytesPerSample <= 3) {
         encoding = kLinear8 + static_cast<uint32_t>(format->bytesPerSample - 1);
     } else {
         // A coding AU cannot hold is stored as 8-bit mu-law at the stream's

@@ -17,7 +17,8 @@ int64_t AudioObjectFileSize(AudioObject* stream)
     return static_cast<int64_t>(st.st_size);
 }
 
-int AudioObjectPcmWriteWithin(AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes)
+int AudioObjectPcmWriteWithin(
+    AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes)
 {
     if (!stream || !stream->format)
         return AudioObjectSetError(stream, QL_INTERNAL_ERROR);

@@ -12,7 +12,7 @@
 template <class T> T& AudioObjectNewHandlerState(AudioObject* stream)
 {
     static_assert(sizeof(T) <= QL_HANDLER_STATE_BYTES, "handler state must fit its area");
-    return *new (stream->handlerState) T{};
+    return *new (stream->handlerState) T {};
 }
 
 template <class T> T& AudioObjectHandlerState(AudioObject* stream)
@@ -26,7 +26,8 @@ template <class T> T& AudioObjectHandlerState(AudioObject* stream)
 int64_t AudioObjectFileSize(AudioObject* stream);
 // The PCM writer, refused with 6 when the stream's data would grow beyond
 // maxDataBytes, the most that the format's 32-bit size field can state.
-int AudioObjectPcmWriteWithin(AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes);
+int AudioObjectPcmWriteWithin(
+    AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes);
 
 // ---- AIFF and AIFC (aiff.cpp) ----
 

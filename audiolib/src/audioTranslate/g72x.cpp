@@ -14,35 +14,35 @@ namespace {
 // f:    transition speed F(I), in units of 1/512.
 struct RateTables {
     int bits;
-    int leakShift;  // zero predictor leak: 2^-8, or 2^-9 at 40 kbit/s
+    int leakShift; // zero predictor leak: 2^-8, or 2^-9 at 40 kbit/s
     const int16_t* dqln;
     const int32_t* w;
     const int16_t* f;
 };
 
-constexpr int16_t kDqln32[16] = {-2048, 4, 135, 213, 273, 323, 373, 425, 425, 373, 323, 273, 213, 135, 4, -2048};
-constexpr int32_t kW32[16] = {-384,  576,   1312, 2048, 3584, 6336, 11360, 35904,
-                              35904, 11360, 6336, 3584, 2048, 1312, 576,   -384};
-constexpr int16_t kF32[16] = {0,     0,     0,     0x200, 0x200, 0x200, 0x600, 0xE00,
-                              0xE00, 0x600, 0x200, 0x200, 0x200, 0,     0,     0};
+constexpr int16_t kDqln32[16]
+    = { -2048, 4, 135, 213, 273, 323, 373, 425, 425, 373, 323, 273, 213, 135, 4, -2048 };
+constexpr int32_t kW32[16]
+    = { -384, 576, 1312, 2048, 3584, 6336, 11360, 35904, 35904, 11360, 6336, 3584, 2048, 1312, 576, -384 };
+constexpr int16_t kF32[16]
+    = { 0, 0, 0, 0x200, 0x200, 0x200, 0x600, 0xE00, 0xE00, 0x600, 0x200, 0x200, 0x200, 0, 0, 0 };
 
-constexpr int16_t kDqln24[8] = {-2048, 135, 273, 373, 373, 273, 135, -2048};
-constexpr int32_t kW24[8] = {-128, 960, 4384, 18624, 18624, 4384, 960, -128};
-constexpr int16_t kF24[8] = {0, 0x200, 0x400, 0xE00, 0xE00, 0x400, 0x200, 0};
+constexpr int16_t kDqln24[8] = { -2048, 135, 273, 373, 373, 273, 135, -2048 };
+constexpr int32_t kW24[8] = { -128, 960, 4384, 18624, 18624, 4384, 960, -128 };
+constexpr int16_t kF24[8] = { 0, 0x200, 0x400, 0xE00, 0xE00, 0x400, 0x200, 0 };
 
-constexpr int16_t kDqln40[32] = {-2048, -66, 28,  104, 169, 224, 274, 318, 358, 395, 429,
-                                 459,   488, 514, 539, 566, 566, 539, 514, 488, 459, 429,
-                                 395,   358, 318, 274, 224, 169, 104, 28,  -66, -2048};
-constexpr int32_t kW40[32] = {448,   448,   768,   1248,  1280,  1312,  1856,  3200,  4512,  5728, 7008,
-                              8960,  11456, 14080, 16928, 22272, 22272, 16928, 14080, 11456, 8960, 7008,
-                              5728,  4512,  3200,  1856,  1312,  1280,  1248,  768,   448,   448};
-constexpr int16_t kF40[32] = {0,     0,     0,     0,     0,     0x200, 0x200, 0x200, 0x200, 0x200, 0x400,
-                              0x600, 0x800, 0xA00, 0xC00, 0xC00, 0xC00, 0xC00, 0xA00, 0x800, 0x600, 0x400,
-                              0x200, 0x200, 0x200, 0x200, 0x200, 0,     0,     0,     0,     0};
+constexpr int16_t kDqln40[32] = { -2048, -66, 28, 104, 169, 224, 274, 318, 358, 395, 429, 459, 488, 514, 539,
+    566, 566, 539, 514, 488, 459, 429, 395, 358, 318, 274, 224, 169, 104, 28, -66, -2048 };
+constexpr int32_t kW40[32]
+    = { 448, 448, 768, 1248, 1280, 1312, 1856, 3200, 4512, 5728, 7008, 8960, 11456, 14080, 16928, 22272,
+          22272, 16928, 14080, 11456, 8960, 7008, 5728, 4512, 3200, 1856, 1312, 1280, 1248, 768, 448, 448 };
+constexpr int16_t kF40[32]
+    = { 0, 0, 0, 0, 0, 0x200, 0x200, 0x200, 0x200, 0x200, 0x400, 0x600, 0x800, 0xA00, 0xC00, 0xC00, 0xC00,
+          0xC00, 0xA00, 0x800, 0x600, 0x400, 0x200, 0x200, 0x200, 0x200, 0x200, 0, 0, 0, 0, 0 };
 
-constexpr RateTables kRate32 = {4, 8, kDqln32, kW32, kF32};
-constexpr RateTables kRate24 = {3, 8, kDqln24, kW24, kF24};
-constexpr RateTables kRate40 = {5, 9, kDqln40, kW40, kF40};
+constexpr RateTables kRate32 = { 4, 8, kDqln32, kW32, kF32 };
+constexpr RateTables kRate24 = { 3, 8, kDqln24, kW24, kF24 };
+constexpr RateTables kRate40 = { 5, 9, kDqln40, kW40, kF40 };
 
 // Number of significant bits of a non-negative value below 2^15.
 int bitLength(int v)
@@ -56,7 +56,10 @@ int bitLength(int v)
 }
 
 // Two's complement value of the low 16 bits.
-int wrap16(int v) { return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF)); }
+int wrap16(int v)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(v & 0xFFFF));
+}
 
 // Floating form of a sign-magnitude value: sign at bit 10, 4-bit exponent,
 // 6-bit mantissa (a zero magnitude has mantissa 32).
@@ -71,7 +74,7 @@ int16_t toFloat(bool negative, int magnitude)
 // with a signal in floating form, as a 16-bit two's complement value.
 int floatMultiply(int coefficient, int16_t value)
 {
-    int an = coefficient >> 2;  // 14-bit
+    int an = coefficient >> 2; // 14-bit
     bool anNegative = an < 0;
     int anMag = anNegative ? (-an) & 8191 : an;
     // A zero magnitude is taken as mantissa 32 with exponent 1, the form of
@@ -214,11 +217,11 @@ int decode(int code, const RateTables& t, AudioObjectG72xState& s)
     return std::clamp(sr * 4, -32768, 32767);
 }
 
-}  // namespace
+} // namespace
 
 void AudioObjectG72xInitState(AudioObjectG72xState* state)
 {
-    *state = AudioObjectG72xState{};
+    *state = AudioObjectG72xState {};
     state->yl = 34816;
     state->yu = 544;
     for (auto& v : state->dq)

@@ -8,17 +8,17 @@
 // Every field is held in the width the fixed-point algorithm gives it, so
 // that its wrap-around is the algorithm's own.
 struct AudioObjectG72xState {
-    int32_t yl;     // locked quantizer scale factor (19 bits)
-    int16_t yu;     // unlocked quantizer scale factor
-    int16_t dms;    // short-term average of F(I)
-    int16_t dml;    // long-term average of F(I)
-    int16_t ap;     // speed control
-    int16_t a[2];   // pole predictor coefficients
-    int16_t b[6];   // zero predictor coefficients
-    int16_t pk[2];  // signs of the last two partial signal estimates
-    int16_t dq[6];  // last six quantized differences, 11-bit floating form
-    int16_t sr[2];  // last two reconstructed signals, 11-bit floating form
-    int16_t td;     // tone detected
+    int32_t yl; // locked quantizer scale factor (19 bits)
+    int16_t yu; // unlocked quantizer scale factor
+    int16_t dms; // short-term average of F(I)
+    int16_t dml; // long-term average of F(I)
+    int16_t ap; // speed control
+    int16_t a[2]; // pole predictor coefficients
+    int16_t b[6]; // zero predictor coefficients
+    int16_t pk[2]; // signs of the last two partial signal estimates
+    int16_t dq[6]; // last six quantized differences, 11-bit floating form
+    int16_t sr[2]; // last two reconstructed signals, 11-bit floating form
+    int16_t td; // tone detected
 };
 
 // The output coding asked of a decoder; only 16-bit linear samples are needed.

@@ -19,7 +19,7 @@ int Fail(AudioObject* stream, int code)
     return AudioObjectSetError(stream, code);
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectSfReadHeader(AudioObject* stream)
 {
