@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formatHandlers.h"
 #include "mp3-thomson.h"
 #include "sndxioInternal.h"
 
@@ -27,6 +28,9 @@ int AudioObjectNoWrite(AudioObject*, const int32_t*, int64_t)
 namespace {
 const char* const kAutoNames[] = { "auto", nullptr };
 const char* const kMemNames[] = { "mem", nullptr };
+const char* const kAuNames[] = { "au", nullptr };
+const char* const kAiffNames[] = { "aiff", "aif", nullptr };
+const char* const kSfNames[] = { "sf", nullptr };
 const char* const kWavNames[] = { "wav", nullptr };
 const char* const kMp3Names[] = { "mp3", nullptr };
 const char* const kRawNames[] = { "raw", nullptr };
@@ -38,11 +42,17 @@ const AudioObjectHandler AudioObjectHandlerTable[] = {
         AudioObjectNoOp },
     { kMemNames, AudioObjectNoOp, AudioObjectMemReadSamples, AudioObjectNoOp, AudioObjectMemWriteSamples,
         AudioObjectNoOp },
+    { kAuNames, AudioObjectAuReadHeader, AudioObjectAuReadSamples, AudioObjectAuOpenWrite,
+        AudioObjectAuWriteSamples, AudioObjectAuClose },
+    { kAiffNames, AudioObjectAiffReadHeader, AudioObjectPcmRead, AudioObjectAiffOpenWrite,
+        AudioObjectAiffWriteSamples, AudioObjectAiffClose },
+    { kSfNames, AudioObjectSfReadHeader, AudioObjectPcmRead, AudioObjectSfOpenWrite, AudioObjectPcmWrite,
+        AudioObjectNoOp },
     { kWavNames, AudioObjectWavReadHeader, AudioObjectPcmRead, AudioObjectWavOpenWrite,
         AudioObjectWavWriteSamples, AudioObjectWavClose },
     { kMp3Names, AudioObjectMp3ReadHeader, AudioObjectMp3ReadSamples, AudioObjectNoOp,
         AudioObjectMp3WriteSamples, AudioObjectMp3Close },
-    { kRawNames, AudioObjectNoOp, AudioObjectPcmRead, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp },
+    { kRawNames, AudioObjectNoOp, AudioObjectRawReadSamples, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp },
 };
 const int AudioObjectHandlerCount = sizeof(AudioObjectHandlerTable) / sizeof(AudioObjectHandlerTable[0]);
 
