@@ -154,6 +154,28 @@ protected:
 
     ~Driver() = default;
 
+    // Opens the device in blocking mode with the format; notes the period.
+    Result OpenPcm(const std::string& name, snd_pcm_stream_t stream, const WaveFormat& f, bool resample)
+    {
+        int err = snd_pcm_open(&m_pcm, name.c_str(), stream, 0);
+        if (err < 0) {
+            m_pcm = nullptr;
+            return OpenError(err);
+        }
+        Result r = SetFormat(m_pcm, f, resample, true);
+        if (r != Result::Ok)
+            return r;
+        snd_pcm_hw_params_t* hw;
+        snd_pcm_hw_params_alloca(&hw);
+        snd_pcm_hw_params_current(m_pcm, hw);
+        snd_pcm_uframes_t period = 0;
+        int dir = 0;
+        snd_pcm_hw_params_get_period_size(hw, &period, &dir);
+        m_periodFrames = std::max<snd_pcm_uframes_t>(period, 64);
+        m_blockAlign = f.blockAlign;
+        return Result::Ok;
+    }
+
     // Asks the driver thread to carry out a request and waits until it has.
     void Ask(Request request)
     {
@@ -184,6 +206,7 @@ protected:
 
     snd_pcm_t* m_pcm = nullptr;
     uint32_t m_blockAlign = 1;
+    snd_pcm_uframes_t m_periodFrames = 1024;
     std::mutex m_mutex;
     std::condition_variable m_wake;      // the driver thread waits here
     std::condition_variable m_answered;  // callers wait here for a request
@@ -199,12 +222,7 @@ class AlsaOutput : public OutputDevice, private Driver {
 public:
     Result Open(const std::string& name, const WaveFormat& f, bool resample)
     {
-        int err = snd_pcm_open(&m_pcm, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
-        if (err < 0) {
-            m_pcm = nullptr;
-            return OpenError(err);
-        }
-        Result r = SetFormat(m_pcm, f, resample, true);
+        Result r = OpenPcm(name, SND_PCM_STREAM_PLAYBACK, f, resample);
         if (r != Result::Ok)
             return r;
         snd_pcm_sw_params_t* sw;
@@ -214,15 +232,7 @@ public:
         if (snd_pcm_sw_params_current(m_pcm, sw) < 0 || snd_pcm_sw_params_set_start_threshold(m_pcm, sw, 1) < 0
             || snd_pcm_sw_params(m_pcm, sw) < 0)
             return Result::Failed;
-        snd_pcm_uframes_t period = 0;
-        snd_pcm_hw_params_t* hw;
-        snd_pcm_hw_params_alloca(&hw);
-        snd_pcm_hw_params_current(m_pcm, hw);
-        int dir = 0;
-        snd_pcm_hw_params_get_period_size(hw, &period, &dir);
-        m_periodFrames = std::max<snd_pcm_uframes_t>(period, 64);
         m_rate = f.rate;
-        m_blockAlign = f.blockAlign;
         m_thread = std::thread([this] { Run(); });
         return Result::Ok;
     }
@@ -392,7 +402,6 @@ private:
 
     std::deque<Queued> m_queue;
     uint64_t m_framesWritten = 0;
-    snd_pcm_uframes_t m_periodFrames = 1024;
     uint32_t m_rate = 8000;
 };
 
@@ -400,22 +409,9 @@ class AlsaInput : public InputDevice, private Driver {
 public:
     Result Open(const std::string& name, const WaveFormat& f)
     {
-        int err = snd_pcm_open(&m_pcm, name.c_str(), SND_PCM_STREAM_CAPTURE, 0);
-        if (err < 0) {
-            m_pcm = nullptr;
-            return OpenError(err);
-        }
-        Result r = SetFormat(m_pcm, f, true, true);
+        Result r = OpenPcm(name, SND_PCM_STREAM_CAPTURE, f, true);
         if (r != Result::Ok)
             return r;
-        snd_pcm_hw_params_t* hw;
-        snd_pcm_hw_params_alloca(&hw);
-        snd_pcm_hw_params_current(m_pcm, hw);
-        snd_pcm_uframes_t period = 0;
-        int dir = 0;
-        snd_pcm_hw_params_get_period_size(hw, &period, &dir);
-        m_periodFrames = std::max<snd_pcm_uframes_t>(period, 64);
-        m_blockAlign = f.blockAlign;
         m_thread = std::thread([this] { Run(); });
         return Result::Ok;
     }
@@ -550,7 +546,6 @@ private:
 
     std::deque<WaveBuffer*> m_queue;
     size_t m_filled = 0;
-    snd_pcm_uframes_t m_periodFrames = 1024;
     bool m_running = false;
     bool m_lost = false;
 };

@@ -65,11 +65,30 @@ void PutLe16(uint8_t* p, uint16_t v)
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-// Frames of `rate` that the clock says have passed between two times.
-uint64_t FramesBetween(uint64_t fromMs, uint64_t toMs, uint32_t rate)
-{
-    return toMs > fromMs ? (toMs - fromMs) * rate / 1000 : 0;
-}
+// Paces a device by the clock: how many frames have come due since the last
+// call, counted from the moment the device started running.
+class Pacer {
+public:
+    explicit Pacer(uint32_t rate) : m_rate(rate) { }
+    void Start()
+    {
+        m_anchorMs = sys::NowMs();
+        m_frames = 0;
+    }
+    uint64_t Due()
+    {
+        uint64_t now = sys::NowMs();
+        uint64_t total = now > m_anchorMs ? (now - m_anchorMs) * m_rate / 1000 : 0;
+        uint64_t due = total - std::min(total, m_frames);
+        m_frames += due;
+        return due;
+    }
+
+private:
+    uint32_t m_rate;
+    uint64_t m_anchorMs = 0;
+    uint64_t m_frames = 0;
+};
 
 // A WAV file being written: the header is rewritten with the sizes after every
 // block, so the file is whole at any moment.
@@ -218,8 +237,7 @@ public:
             return Result::Failed;
         buffer->done.store(false);
         if (m_queue.empty()) {
-            m_anchorMs = sys::NowMs();
-            m_framesSinceAnchor = 0;
+            m_pacer.Start();
             m_offset = 0;
         }
         m_queue.push_back(buffer);
@@ -254,10 +272,7 @@ private:
     {
         if (m_queue.empty())
             return;
-        uint64_t due = FramesBetween(m_anchorMs, sys::NowMs(), m_format.rate);
-        uint64_t frames = due - std::min(due, m_framesSinceAnchor);
-        m_framesSinceAnchor += frames;
-        uint64_t bytes = frames * m_format.blockAlign;
+        uint64_t bytes = m_pacer.Due() * m_format.blockAlign;
         while (!m_queue.empty()) {
             WaveBuffer* b = m_queue.front();
             size_t take = std::min<uint64_t>(bytes, b->length - m_offset);
@@ -278,8 +293,7 @@ private:
     WavWriter m_writer;
     std::deque<WaveBuffer*> m_queue;
     size_t m_offset = 0;  // bytes of the front buffer already played
-    uint64_t m_anchorMs = 0;
-    uint64_t m_framesSinceAnchor = 0;
+    Pacer m_pacer{m_format.rate};
     bool m_failed = false;
     bool m_closed = false;
 };
@@ -311,8 +325,7 @@ public:
             return Result::NotOpen;
         if (!m_running) {
             m_running = true;
-            m_anchorMs = sys::NowMs();
-            m_framesSinceAnchor = 0;
+            m_pacer.Start();
         }
         return Result::Ok;
     }
@@ -396,9 +409,7 @@ private:
     {
         if (!m_running)
             return;
-        uint64_t due = FramesBetween(m_anchorMs, sys::NowMs(), m_format.rate);
-        uint64_t frames = due - std::min(due, m_framesSinceAnchor);
-        m_framesSinceAnchor += frames;
+        uint64_t frames = m_pacer.Due();
         while (frames > 0) {
             if (m_queue.empty()) {
                 // Nowhere to put them: the samples are lost, the source goes on.
@@ -425,8 +436,7 @@ private:
     std::unique_ptr<WavReader> m_source;  // null: the tone
     std::deque<WaveBuffer*> m_queue;
     size_t m_filled = 0;  // bytes already in the front buffer
-    uint64_t m_anchorMs = 0;
-    uint64_t m_framesSinceAnchor = 0;
+    Pacer m_pacer{m_format.rate};
     uint64_t m_toneFrame = 0;
     bool m_running = false;
     bool m_lost = false;
