@@ -126,12 +126,14 @@ public:
         m_dataBytes += static_cast<uint32_t>(bytes);
         return m_ok = WriteSizes();
     }
+    // Closes the file; false when that fails (a write that failed earlier
+    // was reported then, and the header still matches what was written).
     bool Close()
     {
-        bool ok = m_ok;
+        bool ok = true;
         if (m_file) {
             if (m_dataBytes & 1)
-                ok = std::fseek(m_file, 0, SEEK_END) == 0 && std::fputc(0, m_file) != EOF && ok;
+                ok = std::fseek(m_file, 0, SEEK_END) == 0 && std::fputc(0, m_file) != EOF;
             ok = std::fclose(m_file) == 0 && ok;
             m_file = nullptr;
         }
@@ -263,7 +265,7 @@ public:
         if (!m_queue.empty())
             return Result::StillPlaying;
         m_closed = true;
-        return m_writer.Close() && !m_failed ? Result::Ok : Result::Failed;
+        return m_writer.Close() ? Result::Ok : Result::Failed;
     }
 
 private:

@@ -45,6 +45,18 @@ bool Queue(AudioObjectCaptureDevice* device, int i)
 
 }  // namespace
 
+int AudioObjectDeviceTag(int style)
+{
+    switch (style) {
+    case QL_STYLE_UNSIGNED:
+    case QL_STYLE_SIGNED:
+    case QL_STYLE_UNSPECIFIED: return sound::kTagPcm;
+    case QL_STYLE_ULAW: return sound::kTagMuLaw;
+    case QL_STYLE_ALAW: return sound::kTagALaw;
+    }
+    return -1;
+}
+
 float AudioObjectCaptureGetBufferSeconds()
 {
     return g_bufferSeconds.load();
@@ -71,21 +83,15 @@ int AudioObjectCaptureOpen(AudioObjectCaptureDevice** out, const AudioObjectForm
     if (!device)
         return QL_OUT_OF_MEMORY;
 
-    uint16_t tag;
-    switch (format->style) {
-    case QL_STYLE_UNSIGNED:
-    case QL_STYLE_SIGNED:
-    case QL_STYLE_UNSPECIFIED: tag = sound::kTagPcm; break;
-    case QL_STYLE_ULAW: tag = sound::kTagMuLaw; break;
-    case QL_STYLE_ALAW: tag = sound::kTagALaw; break;
-    default: return Fail(device, QL_CALLER_ERROR);
-    }
+    const int tag = AudioObjectDeviceTag(format->style);
+    if (tag < 0)
+        return Fail(device, QL_CALLER_ERROR);
     const int bytes = format->bytesPerSample;
     if (bytes < 1 || bytes > 4 || format->channels < 1 || !(format->rate >= 1.0f) || format->rate > QL_MAX_RATE)
         return Fail(device, QL_CALLER_ERROR);
     const int bits = 8 * bytes;
     sound::WaveFormat& wf = device->waveFormat;
-    wf.tag = tag;
+    wf.tag = static_cast<uint16_t>(tag);
     wf.channels = static_cast<uint16_t>(format->channels);
     wf.rate = static_cast<uint32_t>(format->rate);
     wf.bitsPerSample = static_cast<uint16_t>(bits);

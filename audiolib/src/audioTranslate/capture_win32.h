@@ -27,6 +27,9 @@ struct AudioObjectCaptureDevice {
     std::unique_ptr<sound::InputDevice> waveIn;
 };
 
+// The sound device's format tag for a sample style; -1 for a style no device takes.
+int AudioObjectDeviceTag(int style);
+
 // The buffer settings of devices opened from now on.
 float AudioObjectCaptureGetBufferSeconds();
 int AudioObjectCaptureGetBufferCount();

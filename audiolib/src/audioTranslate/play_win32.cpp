@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "capture_win32.h"
 #include "platform/sys/Clock.h"
 #include "sndxioInternal.h"
 
@@ -142,21 +143,15 @@ int AudioObjectPlayOpen(AudioObjectPlayDevice** out, const AudioObjectFormat* fo
     const int bytes = format->bytesPerSample;
     if (bytes < 1 || bytes > 4 || format->channels < 1 || !(format->rate >= 1.0f))
         return QL_CALLER_ERROR;
-    uint16_t tag;
-    switch (format->style) {
-    case QL_STYLE_UNSIGNED:
-    case QL_STYLE_SIGNED:
-    case QL_STYLE_UNSPECIFIED: tag = sound::kTagPcm; break;
-    case QL_STYLE_ULAW: tag = sound::kTagMuLaw; break;
-    case QL_STYLE_ALAW: tag = sound::kTagALaw; break;
-    default: return QL_CALLER_ERROR;
-    }
+    const int tag = AudioObjectDeviceTag(format->style);
+    if (tag < 0)
+        return QL_CALLER_ERROR;
     AudioObjectPlayDevice* device = new (std::nothrow) AudioObjectPlayDevice{};
     if (!device)
         return QL_OUT_OF_MEMORY;
     device->flag24to16 = bytes == 3;
     const int bits = bytes == 3 ? 16 : 8 * bytes;
-    device->waveFormat = sound::MakeWaveFormat(tag, format->channels, static_cast<uint32_t>(format->rate), bits);
+    device->waveFormat = sound::MakeWaveFormat(static_cast<uint16_t>(tag), format->channels, static_cast<uint32_t>(format->rate), bits);
     device->completion = completion;
     device->userData = userData;
     device->bufferCount = g_bufferCount.load();
@@ -403,9 +398,7 @@ int AudioObjectPlayConvertSamples(AudioObject* source, const int32_t* samples, v
                 out8[i] = AudioObjectLinearToUlaw(t16 + 8);
             else if (style == QL_STYLE_ALAW)
                 out8[i] = AudioObjectLinearToAlaw(t16 + 8);
-            else if (style == QL_STYLE_SIGNED)
-                out8[i] = static_cast<uint8_t>(t8);
-            else
+            else  // the device plays 8-bit linear samples unsigned, whatever the source stored
                 out8[i] = static_cast<uint8_t>(t8 ^ 0x80);
         }
         break;
@@ -413,13 +406,10 @@ int AudioObjectPlayConvertSamples(AudioObject* source, const int32_t* samples, v
     case 3:
         if (bytes == 2 && (style == QL_STYLE_ULAW || style == QL_STYLE_ALAW))
             break;
+        // The device plays 16-bit samples signed, whatever the source stored.
         outBytes = 2;
-        for (int64_t i = 0; i < count; ++i) {
-            uint32_t t16 = static_cast<uint32_t>(samples[i] >> 16);
-            if (bytes == 2 && style == QL_STYLE_UNSIGNED)
-                t16 ^= 0x8000;
-            AudioObjectStoreLE(out8 + 2 * i, t16, 2);
-        }
+        for (int64_t i = 0; i < count; ++i)
+            AudioObjectStoreLE(out8 + 2 * i, static_cast<uint32_t>(samples[i] >> 16), 2);
         break;
     case 4:
         if (style == QL_STYLE_SIGNED || style == QL_STYLE_UNSPECIFIED)
