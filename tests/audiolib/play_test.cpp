@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -129,6 +130,27 @@ int PlayOut(AudioObjectPlayDevice* device, int maxPolls = 100000)
     return -1;
 }
 
+// Plays ten seconds of stereo in every source format on `card` and compares
+// what the device received with what it must receive.
+void PlayEveryFormat(int card, int rate, const std::string& folder, const std::function<std::vector<uint8_t>()>& played)
+{
+    const int channels = 2;
+    for (const SourceFormat& f : kFormats) {
+        SCOPED_TRACE(f.name);
+        std::vector<uint8_t> stored = StoredBytes(f, int64_t(rate) * channels * 10, rate);
+        AudioObject* source = MakeSource(f, stored, rate, channels, folder);
+        ASSERT_EQ(AudioObjectGetError(source), 0);
+        AudioObjectPlayDevice* device = nullptr;
+        ASSERT_EQ(AudioObjectPlayOpen(&device, AudioObjectGetFormat(source), nullptr, nullptr, card), 0);
+        int64_t queued = 0;
+        ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
+        EXPECT_EQ(PlayOut(device), QL_END_OF_FILE);
+        ASSERT_EQ(AudioObjectPlayClose(device), 0);
+        EXPECT_TRUE(played() == DeviceBytes(f, stored));
+        AudioObjectFree(source);
+    }
+}
+
 class PlayVirtual : public ::testing::Test {
 protected:
     void SetUp() override
@@ -227,21 +249,7 @@ TEST(PlayDevice, ConversionAndRouting)
 
 TEST_F(PlayVirtual, TenSecondsArriveSampleExactInEveryFormat)
 {
-    const int rate = 22050, channels = 2;
-    for (const SourceFormat& f : kFormats) {
-        SCOPED_TRACE(f.name);
-        std::vector<uint8_t> stored = StoredBytes(f, int64_t(rate) * channels * 10, 7);
-        AudioObject* source = MakeSource(f, stored, rate, channels, dir.path());
-        ASSERT_EQ(AudioObjectGetError(source), 0);
-        AudioObjectPlayDevice* device = nullptr;
-        ASSERT_EQ(AudioObjectPlayOpen(&device, AudioObjectGetFormat(source), nullptr, nullptr, 0), 0);
-        int64_t queued = 0;
-        ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
-        EXPECT_EQ(PlayOut(device), QL_END_OF_FILE);
-        ASSERT_EQ(AudioObjectPlayClose(device), 0);
-        EXPECT_TRUE(WavData(Output()) == DeviceBytes(f, stored));
-        AudioObjectFree(source);
-    }
+    PlayEveryFormat(0, 22050, dir.path(), [&] { return WavData(Output()); });
 }
 
 TEST_F(PlayVirtual, EndOfDataComesOnlyAfterTheQueuedBuffersPlayed)
@@ -424,26 +432,8 @@ TEST(PlayAlsa, TenSecondsArriveSampleExactThroughTheFilePlugin)
     sys::ScopedClock fastPolls(nullptr, 1);
     AudioObjectPlaySetBufferCount(16);
     AudioObjectPlaySetBufferMs(250);
-    int card = -1;
-    auto outputs = sound::ListOutputDevices();
-    for (size_t i = 0; i < outputs.size(); ++i)
-        if (outputs[i].id == alsatest::kPlayDevice)
-            card = static_cast<int>(i);
+    const int card = alsatest::DeviceNumber(sound::ListOutputDevices(), alsatest::kPlayDevice);
     ASSERT_GE(card, 0);
     testsupport::TempDir dir;
-    const int rate = 44100, channels = 2;
-    for (const SourceFormat& f : kFormats) {
-        SCOPED_TRACE(f.name);
-        std::vector<uint8_t> stored = StoredBytes(f, int64_t(rate) * channels * 10, 11);
-        AudioObject* source = MakeSource(f, stored, rate, channels, dir.path());
-        ASSERT_EQ(AudioObjectGetError(source), 0);
-        AudioObjectPlayDevice* device = nullptr;
-        ASSERT_EQ(AudioObjectPlayOpen(&device, AudioObjectGetFormat(source), nullptr, nullptr, card), 0);
-        int64_t queued = 0;
-        ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
-        EXPECT_EQ(PlayOut(device), QL_END_OF_FILE);
-        ASSERT_EQ(AudioObjectPlayClose(device), 0);
-        EXPECT_TRUE(testsupport::ReadFileBytes(alsatest::PlayedFile()) == DeviceBytes(f, stored));
-        AudioObjectFree(source);
-    }
+    PlayEveryFormat(card, 44100, dir.path(), [] { return testsupport::ReadFileBytes(alsatest::PlayedFile()); });
 }

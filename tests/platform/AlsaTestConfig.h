@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "platform/sound/WaveDevice.h"
 
 namespace alsatest {
 
@@ -45,6 +46,15 @@ inline void Install()
     std::string path = "/usr/share/alsa/alsa.conf:" + conf;
     setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
     unsetenv("TAMBERLYN_VIRTUAL_SOUND");
+}
+
+// The device number of an ALSA device in a device list; -1 when absent.
+inline int DeviceNumber(const std::vector<sound::DeviceInfo>& list, const char* id)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].id == id)
+            return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace alsatest

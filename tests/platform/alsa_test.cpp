@@ -21,11 +21,9 @@ protected:
 
     int Find(const std::vector<DeviceInfo>& list, const char* id)
     {
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i].id == id)
-                return static_cast<int>(i);
-        ADD_FAILURE() << id << " is not listed";
-        return -1;
+        const int n = alsatest::DeviceNumber(list, id);
+        EXPECT_GE(n, 0) << id << " is not listed";
+        return n;
     }
 
     // Waits (really: the driver thread works in real time) until every
