@@ -12,6 +12,7 @@
 #include "platform/sound/VirtualCard.h"
 #include "platform/sys/Clock.h"
 #include "tests/platform/AlsaTestConfig.h"
+#include "tests/platform/WavFixture.h"
 
 namespace {
 
@@ -31,23 +32,7 @@ std::vector<int16_t> IndexedFrames(int64_t frames)
 
 void WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate, int channels)
 {
-    using namespace testsupport;
-    std::vector<uint8_t> b;
-    PutText(b, "RIFF");
-    PutLE32(b, 36 + 2 * samples.size());
-    PutText(b, "WAVEfmt ");
-    PutLE32(b, 16);
-    PutLE16(b, 1);
-    PutLE16(b, channels);
-    PutLE32(b, rate);
-    PutLE32(b, rate * channels * 2);
-    PutLE16(b, channels * 2);
-    PutLE16(b, 16);
-    PutText(b, "data");
-    PutLE32(b, 2 * samples.size());
-    for (int16_t v : samples)
-        PutLE16(b, static_cast<uint16_t>(v));
-    WriteFileBytes(path, b);
+    wavfixture::Write(path, rate, channels, 16, wavfixture::Bytes(samples));
 }
 
 // One poll of the recording worker: reads 4096 samples at a time until the

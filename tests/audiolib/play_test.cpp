@@ -18,6 +18,7 @@
 #include "platform/sound/VirtualCard.h"
 #include "platform/sys/Clock.h"
 #include "tests/platform/AlsaTestConfig.h"
+#include "tests/platform/WavFixture.h"
 
 namespace {
 
@@ -76,22 +77,7 @@ std::vector<uint8_t> StoredBytes(const SourceFormat& f, int64_t samples, unsigne
 // A WAV file of 3-byte samples (memory streams hold 1, 2 or 4 bytes only).
 std::string Write24BitWav(const std::string& path, const std::vector<uint8_t>& stored, int rate, int channels)
 {
-    std::vector<uint8_t> b;
-    using namespace testsupport;
-    PutText(b, "RIFF");
-    PutLE32(b, 36 + stored.size());
-    PutText(b, "WAVEfmt ");
-    PutLE32(b, 16);
-    PutLE16(b, 1);
-    PutLE16(b, channels);
-    PutLE32(b, rate);
-    PutLE32(b, rate * channels * 3);
-    PutLE16(b, channels * 3);
-    PutLE16(b, 24);
-    PutText(b, "data");
-    PutLE32(b, stored.size());
-    b.insert(b.end(), stored.begin(), stored.end());
-    WriteFileBytes(path, b);
+    wavfixture::Write(path, rate, channels, 24, stored);
     return path;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/sound/VirtualCard.h"
 #include "platform/sound/WaveDevice.h"
 #include "platform/sys/Clock.h"
+#include "tests/platform/WavFixture.h"
 
 using namespace sound;
 using testsupport::TempDir;
@@ -36,22 +37,9 @@ protected:
     // Writes a 16-bit mono WAV at 1000 Hz whose sample i is i.
     void WriteRamp(const std::string& path, int samples)
     {
-        std::vector<uint8_t> b;
-        testsupport::PutText(b, "RIFF");
-        testsupport::PutLE32(b, 36 + samples * 2);
-        testsupport::PutText(b, "WAVEfmt ");
-        testsupport::PutLE32(b, 16);
-        testsupport::PutLE16(b, 1);
-        testsupport::PutLE16(b, 1);
-        testsupport::PutLE32(b, 1000);
-        testsupport::PutLE32(b, 2000);
-        testsupport::PutLE16(b, 2);
-        testsupport::PutLE16(b, 16);
-        testsupport::PutText(b, "data");
-        testsupport::PutLE32(b, samples * 2);
-        for (int i = 0; i < samples; ++i)
-            testsupport::PutLE16(b, static_cast<uint16_t>(i));
-        testsupport::WriteFileBytes(path, b);
+        std::vector<int16_t> ramp(samples);
+        std::iota(ramp.begin(), ramp.end(), 0);
+        wavfixture::Write(path, 1000, 1, 16, wavfixture::Bytes(ramp));
     }
 
     TempDir dir;
