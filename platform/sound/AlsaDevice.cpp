@@ -94,9 +94,10 @@ Result Query(const std::string& name, snd_pcm_stream_t stream, const WaveFormat&
 
 bool WantedHint(const std::string& name)
 {
-    static const char* const skipped[] = {"null", "hw:", "plughw:", "front:", "rear:", "center_lfe:", "side:",
-        "surround", "iec958:", "hdmi:", "dmix:", "dsnoop:", "usbstream:", "lavrate", "samplerate",
-        "speexrate", "jack", "oss", "upmix", "vdownmix"};
+    static const char* const skipped[]
+        = { "null", "hw:", "plughw:", "front:", "rear:", "center_lfe:", "side:", "surround",
+              "iec958:", "hdmi:", "dmix:", "dsnoop:", "usbstream:", "lavrate", "samplerate", "speexrate",
+              "jack", "oss", "upmix", "vdownmix" };
     for (const char* s : skipped)
         if (name.rfind(s, 0) == 0)
             return false;
@@ -109,9 +110,9 @@ uint32_t StandardFormats(const std::string& name, snd_pcm_stream_t stream)
     if (snd_pcm_open(&pcm, name.c_str(), stream, SND_PCM_NONBLOCK) < 0)
         return 0;
     uint32_t formats = 0;
-    for (uint32_t rate : {11025u, 22050u, 44100u, 48000u, 96000u})
+    for (uint32_t rate : { 11025u, 22050u, 44100u, 48000u, 96000u })
         for (int ch = 1; ch <= 2; ++ch)
-            for (int bits : {8, 16})
+            for (int bits : { 8, 16 })
                 if (SetFormat(pcm, MakeWaveFormat(kTagPcm, ch, rate, bits), true, false) == Result::Ok)
                     formats |= StandardFormatBit(rate, ch, bits);
     snd_pcm_close(pcm);
@@ -208,12 +209,12 @@ protected:
     uint32_t m_blockAlign = 1;
     snd_pcm_uframes_t m_periodFrames = 1024;
     std::mutex m_mutex;
-    std::condition_variable m_wake;      // the driver thread waits here
-    std::condition_variable m_answered;  // callers wait here for a request
+    std::condition_variable m_wake; // the driver thread waits here
+    std::condition_variable m_answered; // callers wait here for a request
     Request m_request = Request::None;
     uint64_t m_asked = 0;
     uint64_t m_done = 0;
-    bool m_failed = false;  // the device went away or broke; guarded by m_mutex
+    bool m_failed = false; // the device went away or broke; guarded by m_mutex
     bool m_closed = false;
     std::thread m_thread;
 };
@@ -229,8 +230,8 @@ public:
         snd_pcm_sw_params_alloca(&sw);
         // Start as soon as anything is written: a short last block must play
         // even when it does not fill ALSA's ring.
-        if (snd_pcm_sw_params_current(m_pcm, sw) < 0 || snd_pcm_sw_params_set_start_threshold(m_pcm, sw, 1) < 0
-            || snd_pcm_sw_params(m_pcm, sw) < 0)
+        if (snd_pcm_sw_params_current(m_pcm, sw) < 0
+            || snd_pcm_sw_params_set_start_threshold(m_pcm, sw, 1) < 0 || snd_pcm_sw_params(m_pcm, sw) < 0)
             return Result::Failed;
         m_rate = f.rate;
         m_thread = std::thread([this] { Run(); });
@@ -246,7 +247,7 @@ public:
         if (m_failed)
             return Result::Failed;
         buffer->done.store(false);
-        m_queue.push_back({buffer, 0, 0});
+        m_queue.push_back({ buffer, 0, 0 });
         m_wake.notify_all();
         return Result::Ok;
     }
@@ -275,8 +276,8 @@ public:
 private:
     struct Queued {
         WaveBuffer* buffer;
-        size_t written;     // bytes handed to ALSA
-        uint64_t endFrame;  // frame count at its end, once all of it is written
+        size_t written; // bytes handed to ALSA
+        uint64_t endFrame; // frame count at its end, once all of it is written
     };
 
     bool Closed()
@@ -360,7 +361,8 @@ private:
             }
             WaveBuffer* buffer = next->buffer;
             size_t offset = next->written;
-            size_t frames = std::min<size_t>((buffer->length - offset + m_blockAlign - 1) / m_blockAlign, m_periodFrames);
+            size_t frames = std::min<size_t>(
+                (buffer->length - offset + m_blockAlign - 1) / m_blockAlign, m_periodFrames);
             size_t bytes = std::min<size_t>(frames * m_blockAlign, buffer->length - offset);
             lock.unlock();
             snd_pcm_sframes_t n = 0;
@@ -377,10 +379,10 @@ private:
             }
             lock.lock();
             if (underrun)
-                MarkPlayed(m_framesWritten);  // ALSA ran dry: all it had was played
+                MarkPlayed(m_framesWritten); // ALSA ran dry: all it had was played
             if (bytes < m_blockAlign) {
                 n = 0;
-                next->written = buffer->length;  // a stray partial frame is not played
+                next->written = buffer->length; // a stray partial frame is not played
             }
             if (n > 0) {
                 m_framesWritten += static_cast<uint64_t>(n);
@@ -477,7 +479,8 @@ private:
         for (;;) {
             // Waiting for a free buffer lets ALSA's ring fill; when it
             // overflows the next read says so and the loss is reported.
-            m_wake.wait(lock, [&] { return m_request != Request::None || (m_running && !m_queue.empty() && !m_failed); });
+            m_wake.wait(lock,
+                [&] { return m_request != Request::None || (m_running && !m_queue.empty() && !m_failed); });
             Request request = m_request;
             if (request != Request::None) {
                 lock.unlock();
@@ -550,7 +553,7 @@ private:
     bool m_lost = false;
 };
 
-}  // namespace
+} // namespace
 
 std::vector<DeviceInfo> ListOutputs()
 {
@@ -567,7 +570,8 @@ Result QueryOutput(const std::string& pcm, const WaveFormat& format, bool mapped
     return Query(pcm, SND_PCM_STREAM_PLAYBACK, format, mapped);
 }
 
-Result OpenOutput(const std::string& pcm, const WaveFormat& format, bool mapped, std::unique_ptr<OutputDevice>& out)
+Result OpenOutput(
+    const std::string& pcm, const WaveFormat& format, bool mapped, std::unique_ptr<OutputDevice>& out)
 {
     auto dev = std::make_unique<AlsaOutput>();
     Result r = dev->Open(pcm, format, mapped);
@@ -590,4 +594,4 @@ Result OpenInput(const std::string& pcm, const WaveFormat& format, std::unique_p
     return r;
 }
 
-}  // namespace sound::alsa
+} // namespace sound::alsa

@@ -12,8 +12,9 @@ std::vector<DeviceInfo> ListInputs();
 
 // `pcm` is an ALSA device name ("default", a hint's name).
 Result QueryOutput(const std::string& pcm, const WaveFormat& format, bool mapped);
-Result OpenOutput(const std::string& pcm, const WaveFormat& format, bool mapped, std::unique_ptr<OutputDevice>& out);
+Result OpenOutput(
+    const std::string& pcm, const WaveFormat& format, bool mapped, std::unique_ptr<OutputDevice>& out);
 Result QueryInput(const std::string& pcm, const WaveFormat& format);
 Result OpenInput(const std::string& pcm, const WaveFormat& format, std::unique_ptr<InputDevice>& out);
 
-}  // namespace sound::alsa
+} // namespace sound::alsa

@@ -22,7 +22,8 @@ bool FormatUsable(const WaveFormat& f)
     if (f.blockAlign != f.channels * (f.bitsPerSample / 8))
         return false;
     if (f.tag == kTagPcm)
-        return f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24 || f.bitsPerSample == 32;
+        return f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24
+            || f.bitsPerSample == 32;
     if (f.tag == kTagALaw || f.tag == kTagMuLaw)
         return f.bitsPerSample == 8;
     return false;
@@ -30,7 +31,8 @@ bool FormatUsable(const WaveFormat& f)
 
 bool SameFormat(const WaveFormat& a, const WaveFormat& b)
 {
-    return a.tag == b.tag && a.channels == b.channels && a.rate == b.rate && a.bitsPerSample == b.bitsPerSample;
+    return a.tag == b.tag && a.channels == b.channels && a.rate == b.rate
+        && a.bitsPerSample == b.bitsPerSample;
 }
 
 // The value of silence in a sample of this format.
@@ -69,7 +71,10 @@ void PutLe16(uint8_t* p, uint16_t v)
 // call, counted from the moment the device started running.
 class Pacer {
 public:
-    explicit Pacer(uint32_t rate) : m_rate(rate) { }
+    explicit Pacer(uint32_t rate)
+        : m_rate(rate)
+    {
+    }
     void Start()
     {
         m_anchorMs = sys::NowMs();
@@ -172,7 +177,8 @@ public:
         if (!m_file)
             return false;
         uint8_t head[12];
-        if (std::fread(head, 1, 12, m_file) != 12 || std::memcmp(head, "RIFF", 4) || std::memcmp(head + 8, "WAVE", 4))
+        if (std::fread(head, 1, 12, m_file) != 12 || std::memcmp(head, "RIFF", 4)
+            || std::memcmp(head + 8, "WAVE", 4))
             return false;
         bool haveFormat = false;
         for (;;) {
@@ -182,14 +188,17 @@ public:
             uint32_t size = Le32(chunk + 4);
             if (!std::memcmp(chunk, "fmt ", 4)) {
                 uint8_t fmt[40] = {};
-                if (size < 16 || std::fread(fmt, 1, std::min<uint32_t>(size, sizeof fmt), m_file) != std::min<uint32_t>(size, sizeof fmt))
+                if (size < 16
+                    || std::fread(fmt, 1, std::min<uint32_t>(size, sizeof fmt), m_file)
+                        != std::min<uint32_t>(size, sizeof fmt))
                     return false;
                 m_format.tag = Le16(fmt);
                 if (m_format.tag == 0xFFFE && size >= 26)
-                    m_format.tag = Le16(fmt + 24);  // the sub-format's tag
+                    m_format.tag = Le16(fmt + 24); // the sub-format's tag
                 m_format = MakeWaveFormat(m_format.tag, Le16(fmt + 2), Le32(fmt + 4), Le16(fmt + 14));
                 haveFormat = true;
-                long rest = static_cast<long>(size) - static_cast<long>(std::min<uint32_t>(size, sizeof fmt)) + (size & 1);
+                long rest = static_cast<long>(size) - static_cast<long>(std::min<uint32_t>(size, sizeof fmt))
+                    + (size & 1);
                 if (rest && std::fseek(m_file, rest, SEEK_CUR) != 0)
                     return false;
             } else if (!std::memcmp(chunk, "data", 4)) {
@@ -220,7 +229,10 @@ private:
 
 class VirtualOutput : public OutputDevice {
 public:
-    VirtualOutput(const WaveFormat& f) : m_format(f) { }
+    VirtualOutput(const WaveFormat& f)
+        : m_format(f)
+    {
+    }
     bool Open(const std::filesystem::path& path) { return m_writer.Open(path, m_format); }
     ~VirtualOutput() override { m_writer.Close(); }
 
@@ -294,15 +306,19 @@ private:
     WaveFormat m_format;
     WavWriter m_writer;
     std::deque<WaveBuffer*> m_queue;
-    size_t m_offset = 0;  // bytes of the front buffer already played
-    Pacer m_pacer{m_format.rate};
+    size_t m_offset = 0; // bytes of the front buffer already played
+    Pacer m_pacer { m_format.rate };
     bool m_failed = false;
     bool m_closed = false;
 };
 
 class VirtualInput : public InputDevice {
 public:
-    VirtualInput(const WaveFormat& f, std::unique_ptr<WavReader> source) : m_format(f), m_source(std::move(source)) { }
+    VirtualInput(const WaveFormat& f, std::unique_ptr<WavReader> source)
+        : m_format(f)
+        , m_source(std::move(source))
+    {
+    }
 
     void Poll() override
     {
@@ -394,7 +410,9 @@ private:
         // A 1 kHz tone at a quarter of full scale in every channel.
         int bytesPerSample = m_format.bitsPerSample / 8;
         for (uint64_t i = 0; i < frames; ++i, ++m_toneFrame) {
-            double v = 0.25 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(m_toneFrame % m_format.rate) / m_format.rate);
+            double v = 0.25
+                * std::sin(
+                    2.0 * M_PI * 1000.0 * static_cast<double>(m_toneFrame % m_format.rate) / m_format.rate);
             int32_t s = static_cast<int32_t>(std::lround(v * 2147483647.0));
             for (int c = 0; c < m_format.channels; ++c) {
                 uint32_t u = static_cast<uint32_t>(s);
@@ -435,10 +453,10 @@ private:
 
     std::mutex m_mutex;
     WaveFormat m_format;
-    std::unique_ptr<WavReader> m_source;  // null: the tone
+    std::unique_ptr<WavReader> m_source; // null: the tone
     std::deque<WaveBuffer*> m_queue;
-    size_t m_filled = 0;  // bytes already in the front buffer
-    Pacer m_pacer{m_format.rate};
+    size_t m_filled = 0; // bytes already in the front buffer
+    Pacer m_pacer { m_format.rate };
     uint64_t m_toneFrame = 0;
     bool m_running = false;
     bool m_lost = false;
@@ -452,9 +470,9 @@ std::vector<DeviceInfo> List(const char* prefix, int count)
         DeviceInfo d;
         d.name = std::string(prefix) + " " + std::to_string(i);
         d.id = std::to_string(i);
-        for (uint32_t rate : {11025u, 22050u, 44100u, 48000u, 96000u})
+        for (uint32_t rate : { 11025u, 22050u, 44100u, 48000u, 96000u })
             for (int ch = 1; ch <= 2; ++ch)
-                for (int bits : {8, 16})
+                for (int bits : { 8, 16 })
                     d.formats |= StandardFormatBit(rate, ch, bits);
         list.push_back(d);
     }
@@ -469,7 +487,7 @@ int DeviceIndex(int device, int count)
     return device >= 0 && device < count ? device + 1 : -1;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::filesystem::path> Folder()
 {
@@ -507,7 +525,7 @@ Result QueryOutput(const std::filesystem::path&, int device, const WaveFormat& f
 }
 
 Result OpenOutput(const std::filesystem::path& folder, int device, const WaveFormat& format,
-                  std::unique_ptr<OutputDevice>& out)
+    std::unique_ptr<OutputDevice>& out)
 {
     Result r = QueryOutput(folder, device, format);
     if (r != Result::Ok)
@@ -528,7 +546,7 @@ Result QueryInput(const std::filesystem::path& folder, int device, const WaveFor
     std::filesystem::path path = InputFile(folder, device);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
-        return format.tag == kTagPcm ? Result::Ok : Result::BadFormat;  // the tone is linear PCM
+        return format.tag == kTagPcm ? Result::Ok : Result::BadFormat; // the tone is linear PCM
     WavReader reader;
     if (!reader.Open(path))
         return Result::Failed;
@@ -536,7 +554,7 @@ Result QueryInput(const std::filesystem::path& folder, int device, const WaveFor
 }
 
 Result OpenInput(const std::filesystem::path& folder, int device, const WaveFormat& format,
-                 std::unique_ptr<InputDevice>& out)
+    std::unique_ptr<InputDevice>& out)
 {
     Result r = QueryInput(folder, device, format);
     if (r != Result::Ok)
@@ -553,4 +571,4 @@ Result OpenInput(const std::filesystem::path& folder, int device, const WaveForm
     return Result::Ok;
 }
 
-}  // namespace sound::virtualcard
+} // namespace sound::virtualcard

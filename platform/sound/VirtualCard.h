@@ -29,9 +29,9 @@ std::filesystem::path InputFile(const std::filesystem::path& folder, int device)
 
 Result QueryOutput(const std::filesystem::path& folder, int device, const WaveFormat& format);
 Result OpenOutput(const std::filesystem::path& folder, int device, const WaveFormat& format,
-                  std::unique_ptr<OutputDevice>& out);
+    std::unique_ptr<OutputDevice>& out);
 Result QueryInput(const std::filesystem::path& folder, int device, const WaveFormat& format);
 Result OpenInput(const std::filesystem::path& folder, int device, const WaveFormat& format,
-                 std::unique_ptr<InputDevice>& out);
+    std::unique_ptr<InputDevice>& out);
 
-}  // namespace sound::virtualcard
+} // namespace sound::virtualcard

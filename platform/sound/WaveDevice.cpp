@@ -9,7 +9,7 @@ namespace sound {
 
 uint32_t StandardFormatBit(uint32_t rate, int channels, int bits)
 {
-    static const uint32_t rates[] = {11025, 22050, 44100, 48000, 96000};
+    static const uint32_t rates[] = { 11025, 22050, 44100, 48000, 96000 };
     for (int r = 0; r < 5; ++r)
         if (rates[r] == rate && (channels == 1 || channels == 2) && (bits == 8 || bits == 16))
             return 1u << (r * 4 + (channels - 1) * 2 + (bits == 16 ? 1 : 0));
@@ -60,7 +60,7 @@ std::vector<DeviceInfo> Numbered(std::vector<DeviceInfo> list)
     return list;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<DeviceInfo> ListOutputDevices()
 {
@@ -87,7 +87,7 @@ bool AlsaName(int device, const std::vector<DeviceInfo>& list, std::string* name
     return true;
 }
 
-}  // namespace
+} // namespace
 
 Result OutputDevice::Query(int device, const WaveFormat& format, bool mapped)
 {
@@ -99,7 +99,8 @@ Result OutputDevice::Query(int device, const WaveFormat& format, bool mapped)
     return alsa::QueryOutput(name, format, mapped);
 }
 
-Result OutputDevice::Open(int device, const WaveFormat& format, bool mapped, std::unique_ptr<OutputDevice>& out)
+Result OutputDevice::Open(
+    int device, const WaveFormat& format, bool mapped, std::unique_ptr<OutputDevice>& out)
 {
     if (auto folder = virtualcard::Folder())
         return virtualcard::OpenOutput(*folder, device, format, out);
@@ -129,4 +130,4 @@ Result InputDevice::Open(int device, const WaveFormat& format, std::unique_ptr<I
     return alsa::OpenInput(name, format, out);
 }
 
-}  // namespace sound
+} // namespace sound

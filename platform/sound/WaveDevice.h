@@ -27,11 +27,11 @@ constexpr size_t kMaxNameLength = 31;
 
 enum class Result {
     Ok,
-    NoDriver,      // no such device, or no sound system at all
+    NoDriver, // no such device, or no sound system at all
     NoMemory,
-    BadFormat,     // the device cannot take the format
-    Failed,        // the device refused (busy, broken, gone)
-    StillPlaying,  // close asked while buffers are still queued
+    BadFormat, // the device cannot take the format
+    Failed, // the device refused (busy, broken, gone)
+    StillPlaying, // close asked while buffers are still queued
     NotOpen,
 };
 
@@ -45,7 +45,7 @@ struct WaveFormat {
     uint16_t channels = 0;
     uint32_t rate = 0;
     uint16_t bitsPerSample = 0;
-    uint16_t blockAlign = 0;       // bytes of one frame
+    uint16_t blockAlign = 0; // bytes of one frame
     uint32_t bytesPerSecond = 0;
 };
 
@@ -53,9 +53,9 @@ struct WaveFormat {
 // it from the moment it is handed over until `done` is set again.
 struct WaveBuffer {
     uint8_t* data = nullptr;
-    uint32_t length = 0;                   // bytes to play, or room to record into
-    std::atomic<uint32_t> bytesRecorded{0};  // capture: bytes the device put in
-    std::atomic<bool> done{false};
+    uint32_t length = 0; // bytes to play, or room to record into
+    std::atomic<uint32_t> bytesRecorded { 0 }; // capture: bytes the device put in
+    std::atomic<bool> done { false };
 };
 
 // Standard formats a device reports, one bit each: 8 or 16 bits, mono or
@@ -63,10 +63,10 @@ struct WaveBuffer {
 uint32_t StandardFormatBit(uint32_t rate, int channels, int bits);
 
 struct DeviceInfo {
-    std::string name;         // as the device reports it, cut to kMaxNameLength bytes; equal
-                              // names numbered as MakeNamesUnique does
-    std::string id;           // how the back end opens it
-    uint32_t formats = 0;     // StandardFormatBit of every format it takes
+    std::string name; // as the device reports it, cut to kMaxNameLength bytes; equal
+                      // names numbered as MakeNamesUnique does
+    std::string id; // how the back end opens it
+    uint32_t formats = 0; // StandardFormatBit of every format it takes
 };
 
 // The devices of each kind, in device-number order.
@@ -126,4 +126,4 @@ public:
 // Fills in block align and bytes per second from the other fields.
 WaveFormat MakeWaveFormat(uint16_t tag, int channels, uint32_t rate, int bitsPerSample);
 
-}  // namespace sound
+} // namespace sound

@@ -8,9 +8,9 @@ namespace sys {
 
 namespace {
 SystemClock g_systemClock;
-std::atomic<Clock*> g_clock{nullptr};
-std::atomic<uint32_t> g_pollPeriodMs{10};
-}  // namespace
+std::atomic<Clock*> g_clock { nullptr };
+std::atomic<uint32_t> g_pollPeriodMs { 10 };
+} // namespace
 
 uint64_t SystemClock::NowMs()
 {
@@ -73,4 +73,4 @@ ScopedClock::~ScopedClock()
     SetPollPeriodMs(m_previousPoll);
 }
 
-}  // namespace sys
+} // namespace sys

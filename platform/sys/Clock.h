@@ -29,7 +29,10 @@ public:
 // time.
 class ManualClock : public Clock {
 public:
-    explicit ManualClock(uint64_t startMs = 1000) : m_now(startMs) { }
+    explicit ManualClock(uint64_t startMs = 1000)
+        : m_now(startMs)
+    {
+    }
     uint64_t NowMs() override { return m_now.load(); }
     void Sleep(uint32_t ms) override { Advance(ms); }
     void Advance(uint64_t ms) { m_now.fetch_add(ms); }
@@ -70,4 +73,4 @@ private:
     uint32_t m_previousPoll;
 };
 
-}  // namespace sys
+} // namespace sys

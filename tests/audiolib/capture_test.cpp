@@ -53,7 +53,7 @@ int Poll(AudioObject* stream, std::vector<int16_t>& into)
 
 AudioObjectFormat Stereo16(float rate)
 {
-    return AudioObjectFormat{rate, 2, QL_STYLE_SIGNED, 2};
+    return AudioObjectFormat { rate, 2, QL_STYLE_SIGNED, 2 };
 }
 
 class CaptureVirtual : public ::testing::Test {
@@ -92,12 +92,12 @@ protected:
 
     testsupport::TempDir dir;
     sys::ManualClock clock;
-    sys::ScopedClock useClock{&clock};
+    sys::ScopedClock useClock { &clock };
     std::vector<int16_t> source;
     AudioObject* stream = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(CaptureVirtual, BufferSizesAndTheMinimumBuffering)
 {
@@ -105,7 +105,7 @@ TEST_F(CaptureVirtual, BufferSizesAndTheMinimumBuffering)
     AudioObjectFormat f = Stereo16(44100.0f);
     stream = AudioObjectOpenCapture(&f, kMapper);
     ASSERT_EQ(AudioObjectGetError(stream), 0);
-    EXPECT_EQ(stream->device->bufferBytes, 16384u);  // 16405 bytes cut to whole 128s
+    EXPECT_EQ(stream->device->bufferBytes, 16384u); // 16405 bytes cut to whole 128s
     EXPECT_EQ(stream->device->bufferCount, 32);
 
     AudioObjectCaptureSetBuffers(0.01f, 16);
@@ -136,7 +136,7 @@ TEST_F(CaptureVirtual, EveryBufferDoneIsNotALoss)
 {
     Start(16000 * 10);
     std::vector<int16_t> got;
-    clock.Advance(4000);  // exactly the sixteen buffers
+    clock.Advance(4000); // exactly the sixteen buffers
     ASSERT_EQ(Poll(stream, got), QL_SUCCESS);
     EXPECT_EQ(AudioObjectGetBufferCount(stream), 16);
     PollFor(1000, got);
@@ -174,7 +174,7 @@ TEST_F(CaptureVirtual, StopAndStartAgainGoesOnWithTheSource)
     int64_t n = 0;
     EXPECT_EQ(AudioObjectRead(stream, buffer, 16, &n), QL_CALLER_ERROR);
     EXPECT_EQ(AudioObjectStop(stream), QL_CALLER_ERROR);
-    clock.Advance(700);  // not recording
+    clock.Advance(700); // not recording
     ASSERT_EQ(AudioObjectStartCapture(stream), 0);
     EXPECT_EQ(AudioObjectStartCapture(stream), QL_CALLER_ERROR);
     PollFor(500, got);
@@ -197,11 +197,11 @@ TEST_F(CaptureVirtual, APartlyFilledBufferGivesOnlyWhatWasRecorded)
 TEST_F(CaptureVirtual, AFormatTheDeviceRefusesGives37)
 {
     WriteWav(dir.file("input1.wav"), IndexedFrames(100), 8000, 2);
-    const AudioObjectFormat mono{8000.0f, 2, QL_STYLE_SIGNED, 1};
+    const AudioObjectFormat mono { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
     stream = AudioObjectOpenCapture(&mono, 0);
     EXPECT_EQ(AudioObjectGetError(stream), QL_FORMAT_NOT_SUPPORTED_BY_DEVICE);
     EXPECT_EQ(AudioObjectStartCapture(stream), QL_CALLER_ERROR);
-    AudioObject* none = AudioObjectOpenCapture(&mono, 50);  // no such device
+    AudioObject* none = AudioObjectOpenCapture(&mono, 50); // no such device
     EXPECT_EQ(AudioObjectGetError(none), QL_CALLER_ERROR);
     AudioObjectFree(none);
 }
@@ -213,8 +213,8 @@ TEST(CaptureAlsa, AKnownWavIsCapturedSampleExactThroughTheFilePlugin)
     AudioObjectCaptureSetBuffers(0.25f, 16);
     const std::vector<int16_t> source = IndexedFrames(8000 * 10);
     testsupport::WriteFileBytes(alsatest::CaptureSourceFile(),
-                                std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(source.data()),
-                                                     reinterpret_cast<const uint8_t*>(source.data() + source.size())));
+        std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(source.data()),
+            reinterpret_cast<const uint8_t*>(source.data() + source.size())));
     const int card = alsatest::DeviceNumber(sound::ListInputDevices(), alsatest::kCaptureDevice);
     ASSERT_GE(card, 0);
     const AudioObjectFormat f = Stereo16(8000.0f);

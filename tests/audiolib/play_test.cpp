@@ -32,9 +32,14 @@ struct SourceFormat {
 
 // Every stored form the playback path converts.
 const SourceFormat kFormats[] = {
-    {"u8", 1, QL_STYLE_UNSIGNED}, {"s8", 1, QL_STYLE_SIGNED},     {"ulaw", 1, QL_STYLE_ULAW},
-    {"alaw", 1, QL_STYLE_ALAW},   {"s16", 2, QL_STYLE_SIGNED},    {"u16", 2, QL_STYLE_UNSIGNED},
-    {"s24", 3, QL_STYLE_SIGNED},  {"s32", 4, QL_STYLE_SIGNED},
+    { "u8", 1, QL_STYLE_UNSIGNED },
+    { "s8", 1, QL_STYLE_SIGNED },
+    { "ulaw", 1, QL_STYLE_ULAW },
+    { "alaw", 1, QL_STYLE_ALAW },
+    { "s16", 2, QL_STYLE_SIGNED },
+    { "u16", 2, QL_STYLE_UNSIGNED },
+    { "s24", 3, QL_STYLE_SIGNED },
+    { "s32", 4, QL_STYLE_SIGNED },
 };
 
 // The bytes the device must receive for the stored bytes of a source: 8-bit
@@ -47,9 +52,11 @@ std::vector<uint8_t> DeviceBytes(const SourceFormat& f, const std::vector<uint8_
         if (f.bytes == 1)
             out.push_back(f.style == QL_STYLE_SIGNED ? stored[i] ^ 0x80 : stored[i]);
         else if (f.bytes == 2)
-            out.insert(out.end(), {stored[i], static_cast<uint8_t>(stored[i + 1] ^ (f.style == QL_STYLE_UNSIGNED ? 0x80 : 0))});
+            out.insert(out.end(),
+                { stored[i],
+                    static_cast<uint8_t>(stored[i + 1] ^ (f.style == QL_STYLE_UNSIGNED ? 0x80 : 0)) });
         else if (f.bytes == 3)
-            out.insert(out.end(), {stored[i + 1], stored[i + 2]});
+            out.insert(out.end(), { stored[i + 1], stored[i + 2] });
         else
             out.insert(out.end(), stored.begin() + i, stored.begin() + i + 4);
     }
@@ -63,14 +70,17 @@ std::vector<uint8_t> StoredBytes(const SourceFormat& f, int64_t samples, unsigne
     std::mt19937 random(seed);
     std::vector<uint8_t> codes;
     for (int c = 0; c < 256; ++c) {
-        const int16_t linear = f.style == QL_STYLE_ULAW ? AudioObjectUlawToLinear(c) : AudioObjectAlawToLinear(c);
-        const uint8_t back = f.style == QL_STYLE_ULAW ? AudioObjectLinearToUlaw(linear + 8) : AudioObjectLinearToAlaw(linear + 8);
+        const int16_t linear
+            = f.style == QL_STYLE_ULAW ? AudioObjectUlawToLinear(c) : AudioObjectAlawToLinear(c);
+        const uint8_t back = f.style == QL_STYLE_ULAW ? AudioObjectLinearToUlaw(linear + 8)
+                                                      : AudioObjectLinearToAlaw(linear + 8);
         if (back == c)
             codes.push_back(static_cast<uint8_t>(c));
     }
     std::vector<uint8_t> b(samples * f.bytes);
     for (auto& x : b)
-        x = f.bytes == 1 && f.style >= QL_STYLE_ULAW ? codes[random() % codes.size()] : static_cast<uint8_t>(random());
+        x = f.bytes == 1 && f.style >= QL_STYLE_ULAW ? codes[random() % codes.size()]
+                                                     : static_cast<uint8_t>(random());
     return b;
 }
 
@@ -82,10 +92,10 @@ std::string Write24BitWav(const std::string& path, const std::vector<uint8_t>& s
 }
 
 // A source stream holding the stored bytes (which must outlive it).
-AudioObject* MakeSource(const SourceFormat& f, std::vector<uint8_t>& stored, int rate, int channels,
-                        const std::string& folder)
+AudioObject* MakeSource(
+    const SourceFormat& f, std::vector<uint8_t>& stored, int rate, int channels, const std::string& folder)
 {
-    AudioObjectFormat format{static_cast<float>(rate), static_cast<int16_t>(f.bytes), f.style, channels};
+    AudioObjectFormat format { static_cast<float>(rate), static_cast<int16_t>(f.bytes), f.style, channels };
     const int64_t frames = static_cast<int64_t>(stored.size()) / f.bytes / channels;
     if (f.bytes == 3)
         return AudioObjectOpenFile(Write24BitWav(folder + "/source24.wav", stored, rate, channels).c_str());
@@ -99,7 +109,8 @@ std::vector<uint8_t> WavData(const std::filesystem::path& path)
     if (bytes.size() < 44)
         return {};
     const uint32_t size = bytes[40] | bytes[41] << 8 | bytes[42] << 16 | bytes[43] << 24;
-    return std::vector<uint8_t>(bytes.begin() + 44, bytes.begin() + 44 + std::min<size_t>(size, bytes.size() - 44));
+    return std::vector<uint8_t>(
+        bytes.begin() + 44, bytes.begin() + 44 + std::min<size_t>(size, bytes.size() - 44));
 }
 
 // Polls the device as the playback worker does until it reports the end;
@@ -118,7 +129,8 @@ int PlayOut(AudioObjectPlayDevice* device, int maxPolls = 100000)
 
 // Plays ten seconds of stereo in every source format on `card` and compares
 // what the device received with what it must receive.
-void PlayEveryFormat(int card, int rate, const std::string& folder, const std::function<std::vector<uint8_t>()>& played)
+void PlayEveryFormat(
+    int card, int rate, const std::string& folder, const std::function<std::vector<uint8_t>()>& played)
 {
     const int channels = 2;
     for (const SourceFormat& f : kFormats) {
@@ -150,10 +162,10 @@ protected:
 
     testsupport::TempDir dir;
     sys::ManualClock clock;
-    sys::ScopedClock useClock{&clock};
+    sys::ScopedClock useClock { &clock };
 };
 
-}  // namespace
+} // namespace
 
 TEST(PlayDevice, BufferSizesFollowTheFormatAndSettings)
 {
@@ -166,7 +178,7 @@ TEST(PlayDevice, BufferSizesFollowTheFormatAndSettings)
     AudioObjectPlaySetBufferCount(40);
     EXPECT_EQ(AudioObjectPlayGetBufferCount(), 16);
     AudioObjectPlaySetBufferMs(250);
-    AudioObjectFormat stereo16{44100.0f, 2, QL_STYLE_SIGNED, 2};
+    AudioObjectFormat stereo16 { 44100.0f, 2, QL_STYLE_SIGNED, 2 };
     AudioObjectPlayDevice* device = nullptr;
     ASSERT_EQ(AudioObjectPlayOpen(&device, &stereo16, nullptr, nullptr, kMapper), 0);
     EXPECT_EQ(device->dataBytes, 176128u);
@@ -175,7 +187,7 @@ TEST(PlayDevice, BufferSizesFollowTheFormatAndSettings)
     AudioObject* source = AudioObjectNewMemRead(&stereo16, silence.data(), 44100 * 3);
     int64_t queued = 0;
     ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
-    EXPECT_EQ(queued, 16 * 11008);  // each prefill buffer reads half a buffer
+    EXPECT_EQ(queued, 16 * 11008); // each prefill buffer reads half a buffer
     int64_t read = 0;
     clock.Advance(250);
     EXPECT_EQ(AudioObjectPlayRefill(device, &read), 0);
@@ -184,7 +196,7 @@ TEST(PlayDevice, BufferSizesFollowTheFormatAndSettings)
     AudioObjectFree(source);
 
     // A 24-bit source opens the device at 16 bits.
-    AudioObjectFormat stereo24{44100.0f, 3, QL_STYLE_SIGNED, 2};
+    AudioObjectFormat stereo24 { 44100.0f, 3, QL_STYLE_SIGNED, 2 };
     ASSERT_EQ(AudioObjectPlayOpen(&device, &stereo24, nullptr, nullptr, kMapper), 0);
     EXPECT_EQ(device->waveFormat.bitsPerSample, 16);
     EXPECT_TRUE(device->flag24to16);
@@ -199,31 +211,33 @@ TEST(PlayDevice, ConversionAndRouting)
         std::vector<int32_t> in;
         std::vector<uint8_t> out;
     } cases[] = {
-        {1, QL_STYLE_UNSIGNED, 1, 0, {0x7F000000, int32_t(0x80000000)}, {0xFF, 0x00}},
-        {1, QL_STYLE_SIGNED, 1, 0, {0x7F000000, int32_t(0x80000000)}, {0xFF, 0x00}},
-        {1, QL_STYLE_ULAW, 1, 0, {0x7FFFFFFF, 0}, {0x80, 0xFE}},  // top16 + 8 is coded
-        {2, QL_STYLE_SIGNED, 1, 0, {0x12345678}, {0x34, 0x12}},
-        {2, QL_STYLE_UNSIGNED, 1, 0, {int32_t(0x80000000)}, {0x00, 0x80}},
-        {3, QL_STYLE_SIGNED, 1, 0, {0x12345600}, {0x34, 0x12}},
-        {4, QL_STYLE_SIGNED, 1, 0, {0x12345678}, {0x78, 0x56, 0x34, 0x12}},
-        {2, QL_STYLE_ULAW, 1, 0, {0x12345678}, {0, 0}},  // nothing to convert
+        { 1, QL_STYLE_UNSIGNED, 1, 0, { 0x7F000000, int32_t(0x80000000) }, { 0xFF, 0x00 } },
+        { 1, QL_STYLE_SIGNED, 1, 0, { 0x7F000000, int32_t(0x80000000) }, { 0xFF, 0x00 } },
+        { 1, QL_STYLE_ULAW, 1, 0, { 0x7FFFFFFF, 0 }, { 0x80, 0xFE } }, // top16 + 8 is coded
+        { 2, QL_STYLE_SIGNED, 1, 0, { 0x12345678 }, { 0x34, 0x12 } },
+        { 2, QL_STYLE_UNSIGNED, 1, 0, { int32_t(0x80000000) }, { 0x00, 0x80 } },
+        { 3, QL_STYLE_SIGNED, 1, 0, { 0x12345600 }, { 0x34, 0x12 } },
+        { 4, QL_STYLE_SIGNED, 1, 0, { 0x12345678 }, { 0x78, 0x56, 0x34, 0x12 } },
+        { 2, QL_STYLE_ULAW, 1, 0, { 0x12345678 }, { 0, 0 } }, // nothing to convert
         // Left and right routing of a stereo source; a mono source plays as it is.
-        {2, QL_STYLE_SIGNED, 2, QL_ROUTE_LEFT, {0x11110000, 0x22220000}, {0x11, 0x11, 0x11, 0x11}},
-        {2, QL_STYLE_SIGNED, 2, QL_ROUTE_RIGHT, {0x11110000, 0x22220000}, {0x22, 0x22, 0x22, 0x22}},
-        {1, QL_STYLE_UNSIGNED, 2, QL_ROUTE_BOTH, {0x11000000, 0x22000000}, {0x91, 0xA2}},
-        {2, QL_STYLE_SIGNED, 1, QL_ROUTE_LEFT, {0x11110000, 0x22220000}, {0x11, 0x11, 0x22, 0x22}},
-        {4, QL_STYLE_SIGNED, 2, QL_ROUTE_LEFT, {0x11111111, 0x22222222}, {0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22}},
+        { 2, QL_STYLE_SIGNED, 2, QL_ROUTE_LEFT, { 0x11110000, 0x22220000 }, { 0x11, 0x11, 0x11, 0x11 } },
+        { 2, QL_STYLE_SIGNED, 2, QL_ROUTE_RIGHT, { 0x11110000, 0x22220000 }, { 0x22, 0x22, 0x22, 0x22 } },
+        { 1, QL_STYLE_UNSIGNED, 2, QL_ROUTE_BOTH, { 0x11000000, 0x22000000 }, { 0x91, 0xA2 } },
+        { 2, QL_STYLE_SIGNED, 1, QL_ROUTE_LEFT, { 0x11110000, 0x22220000 }, { 0x11, 0x11, 0x22, 0x22 } },
+        { 4, QL_STYLE_SIGNED, 2, QL_ROUTE_LEFT, { 0x11111111, 0x22222222 },
+            { 0x11, 0x11, 0x11, 0x11, 0x22, 0x22, 0x22, 0x22 } },
     };
     for (const Case& c : cases) {
-        AudioObjectFormat f{8000.0f, static_cast<int16_t>(c.bytes), c.style, c.channels};
+        AudioObjectFormat f { 8000.0f, static_cast<int16_t>(c.bytes), c.style, c.channels };
         AudioObject* source = AudioObjectNewMemRead(&f, nullptr, 1);
         source->playRouting = c.routing;
         std::vector<uint8_t> out(c.out.size(), 0);
-        EXPECT_EQ(AudioObjectPlayConvertSamples(source, c.in.data(), out.data(), c.in.size(), c.bytes == 3), 0);
+        EXPECT_EQ(
+            AudioObjectPlayConvertSamples(source, c.in.data(), out.data(), c.in.size(), c.bytes == 3), 0);
         EXPECT_EQ(out, c.out) << c.bytes << " bytes, style " << c.style << ", routing " << c.routing;
         AudioObjectFree(source);
     }
-    AudioObjectFormat f{8000.0f, 2, QL_STYLE_SIGNED, 1};
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
     AudioObject* source = AudioObjectNewMemRead(&f, nullptr, 1);
     source->format->bytesPerSample = 5;
     int32_t in = 0;
@@ -241,7 +255,7 @@ TEST_F(PlayVirtual, TenSecondsArriveSampleExactInEveryFormat)
 TEST_F(PlayVirtual, EndOfDataComesOnlyAfterTheQueuedBuffersPlayed)
 {
     // 1.5 s of 8 kHz mono: less than the sixteen prefill buffers hold.
-    AudioObjectFormat f{8000.0f, 2, QL_STYLE_SIGNED, 1};
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
     std::vector<int16_t> samples(12000);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(i);
@@ -268,8 +282,8 @@ TEST_F(PlayVirtual, EndOfDataComesOnlyAfterTheQueuedBuffersPlayed)
 
 TEST_F(PlayVirtual, RangesAreClampedToTheSource)
 {
-    AudioObjectFormat f{8000.0f, 2, QL_STYLE_SIGNED, 1};
-    std::vector<int16_t> samples(80040);  // 10.005 s
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
+    std::vector<int16_t> samples(80040); // 10.005 s
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(i);
     AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
@@ -300,7 +314,7 @@ TEST_F(PlayVirtual, RangesAreClampedToTheSource)
 
 TEST_F(PlayVirtual, ResetStopsAndARestartRefillsOneBufferAtATime)
 {
-    AudioObjectFormat f{8000.0f, 2, QL_STYLE_SIGNED, 1};
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
     std::vector<int16_t> samples(8000 * 8);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(i);
@@ -315,7 +329,7 @@ TEST_F(PlayVirtual, ResetStopsAndARestartRefillsOneBufferAtATime)
     // 0.3 s played: 2400 samples, and no more after the reset.
     clock.Advance(1000);
     ASSERT_EQ(AudioObjectPlayRange(device, source, &queued, 4.0f, 4.0f), 0);
-    EXPECT_EQ(queued, 896);  // one refill of (1984 / 256) * 128 samples
+    EXPECT_EQ(queued, 896); // one refill of (1984 / 256) * 128 samples
     EXPECT_TRUE(device->started);
     EXPECT_EQ(AudioObjectPlayRefill(device, &read), 0);
     EXPECT_EQ(read, 896);
@@ -346,12 +360,12 @@ int Stretch(AudioObject*, int32_t* samples, int64_t count, int64_t* outCount)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PlayVirtual, APlaybackRoutineMayLengthenEveryBlock)
 {
     AudioObjectPlaySetBufferCount(2);
-    AudioObjectFormat f{8000.0f, 2, QL_STYLE_SIGNED, 1};
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
     std::vector<int16_t> samples(8000);
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<int16_t>(i);
@@ -367,7 +381,7 @@ TEST_F(PlayVirtual, APlaybackRoutineMayLengthenEveryBlock)
     ASSERT_EQ(AudioObjectPlayClose(device), 0);
     auto data = WavData(Output());
     ASSERT_EQ(data.size(), 2u * (1984 * 4 + 6016 * 5));
-    const size_t at = 1984 * 4 + 1234 * 5 + 3;  // a sample of the refills
+    const size_t at = 1984 * 4 + 1234 * 5 + 3; // a sample of the refills
     EXPECT_EQ(data[2 * at] | data[2 * at + 1] << 8, 1984 + 1234);
     AudioObjectFree(source);
 }
@@ -382,7 +396,7 @@ TEST_F(PlayVirtual, ADeviceThatRefusesABufferStopsPlaybackWith11)
     rlimit limit = previous;
     limit.rlim_cur = 20000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    AudioObjectFormat f{8000.0f, 2, QL_STYLE_SIGNED, 1};
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
     std::vector<int16_t> samples(8000 * 20);
     AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
     AudioObjectPlayDevice* device = nullptr;
@@ -404,10 +418,10 @@ TEST_F(PlayVirtual, ADeviceThatRefusesABufferStopsPlaybackWith11)
 TEST_F(PlayVirtual, OpenReportsWhatTheDeviceRefuses)
 {
     AudioObjectPlayDevice* device = nullptr;
-    AudioObjectFormat twoByteUlaw{8000.0f, 2, QL_STYLE_ULAW, 1};
+    AudioObjectFormat twoByteUlaw { 8000.0f, 2, QL_STYLE_ULAW, 1 };
     EXPECT_EQ(AudioObjectPlayOpen(&device, &twoByteUlaw, nullptr, nullptr, 0), QL_CALLER_ERROR);
-    AudioObjectFormat f{8000.0f, 2, QL_STYLE_SIGNED, 1};
-    EXPECT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 7), QL_CALLER_ERROR);  // no such card
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
+    EXPECT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 7), QL_CALLER_ERROR); // no such card
     EXPECT_EQ(device, nullptr);
     EXPECT_EQ(AudioObjectPlayRange(nullptr, nullptr, nullptr, 0, 1), QL_NULL_POINTER);
 }
@@ -421,5 +435,6 @@ TEST(PlayAlsa, TenSecondsArriveSampleExactThroughTheFilePlugin)
     const int card = alsatest::DeviceNumber(sound::ListOutputDevices(), alsatest::kPlayDevice);
     ASSERT_GE(card, 0);
     testsupport::TempDir dir;
-    PlayEveryFormat(card, 44100, dir.path(), [] { return testsupport::ReadFileBytes(alsatest::PlayedFile()); });
+    PlayEveryFormat(
+        card, 44100, dir.path(), [] { return testsupport::ReadFileBytes(alsatest::PlayedFile()); });
 }

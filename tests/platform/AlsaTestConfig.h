@@ -25,8 +25,14 @@ inline const testsupport::TempDir& Folder()
     static testsupport::TempDir dir;
     return dir;
 }
-inline std::string PlayedFile() { return Folder().file("played.raw"); }
-inline std::string CaptureSourceFile() { return Folder().file("capture-source.raw"); }
+inline std::string PlayedFile()
+{
+    return Folder().file("played.raw");
+}
+inline std::string CaptureSourceFile()
+{
+    return Folder().file("capture-source.raw");
+}
 
 inline void Install()
 {
@@ -42,7 +48,7 @@ inline void Install()
         << CaptureSourceFile() << "\"\n format \"raw\"\n hint { show on description \"" << kDescription
         << "\" }\n}\n";
     out.close();
-    std::ofstream(CaptureSourceFile()).close();  // the capture device needs its source to open
+    std::ofstream(CaptureSourceFile()).close(); // the capture device needs its source to open
     std::string path = "/usr/share/alsa/alsa.conf:" + conf;
     setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
     unsetenv("TAMBERLYN_VIRTUAL_SOUND");
@@ -57,4 +63,4 @@ inline int DeviceNumber(const std::vector<sound::DeviceInfo>& list, const char* 
     return -1;
 }
 
-}  // namespace alsatest
+} // namespace alsatest

@@ -39,4 +39,4 @@ inline std::vector<uint8_t> Bytes(const std::vector<int16_t>& samples)
     return b;
 }
 
-}  // namespace wavfixture
+} // namespace wavfixture

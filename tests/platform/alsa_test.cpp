@@ -28,8 +28,7 @@ protected:
 
     // Waits (really: the driver thread works in real time) until every
     // buffer is done; false after five seconds.
-    template <class Device>
-    bool WaitDone(Device& dev, std::vector<WaveBuffer*> buffers)
+    template <class Device> bool WaitDone(Device& dev, std::vector<WaveBuffer*> buffers)
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         for (;;) {
@@ -46,7 +45,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AlsaTest, ListsHintedDevicesWithCutAndNumberedNames)
 {
@@ -89,9 +88,9 @@ TEST_F(AlsaTest, PlaybackWritesEveryQueuedByteInOrder)
     b.length = 4;
     c.data = all.data() + 40004;
     c.length = 8192;
-    for (WaveBuffer* x : {&a, &b, &c})
+    for (WaveBuffer* x : { &a, &b, &c })
         ASSERT_EQ(dev->Write(x), Result::Ok);
-    ASSERT_TRUE(WaitDone(*dev, {&a, &b, &c}));
+    ASSERT_TRUE(WaitDone(*dev, { &a, &b, &c }));
     ASSERT_EQ(dev->Close(), Result::Ok);
     dev.reset();
     EXPECT_EQ(testsupport::ReadFileBytes(alsatest::PlayedFile()), all);
@@ -114,16 +113,16 @@ TEST_F(AlsaTest, CaptureDeliversTheSourceInOrder)
         ASSERT_EQ(dev->AddBuffer(&buffers[i]), Result::Ok);
     }
     ASSERT_EQ(dev->Start(), Result::Ok);
-    ASSERT_TRUE(WaitDone(*dev, {&buffers[0], &buffers[1], &buffers[2], &buffers[3]}));
+    ASSERT_TRUE(WaitDone(*dev, { &buffers[0], &buffers[1], &buffers[2], &buffers[3] }));
     for (auto& b : buffers)
         EXPECT_EQ(b.bytesRecorded, 4000u);
     EXPECT_EQ(memory, std::vector<uint8_t>(source.begin(), source.begin() + 16000));
     // The driver waited for room instead of throwing samples away.
     EXPECT_FALSE(dev->TakeLost());
     ASSERT_EQ(dev->AddBuffer(&buffers[0]), Result::Ok);
-    ASSERT_TRUE(WaitDone(*dev, {&buffers[0]}));
+    ASSERT_TRUE(WaitDone(*dev, { &buffers[0] }));
     EXPECT_EQ(std::vector<uint8_t>(memory.begin(), memory.begin() + 4000),
-              std::vector<uint8_t>(source.begin() + 16000, source.end()));
+        std::vector<uint8_t>(source.begin() + 16000, source.end()));
     ASSERT_EQ(dev->Reset(), Result::Ok);
     EXPECT_EQ(dev->Close(), Result::Ok);
 }
@@ -142,7 +141,7 @@ TEST_F(AlsaTest, ResetHandsBackQueuedBuffersAndTheDeviceGoesOn)
     ASSERT_EQ(dev->Reset(), Result::Ok);
     EXPECT_TRUE(a.done && b.done);
     ASSERT_EQ(dev->Write(&a), Result::Ok);
-    ASSERT_TRUE(WaitDone(*dev, {&a}));
+    ASSERT_TRUE(WaitDone(*dev, { &a }));
     EXPECT_EQ(dev->Close(), Result::Ok);
     EXPECT_EQ(dev->Close(), Result::NotOpen);
 }

@@ -44,13 +44,14 @@ protected:
 
     TempDir dir;
     sys::ManualClock clock;
-    sys::ScopedClock useClock{&clock};
+    sys::ScopedClock useClock { &clock };
 };
 
 struct Block {
     std::vector<uint8_t> bytes;
     WaveBuffer buffer;
-    explicit Block(size_t n, uint8_t first = 0) : bytes(n)
+    explicit Block(size_t n, uint8_t first = 0)
+        : bytes(n)
     {
         std::iota(bytes.begin(), bytes.end(), first);
         buffer.data = bytes.data();
@@ -63,7 +64,7 @@ uint16_t Sample(const WaveBuffer& b, size_t i)
     return static_cast<uint16_t>(b.data[2 * i] | b.data[2 * i + 1] << 8);
 }
 
-}  // namespace
+} // namespace
 
 TEST(DeviceNames, CutToThirtyOneBytesWithoutSplittingCharacters)
 {
@@ -78,10 +79,10 @@ TEST(DeviceNames, DuplicatesGetTheirPositionAppended)
     struct {
         std::vector<std::string> in, out;
     } cases[] = {
-        {{"N", "N", "N"}, {"N", "N(1)", "N(2)"}},
-        {{"A", "B", "A", "B"}, {"A", "B", "A(2)", "B(3)"}},
-        {{"N", "N(2)", "N"}, {"N", "N(2)", "N(2)(2)"}},  // compared as they stand at that moment
-        {{"Only"}, {"Only"}},
+        { { "N", "N", "N" }, { "N", "N(1)", "N(2)" } },
+        { { "A", "B", "A", "B" }, { "A", "B", "A(2)", "B(3)" } },
+        { { "N", "N(2)", "N" }, { "N", "N(2)", "N(2)(2)" } }, // compared as they stand at that moment
+        { { "Only" }, { "Only" } },
     };
     for (auto& c : cases) {
         auto names = c.in;
@@ -109,7 +110,7 @@ TEST_F(VirtualCardTest, PlaybackMarksBuffersDoneInOrderAsTheClockPlaysThem)
     std::unique_ptr<OutputDevice> dev;
     ASSERT_EQ(OutputDevice::Open(kDefaultDevice, f, false, dev), Result::Ok);
     Block a(20, 0), b(40, 20), c(10, 60);
-    for (Block* x : {&a, &b, &c})
+    for (Block* x : { &a, &b, &c })
         ASSERT_EQ(dev->Write(&x->buffer), Result::Ok);
     clock.Advance(9);
     dev->Poll();
@@ -149,7 +150,7 @@ TEST_F(VirtualCardTest, ResetMarksEverythingDoneAndKeepsOnlyWhatWasPlayed)
     EXPECT_TRUE(a.buffer.done);
     EXPECT_TRUE(b.buffer.done);
     EXPECT_EQ(dev->Close(), Result::Ok);
-    EXPECT_EQ(DataOf(virtualcard::OutputFile(dir.path(), 1)), std::vector<uint8_t>({0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(DataOf(virtualcard::OutputFile(dir.path(), 1)), std::vector<uint8_t>({ 0, 1, 2, 3, 4, 5 }));
 }
 
 TEST_F(VirtualCardTest, RefusesFormatsAndDevicesItDoesNotHave)
@@ -157,7 +158,7 @@ TEST_F(VirtualCardTest, RefusesFormatsAndDevicesItDoesNotHave)
     EXPECT_EQ(OutputDevice::Query(0, MakeWaveFormat(kTagPcm, 2, 44100, 12), false), Result::BadFormat);
     EXPECT_EQ(OutputDevice::Query(0, MakeWaveFormat(kTagMuLaw, 1, 8000, 8), false), Result::Ok);
     EXPECT_EQ(OutputDevice::Query(virtualcard::kOutputDevices, MakeWaveFormat(kTagPcm, 1, 8000, 16), false),
-              Result::NoDriver);
+        Result::NoDriver);
     // A capture device with a file takes only the file's format; the tone
     // takes any linear format.
     WriteRamp(dir.file("input1.wav"), 10);
@@ -172,7 +173,7 @@ TEST_F(VirtualCardTest, CaptureFillsBuffersInOrderWithTheFileSamples)
     WriteRamp(dir.file("input1.wav"), 100);
     std::unique_ptr<InputDevice> dev;
     ASSERT_EQ(InputDevice::Open(0, MakeWaveFormat(kTagPcm, 1, 1000, 16), dev), Result::Ok);
-    Block a(20), b(21);  // b holds 10 frames; its odd byte is never filled
+    Block a(20), b(21); // b holds 10 frames; its odd byte is never filled
     dev->AddBuffer(&a.buffer);
     dev->AddBuffer(&b.buffer);
     ASSERT_EQ(dev->Start(), Result::Ok);
@@ -253,7 +254,7 @@ TEST(Clock, ManualClockMovesOnlyWhenSleptOrAdvanced)
         sys::Sleep(250);
         EXPECT_EQ(sys::NowMs(), 750u);
         clock.Advance(uint64_t(1) << 32);
-        EXPECT_EQ(sys::TickCount(), 750u);  // the 32-bit tick wraps
+        EXPECT_EQ(sys::TickCount(), 750u); // the 32-bit tick wraps
     }
     EXPECT_EQ(sys::PollPeriodMs(), 10u);
     uint64_t before = sys::NowMs();

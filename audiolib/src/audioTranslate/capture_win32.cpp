@@ -16,8 +16,8 @@ namespace {
 
 constexpr int kMapperCard = 100000;
 
-std::atomic<float> g_bufferSeconds{0.25f};
-std::atomic<int> g_bufferCount{16};
+std::atomic<float> g_bufferSeconds { 0.25f };
+std::atomic<int> g_bufferCount { 16 };
 
 void FreeDevice(AudioObjectCaptureDevice* device)
 {
@@ -43,16 +43,19 @@ bool Queue(AudioObjectCaptureDevice* device, int i)
     return device->waveIn->AddBuffer(&h) == sound::Result::Ok;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectDeviceTag(int style)
 {
     switch (style) {
     case QL_STYLE_UNSIGNED:
     case QL_STYLE_SIGNED:
-    case QL_STYLE_UNSPECIFIED: return sound::kTagPcm;
-    case QL_STYLE_ULAW: return sound::kTagMuLaw;
-    case QL_STYLE_ALAW: return sound::kTagALaw;
+    case QL_STYLE_UNSPECIFIED:
+        return sound::kTagPcm;
+    case QL_STYLE_ULAW:
+        return sound::kTagMuLaw;
+    case QL_STYLE_ALAW:
+        return sound::kTagALaw;
     }
     return -1;
 }
@@ -73,13 +76,13 @@ void AudioObjectCaptureSetBuffers(float seconds, int count)
     g_bufferCount.store(count > QL_CAPTURE_MAX_BUFFERS ? QL_CAPTURE_MAX_BUFFERS : count);
 }
 
-int AudioObjectCaptureOpen(AudioObjectCaptureDevice** out, const AudioObjectFormat* format, float minSeconds,
-                           int card)
+int AudioObjectCaptureOpen(
+    AudioObjectCaptureDevice** out, const AudioObjectFormat* format, float minSeconds, int card)
 {
     if (!out || !format)
         return QL_NULL_POINTER;
     *out = nullptr;
-    AudioObjectCaptureDevice* device = new (std::nothrow) AudioObjectCaptureDevice{};
+    AudioObjectCaptureDevice* device = new (std::nothrow) AudioObjectCaptureDevice {};
     if (!device)
         return QL_OUT_OF_MEMORY;
 
@@ -87,7 +90,8 @@ int AudioObjectCaptureOpen(AudioObjectCaptureDevice** out, const AudioObjectForm
     if (tag < 0)
         return Fail(device, QL_CALLER_ERROR);
     const int bytes = format->bytesPerSample;
-    if (bytes < 1 || bytes > 4 || format->channels < 1 || !(format->rate >= 1.0f) || format->rate > QL_MAX_RATE)
+    if (bytes < 1 || bytes > 4 || format->channels < 1 || !(format->rate >= 1.0f)
+        || format->rate > QL_MAX_RATE)
         return Fail(device, QL_CALLER_ERROR);
     const int bits = 8 * bytes;
     sound::WaveFormat& wf = device->waveFormat;
@@ -110,15 +114,21 @@ int AudioObjectCaptureOpen(AudioObjectCaptureDevice** out, const AudioObjectForm
 
     const int number = card == kMapperCard ? sound::kDefaultDevice : card;
     switch (sound::InputDevice::Query(number, wf)) {
-    case sound::Result::Ok: break;
-    case sound::Result::NoDriver: return Fail(device, QL_CALLER_ERROR);
-    case sound::Result::NoMemory: return Fail(device, QL_OUT_OF_MEMORY);
-    case sound::Result::BadFormat: return Fail(device, QL_FORMAT_NOT_SUPPORTED_BY_DEVICE);
-    default: return Fail(device, QL_FAILURE);
+    case sound::Result::Ok:
+        break;
+    case sound::Result::NoDriver:
+        return Fail(device, QL_CALLER_ERROR);
+    case sound::Result::NoMemory:
+        return Fail(device, QL_OUT_OF_MEMORY);
+    case sound::Result::BadFormat:
+        return Fail(device, QL_FORMAT_NOT_SUPPORTED_BY_DEVICE);
+    default:
+        return Fail(device, QL_FAILURE);
     }
     device->bufferCount = count;
     for (int i = 0; i < count; ++i) {
-        device->data[i] = static_cast<uint8_t*>(std::calloc(device->bufferBytes ? device->bufferBytes : 1, 1));
+        device->data[i]
+            = static_cast<uint8_t*>(std::calloc(device->bufferBytes ? device->bufferBytes : 1, 1));
         if (!device->data[i])
             return Fail(device, QL_OUT_OF_MEMORY);
     }
@@ -187,7 +197,8 @@ int AudioObjectCaptureCollect(AudioObjectCaptureDevice* device, AudioObject** bl
         recorded += device->headers[i].bytesRecorded.load();
         ++done;
     }
-    const int64_t frameBytes = static_cast<int64_t>(device->format->bytesPerSample) * device->format->channels;
+    const int64_t frameBytes
+        = static_cast<int64_t>(device->format->bytesPerSample) * device->format->channels;
     AudioObject* out = AudioObjectNewMemRead(device->format, nullptr, recorded / frameBytes);
     if (!out)
         return QL_OUT_OF_MEMORY;

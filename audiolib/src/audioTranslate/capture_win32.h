@@ -11,19 +11,19 @@
 constexpr int QL_CAPTURE_MAX_BUFFERS = 80;
 
 struct AudioObjectCaptureDevice {
-    uint8_t* data[QL_CAPTURE_MAX_BUFFERS];             // each buffer's samples
+    uint8_t* data[QL_CAPTURE_MAX_BUFFERS]; // each buffer's samples
     sound::WaveBuffer headers[QL_CAPTURE_MAX_BUFFERS];
     bool prepared[QL_CAPTURE_MAX_BUFFERS];
-    int bufferCount;                                   // buffers allocated
-    sound::WaveFormat waveFormat;                      // the device format
-    AudioObjectFormat* format;                         // owned copy of the stream's format
-    uint32_t bufferBytes;                              // size of every buffer
+    int bufferCount; // buffers allocated
+    sound::WaveFormat waveFormat; // the device format
+    AudioObjectFormat* format; // owned copy of the stream's format
+    uint32_t bufferBytes; // size of every buffer
     bool setUp;
     bool running;
     bool open;
-    int buffersQueued;                                 // buffers handed to the device at the start
-    bool overflow;                                     // samples were lost since the last collection
-    int nextBuffer;                                    // ring index of the buffer expected next
+    int buffersQueued; // buffers handed to the device at the start
+    bool overflow; // samples were lost since the last collection
+    int nextBuffer; // ring index of the buffer expected next
     std::unique_ptr<sound::InputDevice> waveIn;
 };
 
@@ -36,8 +36,8 @@ int AudioObjectCaptureGetBufferCount();
 
 // Opens capture device `card` (100000: the default device) for the format,
 // with at least minSeconds of total buffering; *device receives the device.
-int AudioObjectCaptureOpen(AudioObjectCaptureDevice** device, const AudioObjectFormat* format, float minSeconds,
-                           int card);
+int AudioObjectCaptureOpen(
+    AudioObjectCaptureDevice** device, const AudioObjectFormat* format, float minSeconds, int card);
 // Gathers the completed buffers into a new memory read stream (*block, whose
 // buffer count says how many buffers it holds); *overflow is set when samples
 // were lost because the device had no free buffer.

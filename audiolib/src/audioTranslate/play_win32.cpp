@@ -18,8 +18,8 @@ namespace {
 
 constexpr int kMapperCard = 100000;
 
-std::atomic<int> g_bufferCount{16};
-std::atomic<int> g_bufferMs{250};
+std::atomic<int> g_bufferCount { 16 };
+std::atomic<int> g_bufferMs { 250 };
 
 int DeviceNumber(int card)
 {
@@ -29,11 +29,15 @@ int DeviceNumber(int card)
 int QueryCode(sound::Result r)
 {
     switch (r) {
-    case sound::Result::Ok: return QL_SUCCESS;
+    case sound::Result::Ok:
+        return QL_SUCCESS;
     case sound::Result::NoDriver:
-    case sound::Result::BadFormat: return QL_CALLER_ERROR;
-    case sound::Result::NoMemory: return QL_OUT_OF_MEMORY;
-    default: return QL_FAILURE;
+    case sound::Result::BadFormat:
+        return QL_CALLER_ERROR;
+    case sound::Result::NoMemory:
+        return QL_OUT_OF_MEMORY;
+    default:
+        return QL_FAILURE;
     }
 }
 
@@ -112,7 +116,7 @@ int EndResult(AudioObjectPlayDevice* device)
     return device->keepReading ? -1 : QL_END_OF_FILE;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectPlayGetBufferCount()
 {
@@ -135,7 +139,7 @@ void AudioObjectPlaySetBufferMs(int milliseconds)
 }
 
 int AudioObjectPlayOpen(AudioObjectPlayDevice** out, const AudioObjectFormat* format,
-                        AudioObjectPlayCompletion completion, void* userData, int card)
+    AudioObjectPlayCompletion completion, void* userData, int card)
 {
     if (!out || !format)
         return QL_NULL_POINTER;
@@ -146,12 +150,13 @@ int AudioObjectPlayOpen(AudioObjectPlayDevice** out, const AudioObjectFormat* fo
     const int tag = AudioObjectDeviceTag(format->style);
     if (tag < 0)
         return QL_CALLER_ERROR;
-    AudioObjectPlayDevice* device = new (std::nothrow) AudioObjectPlayDevice{};
+    AudioObjectPlayDevice* device = new (std::nothrow) AudioObjectPlayDevice {};
     if (!device)
         return QL_OUT_OF_MEMORY;
     device->flag24to16 = bytes == 3;
     const int bits = bytes == 3 ? 16 : 8 * bytes;
-    device->waveFormat = sound::MakeWaveFormat(static_cast<uint16_t>(tag), format->channels, static_cast<uint32_t>(format->rate), bits);
+    device->waveFormat = sound::MakeWaveFormat(
+        static_cast<uint16_t>(tag), format->channels, static_cast<uint32_t>(format->rate), bits);
     device->completion = completion;
     device->userData = userData;
     device->bufferCount = g_bufferCount.load();
@@ -193,7 +198,8 @@ int AudioObjectPlayOpen(AudioObjectPlayDevice** out, const AudioObjectFormat* fo
     }
     device->setUp = true;
     if (sound::OutputDevice::Open(number, device->waveFormat, false, device->waveOut) != sound::Result::Ok
-        && sound::OutputDevice::Open(number, device->waveFormat, true, device->waveOut) != sound::Result::Ok) {
+        && sound::OutputDevice::Open(number, device->waveFormat, true, device->waveOut)
+            != sound::Result::Ok) {
         FreeDevice(device);
         return QL_FILE_IO_ERROR;
     }
@@ -208,8 +214,8 @@ void AudioObjectPlaySetCallback(AudioObjectPlayDevice* device, AudioObjectPlayCa
         device->routine = routine;
 }
 
-int AudioObjectPlayRange(AudioObjectPlayDevice* device, AudioObject* source, int64_t* queued, float start,
-                         float duration)
+int AudioObjectPlayRange(
+    AudioObjectPlayDevice* device, AudioObject* source, int64_t* queued, float start, float duration)
 {
     if (queued)
         *queued = 0;
@@ -332,7 +338,7 @@ int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read)
         return code;
     if (got == 0) {
         if (device->keepReading)
-            return QL_END_OF_FILE;  // nothing yet; the caller asks again later
+            return QL_END_OF_FILE; // nothing yet; the caller asks again later
         // The source is exhausted: the end comes once the queued buffers played.
         device->atEnd = true;
         const int end = EndResult(device);
@@ -379,16 +385,16 @@ int AudioObjectPlayClose(AudioObjectPlayDevice* device)
     return QL_SUCCESS;
 }
 
-int AudioObjectPlayConvertSamples(AudioObject* source, const int32_t* samples, void* deviceData, int64_t count,
-                                  int flag24to16)
+int AudioObjectPlayConvertSamples(
+    AudioObject* source, const int32_t* samples, void* deviceData, int64_t count, int flag24to16)
 {
-    (void)flag24to16;  // a 3-byte source is always played as 16-bit
+    (void)flag24to16; // a 3-byte source is always played as 16-bit
     if (!source || !source->format || !samples || !deviceData)
         return QL_NULL_POINTER;
     const int bytes = source->format->bytesPerSample;
     const int style = source->format->style;
     uint8_t* out8 = static_cast<uint8_t*>(deviceData);
-    int outBytes = 0;  // bytes of one converted sample; 0 when nothing was converted
+    int outBytes = 0; // bytes of one converted sample; 0 when nothing was converted
     switch (bytes) {
     case 1:
         outBytes = 1;
@@ -398,7 +404,7 @@ int AudioObjectPlayConvertSamples(AudioObject* source, const int32_t* samples, v
                 out8[i] = AudioObjectLinearToUlaw(t16 + 8);
             else if (style == QL_STYLE_ALAW)
                 out8[i] = AudioObjectLinearToAlaw(t16 + 8);
-            else  // the device plays 8-bit linear samples unsigned, whatever the source stored
+            else // the device plays 8-bit linear samples unsigned, whatever the source stored
                 out8[i] = static_cast<uint8_t>(t8 ^ 0x80);
         }
         break;
@@ -416,12 +422,14 @@ int AudioObjectPlayConvertSamples(AudioObject* source, const int32_t* samples, v
             for (int64_t i = 0; i < count; ++i)
                 AudioObjectStoreLE(out8 + 4 * i, static_cast<uint32_t>(samples[i]), 4);
         break;
-    default: return AudioObjectSetError(source, QL_INTERNAL_ERROR);
+    default:
+        return AudioObjectSetError(source, QL_INTERNAL_ERROR);
     }
     // Left or right routing copies one side of each stereo frame over the other;
     // a source of any other channel count plays as it is.
     const int routing = source->playRouting;
-    if (outBytes && source->format->channels == 2 && (routing == QL_ROUTE_LEFT || routing == QL_ROUTE_RIGHT)) {
+    if (outBytes && source->format->channels == 2
+        && (routing == QL_ROUTE_LEFT || routing == QL_ROUTE_RIGHT)) {
         for (int64_t i = 0; i + 1 < count; i += 2) {
             uint8_t* left = out8 + i * outBytes;
             uint8_t* right = left + outBytes;

@@ -13,33 +13,33 @@ constexpr int QL_PLAY_MAX_BUFFERS = 16;
 struct AudioObjectPlayBuffer {
     uint8_t* data;
     sound::WaveBuffer header;
-    bool prepared;  // handed to the device since it was last emptied
+    bool prepared; // handed to the device since it was last emptied
 };
 
 struct AudioObjectPlayDevice {
     AudioObjectPlayBuffer buffers[QL_PLAY_MAX_BUFFERS];
-    sound::WaveFormat waveFormat;       // the device format
-    AudioObject* source;                // the stream being played
-    int32_t* conversion;                // block read from the source, room for the playback routine
-    int64_t conversionCapacity;         // samples
-    int64_t samplesPerBuffer;           // read size of one buffer, in samples
-    int64_t samplesQueued;              // input samples taken from the source since the start
-    int64_t endSamples;                 // samples to play
+    sound::WaveFormat waveFormat; // the device format
+    AudioObject* source; // the stream being played
+    int32_t* conversion; // block read from the source, room for the playback routine
+    int64_t conversionCapacity; // samples
+    int64_t samplesPerBuffer; // read size of one buffer, in samples
+    int64_t samplesQueued; // input samples taken from the source since the start
+    int64_t endSamples; // samples to play
     AudioObjectPlayCompletion completion;
     void* userData;
-    int buffersInUse;                   // buffers filled at the start
-    int bufferCount;                    // buffers this device uses
-    uint32_t dataBytes;                 // size of each data block: four nominal buffers
-    bool flag24to16;                    // a 3-byte source is played as 16-bit
+    int buffersInUse; // buffers filled at the start
+    int bufferCount; // buffers this device uses
+    uint32_t dataBytes; // size of each data block: four nominal buffers
+    bool flag24to16; // a 3-byte source is played as 16-bit
     bool setUp;
     bool started;
     bool atEnd;
     bool open;
-    bool primed;                        // an earlier start wrote the buffers
-    bool failed;                        // the device refused a buffer; playback stopped
-    bool keepReading;                   // copy of the source's flag at the start
+    bool primed; // an earlier start wrote the buffers
+    bool failed; // the device refused a buffer; playback stopped
+    bool keepReading; // copy of the source's flag at the start
     std::unique_ptr<sound::OutputDevice> waveOut;
-    uint32_t startTime;                 // tick when the buffers were first written
+    uint32_t startTime; // tick when the buffers were first written
     AudioObjectPlayCallback routine;
 };
 
