@@ -119,7 +119,7 @@ uint32_t StandardFormats(const std::string& name, snd_pcm_stream_t stream)
     return formats;
 }
 
-std::vector<DeviceInfo> List(snd_pcm_stream_t stream)
+std::vector<DeviceInfo> List(snd_pcm_stream_t stream, bool withFormats)
 {
     std::vector<DeviceInfo> list;
     void** hints = nullptr;
@@ -135,7 +135,8 @@ std::vector<DeviceInfo> List(snd_pcm_stream_t stream)
             d.id = name;
             std::string shown = desc && *desc ? desc : name;
             d.name = CutName(shown.substr(0, shown.find('\n')));
-            d.formats = StandardFormats(d.id, stream);
+            if (withFormats)
+                d.formats = StandardFormats(d.id, stream);
             list.push_back(d);
         }
         free(name);
@@ -555,14 +556,14 @@ private:
 
 } // namespace
 
-std::vector<DeviceInfo> ListOutputs()
+std::vector<DeviceInfo> ListOutputs(bool withFormats)
 {
-    return List(SND_PCM_STREAM_PLAYBACK);
+    return List(SND_PCM_STREAM_PLAYBACK, withFormats);
 }
 
-std::vector<DeviceInfo> ListInputs()
+std::vector<DeviceInfo> ListInputs(bool withFormats)
 {
-    return List(SND_PCM_STREAM_CAPTURE);
+    return List(SND_PCM_STREAM_CAPTURE, withFormats);
 }
 
 Result QueryOutput(const std::string& pcm, const WaveFormat& format, bool mapped)

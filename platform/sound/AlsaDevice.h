@@ -7,8 +7,10 @@
 
 namespace sound::alsa {
 
-std::vector<DeviceInfo> ListOutputs();
-std::vector<DeviceInfo> ListInputs();
+// The devices of each kind; without formats the devices are not opened to
+// ask which standard formats they take.
+std::vector<DeviceInfo> ListOutputs(bool withFormats = true);
+std::vector<DeviceInfo> ListInputs(bool withFormats = true);
 
 // `pcm` is an ALSA device name ("default", a hint's name).
 Result QueryOutput(const std::string& pcm, const WaveFormat& format, bool mapped);

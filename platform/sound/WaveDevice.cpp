@@ -75,12 +75,13 @@ std::vector<DeviceInfo> ListInputDevices()
 namespace {
 
 // The ALSA name of a device number; false when there is no such device.
-bool AlsaName(int device, const std::vector<DeviceInfo>& list, std::string* name)
+bool AlsaName(int device, bool output, std::string* name)
 {
     if (device == kDefaultDevice) {
         *name = "default";
         return true;
     }
+    const std::vector<DeviceInfo> list = output ? alsa::ListOutputs(false) : alsa::ListInputs(false);
     if (device < 0 || static_cast<size_t>(device) >= list.size())
         return false;
     *name = list[device].id;
@@ -94,7 +95,7 @@ Result OutputDevice::Query(int device, const WaveFormat& format, bool mapped)
     if (auto folder = virtualcard::Folder())
         return virtualcard::QueryOutput(*folder, device, format);
     std::string name;
-    if (!AlsaName(device, device == kDefaultDevice ? std::vector<DeviceInfo>() : alsa::ListOutputs(), &name))
+    if (!AlsaName(device, true, &name))
         return Result::NoDriver;
     return alsa::QueryOutput(name, format, mapped);
 }
@@ -105,7 +106,7 @@ Result OutputDevice::Open(
     if (auto folder = virtualcard::Folder())
         return virtualcard::OpenOutput(*folder, device, format, out);
     std::string name;
-    if (!AlsaName(device, device == kDefaultDevice ? std::vector<DeviceInfo>() : alsa::ListOutputs(), &name))
+    if (!AlsaName(device, true, &name))
         return Result::NoDriver;
     return alsa::OpenOutput(name, format, mapped, out);
 }
@@ -115,7 +116,7 @@ Result InputDevice::Query(int device, const WaveFormat& format)
     if (auto folder = virtualcard::Folder())
         return virtualcard::QueryInput(*folder, device, format);
     std::string name;
-    if (!AlsaName(device, device == kDefaultDevice ? std::vector<DeviceInfo>() : alsa::ListInputs(), &name))
+    if (!AlsaName(device, false, &name))
         return Result::NoDriver;
     return alsa::QueryInput(name, format);
 }
@@ -125,7 +126,7 @@ Result InputDevice::Open(int device, const WaveFormat& format, std::unique_ptr<I
     if (auto folder = virtualcard::Folder())
         return virtualcard::OpenInput(*folder, device, format, out);
     std::string name;
-    if (!AlsaName(device, device == kDefaultDevice ? std::vector<DeviceInfo>() : alsa::ListInputs(), &name))
+    if (!AlsaName(device, false, &name))
         return Result::NoDriver;
     return alsa::OpenInput(name, format, out);
 }

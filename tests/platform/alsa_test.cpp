@@ -145,3 +145,35 @@ TEST_F(AlsaTest, ResetHandsBackQueuedBuffersAndTheDeviceGoesOn)
     EXPECT_EQ(dev->Close(), Result::Ok);
     EXPECT_EQ(dev->Close(), Result::NotOpen);
 }
+
+TEST_F(AlsaTest, OpenIdleDevicesCostNextToNoCpu)
+{
+    std::unique_ptr<OutputDevice> out;
+    ASSERT_EQ(OutputDevice::Open(Find(ListOutputDevices(), alsatest::kPlayDevice),
+                  MakeWaveFormat(kTagPcm, 2, 44100, 16), false, out),
+        Result::Ok);
+    std::unique_ptr<InputDevice> idle, full;
+    const int capture = Find(ListInputDevices(), alsatest::kCaptureDevice);
+    ASSERT_EQ(InputDevice::Open(capture, MakeWaveFormat(kTagPcm, 2, 44100, 16), idle), Result::Ok);
+    ASSERT_EQ(InputDevice::Open(capture, MakeWaveFormat(kTagPcm, 2, 44100, 16), full), Result::Ok);
+    // A running capture whose only buffer is full waits for the reader.
+    std::vector<uint8_t> memory(4096);
+    WaveBuffer b;
+    b.data = memory.data();
+    b.length = 4096;
+    full->AddBuffer(&b);
+    full->Start();
+    ASSERT_TRUE(WaitDone(*full, { &b }));
+
+    auto cpu = [] {
+        timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
+    const double before = cpu();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(cpu() - before, 25.0);
+    EXPECT_EQ(out->Close(), Result::Ok);
+    EXPECT_EQ(full->Close(), Result::Ok);
+    EXPECT_EQ(idle->Close(), Result::Ok);
+}

@@ -90,8 +90,8 @@ int AudioObjectCaptureOpen(
     if (tag < 0)
         return Fail(device, QL_CALLER_ERROR);
     const int bytes = format->bytesPerSample;
-    if (bytes < 1 || bytes > 4 || format->channels < 1 || !(format->rate >= 1.0f)
-        || format->rate > QL_MAX_RATE)
+    if (bytes < 1 || bytes > 4 || format->channels < 1 || format->channels > QL_MAX_CHANNELS
+        || !(format->rate >= 1.0f) || format->rate > QL_MAX_RATE)
         return Fail(device, QL_CALLER_ERROR);
     const int bits = 8 * bytes;
     sound::WaveFormat& wf = device->waveFormat;

@@ -145,7 +145,8 @@ int AudioObjectPlayOpen(AudioObjectPlayDevice** out, const AudioObjectFormat* fo
         return QL_NULL_POINTER;
     *out = nullptr;
     const int bytes = format->bytesPerSample;
-    if (bytes < 1 || bytes > 4 || format->channels < 1 || !(format->rate >= 1.0f))
+    if (bytes < 1 || bytes > 4 || format->channels < 1 || format->channels > QL_MAX_CHANNELS
+        || !(format->rate >= 1.0f) || format->rate > QL_MAX_RATE)
         return QL_CALLER_ERROR;
     const int tag = AudioObjectDeviceTag(format->style);
     if (tag < 0)
@@ -257,7 +258,8 @@ int AudioObjectPlayRange(
         const int code = AudioObjectPlayRefill(device, &read);
         if (queued)
             *queued = device->samplesQueued;
-        return code;
+        // Nothing to read yet is no failure to start: the refills report the end.
+        return code == QL_END_OF_FILE ? QL_SUCCESS : code;
     }
 
     const int64_t half = device->samplesPerBuffer / 2;
