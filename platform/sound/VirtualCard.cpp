@@ -211,6 +211,14 @@ public:
     }
     const WaveFormat& format() const { return m_format; }
     // Reads up to `bytes`; what the file no longer has is left to the caller.
+    // Passes over up to `bytes` of the samples.
+    void Skip(uint64_t bytes)
+    {
+        uint64_t n = std::min(bytes, m_dataLeft);
+        if (n && std::fseek(m_file, static_cast<long>(n), SEEK_CUR) != 0)
+            n = m_dataLeft;
+        m_dataLeft -= n;
+    }
     size_t Read(uint8_t* out, size_t bytes)
     {
         size_t want = std::min<uint64_t>(bytes, m_dataLeft);
@@ -433,12 +441,12 @@ private:
         while (frames > 0) {
             if (m_queue.empty()) {
                 // Nowhere to put them: the samples are lost, the source goes on.
-                std::vector<uint8_t> scratch(std::min<uint64_t>(frames, 65536) * m_format.blockAlign);
-                uint64_t n = scratch.size() / m_format.blockAlign;
-                Produce(scratch.data(), n);
-                frames -= n;
+                if (m_source)
+                    m_source->Skip(frames * m_format.blockAlign);
+                m_toneFrame += frames;
+                frames = 0;
                 m_lost = true;
-                continue;
+                break;
             }
             WaveBuffer* b = m_queue.front();
             uint64_t room = (b->length - m_filled) / m_format.blockAlign;
