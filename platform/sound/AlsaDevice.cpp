@@ -534,8 +534,12 @@ private:
             if (overrun)
                 m_lost = true;
             if (broken) {
+                // Hand everything back; the caller finds out when it queues a
+                // buffer again and the device refuses it.
                 m_failed = true;
                 m_running = false;
+                while (!m_queue.empty())
+                    FinishFront();
                 continue;
             }
             // A Stop or Reset that came meanwhile has already handed the

@@ -10,7 +10,8 @@ struct AudioObjectPlayDevice; // one open playback device
 
 // Processes a block of `count` samples of `source` in place: `samples` has room
 // for at least four times `count` (five times on refills), so the routine may
-// lengthen the block; it stores the number of samples it leaves in *outCount.
+// lengthen the block; it stores the number of samples it leaves in *outCount
+// (its result is the routine's own status; playback does not act on it).
 using AudioObjectPlayCallback
     = int (*)(AudioObject* source, int32_t* samples, int64_t count, int64_t* outCount);
 // Called with (device, 12, user data) when playback reached its end.
