@@ -1,0 +1,582 @@
+// The virtual sound card: playback devices that write WAV files, capture
+// devices that read them or make a tone, both paced by the program's clock.
+#include "platform/sound/VirtualCard.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#include "platform/sys/Clock.h"
+
+namespace sound::virtualcard {
+
+namespace {
+
+bool FormatUsable(const WaveFormat& f)
+{
+    if (f.channels < 1 || f.channels > 8 || f.rate < 1000 || f.rate > 384000)
+        return false;
+    if (f.blockAlign != f.channels * (f.bitsPerSample / 8))
+        return false;
+    if (f.tag == kTagPcm)
+        return f.bitsPerSample == 8 || f.bitsPerSample == 16 || f.bitsPerSample == 24
+            || f.bitsPerSample == 32;
+    if (f.tag == kTagALaw || f.tag == kTagMuLaw)
+        return f.bitsPerSample == 8;
+    return false;
+}
+
+bool SameFormat(const WaveFormat& a, const WaveFormat& b)
+{
+    return a.tag == b.tag && a.channels == b.channels && a.rate == b.rate
+        && a.bitsPerSample == b.bitsPerSample;
+}
+
+// The value of silence in a sample of this format.
+uint8_t SilenceByte(const WaveFormat& f)
+{
+    if (f.tag == kTagMuLaw)
+        return 0xFF;
+    if (f.tag == kTagALaw)
+        return 0xD5;
+    return f.bitsPerSample == 8 ? 0x80 : 0x00;
+}
+
+uint32_t Le32(const uint8_t* p)
+{
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint16_t Le16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+void PutLe32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void PutLe16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+// Paces a device by the clock: how many frames have come due since the last
+// call, counted from the moment the device started running.
+class Pacer {
+public:
+    explicit Pacer(uint32_t rate)
+        : m_rate(rate)
+    {
+    }
+    void Start()
+    {
+        m_anchorMs = sys::NowMs();
+        m_frames = 0;
+    }
+    uint64_t Due()
+    {
+        uint64_t now = sys::NowMs();
+        uint64_t total = now > m_anchorMs ? (now - m_anchorMs) * m_rate / 1000 : 0;
+        uint64_t due = total - std::min(total, m_frames);
+        m_frames += due;
+        return due;
+    }
+
+private:
+    uint32_t m_rate;
+    uint64_t m_anchorMs = 0;
+    uint64_t m_frames = 0;
+};
+
+// A WAV file being written: the header is rewritten with the sizes after every
+// block, so the file is whole at any moment.
+class WavWriter {
+public:
+    ~WavWriter() { Close(); }
+    bool Open(const std::filesystem::path& path, const WaveFormat& f)
+    {
+        m_file = std::fopen(path.c_str(), "wb");
+        if (!m_file)
+            return false;
+        uint8_t h[44] = {};
+        std::memcpy(h, "RIFF", 4);
+        std::memcpy(h + 8, "WAVEfmt ", 8);
+        PutLe32(h + 16, 16);
+        PutLe16(h + 20, f.tag);
+        PutLe16(h + 22, f.channels);
+        PutLe32(h + 24, f.rate);
+        PutLe32(h + 28, f.bytesPerSecond);
+        PutLe16(h + 32, f.blockAlign);
+        PutLe16(h + 34, f.bitsPerSample);
+        std::memcpy(h + 36, "data", 4);
+        m_ok = std::fwrite(h, 1, sizeof h, m_file) == sizeof h;
+        m_ok = m_ok && WriteSizes();
+        return m_ok;
+    }
+    bool Append(const uint8_t* data, size_t bytes)
+    {
+        if (!m_file || !m_ok)
+            return false;
+        if (bytes > 0xFFFFFFFFu - 36 - m_dataBytes)
+            return m_ok = false;
+        if (std::fseek(m_file, 0, SEEK_END) != 0 || std::fwrite(data, 1, bytes, m_file) != bytes)
+            return m_ok = false;
+        m_dataBytes += static_cast<uint32_t>(bytes);
+        return m_ok = WriteSizes();
+    }
+    // Closes the file; false when that fails (a write that failed earlier
+    // was reported then, and the header still matches what was written).
+    bool Close()
+    {
+        bool ok = true;
+        if (m_file) {
+            if (m_dataBytes & 1)
+                ok = std::fseek(m_file, 0, SEEK_END) == 0 && std::fputc(0, m_file) != EOF;
+            ok = std::fclose(m_file) == 0 && ok;
+            m_file = nullptr;
+        }
+        return ok;
+    }
+
+private:
+    bool WriteSizes()
+    {
+        uint8_t riff[4], data[4];
+        PutLe32(riff, 36 + m_dataBytes + (m_dataBytes & 1));
+        PutLe32(data, m_dataBytes);
+        return std::fseek(m_file, 4, SEEK_SET) == 0 && std::fwrite(riff, 1, 4, m_file) == 4
+            && std::fseek(m_file, 40, SEEK_SET) == 0 && std::fwrite(data, 1, 4, m_file) == 4
+            && std::fflush(m_file) == 0;
+    }
+
+    FILE* m_file = nullptr;
+    uint32_t m_dataBytes = 0;
+    bool m_ok = false;
+};
+
+// The samples of a WAV file, read as they are needed.
+class WavReader {
+public:
+    ~WavReader()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    // Opens the file and reads its format; false when it is missing or not a
+    // WAV file we understand.
+    bool Open(const std::filesystem::path& path)
+    {
+        m_file = std::fopen(path.c_str(), "rb");
+        if (!m_file)
+            return false;
+        uint8_t head[12];
+        if (std::fread(head, 1, 12, m_file) != 12 || std::memcmp(head, "RIFF", 4)
+            || std::memcmp(head + 8, "WAVE", 4))
+            return false;
+        bool haveFormat = false;
+        for (;;) {
+            uint8_t chunk[8];
+            if (std::fread(chunk, 1, 8, m_file) != 8)
+                return false;
+            uint32_t size = Le32(chunk + 4);
+            if (!std::memcmp(chunk, "fmt ", 4)) {
+                uint8_t fmt[40] = {};
+                if (size < 16
+                    || std::fread(fmt, 1, std::min<uint32_t>(size, sizeof fmt), m_file)
+                        != std::min<uint32_t>(size, sizeof fmt))
+                    return false;
+                m_format.tag = Le16(fmt);
+                if (m_format.tag == 0xFFFE && size >= 26)
+                    m_format.tag = Le16(fmt + 24); // the sub-format's tag
+                m_format = MakeWaveFormat(m_format.tag, Le16(fmt + 2), Le32(fmt + 4), Le16(fmt + 14));
+                haveFormat = true;
+                long rest = static_cast<long>(size) - static_cast<long>(std::min<uint32_t>(size, sizeof fmt))
+                    + (size & 1);
+                if (rest && std::fseek(m_file, rest, SEEK_CUR) != 0)
+                    return false;
+            } else if (!std::memcmp(chunk, "data", 4)) {
+                m_dataLeft = size;
+                return haveFormat && FormatUsable(m_format);
+            } else if (std::fseek(m_file, static_cast<long>(size) + (size & 1), SEEK_CUR) != 0) {
+                return false;
+            }
+        }
+    }
+    const WaveFormat& format() const { return m_format; }
+    // Reads up to `bytes`; what the file no longer has is left to the caller.
+    // Passes over up to `bytes` of the samples.
+    void Skip(uint64_t bytes)
+    {
+        uint64_t n = std::min(bytes, m_dataLeft);
+        if (n && std::fseek(m_file, static_cast<long>(n), SEEK_CUR) != 0)
+            n = m_dataLeft;
+        m_dataLeft -= n;
+    }
+    size_t Read(uint8_t* out, size_t bytes)
+    {
+        size_t want = std::min<uint64_t>(bytes, m_dataLeft);
+        size_t got = want ? std::fread(out, 1, want, m_file) : 0;
+        m_dataLeft -= got;
+        if (got < want)
+            m_dataLeft = 0;
+        return got;
+    }
+
+private:
+    FILE* m_file = nullptr;
+    WaveFormat m_format;
+    uint64_t m_dataLeft = 0;
+};
+
+class VirtualOutput : public OutputDevice {
+public:
+    VirtualOutput(const WaveFormat& f)
+        : m_format(f)
+    {
+    }
+    bool Open(const std::filesystem::path& path) { return m_writer.Open(path, m_format); }
+    ~VirtualOutput() override { m_writer.Close(); }
+
+    void Poll() override
+    {
+        std::lock_guard lock(m_mutex);
+        CatchUp();
+    }
+    Result Write(WaveBuffer* buffer) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Result::NotOpen;
+        CatchUp();
+        if (m_failed)
+            return Result::Failed;
+        buffer->done.store(false);
+        if (m_queue.empty()) {
+            m_pacer.Start();
+            m_offset = 0;
+        }
+        m_queue.push_back(buffer);
+        return Result::Ok;
+    }
+    Result Reset() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Result::NotOpen;
+        CatchUp();
+        for (WaveBuffer* b : m_queue)
+            b->done.store(true);
+        m_queue.clear();
+        return Result::Ok;
+    }
+    Result Close() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Result::NotOpen;
+        CatchUp();
+        if (!m_queue.empty())
+            return Result::StillPlaying;
+        m_closed = true;
+        return m_writer.Close() ? Result::Ok : Result::Failed;
+    }
+
+private:
+    // Plays what the clock says has been played since the last call.
+    void CatchUp()
+    {
+        if (m_queue.empty())
+            return;
+        uint64_t bytes = m_pacer.Due() * m_format.blockAlign;
+        while (!m_queue.empty()) {
+            WaveBuffer* b = m_queue.front();
+            size_t take = std::min<uint64_t>(bytes, b->length - m_offset);
+            if (take && !m_writer.Append(b->data + m_offset, take))
+                m_failed = true;
+            m_offset += take;
+            bytes -= take;
+            if (m_offset < b->length)
+                break;
+            b->done.store(true);
+            m_queue.pop_front();
+            m_offset = 0;
+        }
+    }
+
+    std::mutex m_mutex;
+    WaveFormat m_format;
+    WavWriter m_writer;
+    std::deque<WaveBuffer*> m_queue;
+    size_t m_offset = 0; // bytes of the front buffer already played
+    Pacer m_pacer { m_format.rate };
+    bool m_failed = false;
+    bool m_closed = false;
+};
+
+class VirtualInput : public InputDevice {
+public:
+    VirtualInput(const WaveFormat& f, std::unique_ptr<WavReader> source)
+        : m_format(f)
+        , m_source(std::move(source))
+    {
+    }
+
+    void Poll() override
+    {
+        std::lock_guard lock(m_mutex);
+        CatchUp();
+    }
+    Result AddBuffer(WaveBuffer* buffer) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Result::NotOpen;
+        CatchUp();
+        buffer->bytesRecorded.store(0);
+        buffer->done.store(false);
+        m_queue.push_back(buffer);
+        return Result::Ok;
+    }
+    Result Start() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Result::NotOpen;
+        if (!m_running) {
+            m_running = true;
+            m_pacer.Start();
+        }
+        return Result::Ok;
+    }
+    Result Stop() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Result::NotOpen;
+        CatchUp();
+        m_running = false;
+        if (!m_queue.empty() && m_filled > 0)
+            FinishFront();
+        return Result::Ok;
+    }
+    Result Reset() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Result::NotOpen;
+        CatchUp();
+        m_running = false;
+        while (!m_queue.empty())
+            FinishFront();
+        return Result::Ok;
+    }
+    Result Close() override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_closed)
+            return Result::NotOpen;
+        m_running = false;
+        m_queue.clear();
+        m_closed = true;
+        return Result::Ok;
+    }
+    bool TakeLost() override
+    {
+        std::lock_guard lock(m_mutex);
+        CatchUp();
+        bool lost = m_lost;
+        m_lost = false;
+        return lost;
+    }
+
+private:
+    void FinishFront()
+    {
+        WaveBuffer* b = m_queue.front();
+        b->bytesRecorded.store(static_cast<uint32_t>(m_filled));
+        b->done.store(true);
+        m_queue.pop_front();
+        m_filled = 0;
+    }
+
+    // Makes `frames` frames of the source into `out`.
+    void Produce(uint8_t* out, uint64_t frames)
+    {
+        size_t bytes = frames * m_format.blockAlign;
+        size_t got = m_source ? m_source->Read(out, bytes) : 0;
+        if (m_source) {
+            std::memset(out + got, SilenceByte(m_format), bytes - got);
+            return;
+        }
+        // A 1 kHz tone at a quarter of full scale in every channel.
+        int bytesPerSample = m_format.bitsPerSample / 8;
+        for (uint64_t i = 0; i < frames; ++i, ++m_toneFrame) {
+            double v = 0.25
+                * std::sin(
+                    2.0 * M_PI * 1000.0 * static_cast<double>(m_toneFrame % m_format.rate) / m_format.rate);
+            int32_t s = static_cast<int32_t>(std::lround(v * 2147483647.0));
+            for (int c = 0; c < m_format.channels; ++c) {
+                uint32_t u = static_cast<uint32_t>(s);
+                if (bytesPerSample == 1)
+                    u ^= 0x80000000u;
+                for (int k = 0; k < bytesPerSample; ++k)
+                    *out++ = static_cast<uint8_t>(u >> (8 * (4 - bytesPerSample + k)));
+            }
+        }
+    }
+
+    // Records what the clock says has been recorded since the last call.
+    void CatchUp()
+    {
+        if (!m_running)
+            return;
+        uint64_t frames = m_pacer.Due();
+        while (frames > 0) {
+            if (m_queue.empty()) {
+                // Nowhere to put them: the samples are lost, the source goes on.
+                if (m_source)
+                    m_source->Skip(frames * m_format.blockAlign);
+                m_toneFrame += frames;
+                frames = 0;
+                m_lost = true;
+                break;
+            }
+            WaveBuffer* b = m_queue.front();
+            uint64_t room = (b->length - m_filled) / m_format.blockAlign;
+            uint64_t n = std::min(room, frames);
+            Produce(b->data + m_filled, n);
+            m_filled += n * m_format.blockAlign;
+            frames -= n;
+            if ((b->length - m_filled) < m_format.blockAlign)
+                FinishFront();
+        }
+    }
+
+    std::mutex m_mutex;
+    WaveFormat m_format;
+    std::unique_ptr<WavReader> m_source; // null: the tone
+    std::deque<WaveBuffer*> m_queue;
+    size_t m_filled = 0; // bytes already in the front buffer
+    Pacer m_pacer { m_format.rate };
+    uint64_t m_toneFrame = 0;
+    bool m_running = false;
+    bool m_lost = false;
+    bool m_closed = false;
+};
+
+std::vector<DeviceInfo> List(const char* prefix, int count)
+{
+    std::vector<DeviceInfo> list;
+    for (int i = 1; i <= count; ++i) {
+        DeviceInfo d;
+        d.name = std::string(prefix) + " " + std::to_string(i);
+        d.id = std::to_string(i);
+        for (uint32_t rate : { 11025u, 22050u, 44100u, 48000u, 96000u })
+            for (int ch = 1; ch <= 2; ++ch)
+                for (int bits : { 8, 16 })
+                    d.formats |= StandardFormatBit(rate, ch, bits);
+        list.push_back(d);
+    }
+    return list;
+}
+
+// The device number of the card for a caller's number; -1 when there is none.
+int DeviceIndex(int device, int count)
+{
+    if (device == kDefaultDevice)
+        return 1;
+    return device >= 0 && device < count ? device + 1 : -1;
+}
+
+} // namespace
+
+std::optional<std::filesystem::path> Folder()
+{
+    const char* value = std::getenv(kVirtualCardVariable);
+    if (!value || !*value)
+        return std::nullopt;
+    return std::filesystem::path(value);
+}
+
+std::vector<DeviceInfo> ListOutputs()
+{
+    return List("Virtual Output", kOutputDevices);
+}
+
+std::vector<DeviceInfo> ListInputs()
+{
+    return List("Virtual Input", kInputDevices);
+}
+
+std::filesystem::path OutputFile(const std::filesystem::path& folder, int device)
+{
+    return folder / ("output" + std::to_string(DeviceIndex(device, kOutputDevices)) + ".wav");
+}
+
+std::filesystem::path InputFile(const std::filesystem::path& folder, int device)
+{
+    return folder / ("input" + std::to_string(DeviceIndex(device, kInputDevices)) + ".wav");
+}
+
+Result QueryOutput(const std::filesystem::path&, int device, const WaveFormat& format)
+{
+    if (DeviceIndex(device, kOutputDevices) < 0)
+        return Result::NoDriver;
+    return FormatUsable(format) ? Result::Ok : Result::BadFormat;
+}
+
+Result OpenOutput(const std::filesystem::path& folder, int device, const WaveFormat& format,
+    std::unique_ptr<OutputDevice>& out)
+{
+    Result r = QueryOutput(folder, device, format);
+    if (r != Result::Ok)
+        return r;
+    auto dev = std::make_unique<VirtualOutput>(format);
+    if (!dev->Open(OutputFile(folder, device)))
+        return Result::Failed;
+    out = std::move(dev);
+    return Result::Ok;
+}
+
+Result QueryInput(const std::filesystem::path& folder, int device, const WaveFormat& format)
+{
+    if (DeviceIndex(device, kInputDevices) < 0)
+        return Result::NoDriver;
+    if (!FormatUsable(format))
+        return Result::BadFormat;
+    std::filesystem::path path = InputFile(folder, device);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return format.tag == kTagPcm ? Result::Ok : Result::BadFormat; // the tone is linear PCM
+    WavReader reader;
+    if (!reader.Open(path))
+        return Result::Failed;
+    return SameFormat(reader.format(), format) ? Result::Ok : Result::BadFormat;
+}
+
+Result OpenInput(const std::filesystem::path& folder, int device, const WaveFormat& format,
+    std::unique_ptr<InputDevice>& out)
+{
+    Result r = QueryInput(folder, device, format);
+    if (r != Result::Ok)
+        return r;
+    std::unique_ptr<WavReader> source;
+    std::filesystem::path path = InputFile(folder, device);
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        source = std::make_unique<WavReader>();
+        if (!source->Open(path))
+            return Result::Failed;
+    }
+    out = std::make_unique<VirtualInput>(format, std::move(source));
+    return Result::Ok;
+}
+
+} // namespace sound::virtualcard
