@@ -80,18 +80,30 @@ TEST(AuRead, SoxFilesReadSampleExact)
             EXPECT_EQ(f.rate, 11025.0f);
             EXPECT_EQ(f.channels, 2);
         }
-        SCOPED_TRACE(std::string(order) + " mu-law");
-        std::vector<uint8_t> codes(1024);
-        std::vector<int32_t> expected;
-        for (size_t i = 0; i < codes.size(); ++i) {
-            codes[i] = static_cast<uint8_t>(i * 37);
-            expected.push_back(AudioObjectUlawToLinear(codes[i]) * 65536);
+        struct Law {
+            const char* name;
+            const char* soxType;
+            const char* soxEncoding;
+            int16_t (*decode)(uint8_t);
+            int style;
+        } laws[] = {
+            { "mu-law", "ul", "mu-law", AudioObjectUlawToLinear, QL_STYLE_ULAW },
+            { "A-law", "al", "a-law", AudioObjectAlawToLinear, QL_STYLE_ALAW },
+        };
+        for (const Law& law : laws) {
+            SCOPED_TRACE(std::string(order) + " " + law.name);
+            std::vector<uint8_t> codes(1024);
+            std::vector<int32_t> expected;
+            for (size_t i = 0; i < codes.size(); ++i) {
+                codes[i] = static_cast<uint8_t>(i * 37);
+                expected.push_back(law.decode(codes[i]) * 65536);
+            }
+            testsupport::WriteFileBytes(raw, codes);
+            Sox({ "-t", law.soxType, "-r", "8000", "-c", "1", raw, order, "-e", law.soxEncoding, "-t", "au", au });
+            AudioObjectFormat f {};
+            EXPECT_EQ(ReadFile(au, QL_FORMAT_DETECT, &f), expected);
+            EXPECT_EQ(f.style, law.style);
         }
-        testsupport::WriteFileBytes(raw, codes);
-        Sox({ "-t", "ul", "-r", "8000", "-c", "1", raw, order, "-e", "mu-law", "-t", "au", au });
-        AudioObjectFormat f {};
-        EXPECT_EQ(ReadFile(au, QL_FORMAT_DETECT, &f), expected);
-        EXPECT_EQ(f.style, QL_STYLE_ULAW);
     }
 }
 
@@ -209,7 +221,6 @@ TEST(AuRead, MalformedHeadersGiveTheirCodes)
         { "unknown magic", Cat(AuHeader("snd.", true, 24, 3, 8000, 1), data), 7 },
         { "short header", std::vector<uint8_t> { '.', 's', 'n', 'd', 0, 0, 0, 24, 0, 0 }, 7 },
         { "header size below 24", Cat(AuHeader(".snd", true, 16, 3, 8000, 1), data), 7 },
-        { "A-law encoding", Cat(AuHeader(".snd", true, 24, 27, 8000, 1), data), 7 },
         { "encoding 0", Cat(AuHeader(".snd", true, 24, 0, 8000, 1), data), 7 },
         { "float encoding", Cat(AuHeader(".snd", true, 24, 6, 8000, 1), data), 7 },
         { "annotation past the end", Cat(AuHeader(".snd", true, 0x7fffffff, 3, 8000, 1), data), 7 },

@@ -25,6 +25,7 @@ enum AuEncoding : uint32_t {
     kG721 = 23,
     kG723_24 = 25,
     kG723_40 = 26,
+    kAlaw8 = 27,
 };
 
 using G72xDecoder = int (*)(int, AudioObjectG72xCoding, AudioObjectG72xState*);
@@ -135,6 +136,10 @@ int AudioObjectAuReadHeader(AudioObject* stream)
     case kUlaw8:
         format->bytesPerSample = 1;
         format->style = QL_STYLE_ULAW;
+        break;
+    case kAlaw8:
+        format->bytesPerSample = 1;
+        format->style = QL_STYLE_ALAW;
         break;
     case kLinear8:
         format->bytesPerSample = 1;
