@@ -1,0 +1,387 @@
+// Sound-format descriptors, byte-order helpers, the sample codings between the
+// stored forms and the internal left-justified 32-bit form, and the generic PCM
+// reader and writer that the file handlers use for their samples.
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "sndxioInternal.h"
+
+// ---- Descriptors ----
+
+AudioObjectFormat* AudioObjectFormatNew()
+{
+    return static_cast<AudioObjectFormat*>(std::calloc(1, sizeof(AudioObjectFormat)));
+}
+
+AudioObjectFormat* AudioObjectFormatCopy(const AudioObjectFormat* format)
+{
+    if (!format)
+        return nullptr;
+    AudioObjectFormat* copy = AudioObjectFormatNew();
+    if (copy)
+        *copy = *format;
+    return copy;
+}
+
+void AudioObjectFormatFree(AudioObjectFormat* format)
+{
+    std::free(format);
+}
+
+int AudioObjectFormatSet(AudioObjectFormat* format, float rate, int bytesPerSample, int style, int channels)
+{
+    if (!format)
+        return QL_CALLER_ERROR;
+    format->rate = rate;
+    format->bytesPerSample = static_cast<int16_t>(bytesPerSample >= 1 && bytesPerSample <= 4 ? bytesPerSample : -1);
+    // The unsigned and G.711 styles come only from file headers.
+    format->style = style == QL_STYLE_SIGNED ? QL_STYLE_SIGNED : QL_STYLE_UNSPECIFIED;
+    format->channels = channels == 1 || channels == 2 || channels == 4 ? channels : -1;
+    return QL_SUCCESS;
+}
+
+float AudioObjectFormatGetRate(const AudioObjectFormat* format)
+{
+    return format ? format->rate : 0.0f;
+}
+
+int AudioObjectFormatGetBytesPerSample(const AudioObjectFormat* format)
+{
+    return format ? format->bytesPerSample : -1;
+}
+
+int AudioObjectFormatGetStyle(const AudioObjectFormat* format)
+{
+    return format ? format->style : QL_STYLE_UNSPECIFIED;
+}
+
+int AudioObjectFormatGetChannels(const AudioObjectFormat* format)
+{
+    return format ? format->channels : -1;
+}
+
+bool AudioObjectFormatEqual(const AudioObjectFormat* a, const AudioObjectFormat* b)
+{
+    if (!a || !b)
+        return false;
+    return a->rate == b->rate && a->bytesPerSample == b->bytesPerSample && a->style == b->style
+        && a->channels == b->channels;
+}
+
+int AudioObjectCheckHeaderFormat(const AudioObject* stream)
+{
+    const AudioObjectFormat* f = stream ? stream->format : nullptr;
+    if (!f)
+        return QL_MALFORMED_INPUT;
+    if (f->channels < 1 || f->channels > QL_MAX_CHANNELS)
+        return QL_MALFORMED_INPUT;
+    if (!std::isfinite(f->rate) || f->rate <= 0.0f || f->rate > QL_MAX_RATE)
+        return QL_MALFORMED_INPUT;
+    if (f->bytesPerSample < 1 || f->bytesPerSample > 4)
+        return QL_MALFORMED_INPUT;
+    return QL_SUCCESS;
+}
+
+// ---- Byte order ----
+
+uint16_t AudioObjectSwap16(uint16_t value)
+{
+    return static_cast<uint16_t>((value >> 8) | (value << 8));
+}
+
+uint32_t AudioObjectSwap32(uint32_t value)
+{
+    return (value >> 24) | ((value >> 8) & 0xff00u) | ((value << 8) & 0xff0000u) | (value << 24);
+}
+
+namespace {
+
+// Reads n bytes; missing bytes read as zero (the file's flags tell the caller).
+void ReadBytes(AudioObject* stream, uint8_t* bytes, size_t n)
+{
+    std::memset(bytes, 0, n);
+    if (stream && stream->file)
+        (void)std::fread(bytes, 1, n, stream->file);
+}
+
+int WriteBytes(AudioObject* stream, const uint8_t* bytes, size_t n)
+{
+    if (!stream || !stream->file)
+        return QL_FILE_IO_ERROR;
+    if (std::fwrite(bytes, 1, n, stream->file) != n || std::ferror(stream->file))
+        return QL_FILE_IO_ERROR;
+    return QL_SUCCESS;
+}
+
+constexpr auto LE = AudioObjectLoadLE;
+constexpr auto BE = AudioObjectLoadBE;
+constexpr auto PutLE = AudioObjectStoreLE;
+constexpr auto PutBE = AudioObjectStoreBE;
+
+}  // namespace
+
+uint16_t AudioObjectReadLE16(AudioObject* stream)
+{
+    uint8_t b[2];
+    ReadBytes(stream, b, 2);
+    return static_cast<uint16_t>(LE(b, 2));
+}
+
+uint16_t AudioObjectReadBE16(AudioObject* stream)
+{
+    uint8_t b[2];
+    ReadBytes(stream, b, 2);
+    return static_cast<uint16_t>(BE(b, 2));
+}
+
+uint32_t AudioObjectReadLE32(AudioObject* stream)
+{
+    uint8_t b[4];
+    ReadBytes(stream, b, 4);
+    return LE(b, 4);
+}
+
+uint32_t AudioObjectReadBE32(AudioObject* stream)
+{
+    uint8_t b[4];
+    ReadBytes(stream, b, 4);
+    return BE(b, 4);
+}
+
+int AudioObjectWriteLE16(AudioObject* stream, uint32_t value)
+{
+    uint8_t b[2];
+    PutLE(b, value, 2);
+    return WriteBytes(stream, b, 2);
+}
+
+int AudioObjectWriteBE16(AudioObject* stream, uint32_t value)
+{
+    uint8_t b[2];
+    PutBE(b, value, 2);
+    return WriteBytes(stream, b, 2);
+}
+
+int AudioObjectWriteLE32(AudioObject* stream, uint32_t value)
+{
+    uint8_t b[4];
+    PutLE(b, value, 4);
+    return WriteBytes(stream, b, 4);
+}
+
+int AudioObjectWriteBE32(AudioObject* stream, uint32_t value)
+{
+    uint8_t b[4];
+    PutBE(b, value, 4);
+    return WriteBytes(stream, b, 4);
+}
+
+int AudioObjectWriteSample16(AudioObject* stream, int32_t value)
+{
+    uint8_t b[2];
+    if (stream && stream->byteSwap)
+        PutBE(b, static_cast<uint32_t>(value), 2);
+    else
+        PutLE(b, static_cast<uint32_t>(value), 2);
+    return WriteBytes(stream, b, 2);
+}
+
+int AudioObjectWriteSample24(AudioObject* stream, int32_t value)
+{
+    uint8_t b[3];
+    if (stream && stream->byteSwap)
+        PutBE(b, static_cast<uint32_t>(value), 3);
+    else
+        PutLE(b, static_cast<uint32_t>(value), 3);
+    return WriteBytes(stream, b, 3);
+}
+
+int32_t AudioObjectReadSample32(AudioObject* stream)
+{
+    uint8_t b[4];
+    ReadBytes(stream, b, 4);
+    return static_cast<int32_t>(stream && stream->byteSwap ? BE(b, 4) : LE(b, 4));
+}
+
+// ---- Sample codings ----
+
+PcmCoding AudioObjectFileCoding(int bytesPerSample, int style)
+{
+    switch (bytesPerSample) {
+    case 1:
+        switch (style) {
+        case QL_STYLE_UNSPECIFIED:
+        case QL_STYLE_UNSIGNED: return PcmCoding::U8;
+        case QL_STYLE_SIGNED: return PcmCoding::S8;
+        case QL_STYLE_ULAW: return PcmCoding::Ulaw;
+        case QL_STYLE_ALAW: return PcmCoding::Alaw;
+        }
+        return PcmCoding::None;
+    case 2:
+        if (style == QL_STYLE_UNSIGNED)
+            return PcmCoding::U16;
+        return style == QL_STYLE_SIGNED ? PcmCoding::S16 : PcmCoding::None;
+    case 3:
+        return style == QL_STYLE_UNSIGNED || style == QL_STYLE_SIGNED ? PcmCoding::S24 : PcmCoding::None;
+    }
+    return PcmCoding::None;
+}
+
+PcmCoding AudioObjectMemCoding(int bytesPerSample, int style)
+{
+    switch (bytesPerSample) {
+    case 1: return AudioObjectFileCoding(1, style);
+    case 2:
+        if (style == QL_STYLE_UNSIGNED)
+            return PcmCoding::U16;
+        return style == QL_STYLE_SIGNED || style == QL_STYLE_UNSPECIFIED ? PcmCoding::S16 : PcmCoding::None;
+    case 4: return style == QL_STYLE_SIGNED || style == QL_STYLE_UNSPECIFIED ? PcmCoding::S32 : PcmCoding::None;
+    }
+    return PcmCoding::None;
+}
+
+int AudioObjectCodingBytes(PcmCoding coding)
+{
+    switch (coding) {
+    case PcmCoding::U8:
+    case PcmCoding::S8:
+    case PcmCoding::Ulaw:
+    case PcmCoding::Alaw: return 1;
+    case PcmCoding::U16:
+    case PcmCoding::S16: return 2;
+    case PcmCoding::S24: return 3;
+    case PcmCoding::S32: return 4;
+    case PcmCoding::None: break;
+    }
+    return 0;
+}
+
+int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* p)
+{
+    // Shifts are done on unsigned values: the stored bits land in the top of the word.
+    switch (coding) {
+    case PcmCoding::U8: return static_cast<int32_t>(static_cast<uint32_t>(p[0] ^ 0x80u) << 24);
+    case PcmCoding::S8: return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24);
+    case PcmCoding::Ulaw:
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(AudioObjectUlawToLinear(p[0]))) << 16);
+    case PcmCoding::Alaw:
+        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(AudioObjectAlawToLinear(p[0]))) << 16);
+    case PcmCoding::U16: return static_cast<int32_t>(((swap ? BE(p, 2) : LE(p, 2)) ^ 0x8000u) << 16);
+    case PcmCoding::S16: return static_cast<int32_t>((swap ? BE(p, 2) : LE(p, 2)) << 16);
+    case PcmCoding::S24: return static_cast<int32_t>((swap ? BE(p, 3) : LE(p, 3)) << 8);
+    case PcmCoding::S32: return static_cast<int32_t>(swap ? BE(p, 4) : LE(p, 4));
+    case PcmCoding::None: break;
+    }
+    return 0;
+}
+
+void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t* p)
+{
+    const int32_t top8 = value >> 24;
+    const int32_t top16 = value >> 16;
+    const int32_t top24 = value >> 8;
+    auto put = [&](uint32_t v, int n) { swap ? PutBE(p, v, n) : PutLE(p, v, n); };
+    switch (coding) {
+    case PcmCoding::U8: p[0] = static_cast<uint8_t>(top8 ^ 0x80); break;
+    case PcmCoding::S8: p[0] = static_cast<uint8_t>(top8); break;
+    case PcmCoding::Ulaw: p[0] = AudioObjectLinearToUlaw(top16 + 8); break;
+    case PcmCoding::Alaw: p[0] = AudioObjectLinearToAlaw(top16 + 8); break;
+    case PcmCoding::U16: put(static_cast<uint32_t>(top16 ^ 0x8000), 2); break;
+    case PcmCoding::S16: put(static_cast<uint32_t>(top16), 2); break;
+    case PcmCoding::S24: put(static_cast<uint32_t>(top24), 3); break;
+    case PcmCoding::S32: put(static_cast<uint32_t>(value), 4); break;
+    case PcmCoding::None: break;
+    }
+}
+
+// ---- Generic PCM reader and writer ----
+
+namespace {
+constexpr int64_t kChunkSamples = 4096;
+}
+
+int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count)
+{
+    if (!stream || !stream->file || !stream->format || !buffer || count <= 0)
+        return 0;
+    const PcmCoding coding = AudioObjectFileCoding(stream->format->bytesPerSample, stream->format->style);
+    if (coding == PcmCoding::None) {
+        AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+        return 0;
+    }
+    // Without keep reading, nothing beyond the recorded total is returned.
+    int64_t want = count;
+    if (!stream->keepReading) {
+        const int64_t left = stream->totalSamples - stream->position;
+        if (left <= 0)
+            return 0;
+        want = std::min(want, left);
+    }
+    const int bps = AudioObjectCodingBytes(coding);
+    const bool swap = stream->byteSwap != 0;
+    // A file that another writer is extending may have grown since the last
+    // end of file was seen.
+    std::clearerr(stream->file);
+    uint8_t bytes[kChunkSamples * 3];
+    int64_t done = 0;
+    while (done < want) {
+        const int64_t n = std::min(want - done, kChunkSamples);
+        const size_t got = std::fread(bytes, 1, static_cast<size_t>(n * bps), stream->file);
+        const int64_t whole = static_cast<int64_t>(got) / bps;
+        for (int64_t i = 0; i < whole; ++i)
+            buffer[done + i] = AudioObjectDecodeSample(coding, swap, bytes + i * bps);
+        done += whole;
+        stream->position += whole;
+        if (whole < n) {
+            // Step back over a partly stored sample so that it is read whole
+            // once the rest of it reaches the file.
+            const long partial = static_cast<long>(got % static_cast<size_t>(bps));
+            if (std::ferror(stream->file))
+                AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+            else if (partial)
+                fseeko(stream->file, -static_cast<off_t>(partial), SEEK_CUR);
+            break;
+        }
+    }
+    return done;
+}
+
+int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t count)
+{
+    if (!stream)
+        return QL_NULL_POINTER;
+    if (!stream->file || !stream->format)
+        return AudioObjectSetError(stream, QL_CALLER_ERROR);
+    const int bytesPerSample = stream->format->bytesPerSample;
+    if (bytesPerSample < 1 || bytesPerSample > 3)
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    const PcmCoding coding = AudioObjectFileCoding(bytesPerSample, stream->format->style);
+    if (coding == PcmCoding::None)
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    if (count < 0 || (count > 0 && !buffer))
+        return AudioObjectSetError(stream, QL_CALLER_ERROR);
+    const bool swap = stream->byteSwap != 0;
+    uint8_t bytes[kChunkSamples * 3];
+    int code = QL_SUCCESS;
+    int64_t done = 0;
+    while (done < count) {
+        const int64_t n = std::min(count - done, kChunkSamples);
+        for (int64_t i = 0; i < n; ++i)
+            AudioObjectEncodeSample(coding, swap, buffer[done + i], bytes + i * bytesPerSample);
+        const size_t put = std::fwrite(bytes, 1, static_cast<size_t>(n * bytesPerSample), stream->file);
+        const int64_t whole = static_cast<int64_t>(put) / bytesPerSample;
+        done += whole;
+        stream->position += whole;
+        if (whole < n) {
+            code = QL_FILE_IO_ERROR;
+            break;
+        }
+    }
+    stream->totalSamples = std::max(stream->totalSamples, stream->position);
+    return AudioObjectSetError(stream, code);
+}

@@ -1,0 +1,143 @@
+// Internal routines shared by the library's stream sources: stream set-up and
+// byte positioning, the handler table and its lookup, byte-order helpers, the
+// sample codings, the generic PCM reader and writer, G.711, the WAV and memory
+// handler routines. Nothing here is visible to the library's callers.
+#pragma once
+
+#include <cstdint>
+
+#include "sndxioPrivate.h"
+
+// Limits applied to values read from file headers before they are used.
+constexpr int32_t QL_MAX_CHANNELS = 256;
+constexpr float QL_MAX_RATE = 1000000.0f;
+
+// Stores a code in the stream (when there is one) and returns it.
+inline int AudioObjectSetError(AudioObject* stream, int code)
+{
+    if (stream)
+        stream->error = code;
+    return code;
+}
+
+// Little- and big-endian words of n bytes (1 to 4) in memory.
+inline uint32_t AudioObjectLoadLE(const uint8_t* bytes, int n)
+{
+    uint32_t v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | bytes[i];
+    return v;
+}
+
+inline uint32_t AudioObjectLoadBE(const uint8_t* bytes, int n)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | bytes[i];
+    return v;
+}
+
+inline void AudioObjectStoreLE(uint8_t* bytes, uint32_t value, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+inline void AudioObjectStoreBE(uint8_t* bytes, uint32_t value, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * (n - 1 - i)));
+}
+
+// ---- Stream record and set-up (sndxioApi.cpp) ----
+
+// A zero-filled stream record with no handler selected (actual code -1);
+// null when memory runs out.
+AudioObject* AudioObjectNewRecord();
+// Runs the set-up of a stream whose constructor filled in kind, file, name,
+// format and codes: selects the handler and reads or writes the header. The
+// result is also left in the stream; the stream is marked opened on success.
+int AudioObjectSetup(AudioObject* stream);
+// Positions the stream at a byte offset of its sample data (memory streams:
+// the sample at offset divided by bytes per sample). 1 on failure.
+int AudioObjectSeekByte(AudioObject* stream, int64_t offset);
+// Copies a text into a new heap block; null for null or when memory runs out.
+char* AudioObjectCopyText(const char* text);
+
+// ---- Handler table, lookup and detection (autorw.cpp) ----
+
+extern const AudioObjectHandler AudioObjectHandlerTable[];
+extern const int AudioObjectHandlerCount;
+// Turns the requested format code into a handler name and selects the row.
+int AudioObjectSelectHandler(AudioObject* stream);
+// Selects the first row with the stream's handler name, ignoring letter case.
+int AudioObjectFindHandler(AudioObject* stream);
+// Replaces the stream's handler name; 2 when memory runs out.
+int AudioObjectSetHandlerName(AudioObject* stream, const char* name);
+// The "auto" row's header reader: detects the file's format and reads its header.
+int AudioObjectDetectFormat(AudioObject* stream);
+// Routines of a row that do nothing.
+int AudioObjectNoOp(AudioObject* stream);
+int64_t AudioObjectNoRead(AudioObject* stream, int32_t* buffer, int64_t count);
+int AudioObjectNoWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
+
+// ---- Format checks, byte order and sample codings (sampleformat.cpp) ----
+
+// 7 when the channels, rate or sample size of a format taken from a file
+// header could divide by zero, allocate absurdly or are not a finite positive
+// rate; else 0. Does not touch the stream's code.
+int AudioObjectCheckHeaderFormat(const AudioObject* stream);
+
+// Readers return the value; a short read leaves the file's end-of-file or
+// error flag set, which the caller checks. Writers return 6 when the file is
+// in error afterwards, else 0.
+uint16_t AudioObjectReadLE16(AudioObject* stream);
+uint16_t AudioObjectReadBE16(AudioObject* stream);
+uint32_t AudioObjectReadLE32(AudioObject* stream);
+uint32_t AudioObjectReadBE32(AudioObject* stream);
+int AudioObjectWriteLE16(AudioObject* stream, uint32_t value);
+int AudioObjectWriteBE16(AudioObject* stream, uint32_t value);
+int AudioObjectWriteLE32(AudioObject* stream, uint32_t value);
+int AudioObjectWriteBE32(AudioObject* stream, uint32_t value);
+uint16_t AudioObjectSwap16(uint16_t value);
+uint32_t AudioObjectSwap32(uint32_t value);
+// One 16-bit or 24-bit sample (the low bits of value) in the stream's byte order.
+int AudioObjectWriteSample16(AudioObject* stream, int32_t value);
+int AudioObjectWriteSample24(AudioObject* stream, int32_t value);
+// Four bytes, swapped when the stream's swap flag is set.
+int32_t AudioObjectReadSample32(AudioObject* stream);
+
+// How one stored sample is coded; None for a combination without a coder.
+enum class PcmCoding { None, U8, S8, Ulaw, Alaw, U16, S16, S24, S32 };
+// Codings of file samples (1 to 3 bytes) and of memory samples (1, 2 or 4 bytes).
+PcmCoding AudioObjectFileCoding(int bytesPerSample, int style);
+PcmCoding AudioObjectMemCoding(int bytesPerSample, int style);
+int AudioObjectCodingBytes(PcmCoding coding);
+// Converts a stored sample to the internal left-justified form and back.
+// Words are little-endian unless swap is set.
+int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* stored);
+void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t* stored);
+
+// The generic PCM sample reader and writer of the file handlers.
+int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count);
+int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
+
+// ---- G.711 on 16-bit linear values (g711.cpp) ----
+
+uint8_t AudioObjectLinearToUlaw(int32_t linear);
+int16_t AudioObjectUlawToLinear(uint8_t code);
+uint8_t AudioObjectLinearToAlaw(int32_t linear);
+int16_t AudioObjectAlawToLinear(uint8_t code);
+
+// ---- WAV handler (wav.cpp) ----
+
+int AudioObjectWavReadHeader(AudioObject* stream);
+int AudioObjectWavOpenWrite(AudioObject* stream);
+int AudioObjectWavWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
+int AudioObjectWavClose(AudioObject* stream);
+int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes);
+
+// ---- Memory handler (memrw.cpp) ----
+
+int64_t AudioObjectMemReadSamples(AudioObject* stream, int32_t* buffer, int64_t count);
+int AudioObjectMemWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
