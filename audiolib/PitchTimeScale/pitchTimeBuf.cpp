@@ -114,13 +114,16 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
         }
         // The deviation from the bin's own frequency, as phase over the
         // output hop; the bin frequency itself comes from the time reference.
-        double phase = 0.0;
-        if (k != 0 && k != sn / 2)
-            phase = s->accumulatedPhases[k] = WrapPhase(s->accumulatedPhases[k] + advance * stretch);
         const double mag = m * scale;
+        if (k == 0 || k == sn / 2) {
+            // No deviation here: the value stays real, with the sign it had
+            // (a negative offset must not come out positive).
+            syn[k] = im == 0.0 && re < 0.0 ? -mag : mag;
+            continue;
+        }
+        const double phase = s->accumulatedPhases[k] = WrapPhase(s->accumulatedPhases[k] + advance * stretch);
         syn[k] = mag * std::cos(phase);
-        if (k != 0 && k != sn / 2)
-            syn[sn - k] = mag * std::sin(phase);
+        syn[sn - k] = mag * std::sin(phase);
     }
     AudioObjectHfftInverse(syn, s->synthesisPlan);
 
