@@ -34,6 +34,52 @@ double* NewArray(int64_t count)
     return static_cast<double*>(AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(double), __FILE__, __LINE__));
 }
 
+// atan2 and sincos for the per-bin phase work, to about 1e-14, written
+// without branches so that the bin loops vectorise: the scaler spends most of
+// its time there, and the library routines' care for huge arguments is wasted
+// on phases within -pi..pi.
+constexpr double kRoundMagic = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+
+inline double RoundToInteger(double x) { return (x + kRoundMagic) - kRoundMagic; }
+
+inline double Atan2(double y, double x)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const double mx = ax > ay ? ax : ay, mn = ax > ay ? ay : ax;
+    // atan(mn/mx) on [0, 1]; above tan(pi/8) through atan(a) = pi/4 + atan((a-1)/(a+1)).
+    const bool upper = mn > 0.41421356237309503 * mx;
+    const double num = upper ? mn - mx : mn;
+    const double den = upper ? mn + mx : (mx == 0.0 ? 1.0 : mx);
+    const double t = num / den;
+    const double t2 = t * t;
+    constexpr double c[16] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13, 1.0 / 15,
+                              1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31};
+    const double t4 = t2 * t2;
+    // Two interleaved Horner chains (even and odd terms) halve the latency.
+    double even = c[14], odd = c[15];
+    for (int k = 12; k >= 0; k -= 2) {
+        even = c[k] + t4 * even;
+        odd = c[k + 1] + t4 * odd;
+    }
+    double a = t * (even - t2 * odd) + (upper ? kPi / 4 : 0.0);
+    a = ay > ax ? kPi / 2 - a : a;
+    a = x < 0.0 ? kPi - a : a;
+    return y < 0.0 ? -a : a;
+}
+
+inline void SinCos(double theta, double* sine, double* cosine)
+{
+    const double quarter = RoundToInteger(theta * (2.0 / kPi));
+    const double r = theta - quarter * (kPi / 2) - quarter * 6.123233995736766e-17;  // pi/2 in two parts
+    const double r2 = r * r;
+    const double s = r * (1.0 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0))))))));
+    const double c = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0))))))));
+    const int64_t q = static_cast<int64_t>(quarter);
+    const double sw = (q & 1) ? c : s, cw = (q & 1) ? s : c;
+    *sine = (q & 2) ? -sw : sw;
+    *cosine = ((q + 1) & 2) ? -cw : cw;
+}
+
 // Hann shape of half length h at tap i, times sin(x)/x with x = i pi / c
 // when c is above 0.
 double WindowTap(int32_t i, int32_t h, double c)
@@ -55,18 +101,17 @@ void UpdateStatistics(double x, double& mean, double& meanSquare, double& varian
 {
     const double n = std::max(std::min(count, window), 2.0);
     const double g = n - 1.0;
-    const double newMean = (g / n) * mean + x / n;
-    variance = x * x / g + meanSquare - (x / g + mean) * 2.0 * newMean + newMean * newMean * n / g;
-    meanSquare = meanSquare * g / n + x * x / n;
+    const double overN = 1.0 / n, overG = 1.0 / g;
+    const double newMean = (g * overN) * mean + x * overN;
+    variance = x * x * overG + meanSquare - (x * overG + mean) * 2.0 * newMean + newMean * newMean * n * overG;
+    meanSquare = meanSquare * g * overN + x * x * overN;
     mean = newMean;
     count = n + 1.0;
 }
 
 double WrapPhase(double p)
 {
-    if (p > kPi || p < -kPi)
-        p -= 2.0 * kPi * std::floor((p + kPi) / (2.0 * kPi));
-    return p;
+    return p - 2.0 * kPi * RoundToInteger(p * (0.5 / kPi));
 }
 
 void AnalyseFrame(AudioObjectPitchTimeState* s)
@@ -81,12 +126,17 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
     // at time t going to index t mod n, so that phases refer to absolute time.
     int64_t iw = Mod(s->inputTime - h, n);
     int64_t ir = Mod(s->inputTime - h, ringLength);
-    for (int32_t j = 0; j < q; ++j) {
-        work[iw] += s->inputRing[ir] * s->analysisWindow[j];
-        if (++iw == n)
-            iw = 0;
-        if (++ir == ringLength)
-            ir = 0;
+    for (int32_t j = 0; j < q;) {
+        // Stretches where neither index wraps.
+        const int64_t run = std::min({static_cast<int64_t>(q - j), n - iw, ringLength - ir});
+        double* w = work + iw;
+        const double* in = s->inputRing + ir;
+        const double* win = s->analysisWindow + j;
+        for (int64_t k = 0; k < run; ++k)
+            w[k] += in[k] * win[k];
+        j += static_cast<int32_t>(run);
+        iw = (iw + run) % n;
+        ir = (ir + run) % ringLength;
     }
     AudioObjectHfftForward(work, s->analysisPlan);
     s->inputTime += s->hopIn;
@@ -102,28 +152,49 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
     std::fill(syn, syn + sn, 0.0);
     const double stretch = static_cast<double>(s->hopOut) / s->hopIn;
     const double scale = s->pitch != 1.0 ? 1.0 / s->pitch : 1.0;
-    for (int32_t k = 0; k <= bins; ++k) {
+    // Bins 0 and n/2 have no imaginary part and no deviation: they stay real,
+    // with the sign they had (a negative offset must not come out positive).
+    double* mag = s->magnitudes;
+    double* prev = s->previousPhases;
+    double* acc = s->accumulatedPhases;
+    for (int32_t k = 0; k <= bins; k += bins) {
         const double re = a[k];
         const double im = (k == 0 || k == n / 2) ? 0.0 : a[n - k];
-        const double m = std::sqrt(re * re + im * im);
-        double advance = 0.0;
-        if (m != 0.0) {
-            const double p = std::atan2(im, re);
-            advance = WrapPhase(p - s->previousPhases[k]);
-            s->previousPhases[k] = p;
-        }
-        // The deviation from the bin's own frequency, as phase over the
-        // output hop; the bin frequency itself comes from the time reference.
-        const double mag = m * scale;
+        const double m = std::sqrt(re * re + im * im) * scale;
         if (k == 0 || k == sn / 2) {
-            // No deviation here: the value stays real, with the sign it had
-            // (a negative offset must not come out positive).
-            syn[k] = im == 0.0 && re < 0.0 ? -mag : mag;
-            continue;
+            syn[k] = im == 0.0 && re < 0.0 ? -m : m;
+        } else {
+            const double p = Atan2(im, re);
+            const double advance = m != 0.0 ? WrapPhase(p - prev[k]) : 0.0;
+            prev[k] = m != 0.0 ? p : prev[k];
+            acc[k] = WrapPhase(acc[k] + advance * stretch);
+            double sine, cosine;
+            SinCos(acc[k], &sine, &cosine);
+            syn[k] = m * cosine;
+            syn[sn - k] = m * sine;
         }
-        const double phase = s->accumulatedPhases[k] = WrapPhase(s->accumulatedPhases[k] + advance * stretch);
-        syn[k] = mag * std::cos(phase);
-        syn[sn - k] = mag * std::sin(phase);
+        if (bins == 0)
+            break;
+    }
+    // The inner bins in passes that vectorise: magnitude and phase; the phase
+    // advance since the last frame, which gives the bin's true frequency, and
+    // its accumulation over the output hop (the bin frequency itself comes from
+    // the time reference); the resynthesised values.
+    const int32_t last = bins - 1;
+    for (int32_t k = 1; k <= last; ++k) {
+        const double re = a[k], im = a[n - k];
+        mag[k] = std::sqrt(re * re + im * im);
+        const double p = Atan2(im, re);
+        const double advance = mag[k] != 0.0 ? WrapPhase(p - prev[k]) : 0.0;
+        prev[k] = mag[k] != 0.0 ? p : prev[k];
+        acc[k] = WrapPhase(acc[k] + advance * stretch);
+    }
+    for (int32_t k = 1; k <= last; ++k) {
+        double sine, cosine;
+        SinCos(acc[k], &sine, &cosine);
+        const double m = mag[k] * scale;
+        syn[k] = m * cosine;
+        syn[sn - k] = m * sine;
     }
     AudioObjectHfftInverse(syn, s->synthesisPlan);
 
@@ -144,12 +215,16 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
     const int64_t ringLength = 4 * static_cast<int64_t>(len);
     int64_t io = Mod(s->outputTime - h, ringLength);
     int64_t ig = Mod(s->outputTime - h, g);
-    for (int32_t j = 0; j < len; ++j) {
-        s->outputRing[io] += s->synthesisWindow[j] * frame[ig];
-        if (++io == ringLength)
-            io = 0;
-        if (++ig == g)
-            ig = 0;
+    for (int32_t j = 0; j < len;) {
+        const int64_t run = std::min({static_cast<int64_t>(len - j), ringLength - io, static_cast<int64_t>(g) - ig});
+        double* o = s->outputRing + io;
+        const double* f = frame + ig;
+        const double* win = s->synthesisWindow + j;
+        for (int64_t k = 0; k < run; ++k)
+            o[k] += win[k] * f[k];
+        j += static_cast<int32_t>(run);
+        io = (io + run) % ringLength;
+        ig = (ig + run) % g;
     }
     s->outputTime += s->synthesisHop;
 }
@@ -236,6 +311,7 @@ int AudioObjectPitchTimeBufInit(AudioObjectPitchTimeState* s, double rate, doubl
     s->inputRing = NewArray(4 * static_cast<int64_t>(q));
     s->outputRing = NewArray(4 * static_cast<int64_t>(q));
     s->previousPhases = NewArray(n / 2 + 1);
+    s->magnitudes = NewArray(n / 2 + 1);
     s->accumulatedPhases = NewArray(sn / 2 + 1);
     s->fftWork = NewArray(n + 2);
     s->synthesisWork = NewArray(sn + 2);
@@ -243,7 +319,7 @@ int AudioObjectPitchTimeBufInit(AudioObjectPitchTimeState* s, double rate, doubl
     s->analysisPlan = AudioObjectHfftNew(n);
     s->synthesisPlan = AudioObjectHfftNew(sn);
     if (!s->analysisWindow || !s->synthesisWindow || !s->inputRing || !s->outputRing || !s->previousPhases ||
-        !s->accumulatedPhases || !s->fftWork || !s->synthesisWork || (g != sn && !s->resampled) ||
+        !s->accumulatedPhases || !s->magnitudes || !s->fftWork || !s->synthesisWork || (g != sn && !s->resampled) ||
         !s->analysisPlan || !s->synthesisPlan)
         return QL_OUT_OF_MEMORY;
 
@@ -287,7 +363,7 @@ void AudioObjectPitchTimeBufDestroy(AudioObjectPitchTimeState* s)
     AudioObjectHfftFree(s->analysisPlan);
     AudioObjectHfftFree(s->synthesisPlan);
     for (double** a : {&s->analysisWindow, &s->synthesisWindow, &s->inputRing, &s->outputRing, &s->previousPhases,
-                       &s->accumulatedPhases, &s->fftWork, &s->synthesisWork, &s->resampled}) {
+                       &s->accumulatedPhases, &s->fftWork, &s->synthesisWork, &s->magnitudes, &s->resampled}) {
         AudioObjectDealloc(*a, __FILE__);
         *a = nullptr;
     }

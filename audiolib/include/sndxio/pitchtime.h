@@ -26,6 +26,7 @@ struct AudioObjectPitchTimeState {
     double* outputRing;                       // 4 * synthesisLength
     double* previousPhases;                   // fftSize / 2 + 1
     double* accumulatedPhases;                // synthesisFftSize / 2 + 1
+    double* magnitudes;                       // fftSize / 2 + 1, of the current frame
     double* fftWork;                          // fftSize + 2
     double* synthesisWork;                    // synthesisFftSize + 2
     double* resampled;                        // synthesisSize, when it differs from synthesisFftSize
