@@ -37,7 +37,8 @@ inline std::vector<int32_t> RunInBlocks(const std::vector<int32_t>& signal, int 
 // The block sizes every block must be indifferent to, in frames.
 inline const std::vector<std::vector<int64_t>>& BlockPatterns()
 {
-    static const std::vector<std::vector<int64_t>> patterns = {{1}, {7}, {256}, {4096}, {1, 4096, 7, 300, 256, 2}};
+    // Empty blocks too: a call with nothing to read must change nothing.
+    static const std::vector<std::vector<int64_t>> patterns = {{1}, {7}, {256}, {4096}, {1, 4096, 7, 0, 300, 256, 2}};
     return patterns;
 }
 
