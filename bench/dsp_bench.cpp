@@ -19,7 +19,7 @@
 namespace {
 
 constexpr double kRate = 44100.0;
-constexpr int64_t kBufferFrames = 22050;  // 500 ms
+constexpr int64_t kBufferFrames = 22050; // 500 ms
 
 const std::vector<int32_t>& Input()
 {
@@ -29,7 +29,7 @@ const std::vector<int32_t>& Input()
 
 AudioObjectFormat Format(int channels)
 {
-    AudioObjectFormat f{};
+    AudioObjectFormat f {};
     AudioObjectFormatSet(&f, static_cast<float>(kRate), 4, QL_STYLE_SIGNED, channels);
     return f;
 }
@@ -37,7 +37,7 @@ AudioObjectFormat Format(int channels)
 // Runs one block per 500 ms buffer of the input, round and round, keeping the
 // block's state as the engine does.
 void RunBuffers(benchmark::State& state, int channels,
-                const std::function<void(AudioObject* in, AudioObject* out)>& block)
+    const std::function<void(AudioObject* in, AudioObject* out)>& block)
 {
     const auto& input = Input();
     std::vector<int32_t> mono;
@@ -56,7 +56,8 @@ void RunBuffers(benchmark::State& state, int channels,
     for (auto _ : state) {
         if (at + kBufferFrames > frames)
             at = 0;
-        AudioObject* in = AudioObjectNewMemRead(&f, const_cast<int32_t*>(source + at * channels), kBufferFrames);
+        AudioObject* in
+            = AudioObjectNewMemRead(&f, const_cast<int32_t*>(source + at * channels), kBufferFrames);
         AudioObjectSetMemBuffer(out, outBuffer, 0);
         block(in, out);
         AudioObjectFree(in);
@@ -72,7 +73,8 @@ void RunBuffers(benchmark::State& state, int channels,
 void BM_Gain(benchmark::State& state)
 {
     AudioObjectGainState* st = nullptr;
-    RunBuffers(state, 2, [&](AudioObject* in, AudioObject* out) { AudioObjectGainBuf(in, out, 1.5f, &st, 0); });
+    RunBuffers(
+        state, 2, [&](AudioObject* in, AudioObject* out) { AudioObjectGainBuf(in, out, 1.5f, &st, 0); });
     AudioObjectDealloc(st, __FILE__);
 }
 
@@ -88,13 +90,14 @@ void BM_Filter(benchmark::State& state)
 void BM_DcFilter(benchmark::State& state)
 {
     float dc = 0.0f;
-    RunBuffers(state, 2, [&](AudioObject* in, AudioObject* out) { AudioObjectDcFilterBuf(in, out, 0.01f, &dc); });
+    RunBuffers(
+        state, 2, [&](AudioObject* in, AudioObject* out) { AudioObjectDcFilterBuf(in, out, 0.01f, &dc); });
 }
 
 void BM_Agc(benchmark::State& state)
 {
     AudioObjectAgcState* st = nullptr;
-    const float levels[2] = {0.15f, 0.15f};
+    const float levels[2] = { 0.15f, 0.15f };
     RunBuffers(state, 2, [&](AudioObject* in, AudioObject* out) {
         AudioObjectAgcBuf(in, out, 0.15f, 0.3f, 0.18f, &st, 0, levels, 0, 0.3f, 0.5f, 0.9f);
     });
@@ -176,7 +179,7 @@ void BM_FftwRoundTrip(benchmark::State& state)
 BENCHMARK(BM_FftwRoundTrip)->Arg(1024);
 #endif
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_Gain);
 BENCHMARK(BM_Filter);

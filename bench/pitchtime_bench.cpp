@@ -37,7 +37,7 @@ std::filesystem::path Folder()
 
 AudioObjectFormat Format(int bytes, int channels)
 {
-    AudioObjectFormat f{};
+    AudioObjectFormat f {};
     AudioObjectFormatSet(&f, kRate, bytes, QL_STYLE_SIGNED, channels);
     return f;
 }
@@ -65,9 +65,10 @@ double Seconds(std::chrono::steady_clock::time_point since)
 int64_t ScaleFile(const std::string& in, const std::string& out, double time)
 {
     AudioObject* src = AudioObjectOpenFile(in.c_str());
-    const AudioObjectFormat f2 = Format(2, 2), stereo4 = Format(4, 2), mono4 = Format(4, 1), mono2 = Format(2, 1);
+    const AudioObjectFormat f2 = Format(2, 2), stereo4 = Format(4, 2), mono4 = Format(4, 1),
+                            mono2 = Format(2, 1);
     AudioObject* dst = AudioObjectCreateFile(&f2, out.c_str(), QL_FORMAT_WAV);
-    AudioObjectPitchTimeState* states[2] = {nullptr, nullptr};
+    AudioObjectPitchTimeState* states[2] = { nullptr, nullptr };
     std::vector<int32_t> buffer(2 * kBufferFrames);
     for (;;) {
         int64_t got = 0;
@@ -75,8 +76,8 @@ int64_t ScaleFile(const std::string& in, const std::string& out, double time)
         if (got < 2)
             break;
         AudioObject* block = AudioObjectNewMemRead(&stereo4, buffer.data(), got / 2);
-        AudioObject* halves[2] = {AudioObjectNewMemWrite(&mono4, nullptr, got / 2),
-                                  AudioObjectNewMemWrite(&mono4, nullptr, got / 2)};
+        AudioObject* halves[2] = { AudioObjectNewMemWrite(&mono4, nullptr, got / 2),
+            AudioObjectNewMemWrite(&mono4, nullptr, got / 2) };
         AudioObjectSplitStereo(block, halves[0], halves[1]);
         AudioObject* scaled[2];
         for (int c = 0; c < 2; ++c) {
@@ -92,7 +93,7 @@ int64_t ScaleFile(const std::string& in, const std::string& out, double time)
         AudioObjectMemReopen(scaled[1], &right);
         if (AudioObjectMergeStereo(left, right, dst) != 0)
             std::fprintf(stderr, "merge failed\n");
-        for (AudioObject* s : {block, halves[0], halves[1], scaled[0], scaled[1], left, right})
+        for (AudioObject* s : { block, halves[0], halves[1], scaled[0], scaled[1], left, right })
             AudioObjectFree(s);
     }
     for (auto*& st : states) {
@@ -133,7 +134,7 @@ void BM_TempoBesideSox(benchmark::State& state)
         oursSeconds = Seconds(start);
         start = std::chrono::steady_clock::now();
         // sox's tempo factor is the speed: the inverse of our time factor.
-        if (Run({"sox", in, theirs, "tempo", std::to_string(1.0 / time)}) != 0)
+        if (Run({ "sox", in, theirs, "tempo", std::to_string(1.0 / time) }) != 0)
             state.SkipWithError("sox failed");
         soxSeconds = Seconds(start);
         state.SetIterationTime(oursSeconds);
@@ -147,7 +148,7 @@ void BM_TempoBesideSox(benchmark::State& state)
     std::filesystem::remove(theirs);
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_TempoBesideSox)->Arg(195)->Arg(55)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

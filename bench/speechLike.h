@@ -17,7 +17,8 @@ inline std::vector<int32_t> SpeechLike(int64_t frames, double rate)
     uint32_t noise = 2463534242u;
     for (int64_t i = 0; i < frames; ++i) {
         const double t = i / rate;
-        const double f0 = 140.0 + 40.0 * std::sin(2 * std::numbers::pi * 0.7 * t) + 15.0 * std::sin(2 * std::numbers::pi * 5.3 * t);
+        const double f0 = 140.0 + 40.0 * std::sin(2 * std::numbers::pi * 0.7 * t)
+            + 15.0 * std::sin(2 * std::numbers::pi * 5.3 * t);
         phase += 2 * std::numbers::pi * f0 / rate;
         if (phase > 2 * std::numbers::pi)
             phase -= 2 * std::numbers::pi;
@@ -27,7 +28,7 @@ inline std::vector<int32_t> SpeechLike(int64_t frames, double rate)
             for (int k = 1; k <= kHarmonics; ++k) {
                 const double f = k * f0;
                 double g = 0.0;
-                for (double formant : {500.0, 1500.0, 2500.0})
+                for (double formant : { 500.0, 1500.0, 2500.0 })
                     g += 1.0 / (1.0 + std::pow((f - formant * shift) / 150.0, 2));
                 harmonicGain[k] = g / k;
             }

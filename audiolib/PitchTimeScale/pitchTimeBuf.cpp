@@ -19,7 +19,10 @@ constexpr int64_t kNoEnd = 1000000000;
 constexpr int64_t kReadChunk = 1024;
 
 // x + 0.5 truncated toward zero.
-int64_t Round(double x) { return static_cast<int64_t>(x + 0.5); }
+int64_t Round(double x)
+{
+    return static_cast<int64_t>(x + 0.5);
+}
 
 // Index of a running time in a ring or frame of length m; times run negative
 // at the start, so this is the mathematical modulo.
@@ -31,16 +34,20 @@ inline int64_t Mod(int64_t t, int64_t m)
 
 double* NewArray(int64_t count)
 {
-    return static_cast<double*>(AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(double), __FILE__, __LINE__));
+    return static_cast<double*>(
+        AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(double), __FILE__, __LINE__));
 }
 
 // atan2 and sincos for the per-bin phase work, to about 1e-14, written
 // without branches so that the bin loops vectorise: the scaler spends most of
 // its time there, and the library routines' care for huge arguments is wasted
 // on phases within -pi..pi.
-constexpr double kRoundMagic = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+constexpr double kRoundMagic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
 
-inline double RoundToInteger(double x) { return (x + kRoundMagic) - kRoundMagic; }
+inline double RoundToInteger(double x)
+{
+    return (x + kRoundMagic) - kRoundMagic;
+}
 
 inline double Atan2(double y, double x)
 {
@@ -52,8 +59,8 @@ inline double Atan2(double y, double x)
     const double den = upper ? mn + mx : (mx == 0.0 ? 1.0 : mx);
     const double t = num / den;
     const double t2 = t * t;
-    constexpr double c[16] = {1.0,      1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,  1.0 / 11, 1.0 / 13, 1.0 / 15,
-                              1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31};
+    constexpr double c[16] = { 1.0, 1.0 / 3, 1.0 / 5, 1.0 / 7, 1.0 / 9, 1.0 / 11, 1.0 / 13, 1.0 / 15,
+        1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31 };
     const double t4 = t2 * t2;
     // Two interleaved Horner chains (even and odd terms) halve the latency.
     double even = c[14], odd = c[15];
@@ -70,10 +77,39 @@ inline double Atan2(double y, double x)
 inline void SinCos(double theta, double* sine, double* cosine)
 {
     const double quarter = RoundToInteger(theta * (2.0 / kPi));
-    const double r = theta - quarter * (kPi / 2) - quarter * 6.123233995736766e-17;  // pi/2 in two parts
+    const double r = theta - quarter * (kPi / 2) - quarter * 6.123233995736766e-17; // pi/2 in two parts
     const double r2 = r * r;
-    const double s = r * (1.0 + r2 * (-1.0 / 6 + r2 * (1.0 / 120 + r2 * (-1.0 / 5040 + r2 * (1.0 / 362880 + r2 * (-1.0 / 39916800 + r2 * (1.0 / 6227020800.0 + r2 * (-1.0 / 1307674368000.0))))))));
-    const double c = 1.0 + r2 * (-0.5 + r2 * (1.0 / 24 + r2 * (-1.0 / 720 + r2 * (1.0 / 40320 + r2 * (-1.0 / 3628800 + r2 * (1.0 / 479001600 + r2 * (-1.0 / 87178291200.0 + r2 * (1.0 / 20922789888000.0))))))));
+    const double s = r
+        * (1.0
+            + r2
+                * (-1.0 / 6
+                    + r2
+                        * (1.0 / 120
+                            + r2
+                                * (-1.0 / 5040
+                                    + r2
+                                        * (1.0 / 362880
+                                            + r2
+                                                * (-1.0 / 39916800
+                                                    + r2
+                                                        * (1.0 / 6227020800.0
+                                                            + r2 * (-1.0 / 1307674368000.0))))))));
+    const double c = 1.0
+        + r2
+            * (-0.5
+                + r2
+                    * (1.0 / 24
+                        + r2
+                            * (-1.0 / 720
+                                + r2
+                                    * (1.0 / 40320
+                                        + r2
+                                            * (-1.0 / 3628800
+                                                + r2
+                                                    * (1.0 / 479001600
+                                                        + r2
+                                                            * (-1.0 / 87178291200.0
+                                                                + r2 * (1.0 / 20922789888000.0))))))));
     const int64_t q = static_cast<int64_t>(quarter);
     const double sw = (q & 1) ? c : s, cw = (q & 1) ? s : c;
     *sine = (q & 2) ? -sw : sw;
@@ -97,13 +133,15 @@ double WindowTap(int32_t i, int32_t h, double c)
 
 // One sample into running mean, mean square and variance over a window of
 // samples (the count saturates at the window).
-void UpdateStatistics(double x, double& mean, double& meanSquare, double& variance, double& count, double window)
+void UpdateStatistics(
+    double x, double& mean, double& meanSquare, double& variance, double& count, double window)
 {
     const double n = std::max(std::min(count, window), 2.0);
     const double g = n - 1.0;
     const double overN = 1.0 / n, overG = 1.0 / g;
     const double newMean = (g * overN) * mean + x * overN;
-    variance = x * x * overG + meanSquare - (x * overG + mean) * 2.0 * newMean + newMean * newMean * n * overG;
+    variance
+        = x * x * overG + meanSquare - (x * overG + mean) * 2.0 * newMean + newMean * newMean * n * overG;
     meanSquare = meanSquare * g * overN + x * x * overN;
     mean = newMean;
     count = n + 1.0;
@@ -128,7 +166,7 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
     int64_t ir = Mod(s->inputTime - h, ringLength);
     for (int32_t j = 0; j < q;) {
         // Stretches where neither index wraps.
-        const int64_t run = std::min({static_cast<int64_t>(q - j), n - iw, ringLength - ir});
+        const int64_t run = std::min({ static_cast<int64_t>(q - j), n - iw, ringLength - ir });
         double* w = work + iw;
         const double* in = s->inputRing + ir;
         const double* win = s->analysisWindow + j;
@@ -216,7 +254,8 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
     int64_t io = Mod(s->outputTime - h, ringLength);
     int64_t ig = Mod(s->outputTime - h, g);
     for (int32_t j = 0; j < len;) {
-        const int64_t run = std::min({static_cast<int64_t>(len - j), ringLength - io, static_cast<int64_t>(g) - ig});
+        const int64_t run
+            = std::min({ static_cast<int64_t>(len - j), ringLength - io, static_cast<int64_t>(g) - ig });
         double* o = s->outputRing + io;
         const double* f = frame + ig;
         const double* win = s->synthesisWindow + j;
@@ -237,8 +276,8 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     const int64_t complete = s->outputTime - (s->synthesisLength - 1) / 2;
     const int64_t allowed = Round(s->time / s->pitch * static_cast<double>(s->inputCount));
     int64_t count = 0;
-    while (s->outputNext < complete && s->outputCount < allowed && s->outputNext < s->endPosition &&
-           count < bufLength) {
+    while (s->outputNext < complete && s->outputCount < allowed && s->outputNext < s->endPosition
+        && count < bufLength) {
         double& slot = s->outputRing[Mod(s->outputNext, ringLength)];
         double y = slot;
         slot = 0.0;
@@ -259,17 +298,20 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     return count > 0 ? AudioObjectWrite(out, buf, count, &written) : 0;
 }
 
-}  // namespace
+} // namespace
 
-int AudioObjectPitchTimeBufInit(AudioObjectPitchTimeState* s, double rate, double time, double pitch, int fftSize,
-                                int windowType)
+int AudioObjectPitchTimeBufInit(
+    AudioObjectPitchTimeState* s, double rate, double time, double pitch, int fftSize, int windowType)
 {
     if (!s || !(rate > 0.0) || fftSize <= 0 || windowType < 0 || windowType > 3)
         return QL_CALLER_ERROR;
     const int32_t n = fftSize + (fftSize & 1);
     if (n < 8 || n > kMaxFftSize || (n & (n - 1)) != 0)
         return QL_CALLER_ERROR;
-    int32_t q = windowType == 0 ? 4 * n - 1 : windowType == 1 ? 2 * n - 1 : windowType == 2 ? n - 1 : n / 2 - 1;
+    int32_t q = windowType == 0 ? 4 * n - 1
+        : windowType == 1       ? 2 * n - 1
+        : windowType == 2       ? n - 1
+                                : n / 2 - 1;
     if ((q & 1) == 0)
         --q;
     const double r = pitch != 1.0 ? time * pitch : time;
@@ -318,9 +360,9 @@ int AudioObjectPitchTimeBufInit(AudioObjectPitchTimeState* s, double rate, doubl
     s->resampled = g != sn ? NewArray(g) : nullptr;
     s->analysisPlan = AudioObjectHfftNew(n);
     s->synthesisPlan = AudioObjectHfftNew(sn);
-    if (!s->analysisWindow || !s->synthesisWindow || !s->inputRing || !s->outputRing || !s->previousPhases ||
-        !s->accumulatedPhases || !s->magnitudes || !s->fftWork || !s->synthesisWork || (g != sn && !s->resampled) ||
-        !s->analysisPlan || !s->synthesisPlan)
+    if (!s->analysisWindow || !s->synthesisWindow || !s->inputRing || !s->outputRing || !s->previousPhases
+        || !s->accumulatedPhases || !s->magnitudes || !s->fftWork || !s->synthesisWork
+        || (g != sn && !s->resampled) || !s->analysisPlan || !s->synthesisPlan)
         return QL_OUT_OF_MEMORY;
 
     // Analysis window: Hann, times a sinc when it is longer than the FFT,
@@ -362,16 +404,17 @@ void AudioObjectPitchTimeBufDestroy(AudioObjectPitchTimeState* s)
         return;
     AudioObjectHfftFree(s->analysisPlan);
     AudioObjectHfftFree(s->synthesisPlan);
-    for (double** a : {&s->analysisWindow, &s->synthesisWindow, &s->inputRing, &s->outputRing, &s->previousPhases,
-                       &s->accumulatedPhases, &s->fftWork, &s->synthesisWork, &s->magnitudes, &s->resampled}) {
+    for (double** a :
+        { &s->analysisWindow, &s->synthesisWindow, &s->inputRing, &s->outputRing, &s->previousPhases,
+            &s->accumulatedPhases, &s->fftWork, &s->synthesisWork, &s->magnitudes, &s->resampled }) {
         AudioObjectDealloc(*a, __FILE__);
         *a = nullptr;
     }
     s->analysisPlan = s->synthesisPlan = nullptr;
 }
 
-int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, double time, int fftSize, int windowType,
-                            AudioObjectPitchTimeState** state)
+int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, double time, int fftSize,
+    int windowType, AudioObjectPitchTimeState** state)
 {
     if (!in || !out || !state || AudioObjectGetChannels(out) != 1)
         return QL_CALLER_ERROR;
@@ -381,7 +424,8 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
         if (!s)
             return QL_OUT_OF_MEMORY;
         // A set-up that fails is undone whole, so the next call starts afresh.
-        const int code = AudioObjectPitchTimeBufInit(s, AudioObjectGetRate(in), time, pitch, fftSize, windowType);
+        const int code
+            = AudioObjectPitchTimeBufInit(s, AudioObjectGetRate(in), time, pitch, fftSize, windowType);
         if (code != 0) {
             AudioObjectPitchTimeBufDestroy(s);
             AudioObjectDealloc(s, __FILE__);

@@ -16,7 +16,7 @@ using BlockCall = std::function<int(AudioObject* in, AudioObject* out, int lastC
 // Feeds the signal in pieces of the given frame counts (repeated in turn),
 // the last piece with the last-call flag, and returns the output gathered.
 inline std::vector<int32_t> RunInBlocks(const std::vector<int32_t>& signal, int channels, float rate,
-                                        const std::vector<int64_t>& frames, const BlockCall& call)
+    const std::vector<int64_t>& frames, const BlockCall& call)
 {
     AudioObject* out = sndxiotest::MemWrite(rate, channels);
     const int64_t total = static_cast<int64_t>(signal.size()) / channels;
@@ -38,7 +38,8 @@ inline std::vector<int32_t> RunInBlocks(const std::vector<int32_t>& signal, int 
 inline const std::vector<std::vector<int64_t>>& BlockPatterns()
 {
     // Empty blocks too: a call with nothing to read must change nothing.
-    static const std::vector<std::vector<int64_t>> patterns = {{1}, {7}, {256}, {4096}, {1, 4096, 7, 0, 300, 256, 2}};
+    static const std::vector<std::vector<int64_t>> patterns
+        = { { 1 }, { 7 }, { 256 }, { 4096 }, { 1, 4096, 7, 0, 300, 256, 2 } };
     return patterns;
 }
 
@@ -62,14 +63,15 @@ inline std::vector<std::vector<int32_t>> FullScaleSignals(int64_t frames, int ch
     for (int64_t i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
             square[i * channels + c] = (static_cast<int64_t>(i * 2 * 30 / rate) % 2) ? INT32_MIN : INT32_MAX;
-    return {noise, square, dc};
+    return { noise, square, dc };
 }
 
 // No sample beyond 24-bit full scale, shifted into the 32-bit form.
 inline void ExpectWithinFullScale(const std::vector<int32_t>& v, const char* what)
 {
     for (size_t i = 0; i < v.size(); ++i)
-        ASSERT_LE(std::abs(static_cast<int64_t>(v[i])), int64_t(QL_FULL_SCALE_24) << 8) << what << " at " << i;
+        ASSERT_LE(std::abs(static_cast<int64_t>(v[i])), int64_t(QL_FULL_SCALE_24) << 8)
+            << what << " at " << i;
 }
 
-}  // namespace dsptest
+} // namespace dsptest

@@ -29,13 +29,13 @@ std::vector<long double> DirectHalfcomplex(const std::vector<double>& x)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Hfft, MatchesDirectDftAtScalerSizes)
 {
     std::mt19937 rng(7);
     std::uniform_real_distribution<double> u(-1.0, 1.0);
-    for (int n : {2, 4, 8, 16, 64, 512, 1024, 2048}) {
+    for (int n : { 2, 4, 8, 16, 64, 512, 1024, 2048 }) {
         std::vector<double> x(n);
         for (auto& v : x)
             v = u(rng);
@@ -89,6 +89,6 @@ TEST(Hfft, ImpulseAndSineLayout)
 
 TEST(Hfft, RefusesSizesThatAreNotPowersOfTwo)
 {
-    for (int n : {0, 1, 3, 6, 1000, -8})
+    for (int n : { 0, 1, 3, 6, 1000, -8 })
         EXPECT_EQ(AudioObjectHfftNew(n), nullptr) << n;
 }

@@ -9,8 +9,8 @@ namespace {
 
 constexpr float kRate = 44100.0f;
 
-std::vector<int32_t> Scale(const std::vector<int32_t>& x, double time, const std::vector<int64_t>& blocks,
-                           double pitch = 1.0)
+std::vector<int32_t> Scale(
+    const std::vector<int32_t>& x, double time, const std::vector<int64_t>& blocks, double pitch = 1.0)
 {
     AudioObjectPitchTimeState* st = nullptr;
     auto y = dsptest::RunInBlocks(x, 1, kRate, blocks, [&](AudioObject* in, AudioObject* out, int) {
@@ -39,14 +39,17 @@ double ToneFrequency(const std::vector<int32_t>& v, size_t from, size_t to)
     return crossings * kRate / (last - first);
 }
 
-}  // namespace
+} // namespace
 
 TEST(PitchTime, HopsFollowTheSpeed)
 {
-    struct Case { double time; int hopIn, hopOut; };
-    for (const Case& c : {Case{1.0, 256, 256}, Case{2.0, 128, 256}, Case{0.5, 256, 128}, Case{1.95, 131, 255},
-                          Case{0.55, 256, 141}}) {
-        AudioObjectPitchTimeState st{};
+    struct Case {
+        double time;
+        int hopIn, hopOut;
+    };
+    for (const Case& c : { Case { 1.0, 256, 256 }, Case { 2.0, 128, 256 }, Case { 0.5, 256, 128 },
+             Case { 1.95, 131, 255 }, Case { 0.55, 256, 141 } }) {
+        AudioObjectPitchTimeState st {};
         ASSERT_EQ(AudioObjectPitchTimeBufInit(&st, kRate, c.time, 1.0, 1024, 1), 0);
         EXPECT_EQ(st.analysisLength, 2047);
         EXPECT_EQ(st.hopIn, c.hopIn) << c.time;
@@ -65,10 +68,13 @@ TEST(PitchTime, RefusesStereoOutputAndImpossibleSizes)
     AudioObjectPitchTimeState* st = nullptr;
     EXPECT_EQ(AudioObjectPitchTimeBuf(in, stereo, 1.0, 1.0, 1024, 1, &st), QL_CALLER_ERROR);
     EXPECT_EQ(AudioObjectGetPositionFrame(in), 0);
-    struct Case { double time, pitch; int fft, window; };
-    for (const Case& c : {Case{0.0, 1.0, 1024, 1}, Case{-1.0, 1.0, 1024, 1}, Case{1.0, 1.0, 1000, 1},
-                          Case{1.0, 1.0, 1024, 7}, Case{1e9, 1.0, 1024, 1}, Case{1.0, 0.0, 1024, 1},
-                          Case{1e-9, 1.0, 1024, 1}}) {
+    struct Case {
+        double time, pitch;
+        int fft, window;
+    };
+    for (const Case& c : { Case { 0.0, 1.0, 1024, 1 }, Case { -1.0, 1.0, 1024, 1 },
+             Case { 1.0, 1.0, 1000, 1 }, Case { 1.0, 1.0, 1024, 7 }, Case { 1e9, 1.0, 1024, 1 },
+             Case { 1.0, 0.0, 1024, 1 }, Case { 1e-9, 1.0, 1024, 1 } }) {
         EXPECT_EQ(AudioObjectPitchTimeBuf(in, mono, c.pitch, c.time, c.fft, c.window, &st), QL_CALLER_ERROR)
             << c.time << " " << c.fft << " " << c.window;
         EXPECT_EQ(st, nullptr);
@@ -86,8 +92,8 @@ TEST(PitchTime, KeepsDurationRatioAndPitchAtEverySpeed)
     const auto noise = dsptest::Noise(x.size(), 1e6, 4);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] += noise[i];
-    for (double time : {0.5, 0.55, 0.75, 1.0, 1.5, 1.95, 2.0}) {
-        const auto y = Scale(x, time, {22050});
+    for (double time : { 0.5, 0.55, 0.75, 1.0, 1.5, 1.95, 2.0 }) {
+        const auto y = Scale(x, time, { 22050 });
         const double ratio = double(y.size()) / x.size();
         EXPECT_NEAR(ratio / time, 1.0, 0.01) << time;
         const double f = ToneFrequency(y, y.size() / 4, y.size() - 4096);
@@ -96,7 +102,8 @@ TEST(PitchTime, KeepsDurationRatioAndPitchAtEverySpeed)
         double e = 0;
         for (size_t i = y.size() / 2; i < y.size(); ++i)
             e += double(y[i]) * y[i];
-        EXPECT_NEAR(std::sqrt(e / (y.size() - y.size() / 2)) / (0.3 * 2147483647.0 / std::sqrt(2.0)), 1.0, 0.05)
+        EXPECT_NEAR(
+            std::sqrt(e / (y.size() - y.size() / 2)) / (0.3 * 2147483647.0 / std::sqrt(2.0)), 1.0, 0.05)
             << time;
     }
 }
@@ -104,7 +111,7 @@ TEST(PitchTime, KeepsDurationRatioAndPitchAtEverySpeed)
 TEST(PitchTime, SpeedOneGivesTheInputDelayed)
 {
     auto x = dsptest::Noise(3 * 44100, 0.2 * 2147483647.0, 8);
-    const auto y = Scale(x, 1.0, {4096});
+    const auto y = Scale(x, 1.0, { 4096 });
     // Whole frames only: the last partial frame waits for more input.
     ASSERT_LE(y.size(), x.size());
     ASSERT_GT(y.size(), x.size() - 256);
@@ -126,8 +133,8 @@ TEST(PitchTime, BlockSizeDoesNotChangeTheOutput)
     const auto noise = dsptest::Noise(x.size(), 2e8, 6);
     for (size_t i = 0; i < x.size(); ++i)
         x[i] += noise[i];
-    for (double time : {0.55, 1.95}) {
-        const auto whole = Scale(x, time, {1 << 30});
+    for (double time : { 0.55, 1.95 }) {
+        const auto whole = Scale(x, time, { 1 << 30 });
         for (const auto& pattern : dsptest::BlockPatterns())
             EXPECT_EQ(Scale(x, time, pattern), whole) << time << " pattern " << pattern[0];
     }
@@ -136,7 +143,7 @@ TEST(PitchTime, BlockSizeDoesNotChangeTheOutput)
 TEST(PitchTime, PitchFactorMovesTheTone)
 {
     const auto x = sndxiotest::Sine(400, kRate, 2 * 44100, 1, 0.3 * 2147483647.0);
-    const auto y = Scale(x, 1.0, {4096}, 1.25);
+    const auto y = Scale(x, 1.0, { 4096 }, 1.25);
     ASSERT_GT(y.size(), x.size() / 2);
     EXPECT_NEAR(ToneFrequency(y, y.size() / 4, y.size() - 4096) / 500.0, 1.0, 0.02);
 }

@@ -15,7 +15,9 @@ constexpr float kRate = 44100.0f;
 
 dsptest::BlockCall Gain(float gain, AudioObjectGainState** st)
 {
-    return [=](AudioObject* in, AudioObject* out, int last) { return AudioObjectGainBuf(in, out, gain, st, last); };
+    return [=](AudioObject* in, AudioObject* out, int last) {
+        return AudioObjectGainBuf(in, out, gain, st, last);
+    };
 }
 
 dsptest::BlockCall Filter(int type, float freq, float q, float gain, AudioObjectFilterState** st)
@@ -25,7 +27,8 @@ dsptest::BlockCall Filter(int type, float freq, float q, float gain, AudioObject
     };
 }
 
-std::vector<int32_t> RunGain(const std::vector<int32_t>& x, int channels, float gain, std::vector<int64_t> blocks)
+std::vector<int32_t> RunGain(
+    const std::vector<int32_t>& x, int channels, float gain, std::vector<int64_t> blocks)
 {
     AudioObjectGainState* st = nullptr;
     auto y = RunInBlocks(x, channels, kRate, blocks, Gain(gain, &st));
@@ -48,12 +51,12 @@ std::vector<int64_t> HalfWavePeaks(const std::vector<int32_t>& v)
     return peaks;
 }
 
-}  // namespace
+} // namespace
 
 TEST(PeakLimiter, CurveKeepsTheKneeAndPutsThePeakOnTheCeiling)
 {
     const int32_t k = QL_LIMITER_KNEE, c = QL_FULL_SCALE_24;
-    std::vector<int32_t> run = {k + 1, 6000000, 12000000, 6000000, -(k + 1), -12000000};
+    std::vector<int32_t> run = { k + 1, 6000000, 12000000, 6000000, -(k + 1), -12000000 };
     AudioObjectPeakLimiterCurve(run.data(), 6, 1, k, c, 12000000);
     EXPECT_EQ(run[2], c);
     EXPECT_EQ(run[5], -c);
@@ -83,7 +86,7 @@ TEST(PeakLimiter, HalfWavesAboveFullScaleEndExactlyAtFullScale)
     }
     // The same through a low-pass far below its corner with gain 2.
     AudioObjectFilterState* st = nullptr;
-    const auto y = RunInBlocks(x, 1, kRate, {1000}, Filter(0, 8000, 1, 2.0f, &st));
+    const auto y = RunInBlocks(x, 1, kRate, { 1000 }, Filter(0, 8000, 1, 2.0f, &st));
     const auto peaks = HalfWavePeaks(y);
     for (size_t i = 1; i + 1 < peaks.size(); ++i)
         ASSERT_EQ(peaks[i], int64_t(QL_FULL_SCALE_24) << 8) << "half-wave " << i;
@@ -134,11 +137,11 @@ TEST(PeakLimiter, HeldBackTailStaysBoundedOnEndlessLoudSignals)
 TEST(GainAndFilter, NeverBeyondFullScale)
 {
     for (const auto& x : dsptest::FullScaleSignals(20000, 2, kRate)) {
-        for (float g : {1.0f, 4.0f, 300.0f, -2.0f})
-            dsptest::ExpectWithinFullScale(RunGain(x, 2, g, {1000}), "gain");
-        for (int type : {0, 1, 2}) {
+        for (float g : { 1.0f, 4.0f, 300.0f, -2.0f })
+            dsptest::ExpectWithinFullScale(RunGain(x, 2, g, { 1000 }), "gain");
+        for (int type : { 0, 1, 2 }) {
             AudioObjectFilterState* st = nullptr;
-            const auto y = RunInBlocks(x, 2, kRate, {777}, Filter(type, 1000, 50, 8, &st));
+            const auto y = RunInBlocks(x, 2, kRate, { 777 }, Filter(type, 1000, 50, 8, &st));
             EXPECT_EQ(y.size(), x.size());
             dsptest::ExpectWithinFullScale(y, "filter");
             AudioObjectDealloc(st, __FILE__);
@@ -161,7 +164,7 @@ TEST(GainAndFilter, BlockSizeDoesNotChangeTheOutput)
     };
     for (size_t b = 0; b < blocks.size(); ++b) {
         void* st = nullptr;
-        const auto whole = RunInBlocks(x, 2, kRate, {1 << 30}, blocks[b](&st));
+        const auto whole = RunInBlocks(x, 2, kRate, { 1 << 30 }, blocks[b](&st));
         AudioObjectDealloc(st, __FILE__);
         ASSERT_EQ(whole.size(), x.size());
         for (const auto& pattern : dsptest::BlockPatterns()) {
@@ -176,15 +179,18 @@ TEST(GainAndFilter, BlockSizeDoesNotChangeTheOutput)
 TEST(Filter, ResponseFollowsTheDesign)
 {
     // Steady-state amplitude of a sine against the section's transfer function.
-    struct Case { int type; float corner, q, gain, tone; };
-    const Case cases[] = {{0, 1000, 1, 1, 100},  {0, 1000, 1, 1, 3000}, {1, 1000, 2, 1, 1000},
-                          {1, 1000, 2, 1, 300},  {2, 1000, 1, 1, 100},  {2, 1000, 1, 2, 15000},
-                          {0, 2000, 0.5f, 0.5f, 500}};
+    struct Case {
+        int type;
+        float corner, q, gain, tone;
+    };
+    const Case cases[]
+        = { { 0, 1000, 1, 1, 100 }, { 0, 1000, 1, 1, 3000 }, { 1, 1000, 2, 1, 1000 }, { 1, 1000, 2, 1, 300 },
+              { 2, 1000, 1, 1, 100 }, { 2, 1000, 1, 2, 15000 }, { 0, 2000, 0.5f, 0.5f, 500 } };
     for (const auto& c : cases) {
         const double amp = 0.1 * 2147483647.0;
         const auto x = Sine(c.tone, kRate, 44100, 1, amp);
         AudioObjectFilterState* st = nullptr;
-        const auto y = RunInBlocks(x, 1, kRate, {4096}, Filter(c.type, c.corner, c.q, c.gain, &st));
+        const auto y = RunInBlocks(x, 1, kRate, { 4096 }, Filter(c.type, c.corner, c.q, c.gain, &st));
         const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * c.tone / kRate);
         const std::complex<double> den = 1.0 - double(st->c1) * z + double(st->c2) * z * z;
         std::complex<double> num = st->b0;
@@ -201,11 +207,11 @@ TEST(Filter, ResponseFollowsTheDesign)
     }
     // Low-pass gain at 0 Hz is G; high-pass gain at half the rate is G.
     AudioObjectFilterState* st = nullptr;
-    RunInBlocks(std::vector<int32_t>(10, 0), 1, kRate, {10}, Filter(0, 500, 1, 3, &st));
+    RunInBlocks(std::vector<int32_t>(10, 0), 1, kRate, { 10 }, Filter(0, 500, 1, 3, &st));
     EXPECT_NEAR(st->b0 / (1 - st->c1 + st->c2), 3.0, 1e-5);
     AudioObjectDealloc(st, __FILE__);
     st = nullptr;
-    RunInBlocks(std::vector<int32_t>(10, 0), 1, kRate, {10}, Filter(2, 500, 1, 3, &st));
+    RunInBlocks(std::vector<int32_t>(10, 0), 1, kRate, { 10 }, Filter(2, 500, 1, 3, &st));
     EXPECT_NEAR(4 * st->b0 / (1 + st->c1 + st->c2), 3.0, 1e-5);
     AudioObjectDealloc(st, __FILE__);
 }
@@ -214,7 +220,7 @@ TEST(Filter, UnknownTypeOutputsSilenceAndBadCallsAreRefused)
 {
     const auto x = Sine(440, kRate, 2000, 1, 1e9);
     AudioObjectFilterState* st = nullptr;
-    const auto y = RunInBlocks(x, 1, kRate, {500}, Filter(3, 1000, 1, 1, &st));
+    const auto y = RunInBlocks(x, 1, kRate, { 500 }, Filter(3, 1000, 1, 1, &st));
     EXPECT_EQ(y, std::vector<int32_t>(x.size(), 0));
 
     // A state made for one channel refuses a stereo stream.
@@ -235,8 +241,8 @@ TEST(DcFilter, RemovesAnOffsetWithItsTimeConstant)
     const double offset = 0.25 * 2147483647.0;
     std::vector<int32_t> x(44100, static_cast<int32_t>(offset));
     float dc = 0.0f;
-    const float seconds = 0.01f;  // estimate time constant 0.2 * 10 ms = 88.2 samples
-    const auto y = RunInBlocks(x, 1, kRate, {1 << 30}, [&](AudioObject* in, AudioObject* out, int) {
+    const float seconds = 0.01f; // estimate time constant 0.2 * 10 ms = 88.2 samples
+    const auto y = RunInBlocks(x, 1, kRate, { 1 << 30 }, [&](AudioObject* in, AudioObject* out, int) {
         return AudioObjectDcFilterBuf(in, out, seconds, &dc);
     });
     ASSERT_EQ(y.size(), x.size());
@@ -247,9 +253,8 @@ TEST(DcFilter, RemovesAnOffsetWithItsTimeConstant)
 
     // A time constant that makes b exceed 1 keeps the estimate where it is.
     dc = 0.1f;
-    const auto same = RunInBlocks(x, 1, kRate, {1 << 30}, [&](AudioObject* in, AudioObject* out, int) {
-        return AudioObjectDcFilterBuf(in, out, -1.0f, &dc);
-    });
+    const auto same = RunInBlocks(x, 1, kRate, { 1 << 30 },
+        [&](AudioObject* in, AudioObject* out, int) { return AudioObjectDcFilterBuf(in, out, -1.0f, &dc); });
     EXPECT_FLOAT_EQ(dc, 0.1f);
     EXPECT_NEAR(same[1000], offset - 0.1 * 2147483647.0, 200);
 }
@@ -265,7 +270,7 @@ TEST(DcFilter, MonoBlocksCarryTheEstimateExactly)
             return AudioObjectDcFilterBuf(in, out, 0.02f, &dc);
         });
     };
-    const auto whole = run({1 << 30});
+    const auto whole = run({ 1 << 30 });
     for (const auto& pattern : dsptest::BlockPatterns())
         EXPECT_EQ(run(pattern), whole) << pattern[0];
 }

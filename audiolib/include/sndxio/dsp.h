@@ -12,7 +12,7 @@
 #include "sndxio/stream.h"
 
 constexpr int32_t QL_FULL_SCALE_24 = 8388607;
-constexpr int32_t QL_LIMITER_KNEE = 3355442;  // 0.4 of full scale, truncated
+constexpr int32_t QL_LIMITER_KNEE = 3355442; // 0.4 of full scale, truncated
 // Most frames a limiter holds back per channel. A run above the knee that goes
 // on longer is limited in pieces of this many frames.
 constexpr int32_t QL_LIMITER_TAIL_FRAMES = 2048;
@@ -20,27 +20,27 @@ constexpr int32_t QL_LIMITER_TAIL_FRAMES = 2048;
 // Peak limiter of one channel. The gain, filter and AGC states start with one.
 struct AudioObjectLimiterState {
     int32_t knee;
-    int32_t ceiling;       // 0 .. 8388607
-    int32_t tailPending;   // samples are held back from the previous block
-    int64_t limitedCount;  // samples remapped so far
-    int32_t* tail;         // held-back samples (24-bit), room for QL_LIMITER_TAIL_FRAMES; null holds nothing back
-    int32_t tailStart;     // first frame of the trailing run found in the last block, -1 for none
-    int32_t tailLength;    // held-back frames
-    int32_t carriedPeak;   // peak of a run cut at the hold-back bound, for the piece that follows; 0 for none
-    int32_t channels;      // channels of the state array this record belongs to
+    int32_t ceiling; // 0 .. 8388607
+    int32_t tailPending; // samples are held back from the previous block
+    int64_t limitedCount; // samples remapped so far
+    int32_t* tail; // held-back samples (24-bit), room for QL_LIMITER_TAIL_FRAMES; null holds nothing back
+    int32_t tailStart; // first frame of the trailing run found in the last block, -1 for none
+    int32_t tailLength; // held-back frames
+    int32_t carriedPeak; // peak of a run cut at the hold-back bound, for the piece that follows; 0 for none
+    int32_t channels; // channels of the state array this record belongs to
 };
 
 struct AudioObjectGainState {
     AudioObjectLimiterState limiter;
-    int64_t samplesWritten;  // samples written by the last call (all channels)
+    int64_t samplesWritten; // samples written by the last call (all channels)
 };
 
 struct AudioObjectFilterState {
     AudioObjectLimiterState limiter;
-    int32_t type;  // 0 low-pass, 1 band-pass, 2 high-pass; others output 0
+    int32_t type; // 0 low-pass, 1 band-pass, 2 high-pass; others output 0
     float y1, y2;
     float c1, c2, b0;
-    int64_t samplesWritten;  // samples written by the last call (all channels)
+    int64_t samplesWritten; // samples written by the last call (all channels)
 };
 
 // The leftover list holds one memory stream per input (or none); they belong
@@ -48,36 +48,37 @@ struct AudioObjectFilterState {
 struct AudioObjectMixState {
     float gain;
     AudioObjectList* leftovers;
-    int64_t samplesWritten;  // samples written by the last call
+    int64_t samplesWritten; // samples written by the last call
 };
 
 struct AudioObjectAgcState {
     AudioObjectLimiterState limiter;
     double level;
     double detector;
-    double levelCoef, levelCoefRest;        // a and 1 - a
-    double detectorCoef, detectorCoefRest;  // b and 1 - b
+    double levelCoef, levelCoefRest; // a and 1 - a
+    double detectorCoef, detectorCoefRest; // b and 1 - b
     double threshold;
     int32_t fadeInDone;
-    int64_t fadeInFrames;   // frames of the start ramp, and frames ramped so far
+    int64_t fadeInFrames; // frames of the start ramp, and frames ramped so far
     int64_t fadeInPosition;
-    int64_t samplesProcessed;  // samples written by the last call (all channels)
-    float hfY1, hfY2, hfC1, hfC2, hfB0;  // first-difference high-frequency detector
-    double hfCoef, hfCoefRest;           // h and 1 - h
+    int64_t samplesProcessed; // samples written by the last call (all channels)
+    float hfY1, hfY2, hfC1, hfC2, hfB0; // first-difference high-frequency detector
+    double hfCoef, hfCoefRest; // h and 1 - h
     float hfLevel;
 };
 
 // Each returns 0 or a code. State arrays are one record per channel, made by
 // the first call in one allocation: free them with AudioObjectDealloc.
 int AudioObjectMixBuf(AudioObjectList* inputs, AudioObject* out, float gain, float* peak, int* clipped,
-                      AudioObjectMixState** state, int lastCall);
-int AudioObjectGainBuf(AudioObject* in, AudioObject* out, float gain, AudioObjectGainState** state, int lastCall);
+    AudioObjectMixState** state, int lastCall);
+int AudioObjectGainBuf(
+    AudioObject* in, AudioObject* out, float gain, AudioObjectGainState** state, int lastCall);
 int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float frequency, float q, float gain,
-                         AudioObjectFilterState** state, int lastCall);
+    AudioObjectFilterState** state, int lastCall);
 int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, float* dc);
 int AudioObjectAgcBuf(AudioObject* in, AudioObject* out, float levelTime, float thresholdFactor, float target,
-                      AudioObjectAgcState** state, int lastCall, const float* initialLevels, int separateChannels,
-                      float highCut, float expansion, float ceiling);
+    AudioObjectAgcState** state, int lastCall, const float* initialLevels, int separateChannels,
+    float highCut, float expansion, float ceiling);
 
 // Limits an interleaved block of count 24-bit samples in place. The first
 // frames of the block are room for the held-back tails (limiters[0].tailLength
@@ -85,9 +86,10 @@ int AudioObjectAgcBuf(AudioObject* in, AudioObject* out, float levelTime, float 
 // Returns the number of samples at the start of the block that are final.
 // With null samples every tail is flushed in place (AudioObjectPeakLimiterFlush)
 // and the number of flushed frames is returned.
-int64_t AudioObjectPeakLimiter(AudioObjectLimiterState* limiters, int32_t* samples, int64_t count, int channels);
+int64_t AudioObjectPeakLimiter(
+    AudioObjectLimiterState* limiters, int32_t* samples, int64_t count, int channels);
 // Limits and clips one channel's tail as the end of its stream.
 void AudioObjectPeakLimiterFlush(AudioObjectLimiterState* limiter);
 // Remaps one run of frames (every stride-th sample) so that peak lands on the ceiling.
-void AudioObjectPeakLimiterCurve(int32_t* samples, int64_t frames, int stride, int32_t knee, int32_t ceiling,
-                                 int64_t peak);
+void AudioObjectPeakLimiterCurve(
+    int32_t* samples, int64_t frames, int stride, int32_t knee, int32_t ceiling, int64_t peak);

@@ -10,7 +10,10 @@
 
 namespace {
 
-bool IsPowerOfTwo(int32_t n) { return n >= 2 && (n & (n - 1)) == 0; }
+bool IsPowerOfTwo(int32_t n)
+{
+    return n >= 2 && (n & (n - 1)) == 0;
+}
 
 // In-place complex FFT of m = n/2 points held as interleaved (re, im) pairs.
 // sign -1 is the forward transform, +1 the unscaled backward one. Twiddles
@@ -54,7 +57,7 @@ void ComplexPass(double* z, const AudioObjectHfft* plan, double sign)
         z[3] = i0 - z[3];
         return;
     } else {
-        return;  // m == 1: nothing to do
+        return; // m == 1: nothing to do
     }
     for (; len <= m; len *= 2) {
         const int32_t half = len / 2;
@@ -76,7 +79,7 @@ void ComplexPass(double* z, const AudioObjectHfft* plan, double sign)
     }
 }
 
-}  // namespace
+} // namespace
 
 AudioObjectHfft* AudioObjectHfftNew(int32_t n)
 {

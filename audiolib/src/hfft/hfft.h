@@ -7,11 +7,11 @@
 #include <cstdint>
 
 struct AudioObjectHfft {
-    int32_t n;           // transform size, a power of two (at least 2)
+    int32_t n; // transform size, a power of two (at least 2)
     int32_t* bitReverse; // n/2 entries: bit-reversed index of the half-size complex pass
-    double* cosTable;    // cos(2 pi i / n), i < n
-    double* sinTable;    // sin(2 pi i / n), i < n
-    double* scratch;     // n values used while unpacking
+    double* cosTable; // cos(2 pi i / n), i < n
+    double* sinTable; // sin(2 pi i / n), i < n
+    double* scratch; // n values used while unpacking
 };
 
 // A plan for size n; null when n is not a power of two of at least 2, or when

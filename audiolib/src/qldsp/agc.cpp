@@ -21,7 +21,7 @@ double Coefficient(double seconds, double rate)
 }
 
 void SetUp(AudioObjectAgcState& s, double rate, double levelTime, double thresholdFactor, double initialLevel,
-           float ceiling)
+    float ceiling)
 {
     s.levelCoef = Coefficient(0.2 * levelTime, rate);
     s.levelCoefRest = 1.0 - s.levelCoef;
@@ -47,7 +47,7 @@ void SetUp(AudioObjectAgcState& s, double rate, double levelTime, double thresho
 }
 
 struct AgcParams {
-    double target;  // target times 2^31 / 256
+    double target; // target times 2^31 / 256
     double expansion;
     double highCut;
 };
@@ -82,13 +82,16 @@ double FrameGain(AudioObjectAgcState& s, const AgcParams& p, double m, double x)
     return g;
 }
 
-inline int32_t Scale(int32_t v, double g) { return qldsp::SaturateToInt32(std::trunc(v * g)); }
+inline int32_t Scale(int32_t v, double g)
+{
+    return qldsp::SaturateToInt32(std::trunc(v * g));
+}
 
-}  // namespace
+} // namespace
 
 int AudioObjectAgcBuf(AudioObject* in, AudioObject* out, float levelTime, float thresholdFactor, float target,
-                      AudioObjectAgcState** state, int lastCall, const float* initialLevels, int separateChannels,
-                      float highCut, float expansion, float ceiling)
+    AudioObjectAgcState** state, int lastCall, const float* initialLevels, int separateChannels,
+    float highCut, float expansion, float ceiling)
 {
     int channels = 0;
     if (const int code = qldsp::PrepareStates(in, out, state, &channels))
@@ -100,10 +103,11 @@ int AudioObjectAgcBuf(AudioObject* in, AudioObject* out, float levelTime, float 
         if (!(*state = qldsp::NewStateArray<AudioObjectAgcState>(channels)))
             return QL_OUT_OF_MEMORY;
         for (int c = 0; c < channels; ++c)
-            SetUp((*state)[c], rate, levelTime, thresholdFactor, initialLevels ? initialLevels[c] : 0.0, ceiling);
+            SetUp((*state)[c], rate, levelTime, thresholdFactor, initialLevels ? initialLevels[c] : 0.0,
+                ceiling);
     }
     AudioObjectAgcState* states = *state;
-    const AgcParams p{static_cast<double>(target) * kTwo31 / 256.0, expansion, highCut};
+    const AgcParams p { static_cast<double>(target) * kTwo31 / 256.0, expansion, highCut };
     auto process = [&](int32_t* s, int64_t frames) {
         if (separateChannels || channels == 1) {
             for (int c = 0; c < channels; ++c) {

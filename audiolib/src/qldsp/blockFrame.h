@@ -36,8 +36,7 @@ inline int BlockChannels(AudioObject* in, AudioObject* out)
 
 // Makes one state record per channel with the limiter tails in the same
 // allocation, so that the caller frees everything with one AudioObjectDealloc.
-template <class State>
-State* NewStateArray(int channels)
+template <class State> State* NewStateArray(int channels)
 {
     const size_t bytes = sizeof(State) * channels + sizeof(int32_t) * QL_LIMITER_TAIL_FRAMES * channels;
     auto* states = static_cast<State*>(AudioObjectAllocZeroed(1, bytes, __FILE__, __LINE__));
@@ -46,14 +45,13 @@ State* NewStateArray(int channels)
     auto* tails = reinterpret_cast<int32_t*>(states + channels);
     for (int c = 0; c < channels; ++c)
         LimiterSetUp(states[c].limiter, QL_LIMITER_KNEE, QL_FULL_SCALE_24, tails + c * QL_LIMITER_TAIL_FRAMES,
-                     channels);
+            channels);
     return states;
 }
 
 // Checks the streams and the channel count of an existing state; makes the
 // state on the first call. Returns 0 or a code, and the channels.
-template <class State>
-int PrepareStates(AudioObject* in, AudioObject* out, State** state, int* channels)
+template <class State> int PrepareStates(AudioObject* in, AudioObject* out, State** state, int* channels)
 {
     *channels = BlockChannels(in, out);
     if (!out || !state || *channels <= 0)
@@ -68,13 +66,14 @@ int PrepareStates(AudioObject* in, AudioObject* out, State** state, int* channel
 // *written receives the samples written by this call.
 template <class State, class Process>
 int RunLimitedBlocks(AudioObject* in, AudioObject* out, State* states, int channels, int lastCall,
-                     AudioObject* cancelFrom, int64_t* written, Process&& process)
+    AudioObject* cancelFrom, int64_t* written, Process&& process)
 {
     *written = 0;
     const LimiterSet lim(&states[0].limiter, sizeof(State));
     const int64_t fresh = std::max<int64_t>(kBlockSamples / channels, 1) * channels;
     const int64_t room = static_cast<int64_t>(QL_LIMITER_TAIL_FRAMES) * channels;
-    auto* work = static_cast<int32_t*>(AudioObjectAlloc(sizeof(int32_t) * (room + fresh), __FILE__, __LINE__));
+    auto* work
+        = static_cast<int32_t*>(AudioObjectAlloc(sizeof(int32_t) * (room + fresh), __FILE__, __LINE__));
     if (!work)
         return QL_OUT_OF_MEMORY;
     int code = 0;
@@ -103,7 +102,8 @@ int RunLimitedBlocks(AudioObject* in, AudioObject* out, State* states, int chann
         if (code != 0)
             break;
         if (in->progress)
-            in->progress(in->totalSamples > 0 ? static_cast<float>(in->position) / in->totalSamples : 1.0f, 0);
+            in->progress(
+                in->totalSamples > 0 ? static_cast<float>(in->position) / in->totalSamples : 1.0f, 0);
         if (cancelFrom && cancelFrom->cancel)
             break;
     }
@@ -122,4 +122,4 @@ int RunLimitedBlocks(AudioObject* in, AudioObject* out, State* states, int chann
     return code;
 }
 
-}  // namespace qldsp
+} // namespace qldsp

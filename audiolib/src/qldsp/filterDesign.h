@@ -37,4 +37,4 @@ inline TwoPole DesignTwoPole(int type, float f, float q, float g)
     return d;
 }
 
-}  // namespace qldsp
+} // namespace qldsp

@@ -4,7 +4,7 @@
 #include "qldsp/filterDesign.h"
 
 int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float frequency, float q, float gain,
-                         AudioObjectFilterState** state, int lastCall)
+    AudioObjectFilterState** state, int lastCall)
 {
     int channels = 0;
     if (const int code = qldsp::PrepareStates(in, out, state, &channels))
@@ -82,7 +82,8 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
     // the form *dc carries from call to call.
     const int64_t blockFrames = std::max<int64_t>(qldsp::kBlockSamples / channels, 1);
     auto* est = static_cast<float*>(AudioObjectAlloc(sizeof(float) * channels, __FILE__, __LINE__));
-    auto* buf = static_cast<int32_t*>(AudioObjectAlloc(sizeof(int32_t) * blockFrames * channels, __FILE__, __LINE__));
+    auto* buf = static_cast<int32_t*>(
+        AudioObjectAlloc(sizeof(int32_t) * blockFrames * channels, __FILE__, __LINE__));
     int code = est && buf ? 0 : QL_OUT_OF_MEMORY;
     for (int c = 0; c < channels && est; ++c)
         est[c] = *dc;
@@ -97,14 +98,16 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
                 const double x = v / 2147483647.0;
                 est[c] = a * static_cast<float>(x) + b * est[c];
                 const double y = (x - est[c]) * 2147483647.0;
-                v = y > 2147483647.0 ? INT32_MAX : y < -2147483647.0 ? -INT32_MAX : static_cast<int32_t>(std::round(y));
+                v = y > 2147483647.0    ? INT32_MAX
+                    : y < -2147483647.0 ? -INT32_MAX
+                                        : static_cast<int32_t>(std::round(y));
             }
         }
         int64_t done = 0;
         if (frames > 0)
             code = AudioObjectWrite(out, buf, frames * channels, &done);
         if (code == 0 && frames < want)
-            code = QL_FAILURE;  // the input ended before its frame count
+            code = QL_FAILURE; // the input ended before its frame count
         left -= frames;
     }
     if (code == 0) {

@@ -11,7 +11,11 @@ namespace qldsp {
 
 class LimiterSet {
 public:
-    LimiterSet(AudioObjectLimiterState* first, size_t stride) : m_base(reinterpret_cast<char*>(first)), m_stride(stride) {}
+    LimiterSet(AudioObjectLimiterState* first, size_t stride)
+        : m_base(reinterpret_cast<char*>(first))
+        , m_stride(stride)
+    {
+    }
     AudioObjectLimiterState& operator[](int channel) const
     {
         return *reinterpret_cast<AudioObjectLimiterState*>(m_base + m_stride * channel);
@@ -23,7 +27,8 @@ private:
 };
 
 // Sets a limiter up; tail has room for QL_LIMITER_TAIL_FRAMES samples (or is null).
-void LimiterSetUp(AudioObjectLimiterState& limiter, int32_t knee, int32_t ceiling, int32_t* tail, int channels);
+void LimiterSetUp(
+    AudioObjectLimiterState& limiter, int32_t knee, int32_t ceiling, int32_t* tail, int channels);
 
 // Limits a block of frames (the first limiters[0].tailLength of them are room
 // for the tails) and returns how many frames at its start are final.
@@ -32,4 +37,4 @@ int64_t LimitBlock(const LimiterSet& limiters, int32_t* samples, int64_t frames,
 // Flushes every channel's tail in place; returns the flushed frames.
 int64_t FlushTails(const LimiterSet& limiters, int channels);
 
-}  // namespace qldsp
+} // namespace qldsp

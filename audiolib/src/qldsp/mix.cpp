@@ -11,7 +11,10 @@ namespace {
 
 constexpr int64_t kChunk = 4096;
 
-int64_t Remaining(AudioObject* s) { return s ? std::max<int64_t>(AudioObjectGetSamples(s) - s->position, 0) : 0; }
+int64_t Remaining(AudioObject* s)
+{
+    return s ? std::max<int64_t>(AudioObjectGetSamples(s) - s->position, 0) : 0;
+}
 
 void FreeLeftovers(AudioObjectList* list)
 {
@@ -25,7 +28,7 @@ void FreeLeftovers(AudioObjectList* list)
 int ReadInput(AudioObject* leftover, AudioObject* input, int32_t* buf, int64_t count)
 {
     int64_t done = 0;
-    for (AudioObject* s : {leftover, input}) {
+    for (AudioObject* s : { leftover, input }) {
         if (!s || done == count)
             continue;
         int64_t got = 0;
@@ -45,7 +48,7 @@ int KeepLeftovers(AudioObjectMixState* state, AudioObjectList* inputs, float rat
     AudioObjectList* fresh = AudioObjectListNew();
     if (!fresh)
         return QL_OUT_OF_MEMORY;
-    const AudioObjectFormat mono{rate, 4, QL_STYLE_SIGNED, 1};
+    const AudioObjectFormat mono { rate, 4, QL_STYLE_SIGNED, 1 };
     const int32_t n = AudioObjectListCount(inputs);
     int code = 0;
     for (int32_t i = 0; i < n && code == 0; ++i) {
@@ -60,7 +63,7 @@ int KeepLeftovers(AudioObjectMixState* state, AudioObjectList* inputs, float rat
         }
         auto* buf = static_cast<int32_t*>(AudioObjectGetMemBuffer(keep));
         int64_t done = 0;
-        for (AudioObject* s : {old, input}) {
+        for (AudioObject* s : { old, input }) {
             if (!s)
                 continue;
             int64_t got = 0;
@@ -85,16 +88,17 @@ int KeepLeftovers(AudioObjectMixState* state, AudioObjectList* inputs, float rat
     return code;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectMixBuf(AudioObjectList* inputs, AudioObject* out, float gain, float* peak, int* clipped,
-                      AudioObjectMixState** state, int lastCall)
+    AudioObjectMixState** state, int lastCall)
 {
     const int32_t n = inputs ? AudioObjectListCount(inputs) : 0;
     if ((n == 0 && !lastCall) || !out || !state || !(gain >= -1.0f && gain <= 1.0f))
         return QL_CALLER_ERROR;
     if (!*state) {
-        auto* s = static_cast<AudioObjectMixState*>(AudioObjectAllocZeroed(1, sizeof(AudioObjectMixState), __FILE__, __LINE__));
+        auto* s = static_cast<AudioObjectMixState*>(
+            AudioObjectAllocZeroed(1, sizeof(AudioObjectMixState), __FILE__, __LINE__));
         if (!s || !(s->leftovers = AudioObjectListNew())) {
             AudioObjectDealloc(s, __FILE__);
             return QL_OUT_OF_MEMORY;
@@ -133,7 +137,8 @@ int AudioObjectMixBuf(AudioObjectList* inputs, AudioObject* out, float gain, flo
         auto* input = static_cast<AudioObject*>(AudioObjectListItem(inputs, i));
         if (!input || !format || !AudioObjectFormatEqual(AudioObjectGetFormat(input), format))
             return finish(QL_CALLER_ERROR);
-        count = std::min(count, Remaining(input) + Remaining(static_cast<AudioObject*>(AudioObjectListItem(st->leftovers, i))));
+        count = std::min(count,
+            Remaining(input) + Remaining(static_cast<AudioObject*>(AudioObjectListItem(st->leftovers, i))));
     }
 
     auto* acc = static_cast<double*>(AudioObjectAlloc(sizeof(double) * kChunk, __FILE__, __LINE__));
@@ -146,7 +151,7 @@ int AudioObjectMixBuf(AudioObjectList* inputs, AudioObject* out, float gain, flo
         std::fill(acc, acc + len, 0.0);
         for (int32_t i = 0; i < n && code == 0; ++i) {
             code = ReadInput(static_cast<AudioObject*>(AudioObjectListItem(st->leftovers, i)),
-                             static_cast<AudioObject*>(AudioObjectListItem(inputs, i)), buf, len);
+                static_cast<AudioObject*>(AudioObjectListItem(inputs, i)), buf, len);
             for (int64_t k = 0; k < len; ++k)
                 acc[k] += buf[k] / 2147483647.0;
         }
@@ -185,8 +190,8 @@ int AudioObjectMixBuf(AudioObjectList* inputs, AudioObject* out, float gain, flo
 
     bool more = false;
     for (int32_t i = 0; i < n; ++i)
-        more = more || Remaining(static_cast<AudioObject*>(AudioObjectListItem(inputs, i))) > 0 ||
-               Remaining(static_cast<AudioObject*>(AudioObjectListItem(st->leftovers, i))) > 0;
+        more = more || Remaining(static_cast<AudioObject*>(AudioObjectListItem(inputs, i))) > 0
+            || Remaining(static_cast<AudioObject*>(AudioObjectListItem(st->leftovers, i))) > 0;
     if (more)
         code = KeepLeftovers(st, inputs, AudioObjectGetRate(out));
     else

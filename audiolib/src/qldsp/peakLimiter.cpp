@@ -12,7 +12,10 @@ namespace qldsp {
 
 namespace {
 
-int64_t Magnitude(int32_t v) { return v < 0 ? -static_cast<int64_t>(v) : v; }
+int64_t Magnitude(int32_t v)
+{
+    return v < 0 ? -static_cast<int64_t>(v) : v;
+}
 
 // True when any channel of frame f is above its knee.
 bool FrameAboveKnee(const LimiterSet& lim, const int32_t* s, int64_t f, int channels)
@@ -61,9 +64,10 @@ void Clip(int32_t* s, int64_t frames, int stride, int32_t ceiling)
         s[f * stride] = std::clamp(s[f * stride], -ceiling, ceiling);
 }
 
-}  // namespace
+} // namespace
 
-void LimiterSetUp(AudioObjectLimiterState& limiter, int32_t knee, int32_t ceiling, int32_t* tail, int channels)
+void LimiterSetUp(
+    AudioObjectLimiterState& limiter, int32_t knee, int32_t ceiling, int32_t* tail, int channels)
 {
     limiter.knee = knee;
     limiter.ceiling = std::clamp(ceiling, 0, QL_FULL_SCALE_24);
@@ -96,7 +100,7 @@ int64_t LimitBlock(const LimiterSet& lim, int32_t* s, int64_t frames, int channe
         canHold = canHold && lim[c].tail != nullptr;
     const int64_t bound = canHold ? QL_LIMITER_TAIL_FRAMES : 0;
 
-    int64_t end = start;  // frames [0, end) become final
+    int64_t end = start; // frames [0, end) become final
     bool cut = false;
     if (start == frames) {
         end = frames;
@@ -129,10 +133,10 @@ int64_t FlushTails(const LimiterSet& lim, int channels)
     return frames;
 }
 
-}  // namespace qldsp
+} // namespace qldsp
 
-void AudioObjectPeakLimiterCurve(int32_t* samples, int64_t frames, int stride, int32_t knee, int32_t ceiling,
-                                 int64_t peak)
+void AudioObjectPeakLimiterCurve(
+    int32_t* samples, int64_t frames, int stride, int32_t knee, int32_t ceiling, int64_t peak)
 {
     const double k = knee;
     const double l = (k - ceiling) / (k - static_cast<double>(peak));
@@ -160,7 +164,8 @@ void AudioObjectPeakLimiterFlush(AudioObjectLimiterState* limiter)
     limiter->carriedPeak = 0;
 }
 
-int64_t AudioObjectPeakLimiter(AudioObjectLimiterState* limiters, int32_t* samples, int64_t count, int channels)
+int64_t AudioObjectPeakLimiter(
+    AudioObjectLimiterState* limiters, int32_t* samples, int64_t count, int channels)
 {
     if (!limiters || channels <= 0)
         return 0;
