@@ -59,15 +59,25 @@ inline double Atan2(double y, double x)
     const double den = upper ? mn + mx : (mx == 0.0 ? 1.0 : mx);
     const double t = num / den;
     const double t2 = t * t;
-    constexpr double c[16] = { 1.0, 1.0 / 3, 1.0 / 5, 1.0 / 7, 1.0 / 9, 1.0 / 11, 1.0 / 13, 1.0 / 15,
-        1.0 / 17, 1.0 / 19, 1.0 / 21, 1.0 / 23, 1.0 / 25, 1.0 / 27, 1.0 / 29, 1.0 / 31 };
+    // Two interleaved Horner chains (even and odd terms of the series) halve
+    // the latency.
     const double t4 = t2 * t2;
-    // Two interleaved Horner chains (even and odd terms) halve the latency.
-    double even = c[14], odd = c[15];
-    for (int k = 12; k >= 0; k -= 2) {
-        even = c[k] + t4 * even;
-        odd = c[k + 1] + t4 * odd;
-    }
+    const double even = 1.0
+        + t4
+            * (1.0 / 5
+                + t4
+                    * (1.0 / 9
+                        + t4
+                            * (1.0 / 13
+                                + t4 * (1.0 / 17 + t4 * (1.0 / 21 + t4 * (1.0 / 25 + t4 * (1.0 / 29)))))));
+    const double odd = 1.0 / 3
+        + t4
+            * (1.0 / 7
+                + t4
+                    * (1.0 / 11
+                        + t4
+                            * (1.0 / 15
+                                + t4 * (1.0 / 19 + t4 * (1.0 / 23 + t4 * (1.0 / 27 + t4 * (1.0 / 31)))))));
     double a = t * (even - t2 * odd) + (upper ? kPi / 4 : 0.0);
     a = ay > ax ? kPi / 2 - a : a;
     a = x < 0.0 ? kPi - a : a;
@@ -110,10 +120,11 @@ inline void SinCos(double theta, double* sine, double* cosine)
                                                         + r2
                                                             * (-1.0 / 87178291200.0
                                                                 + r2 * (1.0 / 20922789888000.0))))))));
-    const int64_t q = static_cast<int64_t>(quarter);
-    const double sw = (q & 1) ? c : s, cw = (q & 1) ? s : c;
-    *sine = (q & 2) ? -sw : sw;
-    *cosine = ((q + 1) & 2) ? -cw : cw;
+    // quarter is -2 .. 2 for phases within -pi..pi.
+    const bool odd = std::fabs(quarter) == 1.0;
+    const double sw = odd ? c : s, cw = odd ? s : c;
+    *sine = (quarter < -0.5 || quarter > 1.5) ? -sw : sw;
+    *cosine = (quarter > 0.5 || quarter < -1.5) ? -cw : cw;
 }
 
 // Hann shape of half length h at tap i, times sin(x)/x with x = i pi / c
@@ -276,11 +287,14 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     const int64_t complete = s->outputTime - (s->synthesisLength - 1) / 2;
     const int64_t allowed = Round(s->time / s->pitch * static_cast<double>(s->inputCount));
     int64_t count = 0;
+    int64_t at = Mod(s->outputNext, ringLength);
     while (s->outputNext < complete && s->outputCount < allowed && s->outputNext < s->endPosition
         && count < bufLength) {
-        double& slot = s->outputRing[Mod(s->outputNext, ringLength)];
+        double& slot = s->outputRing[at];
         double y = slot;
         slot = 0.0;
+        if (++at == ringLength)
+            at = 0;
         UpdateStatistics(y, s->outMean, s->outMeanSquare, s->outVariance, s->outCount, s->outWindow);
         if (s->inVariance > 0.0 && s->outVariance > 0.0) {
             const double d = std::sqrt(s->inVariance / s->outVariance);
@@ -445,9 +459,12 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
             return code;
         if (got <= 0)
             return 0;
+        int64_t at = Mod(s->inputCount, ringLength);
         for (int64_t i = 0; i < got; ++i) {
             const double x = input[i] / 2147483647.0;
-            s->inputRing[Mod(s->inputCount, ringLength)] = x;
+            s->inputRing[at] = x;
+            if (++at == ringLength)
+                at = 0;
             UpdateStatistics(x, s->inMean, s->inMeanSquare, s->inVariance, s->inCount, s->inWindow);
             ++s->inputCount;
             if (--s->needed > 0)

@@ -20,7 +20,7 @@ inline TwoPole DesignTwoPole(int type, float f, float q, float g)
     if (type < 0 || type > 2)
         return d;
     const float theta = std::numbers::pi_v<float> * f;
-    const float r = q > 0.0f ? std::exp(-theta / q) : 0.0f;
+    const float r = q != 0.0f ? std::exp(-theta / q) : 0.0f;  // q 0: the limit, r = 0
     d.c1 = 2.0f * r * std::cos(2.0f * theta);
     d.c2 = r * r;
     switch (type) {
