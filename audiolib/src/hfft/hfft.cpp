@@ -59,15 +59,17 @@ void ComplexPass(double* z, const AudioObjectHfft* plan, double sign)
     } else {
         return; // m == 1: nothing to do
     }
+    // The twiddles of each stage lie side by side: the stage of span len
+    // starts at pair len/2 - 4 (the first such stage has span 8).
     for (; len <= m; len *= 2) {
         const int32_t half = len / 2;
-        const int32_t step = plan->n / len;
+        const double* w = plan->stageTwiddles + 2 * (half - 4);
         for (int32_t start = 0; start < m; start += len) {
             double* a = z + 2 * start;
             double* b = a + 2 * half;
             for (int32_t k = 0; k < half; ++k) {
-                const double wr = plan->cosTable[k * step];
-                const double wi = sign * plan->sinTable[k * step];
+                const double wr = w[2 * k];
+                const double wi = sign * w[2 * k + 1];
                 const double tr = b[2 * k] * wr - b[2 * k + 1] * wi;
                 const double ti = b[2 * k] * wi + b[2 * k + 1] * wr;
                 b[2 * k] = a[2 * k] - tr;
@@ -93,7 +95,8 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
     plan->cosTable = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->sinTable = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->scratch = static_cast<double*>(std::malloc(sizeof(double) * n));
-    if (!plan->bitReverse || !plan->cosTable || !plan->sinTable || !plan->scratch) {
+    plan->stageTwiddles = static_cast<double*>(std::malloc(sizeof(double) * n));
+    if (!plan->bitReverse || !plan->cosTable || !plan->sinTable || !plan->scratch || !plan->stageTwiddles) {
         AudioObjectHfftFree(plan);
         return nullptr;
     }
@@ -112,6 +115,13 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
         plan->cosTable[i] = std::cos(angle);
         plan->sinTable[i] = std::sin(angle);
     }
+    for (int32_t len = 8; len <= m; len *= 2) {
+        double* w = plan->stageTwiddles + 2 * (len / 2 - 4);
+        for (int32_t k = 0; k < len / 2; ++k) {
+            w[2 * k] = plan->cosTable[k * (n / len)];
+            w[2 * k + 1] = plan->sinTable[k * (n / len)];
+        }
+    }
     return plan;
 }
 
@@ -123,6 +133,7 @@ void AudioObjectHfftFree(AudioObjectHfft* plan)
     std::free(plan->cosTable);
     std::free(plan->sinTable);
     std::free(plan->scratch);
+    std::free(plan->stageTwiddles);
     std::free(plan);
 }
 

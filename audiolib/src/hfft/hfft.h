@@ -12,6 +12,7 @@ struct AudioObjectHfft {
     double* cosTable; // cos(2 pi i / n), i < n
     double* sinTable; // sin(2 pi i / n), i < n
     double* scratch; // n values used while unpacking
+    double* stageTwiddles; // per radix-2 stage of span len: len/2 pairs (cos, sin) of 2 pi k / len
 };
 
 // A plan for size n; null when n is not a power of two of at least 2, or when
