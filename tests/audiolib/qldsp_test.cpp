@@ -274,3 +274,36 @@ TEST(DcFilter, MonoBlocksCarryTheEstimateExactly)
     for (const auto& pattern : dsptest::BlockPatterns())
         EXPECT_EQ(run(pattern), whole) << pattern[0];
 }
+
+namespace {
+int progressCalls = 0;
+void CountProgress(float, int)
+{
+    ++progressCalls;
+}
+} // namespace
+
+TEST(GainAndFilter, CancelEndsTheCallAfterOneBlock)
+{
+    std::vector<int32_t> x(5000, 1 << 20);
+    // The filter polls the output's flag, the gain block the input's.
+    for (bool filter : { true, false }) {
+        AudioObject* in = sndxiotest::MemRead(x, kRate, 1);
+        AudioObject* out = sndxiotest::MemWrite(kRate, 1);
+        AudioObject* flagged = filter ? out : in;
+        AudioObjectSetCancel(flagged, 1);
+        AudioObjectSetProgress(flagged, CountProgress);
+        progressCalls = 0;
+        AudioObjectFilterState* fs = nullptr;
+        AudioObjectGainState* gs = nullptr;
+        const int code = filter ? AudioObjectFilterBuf(in, out, 0, 1000, 1, 1, &fs, 1)
+                                : AudioObjectGainBuf(in, out, 1.0f, &gs, 1);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(AudioObjectGetSamples(out), 1000) << filter;
+        EXPECT_EQ(progressCalls, 1) << filter;
+        AudioObjectDealloc(fs, __FILE__);
+        AudioObjectDealloc(gs, __FILE__);
+        AudioObjectFree(in);
+        AudioObjectFree(out);
+    }
+}

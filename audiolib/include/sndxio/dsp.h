@@ -75,6 +75,8 @@ int AudioObjectGainBuf(
     AudioObject* in, AudioObject* out, float gain, AudioObjectGainState** state, int lastCall);
 int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float frequency, float q, float gain,
     AudioObjectFilterState** state, int lastCall);
+// dc carries one estimate from call to call, as a fraction of full scale: each
+// channel starts from it and it ends as the mean over the channels.
 int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, float* dc);
 int AudioObjectAgcBuf(AudioObject* in, AudioObject* out, float levelTime, float thresholdFactor, float target,
     AudioObjectAgcState** state, int lastCall, const float* initialLevels, int separateChannels,

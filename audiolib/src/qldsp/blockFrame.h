@@ -62,7 +62,8 @@ template <class State> int PrepareStates(AudioObject* in, AudioObject* out, Stat
 }
 
 // Runs the frame; process(samples, frames) turns the new 32-bit samples into
-// 24-bit ones in place. cancelFrom is the stream whose cancel flag is polled.
+// 24-bit ones in place. cancelFrom is the stream whose cancel flag is polled
+// and whose progress routine hears, once per block, how much of in was read.
 // *written receives the samples written by this call.
 template <class State, class Process>
 int RunLimitedBlocks(AudioObject* in, AudioObject* out, State* states, int channels, int lastCall,
@@ -101,8 +102,8 @@ int RunLimitedBlocks(AudioObject* in, AudioObject* out, State* states, int chann
         code = emit(ready);
         if (code != 0)
             break;
-        if (in->progress)
-            in->progress(
+        if (cancelFrom && cancelFrom->progress)
+            cancelFrom->progress(
                 in->totalSamples > 0 ? static_cast<float>(in->position) / in->totalSamples : 1.0f, 0);
         if (cancelFrom && cancelFrom->cancel)
             break;
