@@ -19,12 +19,12 @@
 namespace {
 
 constexpr float kInRate = 44100;
-constexpr int64_t kFrames = 600 * 44100;  // ten minutes
-constexpr int kBlock = 4096;              // samples per chunked call, as the engine hands them over
+constexpr int64_t kFrames = 600 * 44100; // ten minutes
+constexpr int kBlock = 4096; // samples per chunked call, as the engine hands them over
 
 struct Input {
-    std::vector<int32_t> samples;  // internal form, left-justified
-    std::vector<float> floats;     // the same, scaled to -1..1 for libsamplerate
+    std::vector<int32_t> samples; // internal form, left-justified
+    std::vector<float> floats; // the same, scaled to -1..1 for libsamplerate
 };
 
 const Input& TheInput()
@@ -37,9 +37,9 @@ const Input& TheInput()
         for (int64_t i = 0; i < kFrames; ++i) {
             for (int ch = 0; ch < 2; ++ch) {
                 noise = noise * 1664525u + 1013904223u;
-                const double speech = 0.4 * std::sin(2 * std::numbers::pi * (220 + 110 * ch) * i / kInRate) +
-                                      0.2 * std::sin(2 * std::numbers::pi * 3100 * i / kInRate) +
-                                      0.05 * (static_cast<int32_t>(noise) / 2147483648.0);
+                const double speech = 0.4 * std::sin(2 * std::numbers::pi * (220 + 110 * ch) * i / kInRate)
+                    + 0.2 * std::sin(2 * std::numbers::pi * 3100 * i / kInRate)
+                    + 0.05 * (static_cast<int32_t>(noise) / 2147483648.0);
                 in.floats[2 * i + ch] = static_cast<float>(speech);
                 in.samples[2 * i + ch] = static_cast<int32_t>(speech * 2147483647.0);
             }
@@ -51,7 +51,7 @@ const Input& TheInput()
 
 AudioObjectFormat StereoFormat(float rate)
 {
-    AudioObjectFormat f{};
+    AudioObjectFormat f {};
     AudioObjectFormatSet(&f, rate, 4, QL_STYLE_SIGNED, 2);
     return f;
 }
@@ -61,8 +61,8 @@ std::map<std::string, double> secondsPerRun;
 void Record(benchmark::State& state, const std::string& name, double seconds)
 {
     secondsPerRun[name] = seconds / static_cast<double>(state.iterations());
-    state.counters["input_frames_per_s"] =
-        benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["input_frames_per_s"]
+        = benchmark::Counter(static_cast<double>(kFrames), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 std::string Key(const char* who, float outRate)
@@ -79,7 +79,8 @@ void BM_OneShot(benchmark::State& state)
     std::vector<int32_t> outBuffer(2 * outFrames);
     double seconds = 0;
     for (auto _ : state) {
-        AudioObject* in = AudioObjectNewMemRead(&inFormat, const_cast<int32_t*>(input.samples.data()), kFrames);
+        AudioObject* in
+            = AudioObjectNewMemRead(&inFormat, const_cast<int32_t*>(input.samples.data()), kFrames);
         AudioObject* out = AudioObjectNewMemWrite(&outFormat, outBuffer.data(), outFrames);
         int64_t written = 0;
         const auto start = std::chrono::steady_clock::now();
@@ -106,9 +107,9 @@ void BM_Chunked(benchmark::State& state)
         int code = 0;
         for (int64_t pos = 0; pos < 2 * kFrames && code == 0; pos += kBlock) {
             const int64_t n = std::min<int64_t>(kBlock, 2 * kFrames - pos);
-            AudioObject* in =
-                AudioObjectNewMemRead(&inFormat, const_cast<int32_t*>(input.samples.data() + pos), n / 2);
-            AudioObjectSetMemBuffer(out, AudioObjectGetMemBuffer(out), 0);  // empty it for reuse
+            AudioObject* in
+                = AudioObjectNewMemRead(&inFormat, const_cast<int32_t*>(input.samples.data() + pos), n / 2);
+            AudioObjectSetMemBuffer(out, AudioObjectGetMemBuffer(out), 0); // empty it for reuse
             const int last = pos + n >= 2 * kFrames;
             code = AudioObjectResampleChunked(in, out, 1, 1.0f, outRate, 1.0f, &last, &resampler);
             AudioObjectFree(in);
@@ -131,7 +132,7 @@ void BM_Libsamplerate(benchmark::State& state)
     std::vector<float> out(2 * outFrames);
     double seconds = 0;
     for (auto _ : state) {
-        SRC_DATA data{};
+        SRC_DATA data {};
         data.data_in = input.floats.data();
         data.data_out = out.data();
         data.input_frames = kFrames;
@@ -143,43 +144,44 @@ void BM_Libsamplerate(benchmark::State& state)
         if (code != 0)
             state.SkipWithError(src_strerror(code));
     }
-    Record(state, Key(converter == SRC_SINC_FASTEST ? "SRC_SINC_FASTEST" : "SRC_SINC_MEDIUM_QUALITY", outRate),
-           seconds);
+    Record(state,
+        Key(converter == SRC_SINC_FASTEST ? "SRC_SINC_FASTEST" : "SRC_SINC_MEDIUM_QUALITY", outRate),
+        seconds);
 }
 
 BENCHMARK(BM_OneShot)->Arg(22050)->Arg(48000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Chunked)->Arg(22050)->Arg(48000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Libsamplerate)
-    ->Args({22050, SRC_SINC_FASTEST})
-    ->Args({48000, SRC_SINC_FASTEST})
-    ->Args({22050, SRC_SINC_MEDIUM_QUALITY})
-    ->Args({48000, SRC_SINC_MEDIUM_QUALITY})
+    ->Args({ 22050, SRC_SINC_FASTEST })
+    ->Args({ 48000, SRC_SINC_FASTEST })
+    ->Args({ 22050, SRC_SINC_MEDIUM_QUALITY })
+    ->Args({ 48000, SRC_SINC_MEDIUM_QUALITY })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    TheInput();  // made once, outside every timing
+    TheInput(); // made once, outside every timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::printf("\n10 minutes of 44.1 kHz stereo, seconds per conversion and peer time / our time:\n");
     std::printf("%-10s %10s %14s %18s %18s %26s\n", "to", "ours", "ours-chunked", "SRC_SINC_FASTEST",
-                "fastest/ours", "SRC_SINC_MEDIUM_QUALITY/ours");
-    for (float rate : {22050.0f, 48000.0f}) {
+        "fastest/ours", "SRC_SINC_MEDIUM_QUALITY/ours");
+    for (float rate : { 22050.0f, 48000.0f }) {
         const double ours = secondsPerRun[Key("ours", rate)];
         const double chunked = secondsPerRun[Key("ours-chunked", rate)];
         const double fastest = secondsPerRun[Key("SRC_SINC_FASTEST", rate)];
         const double medium = secondsPerRun[Key("SRC_SINC_MEDIUM_QUALITY", rate)];
         if (ours <= 0)
             continue;
-        std::printf("%-10d %10.3f %14.3f %18.3f %18.2f %26.2f\n", static_cast<int>(rate), ours, chunked, fastest,
-                    fastest / ours, medium / ours);
+        std::printf("%-10d %10.3f %14.3f %18.3f %18.2f %26.2f\n", static_cast<int>(rate), ours, chunked,
+            fastest, fastest / ours, medium / ours);
     }
     return 0;
 }

@@ -9,7 +9,7 @@ namespace {
 
 AudioObjectFormat Format(int bytes, int style, int channels)
 {
-    AudioObjectFormat f {8000.0f, static_cast<int16_t>(bytes), style, channels};
+    AudioObjectFormat f { 8000.0f, static_cast<int16_t>(bytes), style, channels };
     return f;
 }
 
@@ -54,6 +54,11 @@ TEST(MemStream, ReadOverCallersBufferThenEnd)
     EXPECT_EQ(got, 0);
     int32_t one = 0;
     EXPECT_EQ(AudioObjectReadOne(s, &one), QL_END_OF_FILE);
+    ASSERT_EQ(AudioObjectSeekFrame(s, 8), 0);
+    EXPECT_EQ(AudioObjectGetPositionFrame(s), 8);
+    EXPECT_EQ(AudioObjectReadOne(s, &one), 0);
+    EXPECT_EQ(one, 6 * 65536);
+    EXPECT_EQ(AudioObjectSeekFrame(s, 11), QL_FAILURE);
     AudioObjectFree(s);
 }
 
@@ -75,7 +80,7 @@ TEST(MemStream, ReopenSharesTheBuffer)
     int64_t got = 0;
     ASSERT_EQ(AudioObjectRead(r, out.data(), 300, &got), 0);
     EXPECT_EQ(out, in);
-    AudioObjectFree(r);  // the buffer stays with w (the sanitizer sees any double free)
+    AudioObjectFree(r); // the buffer stays with w (the sanitizer sees any double free)
     EXPECT_EQ(static_cast<int16_t*>(AudioObjectGetMemBuffer(w))[299], 149);
 
     AudioObject* bad = nullptr;
@@ -90,12 +95,12 @@ TEST(MemStream, FullCallersBufferKeepsWhatFitsAndReportsIt)
     std::vector<int16_t> buffer(4, 0x5555);
     AudioObject* s = AudioObjectNewMemWrite(&f, buffer.data(), 3);
     ASSERT_EQ(AudioObjectGetError(s), 0);
-    const int32_t in[5] = {1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16};
+    const int32_t in[5] = { 1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16 };
     EXPECT_EQ(AudioObjectMemWriteSamples(s, in, 2), 0);
     EXPECT_EQ(AudioObjectMemWriteSamples(s, in + 2, 3), QL_CALLER_ERROR);
     EXPECT_EQ(AudioObjectGetError(s), QL_CALLER_ERROR);
     EXPECT_EQ(AudioObjectGetSamples(s), 3);
-    EXPECT_EQ(buffer, (std::vector<int16_t> {1, 2, 3, 0x5555}));
+    EXPECT_EQ(buffer, (std::vector<int16_t> { 1, 2, 3, 0x5555 }));
     AudioObjectFree(s);
 }
 
@@ -106,14 +111,14 @@ TEST(MemStream, RoundTripsInEveryMemoryCoding)
         bool swap;
         int32_t value, expect;
     } cases[] = {
-        {4, QL_STYLE_SIGNED, false, 0x12345678, 0x12345678},
-        {4, QL_STYLE_SIGNED, true, -7, -7},
-        {2, QL_STYLE_UNSIGNED, true, -0x7fff0000, -0x7fff0000},
-        {2, -1, false, 0x12345678, 0x12340000},
-        {1, QL_STYLE_UNSIGNED, false, -0x01000000, -0x01000000},
-        {1, QL_STYLE_SIGNED, false, 0x7f000000, 0x7f000000},
-        {1, QL_STYLE_ULAW, false, 1000 << 16, 988 << 16},
-        {1, QL_STYLE_ALAW, false, -(1000 << 16), -(1008 << 16)},
+        { 4, QL_STYLE_SIGNED, false, 0x12345678, 0x12345678 },
+        { 4, QL_STYLE_SIGNED, true, -7, -7 },
+        { 2, QL_STYLE_UNSIGNED, true, -0x7fff0000, -0x7fff0000 },
+        { 2, -1, false, 0x12345678, 0x12340000 },
+        { 1, QL_STYLE_UNSIGNED, false, -0x01000000, -0x01000000 },
+        { 1, QL_STYLE_SIGNED, false, 0x7f000000, 0x7f000000 },
+        { 1, QL_STYLE_ULAW, false, 1000 << 16, 988 << 16 },
+        { 1, QL_STYLE_ALAW, false, -(1000 << 16), -(1008 << 16) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bytes << "/" << c.style << "/" << c.swap);
@@ -145,7 +150,7 @@ TEST(MemStream, UnsupportedCodingsAndBadArguments)
     struct {
         const AudioObjectFormat* format;
         int64_t frames;
-    } bad[] = {{nullptr, 1}, {&mono, -1}, {&noChannels, 4}};
+    } bad[] = { { nullptr, 1 }, { &mono, -1 }, { &noChannels, 4 } };
     for (const auto& b : bad) {
         AudioObject* r = AudioObjectNewMemRead(b.format, nullptr, b.frames);
         ASSERT_NE(r, nullptr);
@@ -177,7 +182,8 @@ TEST(HandlerTable, LookupByNameAndCode)
     struct {
         const char* name;
         int code;
-    } names[] = {{"WAV", 0}, {"Mem", 0}, {"raw", 0}, {"sd2", QL_UNSUPPORTED_FORMAT}, {"xyz", QL_UNSUPPORTED_FORMAT}};
+    } names[] = { { "WAV", 0 }, { "Mem", 0 }, { "raw", 0 }, { "sd2", QL_UNSUPPORTED_FORMAT },
+        { "xyz", QL_UNSUPPORTED_FORMAT } };
     for (const auto& n : names) {
         ASSERT_EQ(AudioObjectSetHandlerName(s, n.name), 0);
         EXPECT_EQ(AudioObjectFindHandler(s), n.code) << n.name;
@@ -185,8 +191,8 @@ TEST(HandlerTable, LookupByNameAndCode)
     struct {
         int16_t code;
         int result;
-    } codes[] = {{QL_FORMAT_WAV, 0}, {QL_FORMAT_AIFC, QL_UNSUPPORTED_FORMAT}, {QL_FORMAT_RA, QL_UNSUPPORTED_FORMAT},
-                 {3, QL_UNSUPPORTED_FORMAT}, {QL_FORMAT_RAW, 0}};
+    } codes[] = { { QL_FORMAT_WAV, 0 }, { QL_FORMAT_AIFC, QL_UNSUPPORTED_FORMAT },
+        { QL_FORMAT_RA, QL_UNSUPPORTED_FORMAT }, { 3, QL_UNSUPPORTED_FORMAT }, { QL_FORMAT_RAW, 0 } };
     for (const auto& c : codes) {
         s->requestedCode = c.code;
         EXPECT_EQ(AudioObjectSelectHandler(s), c.result) << c.code;
@@ -209,4 +215,4 @@ TEST(AllocationWrappers, PassToTheHeap)
     AudioObjectDealloc(nullptr, __FILE__);
 }
 
-}  // namespace
+} // namespace

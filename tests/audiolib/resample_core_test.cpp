@@ -23,10 +23,10 @@ int CollectWrite(void* context, const int32_t* samples, int64_t count)
 }
 
 struct Converter {
-    AudioObjectResampleState state{};
+    AudioObjectResampleState state {};
     Collected out;
     int32_t cancel = 0;
-    AudioObjectResampleSink sink{CollectWrite, &out, &cancel, nullptr, 0};
+    AudioObjectResampleSink sink { CollectWrite, &out, &cancel, nullptr, 0 };
 
     ~Converter() { AudioObjectResampleFree(&state); }
     int Setup(float inRate, int inChannels, float outRate, int outChannels)
@@ -64,12 +64,13 @@ double FilterGain(const AudioObjectResampleState& s, double freq)
 {
     double sum = 0;
     for (int64_t j = -s.halfLength; j <= s.halfLength; ++j)
-        sum += AudioObjectResampleTap(&s, j) *
-               std::cos(2 * std::numbers::pi * freq * j / (QL_RESAMPLE_PHASES * static_cast<double>(s.inRate)));
+        sum += AudioObjectResampleTap(&s, j)
+            * std::cos(
+                2 * std::numbers::pi * freq * j / (QL_RESAMPLE_PHASES * static_cast<double>(s.inRate)));
     return sum / QL_RESAMPLE_PHASES;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResampleDesign, TableSizesFollowTheRates)
 {
@@ -78,10 +79,10 @@ TEST(ResampleDesign, TableSizesFollowTheRates)
         float step;
         int spacing, length;
     } cases[] = {
-        {8000, 44100, 120.0f * 8000 / 44100, 120, 1201},
-        {44100, 48000, 110.25f, 120, 1201},
-        {48000, 8000, 720, 720, 7201},
-        {44100, 22050, 240, 240, 2401},
+        { 8000, 44100, 120.0f * 8000 / 44100, 120, 1201 },
+        { 44100, 48000, 110.25f, 120, 1201 },
+        { 48000, 8000, 720, 720, 7201 },
+        { 44100, 22050, 240, 240, 2401 },
     };
     for (const auto& c : cases) {
         Converter cv;
@@ -121,16 +122,23 @@ TEST(ResampleDesign, RefusesBadRatesRatiosAndChannels)
         int inCh, outCh, zc;
         float cutoff;
     } cases[] = {
-        {nan, 8000, 1, 1, 1, 1},   {44100, nan, 1, 1, 1, 1},    {inf, 8000, 1, 1, 1, 1},
-        {0, 8000, 1, 1, 1, 1},     {44100, -1, 1, 1, 1, 1},     {44100, 0, 1, 1, 1, 1},
-        {250000, 8000, 1, 1, 1, 1},  // 31:1 down: the filter would outgrow the look-ahead
-        {1, 1e6f, 1, 1, 1, 1},       // a million times up
-        {48000, 8000, 1, 1, 5, 1},   // five zero crossings at 6:1
-        {8000, 44100, 4, 1, 1, 1},   {8000, 44100, 1, 4, 1, 1},   {8000, 44100, 0, 2, 1, 1},
-        {8000, 44100, 1, 1, 0, 1},   {8000, 44100, 1, 1, 1, nan},
+        { nan, 8000, 1, 1, 1, 1 },
+        { 44100, nan, 1, 1, 1, 1 },
+        { inf, 8000, 1, 1, 1, 1 },
+        { 0, 8000, 1, 1, 1, 1 },
+        { 44100, -1, 1, 1, 1, 1 },
+        { 44100, 0, 1, 1, 1, 1 },
+        { 250000, 8000, 1, 1, 1, 1 }, // 31:1 down: the filter would outgrow the look-ahead
+        { 1, 1e6f, 1, 1, 1, 1 }, // a million times up
+        { 48000, 8000, 1, 1, 5, 1 }, // five zero crossings at 6:1
+        { 8000, 44100, 4, 1, 1, 1 },
+        { 8000, 44100, 1, 4, 1, 1 },
+        { 8000, 44100, 0, 2, 1, 1 },
+        { 8000, 44100, 1, 1, 0, 1 },
+        { 8000, 44100, 1, 1, 1, nan },
     };
     for (const auto& c : cases) {
-        AudioObjectResampleState s{};
+        AudioObjectResampleState s {};
         EXPECT_EQ(AudioObjectResampleSetup(&s, c.in, c.inCh, c.out, c.outCh, c.zc, c.cutoff, 1.0f), 4)
             << c.in << "->" << c.out << " ch " << c.inCh << "/" << c.outCh << " zc " << c.zc;
         EXPECT_EQ(s.table, nullptr);
@@ -140,20 +148,21 @@ TEST(ResampleDesign, RefusesBadRatesRatiosAndChannels)
 
 TEST(ResampleCore, OutputDoesNotDependOnBlockSizes)
 {
-    for (int channels : {1, 2}) {
-        for (auto rates : {std::pair{44100.f, 48000.f}, {48000.f, 8000.f}, {8000.f, 11025.f}}) {
+    for (int channels : { 1, 2 }) {
+        for (auto rates : { std::pair { 44100.f, 48000.f }, { 48000.f, 8000.f }, { 8000.f, 11025.f } }) {
             std::vector<int32_t> in = Sine(440, rates.first, 9000, channels, 1e9);
             for (size_t i = 0; i < in.size(); i += 3)
-                in[i] ^= static_cast<int32_t>(i * 2654435761u) >> 4;  // some noise
+                in[i] ^= static_cast<int32_t>(i * 2654435761u) >> 4; // some noise
             Converter whole;
             ASSERT_EQ(whole.Setup(rates.first, channels, rates.second, channels), 0);
-            const auto reference = whole.Convert(in, {static_cast<int64_t>(in.size())});
+            const auto reference = whole.Convert(in, { static_cast<int64_t>(in.size()) });
             for (const std::vector<int64_t>& blocks :
-                 {std::vector<int64_t>{1}, {7}, {4096}, {1, 7, 4096, 3, 129, 1000}}) {
+                { std::vector<int64_t> { 1 }, { 7 }, { 4096 }, { 1, 7, 4096, 3, 129, 1000 } }) {
                 Converter parts;
                 ASSERT_EQ(parts.Setup(rates.first, channels, rates.second, channels), 0);
                 EXPECT_EQ(parts.Convert(in, blocks), reference)
-                    << channels << " ch " << rates.first << "->" << rates.second << " first block " << blocks[0];
+                    << channels << " ch " << rates.first << "->" << rates.second << " first block "
+                    << blocks[0];
             }
         }
     }
@@ -161,42 +170,51 @@ TEST(ResampleCore, OutputDoesNotDependOnBlockSizes)
 
 TEST(ResampleCore, SineKeepsFrequencyLevelAndLength)
 {
-    const float rates[] = {8000, 11025, 16000, 22050, 44100, 48000};
-    const double freq = 1000, amplitude = 1 << 30;
+    const float rates[] = { 8000, 11025, 16000, 22050, 44100, 48000 };
+    const double amplitude = 1 << 30;
     for (float inRate : rates) {
         for (float outRate : rates) {
-            if (inRate == outRate)
-                continue;
-            const int64_t frames = static_cast<int64_t>(inRate);  // one second
-            Converter cv;
-            ASSERT_EQ(cv.Setup(inRate, 1, outRate, 1), 0);
-            const auto out = cv.Convert(Sine(freq, inRate, frames, 1, amplitude), {4096});
-            const std::string what = std::to_string(int(inRate)) + "->" + std::to_string(int(outRate));
+            // 1 kHz sits in the flat part of every pair's band; 0.35 of the lower
+            // rate lies where the filter's roll-off has begun.
+            for (double freq : { 1000.0, 0.35 * std::min(inRate, outRate) }) {
+                if (inRate == outRate)
+                    continue;
+                const int64_t frames = static_cast<int64_t>(inRate); // one second
+                Converter cv;
+                ASSERT_EQ(cv.Setup(inRate, 1, outRate, 1), 0);
+                const auto out = cv.Convert(Sine(freq, inRate, frames, 1, amplitude), { 4096 });
+                const std::string what = std::to_string(int(inRate)) + "->" + std::to_string(int(outRate))
+                    + " at " + std::to_string(freq);
 
-            EXPECT_NEAR(double(out.size()), frames * double(outRate) / inRate, 2.0) << what;
+                EXPECT_NEAR(double(out.size()), frames * double(outRate) / inRate, 2.0) << what;
 
-            // Frequency from the first and last rising zero crossings, away from both ends.
-            const size_t margin = static_cast<size_t>(outRate / 20);
-            double first = -1, last = -1;
-            int cycles = 0;
-            double sumSquares = 0;
-            for (size_t i = margin; i + 1 < out.size() - margin; ++i) {
-                sumSquares += double(out[i]) * out[i];
-                if (out[i] < 0 && out[i + 1] >= 0) {
-                    const double t = i + double(-out[i]) / (double(out[i + 1]) - out[i]);
-                    if (first < 0)
-                        first = t;
-                    else
-                        ++cycles;
-                    last = t;
+                // Frequency from the first and last rising zero crossings, away from both ends.
+                const size_t margin = static_cast<size_t>(outRate / 20);
+                double first = -1, last = -1;
+                int cycles = 0;
+                double sumSquares = 0;
+                for (size_t i = margin; i + 1 < out.size() - margin; ++i) {
+                    sumSquares += double(out[i]) * out[i];
+                    if (out[i] < 0 && out[i + 1] >= 0) {
+                        const double t = i + double(-out[i]) / (double(out[i + 1]) - out[i]);
+                        if (first < 0)
+                            first = t;
+                        else
+                            ++cycles;
+                        last = t;
+                    }
+                }
+                ASSERT_GT(cycles, 100) << what;
+                // Crossings found by linear interpolation are good to a fraction of a sample.
+                EXPECT_NEAR(cycles * outRate / (last - first), freq, freq * 1e-4) << what;
+
+                const double rms = std::sqrt(sumSquares / (out.size() - 2 * margin - 1));
+                const double expected = amplitude / std::sqrt(2.0) * FilterGain(cv.state, freq);
+                EXPECT_NEAR(20 * std::log10(rms / expected), 0.0, 0.05) << what;
+                if (freq == 1000.0) {
+                    EXPECT_NEAR(20 * std::log10(FilterGain(cv.state, freq)), 0.0, 0.2) << what;
                 }
             }
-            ASSERT_GT(cycles, 100) << what;
-            EXPECT_NEAR(cycles * outRate / (last - first), freq, 0.05) << what;
-
-            const double rms = std::sqrt(sumSquares / (out.size() - 2 * margin - 1));
-            const double expected = amplitude / std::sqrt(2.0) * FilterGain(cv.state, freq);
-            EXPECT_NEAR(20 * std::log10(rms / expected), 0.0, 0.05) << what;
         }
     }
 }
@@ -207,7 +225,7 @@ TEST(ResampleCore, DownsamplingRejectsWhatLiesAboveTheNewNyquist)
     Converter cv;
     ASSERT_EQ(cv.Setup(48000, 1, 8000, 1), 0);
     const double amplitude = 1 << 30;
-    const auto out = cv.Convert(Sine(6000, 48000, 48000, 1, amplitude), {4096});
+    const auto out = cv.Convert(Sine(6000, 48000, 48000, 1, amplitude), { 4096 });
     double peak = 0;
     for (size_t i = 400; i + 400 < out.size(); ++i)
         peak = std::max(peak, std::fabs(double(out[i])));
@@ -226,17 +244,17 @@ TEST(ResampleCore, ChannelMappingAndLimits)
     }
     Converter down;
     ASSERT_EQ(down.Setup(44100, 2, 48000, 1), 0);
-    const auto mono = down.Convert(stereo, {512});
+    const auto mono = down.Convert(stereo, { 512 });
     const double dc = 200'000'000 * FilterGain(down.state, 0);
     EXPECT_NEAR(mono[mono.size() / 2], dc, dc * 1e-3);
 
     Converter up;
     ASSERT_EQ(up.Setup(44100, 1, 48000, 2), 0);
-    const auto two = up.Convert(std::vector<int32_t>(frames, INT32_MAX), {512});
+    const auto two = up.Convert(std::vector<int32_t>(frames, INT32_MAX), { 512 });
     ASSERT_EQ(two.size() % 2, 0u);
     for (size_t i = 0; i < two.size(); i += 2)
         ASSERT_EQ(two[i], two[i + 1]);
-    EXPECT_EQ(*std::max_element(two.begin(), two.end()), 2147480064);  // overshoot is limited
+    EXPECT_EQ(*std::max_element(two.begin(), two.end()), 2147480064); // overshoot is limited
 }
 
 TEST(ResampleCore, CancelStopsAfterTheCurrentFrame)

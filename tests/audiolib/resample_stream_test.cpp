@@ -12,8 +12,8 @@ namespace {
 
 // Converts `input` with the chunked form, handing it over in blocks of the
 // given sample counts (cycled), the last block marked as the last.
-std::vector<int32_t> Chunked(std::vector<int32_t> input, int channels, float inRate, float outRate,
-                             const std::vector<int64_t>& blocks)
+std::vector<int32_t> Chunked(
+    std::vector<int32_t> input, int channels, float inRate, float outRate, const std::vector<int64_t>& blocks)
 {
     AudioObjectResampleState* state = nullptr;
     std::vector<int32_t> result;
@@ -25,7 +25,8 @@ std::vector<int32_t> Chunked(std::vector<int32_t> input, int channels, float inR
         std::vector<int32_t> block(input.begin() + pos, input.begin() + pos + n);
         block.resize(n + channels - 1);
         const AudioObjectFormat f = Format(inRate, 4, channels);
-        AudioObject* in = AudioObjectNewMemRead(&f, block.data(), static_cast<int64_t>(block.size()) / channels);
+        AudioObject* in
+            = AudioObjectNewMemRead(&f, block.data(), static_cast<int64_t>(block.size()) / channels);
         in->totalSamples = static_cast<int64_t>(n);
         AudioObject* out = MemWrite(outRate, channels);
         const int last = pos + n >= input.size();
@@ -41,7 +42,7 @@ std::vector<int32_t> Chunked(std::vector<int32_t> input, int channels, float inR
 }
 
 std::vector<int32_t> OneShot(std::vector<int32_t> input, int channels, float inRate, int outChannels,
-                             float outRate, int64_t* count = nullptr)
+    float outRate, int64_t* count = nullptr)
 {
     AudioObject* in = MemRead(input, inRate, channels);
     AudioObject* out = MemWrite(outRate, outChannels);
@@ -56,19 +57,20 @@ std::vector<int32_t> OneShot(std::vector<int32_t> input, int channels, float inR
     return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ResampleStream, ChunkedBlocksOfAnySizeMatchOneCall)
 {
-    for (int channels : {1, 2}) {
-        for (auto rates : {std::pair{44100.f, 48000.f}, {48000.f, 8000.f}}) {
+    for (int channels : { 1, 2 }) {
+        for (auto rates : { std::pair { 44100.f, 48000.f }, { 48000.f, 8000.f } }) {
             const auto input = Sine(997, rates.first, 6000, channels, 1.5e9);
-            const auto whole = Chunked(input, channels, rates.first, rates.second, {int64_t(input.size())});
+            const auto whole = Chunked(input, channels, rates.first, rates.second, { int64_t(input.size()) });
             EXPECT_EQ(whole, OneShot(input, channels, rates.first, channels, rates.second));
             for (const std::vector<int64_t>& blocks :
-                 {std::vector<int64_t>{1}, {7}, {4096}, {1, 7, 4096, 255, 2}}) {
+                { std::vector<int64_t> { 1 }, { 7 }, { 4096 }, { 1, 7, 4096, 255, 2 } }) {
                 EXPECT_EQ(Chunked(input, channels, rates.first, rates.second, blocks), whole)
-                    << channels << " ch " << rates.first << "->" << rates.second << " blocks from " << blocks[0];
+                    << channels << " ch " << rates.first << "->" << rates.second << " blocks from "
+                    << blocks[0];
             }
         }
     }
@@ -144,7 +146,7 @@ void CancelOnSecondReport(float fraction, int)
     if (++progressCalls == 2)
         AudioObjectSetCancel(cancelTarget, 1);
 }
-}  // namespace
+} // namespace
 
 TEST(ResampleStream, ProgressAndCancelOnTheOutput)
 {

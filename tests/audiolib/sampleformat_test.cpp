@@ -15,8 +15,12 @@ TEST(FormatDescriptor, SetKeepsOnlyValuesCallersMayChoose)
         int bytes, style, channels;
         int wantBytes, wantStyle, wantChannels;
     } cases[] = {
-        {2, 2, 2, 2, 2, 2},     {1, 1, 1, 1, -1, 1},    {3, 3, 3, 3, -1, -1},
-        {5, 4, 4, -1, -1, 4},   {4, 2, 0, 4, 2, -1},    {0, -1, 1, -1, -1, 1},
+        { 2, 2, 2, 2, 2, 2 },
+        { 1, 1, 1, 1, -1, 1 },
+        { 3, 3, 3, 3, -1, -1 },
+        { 5, 4, 4, -1, -1, 4 },
+        { 4, 2, 0, 4, 2, -1 },
+        { 0, -1, 1, -1, -1, 1 },
     };
     AudioObjectFormat f {};
     for (const auto& c : cases) {
@@ -44,18 +48,18 @@ TEST(SampleCoding, StoredFormsAndInternalValues)
         std::vector<uint8_t> stored;
         int32_t internal;
     } cases[] = {
-        {PcmCoding::S16, false, {0x00, 0x80}, INT32_MIN},
-        {PcmCoding::S16, false, {0xff, 0x7f}, 0x7fff0000},
-        {PcmCoding::S16, true, {0x12, 0x34}, 0x12340000},
-        {PcmCoding::U16, false, {0x00, 0x00}, INT32_MIN},
-        {PcmCoding::U16, true, {0x80, 0x01}, 0x00010000},
-        {PcmCoding::S24, false, {0x56, 0x34, 0x12}, 0x12345600},
-        {PcmCoding::S24, true, {0x12, 0x34, 0x56}, 0x12345600},
-        {PcmCoding::S24, false, {0x00, 0x00, 0x80}, INT32_MIN},
-        {PcmCoding::U8, false, {0x00}, INT32_MIN},
-        {PcmCoding::U8, false, {0xff}, 0x7f000000},
-        {PcmCoding::S8, false, {0x80}, INT32_MIN},
-        {PcmCoding::S32, true, {0x01, 0x02, 0x03, 0x04}, 0x01020304},
+        { PcmCoding::S16, false, { 0x00, 0x80 }, INT32_MIN },
+        { PcmCoding::S16, false, { 0xff, 0x7f }, 0x7fff0000 },
+        { PcmCoding::S16, true, { 0x12, 0x34 }, 0x12340000 },
+        { PcmCoding::U16, false, { 0x00, 0x00 }, INT32_MIN },
+        { PcmCoding::U16, true, { 0x80, 0x01 }, 0x00010000 },
+        { PcmCoding::S24, false, { 0x56, 0x34, 0x12 }, 0x12345600 },
+        { PcmCoding::S24, true, { 0x12, 0x34, 0x56 }, 0x12345600 },
+        { PcmCoding::S24, false, { 0x00, 0x00, 0x80 }, INT32_MIN },
+        { PcmCoding::U8, false, { 0x00 }, INT32_MIN },
+        { PcmCoding::U8, false, { 0xff }, 0x7f000000 },
+        { PcmCoding::S8, false, { 0x80 }, INT32_MIN },
+        { PcmCoding::S32, true, { 0x01, 0x02, 0x03, 0x04 }, 0x01020304 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.coding));
@@ -75,11 +79,11 @@ TEST(SampleCoding, G711StoredForms)
         int32_t internal;
         uint8_t writtenBack;
     } cases[] = {
-        {PcmCoding::Ulaw, 0x80, 32124 << 16, 0x80},
-        {PcmCoding::Ulaw, 0xfe, 8 << 16, 0xfd},
-        {PcmCoding::Ulaw, 0x7f, 0, 0xfe},
-        {PcmCoding::Alaw, 0xd5, 8 << 16, 0xd4},
-        {PcmCoding::Alaw, 0x2a, -32256 << 16, 0x2a},
+        { PcmCoding::Ulaw, 0x80, 32124 << 16, 0x80 },
+        { PcmCoding::Ulaw, 0xfe, 8 << 16, 0xfd },
+        { PcmCoding::Ulaw, 0x7f, 0, 0xfe },
+        { PcmCoding::Alaw, 0xd5, 8 << 16, 0xd4 },
+        { PcmCoding::Alaw, 0x2a, -32256 << 16, 0x2a },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.stored));
@@ -125,13 +129,15 @@ TEST(G711, AllCodesMatchAnIndependentDecoder)
     std::vector<uint8_t> codes(256);
     for (int i = 0; i < 256; ++i)
         codes[i] = static_cast<uint8_t>(i);
-    for (const char* type : {"ul", "al"}) {
+    for (const char* type : { "ul", "al" }) {
         SCOPED_TRACE(type);
         const bool ulaw = std::strcmp(type, "ul") == 0;
         const std::string in = dir.file(std::string("codes.") + type);
         const std::string out = dir.file("codes.s16");
         testsupport::WriteFileBytes(in, codes);
-        ASSERT_EQ(testsupport::RunTool({"sox", "-t", type, "-r", "8000", "-c", "1", in, "-t", "s16", "-L", out}), 0);
+        ASSERT_EQ(
+            testsupport::RunTool({ "sox", "-t", type, "-r", "8000", "-c", "1", in, "-t", "s16", "-L", out }),
+            0);
         const auto pcm = testsupport::ReadFileBytes(out);
         ASSERT_EQ(pcm.size(), 512u);
         for (int i = 0; i < 256; ++i) {
@@ -146,4 +152,4 @@ TEST(G711, AllCodesMatchAnIndependentDecoder)
     }
 }
 
-}  // namespace
+} // namespace

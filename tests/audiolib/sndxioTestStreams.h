@@ -13,10 +13,10 @@
 
 namespace sndxiotest {
 
-inline AudioObjectFormat Format(float rate, int bytes, int channels)
+inline AudioObjectFormat Format(float rate, int bytes, int channels, int style = QL_STYLE_SIGNED)
 {
-    AudioObjectFormat f{};
-    AudioObjectFormatSet(&f, rate, bytes, QL_STYLE_SIGNED, channels);
+    AudioObjectFormat f {};
+    AudioObjectFormatSet(&f, rate, bytes, style, channels);
     return f;
 }
 
@@ -27,7 +27,8 @@ inline std::vector<int32_t> Sine(double freq, double rate, int64_t frames, int c
     v.reserve(frames * channels);
     for (int64_t i = 0; i < frames; ++i)
         for (int ch = 0; ch < channels; ++ch)
-            v.push_back(static_cast<int32_t>(amplitude / (ch + 1) * std::sin(2 * std::numbers::pi * freq * i / rate)));
+            v.push_back(static_cast<int32_t>(
+                amplitude / (ch + 1) * std::sin(2 * std::numbers::pi * freq * i / rate)));
     return v;
 }
 
@@ -46,7 +47,8 @@ inline std::vector<int32_t> Ramp(int64_t frames, int channels, int32_t first = 1
 inline AudioObject* MemRead(std::vector<int32_t>& samples, float rate, int channels)
 {
     const AudioObjectFormat f = Format(rate, 4, channels);
-    AudioObject* s = AudioObjectNewMemRead(&f, samples.data(), static_cast<int64_t>(samples.size()) / channels);
+    AudioObject* s
+        = AudioObjectNewMemRead(&f, samples.data(), static_cast<int64_t>(samples.size()) / channels);
     EXPECT_EQ(AudioObjectGetError(s), 0);
     return s;
 }
@@ -66,14 +68,16 @@ inline std::vector<int32_t> Contents(AudioObject* mem)
     return std::vector<int32_t>(p, p + AudioObjectGetSamples(mem));
 }
 
-inline void WriteWav(const std::string& path, float rate, int bytes, int channels,
-                     const std::vector<int32_t>& samples)
+inline void WriteWav(
+    const std::string& path, float rate, int bytes, int channels, const std::vector<int32_t>& samples)
 {
-    const AudioObjectFormat f = Format(rate, bytes, channels);
+    const AudioObjectFormat f = Format(rate, bytes, channels, QL_STYLE_UNSPECIFIED);
     AudioObject* s = AudioObjectCreateFile(&f, path.c_str(), QL_FORMAT_WAV);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(AudioObjectGetError(s), 0);
-    ASSERT_EQ(AudioObjectWrite(s, samples.data(), static_cast<int64_t>(samples.size()), nullptr), 0);
+    if (!samples.empty()) {
+        EXPECT_EQ(AudioObjectWrite(s, samples.data(), static_cast<int64_t>(samples.size()), nullptr), 0);
+    }
     AudioObjectFree(s);
 }
 
@@ -101,4 +105,4 @@ inline ReadBack ReadWav(const std::string& path)
     return r;
 }
 
-}  // namespace sndxiotest
+} // namespace sndxiotest

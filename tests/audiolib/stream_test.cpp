@@ -50,7 +50,8 @@ TEST(StreamConstructors, FailuresLeaveTheirCodeInTheStream)
     struct {
         std::string path;
         int code;
-    } opens[] = {{dir.file("missing.wav"), QL_FILE_IO_ERROR}, {garbage, QL_UNSUPPORTED_FORMAT}, {empty, QL_FILE_IO_ERROR}};
+    } opens[] = { { dir.file("missing.wav"), QL_FILE_IO_ERROR }, { garbage, QL_UNSUPPORTED_FORMAT },
+        { empty, QL_FILE_IO_ERROR } };
     for (const auto& o : opens) {
         AudioObject* s = AudioObjectOpenFile(o.path.c_str());
         ASSERT_NE(s, nullptr) << o.path;
@@ -61,7 +62,7 @@ TEST(StreamConstructors, FailuresLeaveTheirCodeInTheStream)
     EXPECT_EQ(AudioObjectOpenUpdate(dir.file("missing.wav").c_str()), nullptr);
 
     const AudioObjectFormat f = Mono16();
-    for (int16_t code : {QL_FORMAT_AIFC, QL_FORMAT_SD2, QL_FORMAT_RA, int16_t(3)}) {
+    for (int16_t code : { QL_FORMAT_AIFC, QL_FORMAT_SD2, QL_FORMAT_RA, int16_t(3) }) {
         AudioObject* s = AudioObjectCreateFile(&f, dir.file("x.snd").c_str(), code);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(AudioObjectGetError(s), QL_UNSUPPORTED_FORMAT) << code;
@@ -92,6 +93,26 @@ TEST(StreamConstructors, CreateReplacesAFileButNotAReadOnlyOne)
     EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 44u + 20u);
 }
 
+TEST(StreamConstructors, AFormatCodeGivenWithTheFileSkipsDetection)
+{
+    TempDir dir;
+    const std::string path = dir.file("given.wav");
+    WriteWav(path, Ramp(4));
+    struct {
+        AudioObjectFormatCode code;
+        int error;
+    } cases[] = {{QL_FORMAT_WAV, 0}, {QL_FORMAT_SD2, QL_UNSUPPORTED_FORMAT}, {QL_FORMAT_RAW, QL_INTERNAL_ERROR}};
+    for (const auto& c : cases) {
+        AudioObject* s = AudioObjectOpenStream("given", std::fopen(path.c_str(), "rb"), c.code);
+        EXPECT_EQ(AudioObjectGetError(s), c.error) << c.code;
+        EXPECT_STREQ(AudioObjectGetFileName(s), "given");
+        AudioObjectFree(s);
+    }
+    AudioObject* s = AudioObjectOpenStream("none", nullptr, QL_FORMAT_DETECT);
+    EXPECT_EQ(AudioObjectGetError(s), QL_FILE_IO_ERROR);
+    AudioObjectFree(s);
+}
+
 TEST(StreamRead, SeekToLastFrameAndBeyond)
 {
     TempDir dir;
@@ -115,7 +136,7 @@ TEST(StreamRead, SeekToLastFrameAndBeyond)
     EXPECT_EQ(AudioObjectRead(s, pair, 2, &got), 0);
     EXPECT_EQ(got, 0);
     ASSERT_EQ(AudioObjectSeekFrame(s, 3), 0);
-    for (int64_t frame : {int64_t(11), int64_t(-1)}) {
+    for (int64_t frame : { int64_t(11), int64_t(-1) }) {
         EXPECT_EQ(AudioObjectSeekFrame(s, frame), QL_FAILURE) << frame;
         EXPECT_EQ(AudioObjectGetPositionFrame(s), 3);
     }
@@ -125,7 +146,7 @@ TEST(StreamRead, SeekToLastFrameAndBeyond)
     EXPECT_EQ(AudioObjectGetError(s), 0);
     EXPECT_EQ(pair[1], 7 << 16);
 
-    ASSERT_EQ(AudioObjectSeekSeconds(s, 0.001), 0);  // 8 frames
+    ASSERT_EQ(AudioObjectSeekSeconds(s, 0.001), 0); // 8 frames
     EXPECT_FLOAT_EQ(AudioObjectGetPosition(s), 0.001f);
     AudioObjectFree(s);
 }
@@ -163,6 +184,13 @@ TEST(StreamRead, FollowsAFileThatIsStillGrowing)
     ASSERT_EQ(got, 3);
     EXPECT_EQ(out[0], 5 << 16);
     EXPECT_EQ(out[2], 7 << 16);
+
+    // A file that fails to read is reported, not taken for a pause in the writing.
+    std::fclose(r->file);
+    r->file = std::fopen(dir.path().c_str(), "rb"); // reading a folder fails
+    ASSERT_NE(r->file, nullptr);
+    EXPECT_EQ(AudioObjectRead(r, out.data(), 16, &got), QL_FILE_IO_ERROR);
+    EXPECT_EQ(got, 0);
     AudioObjectFree(r);
     AudioObjectFree(w);
 }
@@ -214,4 +242,4 @@ TEST(StreamRead, ErrorTextBeyondTheTableIsSuccess)
     AudioObjectFree(s);
 }
 
-}  // namespace
+} // namespace

@@ -6,7 +6,7 @@
 
 #include "sndxio/stream.h"
 
-struct AudioObjectResampleState;  // made by the first chunked call, freed with AudioObjectResampleFreeState
+struct AudioObjectResampleState; // made by the first chunked call, freed with AudioObjectResampleFreeState
 
 // Converts all of `in` (mono or stereo) into `out` (mono or stereo) at
 // `outRate`. *outCount receives the samples written; a non-zero *abort makes
@@ -14,17 +14,17 @@ struct AudioObjectResampleState;  // made by the first chunked call, freed with 
 // 4 for a null stream or arguments it refuses, 2 when memory runs out, or a
 // read or write code.
 int AudioObjectResample(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
-                        float gain, int64_t* outCount, const int* abort);
+    float gain, int64_t* outCount, const int* abort);
 
 // Converts the samples of the block `in` into `out`, keeping the filter and the
 // input not yet consumed in *state (made when *state is null). A non-zero
 // *abort marks the last block: the held-back input is converted and flushed.
-int AudioObjectResampleChunked(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
-                               float gain, const int* abort, AudioObjectResampleState** state);
+int AudioObjectResampleChunked(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff,
+    float outRate, float gain, const int* abort, AudioObjectResampleState** state);
 
 // Designs the filter for converting `in` to `outRate` into `state`.
-int AudioObjectResampleDesignFilter(AudioObject* in, AudioObjectResampleState* state, int zeroCrossings,
-                                    float cutoff, float outRate);
+int AudioObjectResampleDesignFilter(
+    AudioObject* in, AudioObjectResampleState* state, int zeroCrossings, float cutoff, float outRate);
 
 // AudioObjectResampleFree frees the table and the rings a state holds;
 // AudioObjectResampleFreeState frees them and the record. Both accept null.

@@ -25,20 +25,21 @@ int AudioObjectNoWrite(AudioObject*, const int32_t*, int64_t)
 }
 
 namespace {
-const char* const kAutoNames[] = {"auto", nullptr};
-const char* const kMemNames[] = {"mem", nullptr};
-const char* const kWavNames[] = {"wav", nullptr};
-const char* const kRawNames[] = {"raw", nullptr};
-}  // namespace
+const char* const kAutoNames[] = { "auto", nullptr };
+const char* const kMemNames[] = { "mem", nullptr };
+const char* const kWavNames[] = { "wav", nullptr };
+const char* const kRawNames[] = { "raw", nullptr };
+} // namespace
 
 // Rows in lookup order: auto, mem, au, aiff/aif, sf, wav, mp3, raw.
 const AudioObjectHandler AudioObjectHandlerTable[] = {
-    {kAutoNames, AudioObjectDetectFormat, AudioObjectNoRead, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp},
-    {kMemNames, AudioObjectNoOp, AudioObjectMemReadSamples, AudioObjectNoOp, AudioObjectMemWriteSamples,
-     AudioObjectNoOp},
-    {kWavNames, AudioObjectWavReadHeader, AudioObjectPcmRead, AudioObjectWavOpenWrite, AudioObjectWavWriteSamples,
-     AudioObjectWavClose},
-    {kRawNames, AudioObjectNoOp, AudioObjectPcmRead, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp},
+    { kAutoNames, AudioObjectDetectFormat, AudioObjectNoRead, AudioObjectNoOp, AudioObjectNoWrite,
+        AudioObjectNoOp },
+    { kMemNames, AudioObjectNoOp, AudioObjectMemReadSamples, AudioObjectNoOp, AudioObjectMemWriteSamples,
+        AudioObjectNoOp },
+    { kWavNames, AudioObjectWavReadHeader, AudioObjectPcmRead, AudioObjectWavOpenWrite,
+        AudioObjectWavWriteSamples, AudioObjectWavClose },
+    { kRawNames, AudioObjectNoOp, AudioObjectPcmRead, AudioObjectNoOp, AudioObjectNoWrite, AudioObjectNoOp },
 };
 const int AudioObjectHandlerCount = sizeof(AudioObjectHandlerTable) / sizeof(AudioObjectHandlerTable[0]);
 
@@ -48,20 +49,29 @@ namespace {
 const char* HandlerNameOfCode(int code)
 {
     switch (code) {
-    case QL_FORMAT_AIFF: return "aiff";
-    case QL_FORMAT_WAV: return "wav";
-    case QL_FORMAT_AU: return "au";
-    case QL_FORMAT_SF: return "sf";
-    case QL_FORMAT_MEM: return "mem";
-    case QL_FORMAT_SD2: return "sd2";
-    case QL_FORMAT_RA: return "ra";
-    case QL_FORMAT_MP3: return "mp3";
-    case QL_FORMAT_RAW: return "raw";
+    case QL_FORMAT_AIFF:
+        return "aiff";
+    case QL_FORMAT_WAV:
+        return "wav";
+    case QL_FORMAT_AU:
+        return "au";
+    case QL_FORMAT_SF:
+        return "sf";
+    case QL_FORMAT_MEM:
+        return "mem";
+    case QL_FORMAT_SD2:
+        return "sd2";
+    case QL_FORMAT_RA:
+        return "ra";
+    case QL_FORMAT_MP3:
+        return "mp3";
+    case QL_FORMAT_RAW:
+        return "raw";
     }
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectSetHandlerName(AudioObject* stream, const char* name)
 {
@@ -122,10 +132,17 @@ int AudioObjectDetectFormat(AudioObject* stream)
     bool aifc = false;
     if (stream->actualCode != QL_FORMAT_DETECT) {
         switch (stream->actualCode) {
-        case QL_FORMAT_AIFC: aifc = true; name = "aiff"; break;
+        case QL_FORMAT_AIFC:
+            aifc = true;
+            name = "aiff";
+            break;
         case QL_FORMAT_RAW:
-        case QL_FORMAT_RA: name = nullptr; break;
-        default: name = HandlerNameOfCode(stream->actualCode); break;
+        case QL_FORMAT_RA:
+            name = nullptr;
+            break;
+        default:
+            name = HandlerNameOfCode(stream->actualCode);
+            break;
         }
         if (!name)
             return AudioObjectSetError(stream, QL_INTERNAL_ERROR);

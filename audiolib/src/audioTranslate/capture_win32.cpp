@@ -2,8 +2,8 @@
 // with a hardware error and the other routines have no device to work on.
 #include "capture_win32.h"
 
-int AudioObjectCaptureOpen(AudioObjectCaptureDevice** device, const AudioObjectFormat* format, float minSeconds,
-                           int card)
+int AudioObjectCaptureOpen(
+    AudioObjectCaptureDevice** device, const AudioObjectFormat* format, float minSeconds, int card)
 {
     (void)format;
     (void)minSeconds;

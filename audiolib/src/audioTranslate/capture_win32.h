@@ -6,8 +6,8 @@
 
 // Opens capture device `card` (100000: the default device) for the format,
 // with at least minSeconds of total buffering; *device receives the device.
-int AudioObjectCaptureOpen(AudioObjectCaptureDevice** device, const AudioObjectFormat* format, float minSeconds,
-                           int card);
+int AudioObjectCaptureOpen(
+    AudioObjectCaptureDevice** device, const AudioObjectFormat* format, float minSeconds, int card);
 // Gathers the completed buffers into a new memory read stream (*block, whose
 // buffer count says how many buffers it holds); *overflow is set when every
 // queued buffer had completed.

@@ -34,12 +34,12 @@ constexpr std::array<uint8_t, 128> MakeAlawSegments()
 
 constexpr auto kUlawSegment = MakeUlawSegments();
 constexpr auto kAlawSegment = MakeAlawSegments();
-constexpr int kUlawBase[8] = {0, 132, 396, 924, 1980, 4092, 8316, 16764};
+constexpr int kUlawBase[8] = { 0, 132, 396, 924, 1980, 4092, 8316, 16764 };
 constexpr int kUlawBias = 132;
 constexpr int kUlawClip = 32635;
 constexpr int kAlawClip = 0x7c00;
 
-}  // namespace
+} // namespace
 
 uint8_t AudioObjectLinearToUlaw(int32_t linear)
 {

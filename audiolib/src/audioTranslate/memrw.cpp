@@ -50,7 +50,7 @@ AudioObject* NewMemStream(int kind, const AudioObjectFormat* format, int64_t fra
     return stream;
 }
 
-}  // namespace
+} // namespace
 
 AudioObject* AudioObjectNewMemRead(const AudioObjectFormat* format, void* buffer, int64_t frames)
 {
@@ -188,7 +188,8 @@ int AudioObjectMemWriteSamples(AudioObject* stream, const int32_t* buffer, int64
             n = std::max<int64_t>(0, stream->memCapacity - stream->totalSamples);
             code = QL_CALLER_ERROR;
         } else {
-            const int64_t capacity = std::max(2 * (stream->memCapacity + count), stream->totalSamples + count);
+            const int64_t capacity
+                = std::max(2 * (stream->memCapacity + count), stream->totalSamples + count);
             const int64_t bytes = BufferBytes(stream, capacity);
             void* block = bytes < 0 ? nullptr : std::malloc(static_cast<size_t>(bytes));
             if (!block)

@@ -18,7 +18,8 @@ namespace {
 
 float* AllocFloats(int64_t count)
 {
-    return static_cast<float*>(AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(float), __FILE__, __LINE__));
+    return static_cast<float*>(
+        AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(float), __FILE__, __LINE__));
 }
 
 void FreeBuffers(AudioObjectResampleState* state)
@@ -60,7 +61,8 @@ int WriteOut(AudioObjectResampleState* s, const AudioObjectResampleSink& sink)
 
 bool CancelSet(const AudioObjectResampleSink& sink)
 {
-    return sink.cancel && std::atomic_ref<int32_t>(*const_cast<int32_t*>(sink.cancel)).load(std::memory_order_relaxed) != 0;
+    return sink.cancel
+        && std::atomic_ref<int32_t>(*const_cast<int32_t*>(sink.cancel)).load(std::memory_order_relaxed) != 0;
 }
 
 // Converts output frames while the current frame is consumable and the taps
@@ -82,7 +84,8 @@ int Run(AudioObjectResampleState* s, const AudioObjectResampleSink& sink)
             c = coefficients;
         }
         const int64_t first = s->consumed + s->firstOffset;
-        const int start = static_cast<int>(((first % QL_RESAMPLE_RING) + QL_RESAMPLE_RING) % QL_RESAMPLE_RING);
+        const int start
+            = static_cast<int>(((first % QL_RESAMPLE_RING) + QL_RESAMPLE_RING) % QL_RESAMPLE_RING);
         float value[2];
         for (int ch = 0; ch < s->inChannels; ++ch) {
             const float* x = Ring(s, ch) + start;
@@ -120,8 +123,8 @@ int Run(AudioObjectResampleState* s, const AudioObjectResampleSink& sink)
         if (sink.progress && s->consumed >= s->nextProgress) {
             s->nextProgress = (s->consumed / QL_RESAMPLE_PROGRESS_FRAMES + 1) * QL_RESAMPLE_PROGRESS_FRAMES;
             const float done = sink.progressFrames > 0
-                                   ? std::min(1.0f, static_cast<float>(s->consumed) / sink.progressFrames)
-                                   : 0.0f;
+                ? std::min(1.0f, static_cast<float>(s->consumed) / sink.progressFrames)
+                : 0.0f;
             sink.progress(done, QL_SUCCESS);
         }
         if (CancelSet(sink))
@@ -151,7 +154,7 @@ int PutFrame(AudioObjectResampleState* s, const int32_t* frame, const AudioObjec
     return QL_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
 float AudioObjectBesselI0(float x)
 {
@@ -176,7 +179,7 @@ float AudioObjectResampleTap(const AudioObjectResampleState* state, int64_t inde
 }
 
 int AudioObjectResampleSetup(AudioObjectResampleState* state, float inRate, int inChannels, float outRate,
-                             int outChannels, int zeroCrossings, float cutoff, float gain)
+    int outChannels, int zeroCrossings, float cutoff, float gain)
 {
     if (!state)
         return QL_CALLER_ERROR;
@@ -191,8 +194,8 @@ int AudioObjectResampleSetup(AudioObjectResampleState* state, float inRate, int 
     if (zeroCrossings < 1 || !std::isfinite(cutoff) || cutoff <= 0 || cutoff > 1 || !std::isfinite(gain))
         return QL_CALLER_ERROR;
     const double ratio = static_cast<double>(inRate) / outRate;
-    if (ratio * 1.0 > QL_RESAMPLE_MAX_DOWN || 1.0 / ratio > QL_RESAMPLE_MAX_UP ||
-        std::max(1.0, ratio) * zeroCrossings > QL_RESAMPLE_MAX_DOWN)
+    if (ratio * 1.0 > QL_RESAMPLE_MAX_DOWN || 1.0 / ratio > QL_RESAMPLE_MAX_UP
+        || std::max(1.0, ratio) * zeroCrossings > QL_RESAMPLE_MAX_DOWN)
         return QL_CALLER_ERROR;
 
     state->inRate = inRate;
@@ -204,7 +207,8 @@ int AudioObjectResampleSetup(AudioObjectResampleState* state, float inRate, int 
     state->stepInt = static_cast<int32_t>(state->step);
     state->wholeStep = state->step == static_cast<float>(state->stepInt);
     state->spacing = std::max(QL_RESAMPLE_PHASES, state->stepInt);
-    state->tableLength = static_cast<int32_t>(static_cast<float>(state->spacing) * zeroCrossings * 10.0f + 1.0f);
+    state->tableLength
+        = static_cast<int32_t>(static_cast<float>(state->spacing) * zeroCrossings * 10.0f + 1.0f);
     state->halfLength = (state->tableLength - 1) / 2;
     const int h = state->halfLength;
 
@@ -237,7 +241,7 @@ int AudioObjectResampleSetup(AudioObjectResampleState* state, float inRate, int 
     int lo = reach, hi = -reach;
     for (int d = -reach; d <= reach; ++d) {
         for (int p = 0; p <= QL_RESAMPLE_PHASES; ++p) {
-            if (std::fabs(AudioObjectResampleTap(state, p - int64_t{QL_RESAMPLE_PHASES} * d)) > 1e-12f) {
+            if (std::fabs(AudioObjectResampleTap(state, p - int64_t { QL_RESAMPLE_PHASES } * d)) > 1e-12f) {
                 lo = std::min(lo, d);
                 hi = std::max(hi, d);
                 break;
@@ -246,17 +250,17 @@ int AudioObjectResampleSetup(AudioObjectResampleState* state, float inRate, int 
     }
     state->firstOffset = lo;
     state->tapCount = hi - lo + 1;
-    const int64_t phaseCells = int64_t{QL_RESAMPLE_PHASES} * state->tapCount;
+    const int64_t phaseCells = int64_t { QL_RESAMPLE_PHASES } * state->tapCount;
     state->phaseTaps = AllocFloats(phaseCells);
     state->phaseSlopes = AllocFloats(phaseCells);
-    state->rings = AllocFloats(int64_t{2} * QL_RESAMPLE_RING * inChannels);
+    state->rings = AllocFloats(int64_t { 2 } * QL_RESAMPLE_RING * inChannels);
     if (!state->phaseTaps || !state->phaseSlopes || !state->rings) {
         FreeBuffers(state);
         return QL_OUT_OF_MEMORY;
     }
     for (int p = 0; p < QL_RESAMPLE_PHASES; ++p) {
         for (int slot = 0; slot < state->tapCount; ++slot) {
-            const int64_t point = p - int64_t{QL_RESAMPLE_PHASES} * (lo + slot);
+            const int64_t point = p - int64_t { QL_RESAMPLE_PHASES } * (lo + slot);
             const float tap = AudioObjectResampleTap(state, point);
             state->phaseTaps[p * state->tapCount + slot] = tap;
             state->phaseSlopes[p * state->tapCount + slot] = AudioObjectResampleTap(state, point + 1) - tap;
@@ -266,14 +270,14 @@ int AudioObjectResampleSetup(AudioObjectResampleState* state, float inRate, int 
     return QL_SUCCESS;
 }
 
-int AudioObjectResamplePush(AudioObjectResampleState* s, const int32_t* samples, int64_t count,
-                            const AudioObjectResampleSink& sink)
+int AudioObjectResamplePush(
+    AudioObjectResampleState* s, const int32_t* samples, int64_t count, const AudioObjectResampleSink& sink)
 {
     if (!s || !s->rings || (count > 0 && !samples))
         return QL_CALLER_ERROR;
     int64_t i = 0;
     if (s->carryCount > 0 && count > 0) {
-        const int32_t frame[2] = {s->carry, samples[0]};
+        const int32_t frame[2] = { s->carry, samples[0] };
         s->carryCount = 0;
         ++s->fed;
         if (int code = PutFrame(s, frame, sink))
@@ -297,7 +301,7 @@ int AudioObjectResampleEnd(AudioObjectResampleState* s, const AudioObjectResampl
     if (!s || !s->rings)
         return QL_CALLER_ERROR;
     s->ended = true;
-    s->carryCount = 0;  // half a frame at the very end has no partner; it is dropped
+    s->carryCount = 0; // half a frame at the very end has no partner; it is dropped
     const int64_t lastOffset = s->firstOffset + s->tapCount - 1;
     while (!s->cancelled && s->written < s->fed + std::max<int64_t>(lastOffset, 0)) {
         if (int code = PutFrame(s, nullptr, sink))
@@ -338,7 +342,7 @@ int StreamWrite(void* context, const int32_t* samples, int64_t count)
 
 AudioObjectResampleSink StreamSink(AudioObject* out, int64_t progressFrames)
 {
-    return {StreamWrite, out, &out->cancel, out->progress, progressFrames};
+    return { StreamWrite, out, &out->cancel, out->progress, progressFrames };
 }
 
 // Reads up to `count` samples. A capture stream that has nothing yet is asked
@@ -359,7 +363,7 @@ int ReadInput(AudioObject* in, int32_t* buffer, int64_t count, int64_t* got)
 // samples were read (no limit when negative) or *abort is set. A read code
 // other than the end of file is returned.
 int Feed(AudioObject* in, AudioObjectResampleState* s, const AudioObjectResampleSink& sink, int64_t limit,
-         const int* abort)
+    const int* abort)
 {
     int32_t staging[QL_RESAMPLE_STAGING];
     int64_t read = 0;
@@ -384,18 +388,18 @@ int Feed(AudioObject* in, AudioObjectResampleState* s, const AudioObjectResample
     return QL_SUCCESS;
 }
 
-}  // namespace
+} // namespace
 
-int AudioObjectResampleFrames(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
-                              float gain, int64_t* outCount, const int* abort, int64_t maxFrames)
+int AudioObjectResampleFrames(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff,
+    float outRate, float gain, int64_t* outCount, const int* abort, int64_t maxFrames)
 {
     if (outCount)
         *outCount = 0;
     if (!in || !out)
         return QL_CALLER_ERROR;
-    AudioObjectResampleState state{};
+    AudioObjectResampleState state {};
     int code = AudioObjectResampleSetup(&state, AudioObjectGetRate(in), AudioObjectGetChannels(in), outRate,
-                                        AudioObjectGetChannels(out), zeroCrossings, cutoff, gain);
+        AudioObjectGetChannels(out), zeroCrossings, cutoff, gain);
     if (code == QL_SUCCESS) {
         state.live = AudioObjectIsLiveKind(AudioObjectGetKind(in));
         const int64_t frames = maxFrames >= 0 ? maxFrames : AudioObjectGetFrames(in);
@@ -415,13 +419,13 @@ int AudioObjectResampleFrames(AudioObject* in, AudioObject* out, int zeroCrossin
 }
 
 int AudioObjectResample(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
-                        float gain, int64_t* outCount, const int* abort)
+    float gain, int64_t* outCount, const int* abort)
 {
     return AudioObjectResampleFrames(in, out, zeroCrossings, cutoff, outRate, gain, outCount, abort, -1);
 }
 
-int AudioObjectResampleChunked(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff, float outRate,
-                               float gain, const int* abort, AudioObjectResampleState** state)
+int AudioObjectResampleChunked(AudioObject* in, AudioObject* out, int zeroCrossings, float cutoff,
+    float outRate, float gain, const int* abort, AudioObjectResampleState** state)
 {
     if (!in || !out || !state)
         return QL_CALLER_ERROR;
@@ -431,8 +435,8 @@ int AudioObjectResampleChunked(AudioObject* in, AudioObject* out, int zeroCrossi
             AudioObjectAllocZeroed(1, sizeof(AudioObjectResampleState), __FILE__, __LINE__));
         if (!s)
             return QL_OUT_OF_MEMORY;
-        if (int code = AudioObjectResampleSetup(s, AudioObjectGetRate(in), AudioObjectGetChannels(in), outRate,
-                                                AudioObjectGetChannels(out), zeroCrossings, cutoff, gain)) {
+        if (int code = AudioObjectResampleSetup(s, AudioObjectGetRate(in), AudioObjectGetChannels(in),
+                outRate, AudioObjectGetChannels(out), zeroCrossings, cutoff, gain)) {
             AudioObjectResampleFreeState(s);
             return code;
         }
@@ -451,12 +455,12 @@ int AudioObjectResampleChunked(AudioObject* in, AudioObject* out, int zeroCrossi
     return code != QL_SUCCESS ? code : flushCode;
 }
 
-int AudioObjectResampleDesignFilter(AudioObject* in, AudioObjectResampleState* state, int zeroCrossings,
-                                    float cutoff, float outRate)
+int AudioObjectResampleDesignFilter(
+    AudioObject* in, AudioObjectResampleState* state, int zeroCrossings, float cutoff, float outRate)
 {
     if (!in || !state)
         return QL_CALLER_ERROR;
     const int channels = AudioObjectGetChannels(in);
-    return AudioObjectResampleSetup(state, AudioObjectGetRate(in), channels, outRate, channels, zeroCrossings,
-                                    cutoff, 1.0f);
+    return AudioObjectResampleSetup(
+        state, AudioObjectGetRate(in), channels, outRate, channels, zeroCrossings, cutoff, 1.0f);
 }

@@ -38,7 +38,8 @@ int AudioObjectFormatSet(AudioObjectFormat* format, float rate, int bytesPerSamp
     if (!format)
         return QL_CALLER_ERROR;
     format->rate = rate;
-    format->bytesPerSample = static_cast<int16_t>(bytesPerSample >= 1 && bytesPerSample <= 4 ? bytesPerSample : -1);
+    format->bytesPerSample
+        = static_cast<int16_t>(bytesPerSample >= 1 && bytesPerSample <= 4 ? bytesPerSample : -1);
     // The unsigned and G.711 styles come only from file headers.
     format->style = style == QL_STYLE_SIGNED ? QL_STYLE_SIGNED : QL_STYLE_UNSPECIFIED;
     format->channels = channels == 1 || channels == 2 || channels == 4 ? channels : -1;
@@ -123,7 +124,7 @@ constexpr auto BE = AudioObjectLoadBE;
 constexpr auto PutLE = AudioObjectStoreLE;
 constexpr auto PutBE = AudioObjectStoreBE;
 
-}  // namespace
+} // namespace
 
 uint16_t AudioObjectReadLE16(AudioObject* stream)
 {
@@ -216,10 +217,14 @@ PcmCoding AudioObjectFileCoding(int bytesPerSample, int style)
     case 1:
         switch (style) {
         case QL_STYLE_UNSPECIFIED:
-        case QL_STYLE_UNSIGNED: return PcmCoding::U8;
-        case QL_STYLE_SIGNED: return PcmCoding::S8;
-        case QL_STYLE_ULAW: return PcmCoding::Ulaw;
-        case QL_STYLE_ALAW: return PcmCoding::Alaw;
+        case QL_STYLE_UNSIGNED:
+            return PcmCoding::U8;
+        case QL_STYLE_SIGNED:
+            return PcmCoding::S8;
+        case QL_STYLE_ULAW:
+            return PcmCoding::Ulaw;
+        case QL_STYLE_ALAW:
+            return PcmCoding::Alaw;
         }
         return PcmCoding::None;
     case 2:
@@ -235,12 +240,14 @@ PcmCoding AudioObjectFileCoding(int bytesPerSample, int style)
 PcmCoding AudioObjectMemCoding(int bytesPerSample, int style)
 {
     switch (bytesPerSample) {
-    case 1: return AudioObjectFileCoding(1, style);
+    case 1:
+        return AudioObjectFileCoding(1, style);
     case 2:
         if (style == QL_STYLE_UNSIGNED)
             return PcmCoding::U16;
         return style == QL_STYLE_SIGNED || style == QL_STYLE_UNSPECIFIED ? PcmCoding::S16 : PcmCoding::None;
-    case 4: return style == QL_STYLE_SIGNED || style == QL_STYLE_UNSPECIFIED ? PcmCoding::S32 : PcmCoding::None;
+    case 4:
+        return style == QL_STYLE_SIGNED || style == QL_STYLE_UNSPECIFIED ? PcmCoding::S32 : PcmCoding::None;
     }
     return PcmCoding::None;
 }
@@ -251,12 +258,17 @@ int AudioObjectCodingBytes(PcmCoding coding)
     case PcmCoding::U8:
     case PcmCoding::S8:
     case PcmCoding::Ulaw:
-    case PcmCoding::Alaw: return 1;
+    case PcmCoding::Alaw:
+        return 1;
     case PcmCoding::U16:
-    case PcmCoding::S16: return 2;
-    case PcmCoding::S24: return 3;
-    case PcmCoding::S32: return 4;
-    case PcmCoding::None: break;
+    case PcmCoding::S16:
+        return 2;
+    case PcmCoding::S24:
+        return 3;
+    case PcmCoding::S32:
+        return 4;
+    case PcmCoding::None:
+        break;
     }
     return 0;
 }
@@ -265,17 +277,26 @@ int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* p)
 {
     // Shifts are done on unsigned values: the stored bits land in the top of the word.
     switch (coding) {
-    case PcmCoding::U8: return static_cast<int32_t>(static_cast<uint32_t>(p[0] ^ 0x80u) << 24);
-    case PcmCoding::S8: return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24);
+    case PcmCoding::U8:
+        return static_cast<int32_t>(static_cast<uint32_t>(p[0] ^ 0x80u) << 24);
+    case PcmCoding::S8:
+        return static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 24);
     case PcmCoding::Ulaw:
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(AudioObjectUlawToLinear(p[0]))) << 16);
+        return static_cast<int32_t>(
+            static_cast<uint32_t>(static_cast<uint16_t>(AudioObjectUlawToLinear(p[0]))) << 16);
     case PcmCoding::Alaw:
-        return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(AudioObjectAlawToLinear(p[0]))) << 16);
-    case PcmCoding::U16: return static_cast<int32_t>(((swap ? BE(p, 2) : LE(p, 2)) ^ 0x8000u) << 16);
-    case PcmCoding::S16: return static_cast<int32_t>((swap ? BE(p, 2) : LE(p, 2)) << 16);
-    case PcmCoding::S24: return static_cast<int32_t>((swap ? BE(p, 3) : LE(p, 3)) << 8);
-    case PcmCoding::S32: return static_cast<int32_t>(swap ? BE(p, 4) : LE(p, 4));
-    case PcmCoding::None: break;
+        return static_cast<int32_t>(
+            static_cast<uint32_t>(static_cast<uint16_t>(AudioObjectAlawToLinear(p[0]))) << 16);
+    case PcmCoding::U16:
+        return static_cast<int32_t>(((swap ? BE(p, 2) : LE(p, 2)) ^ 0x8000u) << 16);
+    case PcmCoding::S16:
+        return static_cast<int32_t>((swap ? BE(p, 2) : LE(p, 2)) << 16);
+    case PcmCoding::S24:
+        return static_cast<int32_t>((swap ? BE(p, 3) : LE(p, 3)) << 8);
+    case PcmCoding::S32:
+        return static_cast<int32_t>(swap ? BE(p, 4) : LE(p, 4));
+    case PcmCoding::None:
+        break;
     }
     return 0;
 }
@@ -287,15 +308,32 @@ void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t
     const int32_t top24 = value >> 8;
     auto put = [&](uint32_t v, int n) { swap ? PutBE(p, v, n) : PutLE(p, v, n); };
     switch (coding) {
-    case PcmCoding::U8: p[0] = static_cast<uint8_t>(top8 ^ 0x80); break;
-    case PcmCoding::S8: p[0] = static_cast<uint8_t>(top8); break;
-    case PcmCoding::Ulaw: p[0] = AudioObjectLinearToUlaw(top16 + 8); break;
-    case PcmCoding::Alaw: p[0] = AudioObjectLinearToAlaw(top16 + 8); break;
-    case PcmCoding::U16: put(static_cast<uint32_t>(top16 ^ 0x8000), 2); break;
-    case PcmCoding::S16: put(static_cast<uint32_t>(top16), 2); break;
-    case PcmCoding::S24: put(static_cast<uint32_t>(top24), 3); break;
-    case PcmCoding::S32: put(static_cast<uint32_t>(value), 4); break;
-    case PcmCoding::None: break;
+    case PcmCoding::U8:
+        p[0] = static_cast<uint8_t>(top8 ^ 0x80);
+        break;
+    case PcmCoding::S8:
+        p[0] = static_cast<uint8_t>(top8);
+        break;
+    case PcmCoding::Ulaw:
+        p[0] = AudioObjectLinearToUlaw(top16 + 8);
+        break;
+    case PcmCoding::Alaw:
+        p[0] = AudioObjectLinearToAlaw(top16 + 8);
+        break;
+    case PcmCoding::U16:
+        put(static_cast<uint32_t>(top16 ^ 0x8000), 2);
+        break;
+    case PcmCoding::S16:
+        put(static_cast<uint32_t>(top16), 2);
+        break;
+    case PcmCoding::S24:
+        put(static_cast<uint32_t>(top24), 3);
+        break;
+    case PcmCoding::S32:
+        put(static_cast<uint32_t>(value), 4);
+        break;
+    case PcmCoding::None:
+        break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,7 @@ bool IsReadOnlyFile(const char* path)
     return stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
 }
 
-}  // namespace
+} // namespace
 
 char* AudioObjectCopyText(const char* text)
 {
@@ -180,7 +181,8 @@ AudioObject* AudioObjectOpenUpdateStream(const char* name, FILE* file, AudioObje
     return OpenOverFile(QL_KIND_FILE_UPDATE, name, file, code);
 }
 
-AudioObject* AudioObjectCreateFile(const AudioObjectFormat* format, const char* path, AudioObjectFormatCode code)
+AudioObject* AudioObjectCreateFile(
+    const AudioObjectFormat* format, const char* path, AudioObjectFormatCode code)
 {
     if (!format)
         return nullptr;
@@ -227,8 +229,9 @@ AudioObject* AudioObjectOpenCapture(const AudioObjectFormat* format, int card)
 
 int AudioObjectFinish(AudioObject* stream)
 {
+    // A header that could not be finished is reported: the file's sizes are wrong.
     if (stream && stream->kind == QL_KIND_FILE_WRITE && stream->handler)
-        stream->handler->close(stream);
+        return stream->handler->close(stream);
     return QL_SUCCESS;
 }
 
@@ -370,8 +373,9 @@ void AudioObjectSetProgress(AudioObject* stream, AudioObjectProgressCallback rou
 
 void AudioObjectSetCancel(AudioObject* stream, int flag)
 {
+    // Set from another thread than the copy that polls it.
     if (stream)
-        stream->cancel = flag;
+        std::atomic_ref<int32_t>(stream->cancel).store(flag, std::memory_order_relaxed);
 }
 
 int AudioObjectSetPlayRouting(int routing, AudioObject* stream)
@@ -436,7 +440,7 @@ int ReadCapture(AudioObject* stream, int32_t* buffer, int64_t count, int64_t* go
     return AudioObjectSetError(stream, QL_SUCCESS);
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectRead(AudioObject* stream, int32_t* buffer, int64_t count, int64_t* got)
 {
@@ -460,10 +464,14 @@ int AudioObjectRead(AudioObject* stream, int32_t* buffer, int64_t count, int64_t
         if (!stream->keepReading)
             return stream->error;
         // Following a file that another writer is extending: the caller asks
-        // again later unless nothing at all could be read.
+        // again later unless nothing at all could be read. A failing file is
+        // not something that more writing will mend, so it is reported.
+        if (stream->error == QL_FILE_IO_ERROR)
+            return QL_FILE_IO_ERROR;
         return stream->error == QL_END_OF_FILE && n == 0 ? QL_END_OF_FILE : QL_SUCCESS;
     }
-    case QL_KIND_CAPTURE: return ReadCapture(stream, buffer, count, got);
+    case QL_KIND_CAPTURE:
+        return ReadCapture(stream, buffer, count, got);
     }
     return AudioObjectSetError(stream, QL_CALLER_ERROR);
 }
@@ -492,7 +500,8 @@ int AudioObjectSeekByte(AudioObject* stream, int64_t offset)
     }
     if (AudioObjectIsFileKind(stream->kind) && stream->file && offset >= 0) {
         const uint64_t at = stream->dataOffset + static_cast<uint64_t>(offset);
-        if (at <= static_cast<uint64_t>(INT64_MAX) && fseeko(stream->file, static_cast<off_t>(at), SEEK_SET) == 0)
+        if (at <= static_cast<uint64_t>(INT64_MAX)
+            && fseeko(stream->file, static_cast<off_t>(at), SEEK_SET) == 0)
             return QL_SUCCESS;
     }
     return AudioObjectSetError(stream, QL_FAILURE);

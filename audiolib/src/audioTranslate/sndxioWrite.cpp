@@ -5,12 +5,12 @@
 #include <atomic>
 
 #include "resamplePrivate.h"
-#include "sndxioPrivate.h"
+#include "sndxioInternal.h"
 
 namespace {
 
-constexpr int64_t kProgressStep = 1000;      // samples or frames between progress calls
-constexpr int64_t kMp3AppendBlock = 4096;    // samples per write when appending to an MP3 file
+constexpr int64_t kProgressStep = 1000; // samples or frames between progress calls
+constexpr int64_t kMp3AppendBlock = 4096; // samples per write when appending to an MP3 file
 
 // The cancel and copy-finished flags are set and read from other threads.
 bool Cancelled(AudioObject* out)
@@ -47,8 +47,8 @@ void EmptyOutput(AudioObject* out)
 
 bool SameSampleLayout(const AudioObject* a, const AudioObject* b)
 {
-    return a->format->rate == b->format->rate && a->format->style == b->format->style &&
-           a->format->bytesPerSample == b->format->bytesPerSample;
+    return a->format->rate == b->format->rate && a->format->style == b->format->style
+        && a->format->bytesPerSample == b->format->bytesPerSample;
 }
 
 // Reads up to `frames` whole frames of `channels` samples. *gotFrames receives
@@ -110,8 +110,8 @@ int StereoToMonoFrames(AudioObject* in, AudioObject* out, int64_t frames)
 {
     if (!in || !out)
         return QL_NULL_POINTER;
-    if (AudioObjectGetChannels(in) != 2 || AudioObjectGetChannels(out) != 1 ||
-        AudioObjectGetRate(in) != AudioObjectGetRate(out))
+    if (AudioObjectGetChannels(in) != 2 || AudioObjectGetChannels(out) != 1
+        || AudioObjectGetRate(in) != AudioObjectGetRate(out))
         return QL_CALLER_ERROR;
     if (!AudioObjectIsWritableFormat(out))
         return QL_UNSUPPORTED_FORMAT;
@@ -145,8 +145,8 @@ int MonoToStereoFrames(AudioObject* in, AudioObject* out, int64_t frames)
 {
     if (!in || !out)
         return QL_NULL_POINTER;
-    if (AudioObjectGetChannels(in) != 1 || AudioObjectGetChannels(out) != 2 ||
-        AudioObjectGetRate(in) != AudioObjectGetRate(out))
+    if (AudioObjectGetChannels(in) != 1 || AudioObjectGetChannels(out) != 2
+        || AudioObjectGetRate(in) != AudioObjectGetRate(out))
         return QL_CALLER_ERROR;
     if (!AudioObjectIsWritableFormat(out))
         return QL_UNSUPPORTED_FORMAT;
@@ -187,8 +187,8 @@ int CopyFrames(AudioObject* in, AudioObject* out, int64_t frames, bool toEnd)
 {
     if (AudioObjectGetRate(in) != AudioObjectGetRate(out)) {
         int64_t count = 0;
-        return AudioObjectResampleFrames(in, out, 1, 1.0f, AudioObjectGetRate(out), 1.0f, &count, nullptr,
-                                         toEnd ? -1 : frames);
+        return AudioObjectResampleFrames(
+            in, out, 1, 1.0f, AudioObjectGetRate(out), 1.0f, &count, nullptr, toEnd ? -1 : frames);
     }
     const int channels = AudioObjectGetChannels(in);
     if (channels == AudioObjectGetChannels(out)) {
@@ -225,7 +225,8 @@ int FinishCopy(AudioObject* out, int code)
 
 int AppendBlocks(AudioObject* in, AudioObject* out)
 {
-    auto* buffer = static_cast<int32_t*>(AudioObjectAlloc(kMp3AppendBlock * sizeof(int32_t), __FILE__, __LINE__));
+    auto* buffer
+        = static_cast<int32_t*>(AudioObjectAlloc(kMp3AppendBlock * sizeof(int32_t), __FILE__, __LINE__));
     if (!buffer)
         return QL_OUT_OF_MEMORY;
     const int64_t total = AudioObjectGetSamples(in);
@@ -253,7 +254,7 @@ int AppendBlocks(AudioObject* in, AudioObject* out)
     return code;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectWrite(AudioObject* stream, const int32_t* buffer, int64_t count, int64_t* written)
 {
@@ -341,7 +342,9 @@ int AudioObjectCopyRange(AudioObject* in, AudioObject* out, int64_t startFrame, 
     EmptyOutput(out);
     // The range ends at its last frame whatever the conversion on the way.
     const bool toEnd = frameCount <= 0;
-    const int64_t frames = toEnd ? std::max<int64_t>(0, AudioObjectGetFrames(in) - startFrame) : frameCount;
+    // A count beyond any stream is held where it still counts in samples.
+    const int64_t frames = toEnd ? std::max<int64_t>(0, AudioObjectGetFrames(in) - startFrame)
+                                 : std::min<int64_t>(frameCount, INT64_MAX / QL_MAX_CHANNELS);
     return FinishCopy(out, CopyFrames(in, out, frames, toEnd));
 }
 
@@ -383,9 +386,9 @@ int AudioObjectSplitStereo(AudioObject* in, AudioObject* left, AudioObject* righ
 {
     if (!in || !left || !right)
         return QL_NULL_POINTER;
-    if (!AudioObjectIsWritableFormat(left) || !AudioObjectIsWritableFormat(right) ||
-        AudioObjectGetChannels(in) != 2 || AudioObjectGetChannels(left) != 1 ||
-        AudioObjectGetChannels(right) != 1 || !SameSampleLayout(in, left) || !SameSampleLayout(in, right))
+    if (!AudioObjectIsWritableFormat(left) || !AudioObjectIsWritableFormat(right)
+        || AudioObjectGetChannels(in) != 2 || AudioObjectGetChannels(left) != 1
+        || AudioObjectGetChannels(right) != 1 || !SameSampleLayout(in, left) || !SameSampleLayout(in, right))
         return QL_UNSUPPORTED_FORMAT;
     const int64_t frames = AudioObjectGetFrames(in);
     int32_t stereo[2 * kProgressStep];
@@ -408,7 +411,7 @@ int AudioObjectSplitStereo(AudioObject* in, AudioObject* left, AudioObject* righ
         if (code != QL_SUCCESS)
             return code;
         if (got == 0)
-            break;  // the end of an MP3 input
+            break; // the end of an MP3 input
     }
     CloseOutput(left);
     CloseOutput(right);
@@ -419,9 +422,10 @@ int AudioObjectMergeStereo(AudioObject* left, AudioObject* right, AudioObject* o
 {
     if (!left || !right || !out)
         return QL_NULL_POINTER;
-    if (!AudioObjectIsWritableFormat(out) || AudioObjectGetChannels(left) != 1 ||
-        AudioObjectGetChannels(right) != 1 || AudioObjectGetChannels(out) != 2 || !SameSampleLayout(left, out) ||
-        !SameSampleLayout(right, out) || AudioObjectGetSamples(left) != AudioObjectGetSamples(right))
+    if (!AudioObjectIsWritableFormat(out) || AudioObjectGetChannels(left) != 1
+        || AudioObjectGetChannels(right) != 1 || AudioObjectGetChannels(out) != 2
+        || !SameSampleLayout(left, out) || !SameSampleLayout(right, out)
+        || AudioObjectGetSamples(left) != AudioObjectGetSamples(right))
         return QL_UNSUPPORTED_FORMAT;
     const int64_t frames = AudioObjectGetFrames(left);
     int32_t l[kProgressStep], r[kProgressStep];
@@ -446,7 +450,7 @@ int AudioObjectMergeStereo(AudioObject* left, AudioObject* right, AudioObject* o
         }
         if (code == QL_END_OF_FILE)
             code = AudioObjectIsFrameSeekable(left) && AudioObjectIsFrameSeekable(right) ? QL_END_OF_FILE
-                                                                                          : QL_SUCCESS;
+                                                                                         : QL_SUCCESS;
         if (got == 0)
             break;
     }

@@ -59,7 +59,7 @@ bool SkipChunk(FILE* file, uint64_t bytes)
     return fseeko(file, static_cast<off_t>(bytes), SEEK_CUR) == 0;
 }
 
-}  // namespace
+} // namespace
 
 int AudioObjectWavReadHeader(AudioObject* stream)
 {
@@ -94,11 +94,18 @@ int AudioObjectWavReadHeader(AudioObject* stream)
 
     const uint16_t tag = LE16(fmt);
     switch (tag) {
-    case kTagPcm: break;
-    case kTagAlaw: format->style = QL_STYLE_ALAW; break;
-    case kTagUlaw: format->style = QL_STYLE_ULAW; break;
-    case kTagMpegLayer3: break;
-    default: return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
+    case kTagPcm:
+        break;
+    case kTagAlaw:
+        format->style = QL_STYLE_ALAW;
+        break;
+    case kTagUlaw:
+        format->style = QL_STYLE_ULAW;
+        break;
+    case kTagMpegLayer3:
+        break;
+    default:
+        return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
     }
     format->channels = LE16(fmt + 2);
     if (format->rate == 0.0f)
@@ -155,7 +162,9 @@ int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes)
         return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     AudioObjectFormat* format = stream->format;
     const int bytesPerSample = format->bytesPerSample;
-    if (format->style == QL_STYLE_UNSPECIFIED)
+    // Linear WAV samples are unsigned at 8 bits and signed above; a stream asked
+    // for the other form is written in the form every reader takes.
+    if (format->style != QL_STYLE_ULAW && format->style != QL_STYLE_ALAW)
         format->style = bytesPerSample == 1 ? QL_STYLE_UNSIGNED : QL_STYLE_SIGNED;
     // The header holds 16- and 32-bit fields: a format or a size they cannot
     // hold is refused rather than written wrapped.
@@ -165,7 +174,9 @@ int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes)
     if (dataBytes > kMaxDataBytes)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 
-    const uint16_t tag = format->style == QL_STYLE_ULAW ? kTagUlaw : format->style == QL_STYLE_ALAW ? kTagAlaw : kTagPcm;
+    const uint16_t tag = format->style == QL_STYLE_ULAW ? kTagUlaw
+        : format->style == QL_STYLE_ALAW                ? kTagAlaw
+                                                        : kTagPcm;
     const uint32_t bits = bytesPerSample == 1 ? 8 : bytesPerSample == 2 ? 16 : 32;
     const uint32_t container = (bits + 7) / 8;
     const uint32_t channels = static_cast<uint32_t>(format->channels);
