@@ -134,6 +134,36 @@ TEST(PeakLimiter, HeldBackTailStaysBoundedOnEndlessLoudSignals)
     }
 }
 
+TEST(PeakLimiter, FlatRunsLongerThanTheBoundStayFlat)
+{
+    // DC and a slow square above full scale stay above the knee far longer
+    // than the hold-back bound: they are limited in pieces that carry the peak
+    // on, so the output is the ceiling throughout, without a step at the cuts.
+    std::vector<int32_t> square(30000);
+    for (size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 9000) % 2 ? -2000000000 : 2000000000;
+    for (const auto& x : { std::vector<int32_t>(20000, 2000000000), square }) {
+        const auto y = RunGain(x, 1, 2.0f, { 333 });
+        ASSERT_EQ(y.size(), x.size());
+        for (size_t i = 0; i < y.size(); ++i)
+            ASSERT_EQ(y[i], x[i] > 0 ? QL_FULL_SCALE_24 << 8 : -(QL_FULL_SCALE_24 << 8)) << i;
+    }
+}
+
+TEST(PeakLimiter, PiecesAfterTheRunPeakKeepItsCurve)
+{
+    // A 2 Hz tone at 1.8 of full scale: each half-wave is one run of about
+    // 9500 frames above the knee, limited in pieces. The pieces after the peak carry its
+    // peak on, so the falling side comes down smoothly, without a jump back
+    // up to the ceiling at a cut.
+    const auto x = Sine(2, kRate, 22050, 1, 0.9 * 2147483647.0);
+    const auto y = RunGain(x, 1, 2.0f, { 500 });
+    ASSERT_EQ(y.size(), x.size());
+    for (size_t i = 5513; i < 10200; ++i)
+        ASSERT_LE(y[i], y[i - 1]) << i;
+    dsptest::ExpectWithinFullScale(y, "slow tone");
+}
+
 TEST(GainAndFilter, NeverBeyondFullScale)
 {
     for (const auto& x : dsptest::FullScaleSignals(20000, 2, kRate)) {
