@@ -1,0 +1,486 @@
+// Pitch and time scaler: a phase vocoder. The input is cut into overlapping
+// windowed frames referred to absolute sample time, the true frequency of every
+// bin is measured from its phase advance between frames, and the frames are
+// resynthesised at another hop, so the output is longer or shorter while every
+// partial keeps its frequency. A level correction keeps the output at the
+// input's level.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "audioTranslate/sndxioPrivate.h"
+#include "hfft/hfft.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int32_t kMaxFftSize = 1 << 16;
+constexpr int64_t kNoEnd = 1000000000;
+constexpr int64_t kReadChunk = 1024;
+
+// x + 0.5 truncated toward zero.
+int64_t Round(double x)
+{
+    return static_cast<int64_t>(x + 0.5);
+}
+
+// Index of a running time in a ring or frame of length m; times run negative
+// at the start, so this is the mathematical modulo.
+inline int64_t Mod(int64_t t, int64_t m)
+{
+    const int64_t r = t % m;
+    return r < 0 ? r + m : r;
+}
+
+double* NewArray(int64_t count)
+{
+    return static_cast<double*>(
+        AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(double), __FILE__, __LINE__));
+}
+
+// atan2 and sincos for the per-bin phase work, to about 1e-14, written
+// without branches so that the bin loops vectorise: the scaler spends most of
+// its time there, and the library routines' care for huge arguments is wasted
+// on phases within -pi..pi.
+constexpr double kRoundMagic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+
+inline double RoundToInteger(double x)
+{
+    return (x + kRoundMagic) - kRoundMagic;
+}
+
+inline double Atan2(double y, double x)
+{
+    const double ax = std::fabs(x), ay = std::fabs(y);
+    const double mx = ax > ay ? ax : ay, mn = ax > ay ? ay : ax;
+    // atan(mn/mx) on [0, 1]; above tan(pi/8) through atan(a) = pi/4 + atan((a-1)/(a+1)).
+    const bool upper = mn > 0.41421356237309503 * mx;
+    const double num = upper ? mn - mx : mn;
+    const double den = upper ? mn + mx : (mx == 0.0 ? 1.0 : mx);
+    const double t = num / den;
+    const double t2 = t * t;
+    // Two interleaved Horner chains (even and odd terms of the series) halve
+    // the latency.
+    const double t4 = t2 * t2;
+    const double even = 1.0
+        + t4
+            * (1.0 / 5
+                + t4
+                    * (1.0 / 9
+                        + t4
+                            * (1.0 / 13
+                                + t4 * (1.0 / 17 + t4 * (1.0 / 21 + t4 * (1.0 / 25 + t4 * (1.0 / 29)))))));
+    const double odd = 1.0 / 3
+        + t4
+            * (1.0 / 7
+                + t4
+                    * (1.0 / 11
+                        + t4
+                            * (1.0 / 15
+                                + t4 * (1.0 / 19 + t4 * (1.0 / 23 + t4 * (1.0 / 27 + t4 * (1.0 / 31)))))));
+    double a = t * (even - t2 * odd) + (upper ? kPi / 4 : 0.0);
+    a = ay > ax ? kPi / 2 - a : a;
+    a = x < 0.0 ? kPi - a : a;
+    return y < 0.0 ? -a : a;
+}
+
+inline void SinCos(double theta, double* sine, double* cosine)
+{
+    const double quarter = RoundToInteger(theta * (2.0 / kPi));
+    const double r = theta - quarter * (kPi / 2) - quarter * 6.123233995736766e-17; // pi/2 in two parts
+    const double r2 = r * r;
+    const double s = r
+        * (1.0
+            + r2
+                * (-1.0 / 6
+                    + r2
+                        * (1.0 / 120
+                            + r2
+                                * (-1.0 / 5040
+                                    + r2
+                                        * (1.0 / 362880
+                                            + r2
+                                                * (-1.0 / 39916800
+                                                    + r2
+                                                        * (1.0 / 6227020800.0
+                                                            + r2 * (-1.0 / 1307674368000.0))))))));
+    const double c = 1.0
+        + r2
+            * (-0.5
+                + r2
+                    * (1.0 / 24
+                        + r2
+                            * (-1.0 / 720
+                                + r2
+                                    * (1.0 / 40320
+                                        + r2
+                                            * (-1.0 / 3628800
+                                                + r2
+                                                    * (1.0 / 479001600
+                                                        + r2
+                                                            * (-1.0 / 87178291200.0
+                                                                + r2 * (1.0 / 20922789888000.0))))))));
+    // quarter is -2 .. 2 for phases within -pi..pi.
+    const bool odd = std::fabs(quarter) == 1.0;
+    const double sw = odd ? c : s, cw = odd ? s : c;
+    *sine = (quarter < -0.5 || quarter > 1.5) ? -sw : sw;
+    *cosine = (quarter > 0.5 || quarter < -1.5) ? -cw : cw;
+}
+
+// Hann shape of half length h at tap i, times sin(x)/x with x = i pi / c
+// when c is above 0.
+double WindowTap(int32_t i, int32_t h, double c)
+{
+    if (i == 0)
+        return 1.0;
+    const double hann = std::cos(i * kPi / (2.0 * h));
+    double w = hann * hann;
+    if (c > 0.0) {
+        const double x = i * kPi / c;
+        w *= std::sin(x) / x;
+    }
+    return w;
+}
+
+// One sample into running mean, mean square and variance over a window of
+// samples (the count saturates at the window).
+void UpdateStatistics(
+    double x, double& mean, double& meanSquare, double& variance, double& count, double window)
+{
+    const double n = std::max(std::min(count, window), 2.0);
+    const double g = n - 1.0;
+    const double overN = 1.0 / n, overG = 1.0 / g;
+    const double newMean = (g * overN) * mean + x * overN;
+    variance
+        = x * x * overG + meanSquare - (x * overG + mean) * 2.0 * newMean + newMean * newMean * n * overG;
+    meanSquare = meanSquare * g * overN + x * x * overN;
+    mean = newMean;
+    count = n + 1.0;
+}
+
+double WrapPhase(double p)
+{
+    return p - 2.0 * kPi * RoundToInteger(p * (0.5 / kPi));
+}
+
+void AnalyseFrame(AudioObjectPitchTimeState* s)
+{
+    const int32_t n = s->fftSize;
+    const int32_t q = s->analysisLength;
+    const int32_t h = (q - 1) / 2;
+    const int64_t ringLength = 4 * static_cast<int64_t>(q);
+    double* work = s->fftWork;
+    std::fill(work, work + n, 0.0);
+    // Fold the q windowed samples around the centre into n points, the sample
+    // at time t going to index t mod n, so that phases refer to absolute time.
+    int64_t iw = Mod(s->inputTime - h, n);
+    int64_t ir = Mod(s->inputTime - h, ringLength);
+    for (int32_t j = 0; j < q;) {
+        // Stretches where neither index wraps.
+        const int64_t run = std::min({ static_cast<int64_t>(q - j), n - iw, ringLength - ir });
+        double* w = work + iw;
+        const double* in = s->inputRing + ir;
+        const double* win = s->analysisWindow + j;
+        for (int64_t k = 0; k < run; ++k)
+            w[k] += in[k] * win[k];
+        j += static_cast<int32_t>(run);
+        iw = (iw + run) % n;
+        ir = (ir + run) % ringLength;
+    }
+    AudioObjectHfftForward(work, s->analysisPlan);
+    s->inputTime += s->hopIn;
+}
+
+void SynthesiseFrame(AudioObjectPitchTimeState* s)
+{
+    const int32_t n = s->fftSize;
+    const int32_t sn = s->synthesisFftSize;
+    const int32_t bins = std::min(n / 2, sn / 2);
+    const double* a = s->fftWork;
+    double* syn = s->synthesisWork;
+    std::fill(syn, syn + sn, 0.0);
+    const double stretch = static_cast<double>(s->hopOut) / s->hopIn;
+    const double scale = s->pitch != 1.0 ? 1.0 / s->pitch : 1.0;
+    // Bins 0 and n/2 have no imaginary part and no deviation: they stay real,
+    // with the sign they had (a negative offset must not come out positive).
+    double* mag = s->magnitudes;
+    double* prev = s->previousPhases;
+    double* acc = s->accumulatedPhases;
+    for (int32_t k = 0; k <= bins; k += bins) {
+        const double re = a[k];
+        const double im = (k == 0 || k == n / 2) ? 0.0 : a[n - k];
+        const double m = std::sqrt(re * re + im * im) * scale;
+        if (k == 0 || k == sn / 2) {
+            syn[k] = im == 0.0 && re < 0.0 ? -m : m;
+        } else {
+            const double p = Atan2(im, re);
+            const double advance = m != 0.0 ? WrapPhase(p - prev[k]) : 0.0;
+            prev[k] = m != 0.0 ? p : prev[k];
+            acc[k] = WrapPhase(acc[k] + advance * stretch);
+            double sine, cosine;
+            SinCos(acc[k], &sine, &cosine);
+            syn[k] = m * cosine;
+            syn[sn - k] = m * sine;
+        }
+        if (bins == 0)
+            break;
+    }
+    // The inner bins in passes that vectorise: magnitude and phase; the phase
+    // advance since the last frame, which gives the bin's true frequency, and
+    // its accumulation over the output hop (the bin frequency itself comes from
+    // the time reference); the resynthesised values.
+    const int32_t last = bins - 1;
+    for (int32_t k = 1; k <= last; ++k) {
+        const double re = a[k], im = a[n - k];
+        mag[k] = std::sqrt(re * re + im * im);
+        const double p = Atan2(im, re);
+        const double advance = mag[k] != 0.0 ? WrapPhase(p - prev[k]) : 0.0;
+        prev[k] = mag[k] != 0.0 ? p : prev[k];
+        acc[k] = WrapPhase(acc[k] + advance * stretch);
+    }
+    for (int32_t k = 1; k <= last; ++k) {
+        double sine, cosine;
+        SinCos(acc[k], &sine, &cosine);
+        const double m = mag[k] * scale;
+        syn[k] = m * cosine;
+        syn[sn - k] = m * sine;
+    }
+    AudioObjectHfftInverse(syn, s->synthesisPlan);
+
+    const int32_t g = s->synthesisSize;
+    const double* frame = syn;
+    if (g != sn) {
+        const double step = static_cast<double>(sn) / g;
+        for (int32_t i = 0; i < g; ++i) {
+            const double pos = i * step;
+            const int32_t i0 = static_cast<int32_t>(pos);
+            const double frac = pos - i0;
+            s->resampled[i] = syn[i0] * (1.0 - frac) + syn[(i0 + 1) % sn] * frac;
+        }
+        frame = s->resampled;
+    }
+    const int32_t len = s->synthesisLength;
+    const int32_t h = (len - 1) / 2;
+    const int64_t ringLength = 4 * static_cast<int64_t>(len);
+    int64_t io = Mod(s->outputTime - h, ringLength);
+    int64_t ig = Mod(s->outputTime - h, g);
+    for (int32_t j = 0; j < len;) {
+        const int64_t run
+            = std::min({ static_cast<int64_t>(len - j), ringLength - io, static_cast<int64_t>(g) - ig });
+        double* o = s->outputRing + io;
+        const double* f = frame + ig;
+        const double* win = s->synthesisWindow + j;
+        for (int64_t k = 0; k < run; ++k)
+            o[k] += win[k] * f[k];
+        j += static_cast<int32_t>(run);
+        io = (io + run) % ringLength;
+        ig = (ig + run) % g;
+    }
+    s->outputTime += s->synthesisHop;
+}
+
+// Hands out the samples no later frame adds to, as far as the output may run
+// ahead of the input. Returns a write code.
+int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t bufLength)
+{
+    const int64_t ringLength = 4 * static_cast<int64_t>(s->synthesisLength);
+    const int64_t complete = s->outputTime - (s->synthesisLength - 1) / 2;
+    const int64_t allowed = Round(s->time / s->pitch * static_cast<double>(s->inputCount));
+    int64_t count = 0;
+    int64_t at = Mod(s->outputNext, ringLength);
+    while (s->outputNext < complete && s->outputCount < allowed && s->outputNext < s->endPosition
+        && count < bufLength) {
+        double& slot = s->outputRing[at];
+        double y = slot;
+        slot = 0.0;
+        if (++at == ringLength)
+            at = 0;
+        UpdateStatistics(y, s->outMean, s->outMeanSquare, s->outVariance, s->outCount, s->outWindow);
+        if (s->inVariance > 0.0 && s->outVariance > 0.0) {
+            const double d = std::sqrt(s->inVariance / s->outVariance);
+            if (d >= 0.2 && d <= 5.0) {
+                s->outputGain = (s->outputGain + d) / 2.0;
+                y *= s->outputGain;
+            }
+        }
+        y = std::clamp(y, -1.0, 1.0);
+        buf[count++] = static_cast<int32_t>(y * 2147483647.0);
+        ++s->outputNext;
+        ++s->outputCount;
+    }
+    int64_t written = 0;
+    return count > 0 ? AudioObjectWrite(out, buf, count, &written) : 0;
+}
+
+} // namespace
+
+int AudioObjectPitchTimeBufInit(
+    AudioObjectPitchTimeState* s, double rate, double time, double pitch, int fftSize, int windowType)
+{
+    if (!s || !(rate > 0.0) || fftSize <= 0 || windowType < 0 || windowType > 3)
+        return QL_CALLER_ERROR;
+    const int32_t n = fftSize + (fftSize & 1);
+    if (n < 8 || n > kMaxFftSize || (n & (n - 1)) != 0)
+        return QL_CALLER_ERROR;
+    int32_t q = windowType == 0 ? 4 * n - 1
+        : windowType == 1       ? 2 * n - 1
+        : windowType == 2       ? n - 1
+                                : n / 2 - 1;
+    if ((q & 1) == 0)
+        --q;
+    const double r = pitch != 1.0 ? time * pitch : time;
+    if (!(r > 0.0) || !(pitch > 0.0))
+        return QL_CALLER_ERROR;
+    const double hopInWanted = r > 1.0 ? (q + 1) / (8.0 * r) : (q + 1) / 8.0;
+    const int64_t hopIn = Round(hopInWanted);
+    const double hopOutWanted = hopIn * r;
+    if (hopIn <= 0 || !(hopOutWanted < q))
+        return QL_CALLER_ERROR;
+    const int64_t hopOut = Round(hopOutWanted);
+    const double gWanted = n / pitch + 0.5;
+    if (hopOut <= 0 || !(gWanted < kMaxFftSize))
+        return QL_CALLER_ERROR;
+    int64_t g = static_cast<int64_t>(gWanted);
+    g += g & 1;
+    if (g < 2)
+        return QL_CALLER_ERROR;
+    int32_t sn = 2;
+    while (sn < g)
+        sn *= 2;
+
+    s->rate = rate;
+    s->fftSize = n;
+    s->windowType = windowType;
+    s->analysisLength = s->synthesisLength = q;
+    s->hopIn = static_cast<int32_t>(hopIn);
+    s->hopOut = static_cast<int32_t>(hopOut);
+    s->time = static_cast<double>(hopOut) / hopIn;
+    s->synthesisSize = static_cast<int32_t>(g);
+    s->synthesisFftSize = sn;
+    s->pitch = static_cast<double>(n) / g;
+    s->synthesisHop = static_cast<int32_t>(hopOut / s->pitch);
+    if (s->synthesisHop <= 0)
+        return QL_CALLER_ERROR;
+
+    s->analysisWindow = NewArray(q);
+    s->synthesisWindow = NewArray(q);
+    s->inputRing = NewArray(4 * static_cast<int64_t>(q));
+    s->outputRing = NewArray(4 * static_cast<int64_t>(q));
+    s->previousPhases = NewArray(n / 2 + 1);
+    s->magnitudes = NewArray(n / 2 + 1);
+    s->accumulatedPhases = NewArray(sn / 2 + 1);
+    s->fftWork = NewArray(n + 2);
+    s->synthesisWork = NewArray(sn + 2);
+    s->resampled = g != sn ? NewArray(g) : nullptr;
+    s->analysisPlan = AudioObjectHfftNew(n);
+    s->synthesisPlan = AudioObjectHfftNew(sn);
+    if (!s->analysisWindow || !s->synthesisWindow || !s->inputRing || !s->outputRing || !s->previousPhases
+        || !s->accumulatedPhases || !s->magnitudes || !s->fftWork || !s->synthesisWork
+        || (g != sn && !s->resampled) || !s->analysisPlan || !s->synthesisPlan)
+        return QL_OUT_OF_MEMORY;
+
+    // Analysis window: Hann, times a sinc when it is longer than the FFT,
+    // scaled so that its taps add up to 2.
+    const int32_t h = (q - 1) / 2;
+    double sum = 0.0;
+    for (int32_t i = -h; i <= h; ++i)
+        sum += s->analysisWindow[i + h] = WindowTap(i, h, n < q ? n : 0.0);
+    const double factor = 2.0 / sum;
+    for (int32_t i = 0; i < q; ++i)
+        s->analysisWindow[i] *= factor;
+    // Synthesis window: Hann times a sinc with zeros at the synthesis hop,
+    // divided by the analysis scaling.
+    for (int32_t i = -h; i <= h; ++i)
+        s->synthesisWindow[i + h] = WindowTap(i, h, s->synthesisHop) / factor;
+
+    s->inVariance = 0.07;
+    s->outVariance = 0.05;
+    s->inMean = s->outMean = 0.02;
+    s->inMeanSquare = s->inVariance + s->inMean * s->inMean;
+    s->outMeanSquare = s->outVariance + s->outMean * s->outMean;
+    s->inCount = s->outCount = 2.0;
+    s->outputGain = 1.1;
+    s->inWindow = std::trunc(7.0 * rate);
+    s->outWindow = std::trunc(7.0 * rate * s->time / s->pitch);
+
+    s->inputTime = -hopIn * ((q / 2) / hopIn);
+    s->outputTime = static_cast<int64_t>(s->inputTime * s->time / s->pitch);
+    s->needed = (q / 2) % hopIn + 1;
+    s->inputCount = s->outputCount = 0;
+    s->outputNext = s->outputTime - h;
+    s->endPosition = kNoEnd;
+    return 0;
+}
+
+void AudioObjectPitchTimeBufDestroy(AudioObjectPitchTimeState* s)
+{
+    if (!s)
+        return;
+    AudioObjectHfftFree(s->analysisPlan);
+    AudioObjectHfftFree(s->synthesisPlan);
+    for (double** a :
+        { &s->analysisWindow, &s->synthesisWindow, &s->inputRing, &s->outputRing, &s->previousPhases,
+            &s->accumulatedPhases, &s->fftWork, &s->synthesisWork, &s->magnitudes, &s->resampled }) {
+        AudioObjectDealloc(*a, __FILE__);
+        *a = nullptr;
+    }
+    s->analysisPlan = s->synthesisPlan = nullptr;
+}
+
+int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, double time, int fftSize,
+    int windowType, AudioObjectPitchTimeState** state)
+{
+    if (!in || !out || !state || AudioObjectGetChannels(out) != 1)
+        return QL_CALLER_ERROR;
+    if (!*state) {
+        auto* s = static_cast<AudioObjectPitchTimeState*>(
+            AudioObjectAllocZeroed(1, sizeof(AudioObjectPitchTimeState), __FILE__, __LINE__));
+        if (!s)
+            return QL_OUT_OF_MEMORY;
+        // A set-up that fails is undone whole, so the next call starts afresh.
+        const int code
+            = AudioObjectPitchTimeBufInit(s, AudioObjectGetRate(in), time, pitch, fftSize, windowType);
+        if (code != 0) {
+            AudioObjectPitchTimeBufDestroy(s);
+            AudioObjectDealloc(s, __FILE__);
+            return code;
+        }
+        *state = s;
+    }
+    AudioObjectPitchTimeState* s = *state;
+    const int32_t q = s->analysisLength;
+    const int64_t ringLength = 4 * static_cast<int64_t>(q);
+    int32_t input[kReadChunk];
+    int32_t output[kReadChunk];
+    for (;;) {
+        int64_t got = 0;
+        const int code = AudioObjectRead(in, input, kReadChunk, &got);
+        if (code != 0 && code != QL_END_OF_FILE)
+            return code;
+        if (got <= 0)
+            return 0;
+        int64_t at = Mod(s->inputCount, ringLength);
+        for (int64_t i = 0; i < got; ++i) {
+            const double x = input[i] / 2147483647.0;
+            s->inputRing[at] = x;
+            if (++at == ringLength)
+                at = 0;
+            UpdateStatistics(x, s->inMean, s->inMeanSquare, s->inVariance, s->inCount, s->inWindow);
+            ++s->inputCount;
+            if (--s->needed > 0)
+                continue;
+            s->needed = s->hopIn;
+            AnalyseFrame(s);
+            SynthesiseFrame(s);
+            // A frame completes at most one synthesis hop plus what the cap
+            // held back; hand out in pieces of the buffer.
+            for (;;) {
+                const int64_t before = s->outputCount;
+                if (const int wc = Emit(s, out, output, kReadChunk))
+                    return wc;
+                if (s->outputCount - before < kReadChunk)
+                    break;
+            }
+        }
+    }
+}

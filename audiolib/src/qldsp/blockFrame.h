@@ -1,0 +1,126 @@
+// The block frame shared by the gain, filter and AGC blocks: read up to 1000
+// samples after room for the held-back tails, process them, limit, shift back
+// to 32 bits and write all but the new tail; flush the tails on the last call.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "audioTranslate/sndxioPrivate.h"
+#include "qldsp/limiterCore.h"
+
+namespace qldsp {
+
+constexpr int64_t kBlockSamples = 1000;
+
+// Nearest int32 for a value already rounded or truncated; NaN gives 0.
+inline int32_t SaturateToInt32(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483647.0)
+        return -INT32_MAX;
+    return static_cast<int32_t>(v);
+}
+
+// Channels of the block: from in, else from out; 0 when neither tells.
+inline int BlockChannels(AudioObject* in, AudioObject* out)
+{
+    AudioObject* s = in ? in : out;
+    return s ? AudioObjectGetChannels(s) : 0;
+}
+
+// Makes one state record per channel with the limiter tails in the same
+// allocation, so that the caller frees everything with one AudioObjectDealloc.
+template <class State> State* NewStateArray(int channels)
+{
+    const size_t bytes = sizeof(State) * channels + sizeof(int32_t) * QL_LIMITER_TAIL_FRAMES * channels;
+    auto* states = static_cast<State*>(AudioObjectAllocZeroed(1, bytes, __FILE__, __LINE__));
+    if (!states)
+        return nullptr;
+    auto* tails = reinterpret_cast<int32_t*>(states + channels);
+    for (int c = 0; c < channels; ++c)
+        LimiterSetUp(states[c].limiter, QL_LIMITER_KNEE, QL_FULL_SCALE_24, tails + c * QL_LIMITER_TAIL_FRAMES,
+            channels);
+    return states;
+}
+
+// Checks the streams and the channel count of an existing state; makes the
+// state on the first call. Returns 0 or a code, and the channels.
+template <class State> int PrepareStates(AudioObject* in, AudioObject* out, State** state, int* channels)
+{
+    *channels = BlockChannels(in, out);
+    if (!out || !state || *channels <= 0)
+        return QL_CALLER_ERROR;
+    if (*state && (*state)[0].limiter.channels != *channels)
+        return QL_CALLER_ERROR;
+    return 0;
+}
+
+// Runs the frame; process(samples, frames) turns the new 32-bit samples into
+// 24-bit ones in place. cancelFrom is the stream whose cancel flag is polled
+// and whose progress routine hears, once per block, how much of in was read.
+// *written receives the samples written by this call.
+template <class State, class Process>
+int RunLimitedBlocks(AudioObject* in, AudioObject* out, State* states, int channels, int lastCall,
+    AudioObject* cancelFrom, int64_t* written, Process&& process)
+{
+    *written = 0;
+    const LimiterSet lim(&states[0].limiter, sizeof(State));
+    const int64_t fresh = std::max<int64_t>(kBlockSamples / channels, 1) * channels;
+    const int64_t room = static_cast<int64_t>(QL_LIMITER_TAIL_FRAMES) * channels;
+    auto* work
+        = static_cast<int32_t*>(AudioObjectAlloc(sizeof(int32_t) * (room + fresh), __FILE__, __LINE__));
+    if (!work)
+        return QL_OUT_OF_MEMORY;
+    int code = 0;
+    auto emit = [&](int64_t samples) {
+        for (int64_t i = 0; i < samples; ++i)
+            work[i] = static_cast<int32_t>(static_cast<uint32_t>(work[i]) << 8);
+        int64_t done = 0;
+        const int c = samples > 0 ? AudioObjectWrite(out, work, samples, &done) : 0;
+        if (c == 0)
+            *written += samples;
+        return c;
+    };
+    while (in) {
+        const int64_t held = static_cast<int64_t>(lim[0].tailLength) * channels;
+        int64_t got = 0;
+        code = AudioObjectRead(in, work + held, fresh, &got);
+        if (code != 0 && code != QL_END_OF_FILE)
+            break;
+        code = 0;
+        got -= got % channels;
+        if (got <= 0)
+            break;
+        process(work + held, got / channels);
+        const int64_t ready = LimitBlock(lim, work, (held + got) / channels, channels) * channels;
+        code = emit(ready);
+        if (code != 0)
+            break;
+        if (cancelFrom && cancelFrom->progress)
+            cancelFrom->progress(
+                in->totalSamples > 0 ? static_cast<float>(in->position) / in->totalSamples : 1.0f, 0);
+        if (cancelFrom && cancelFrom->cancel)
+            break;
+    }
+    if (code == 0 && lastCall && !(cancelFrom && cancelFrom->cancel)) {
+        const int64_t frames = FlushTails(lim, channels);
+        for (int c = 0; c < channels; ++c) {
+            for (int64_t f = 0; f < frames; ++f)
+                work[f * channels + c] = lim[c].tail[f];
+            lim[c].tailLength = 0;
+        }
+        code = emit(frames * channels);
+        if (code == 0)
+            AudioObjectFinish(out);
+    }
+    AudioObjectDealloc(work, __FILE__);
+    return code;
+}
+
+} // namespace qldsp

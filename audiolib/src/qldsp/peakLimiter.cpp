@@ -1,0 +1,176 @@
+// Peak limiter shared by the gain, filter and AGC blocks: every run of samples
+// above the knee is remapped linearly so that its peak lands on the ceiling,
+// then everything is clipped to the ceiling. A run still going on at the end of
+// a block is held back (with every run that overlaps it on another channel)
+// until it ends, up to QL_LIMITER_TAIL_FRAMES frames.
+#include <algorithm>
+#include <cstdlib>
+
+#include "qldsp/limiterCore.h"
+
+namespace qldsp {
+
+namespace {
+
+int64_t Magnitude(int32_t v)
+{
+    return v < 0 ? -static_cast<int64_t>(v) : v;
+}
+
+// True when any channel of frame f is above its knee.
+bool FrameAboveKnee(const LimiterSet& lim, const int32_t* s, int64_t f, int channels)
+{
+    for (int c = 0; c < channels; ++c)
+        if (Magnitude(s[f * channels + c]) > lim[c].knee)
+            return true;
+    return false;
+}
+
+// Remaps the runs of one channel within frames [0, end). A run that starts at
+// frame 0 continues a piece cut at the hold-back bound when the channel carries
+// a peak; when cutAtEnd is set, a run reaching end is cut there and its peak is
+// carried to the next piece.
+void LimitRuns(AudioObjectLimiterState& lim, int32_t* s, int64_t end, int stride, bool cutAtEnd)
+{
+    int32_t carry = 0;
+    int64_t f = 0;
+    while (f < end) {
+        if (Magnitude(s[f * stride]) <= lim.knee) {
+            ++f;
+            continue;
+        }
+        const int64_t start = f;
+        int64_t peak = 0;
+        while (f < end && Magnitude(s[f * stride]) > lim.knee) {
+            peak = std::max(peak, Magnitude(s[f * stride]));
+            ++f;
+        }
+        if (start == 0 && lim.carriedPeak > 0)
+            peak = std::max<int64_t>(peak, lim.carriedPeak);
+        if (cutAtEnd && f == end)
+            carry = static_cast<int32_t>(std::min<int64_t>(peak, INT32_MAX));
+        if (peak > lim.ceiling) {
+            AudioObjectPeakLimiterCurve(s + start * stride, f - start, stride, lim.knee, lim.ceiling, peak);
+            lim.limitedCount += f - start;
+        }
+    }
+    if (end > 0)
+        lim.carriedPeak = carry;
+}
+
+void Clip(int32_t* s, int64_t frames, int stride, int32_t ceiling)
+{
+    for (int64_t f = 0; f < frames; ++f)
+        s[f * stride] = std::clamp(s[f * stride], -ceiling, ceiling);
+}
+
+} // namespace
+
+void LimiterSetUp(
+    AudioObjectLimiterState& limiter, int32_t knee, int32_t ceiling, int32_t* tail, int channels)
+{
+    limiter.knee = knee;
+    limiter.ceiling = std::clamp(ceiling, 0, QL_FULL_SCALE_24);
+    limiter.tailPending = 0;
+    limiter.limitedCount = 0;
+    limiter.tail = tail;
+    limiter.tailStart = -1;
+    limiter.tailLength = 0;
+    limiter.carriedPeak = 0;
+    limiter.channels = channels;
+}
+
+int64_t LimitBlock(const LimiterSet& lim, int32_t* s, int64_t frames, int channels)
+{
+    const int64_t held = lim[0].tailLength;
+    for (int c = 0; c < channels; ++c)
+        for (int64_t i = 0; i < held && lim[c].tail; ++i)
+            s[i * channels + c] = lim[c].tail[i];
+
+    // The trailing cluster: the frames at the end of the block where some
+    // channel is above the knee. Runs inside it may still go on.
+    int64_t start = frames;
+    if (frames > 0 && FrameAboveKnee(lim, s, frames - 1, channels)) {
+        start = frames - 1;
+        while (start > 0 && FrameAboveKnee(lim, s, start - 1, channels))
+            --start;
+    }
+    bool canHold = true;
+    for (int c = 0; c < channels; ++c)
+        canHold = canHold && lim[c].tail != nullptr;
+    const int64_t bound = canHold ? QL_LIMITER_TAIL_FRAMES : 0;
+
+    int64_t end = start; // frames [0, end) become final
+    bool cut = false;
+    if (start == frames) {
+        end = frames;
+    } else if (frames - start > bound) {
+        // Too long to hold: final in whole pieces of the bound, counted from
+        // the cluster's start so that the cut does not depend on block sizes.
+        end = bound > 0 ? start + (frames - start) / bound * bound : frames;
+        cut = true;
+    }
+
+    for (int c = 0; c < channels; ++c) {
+        AudioObjectLimiterState& l = lim[c];
+        LimitRuns(l, s + c, end, channels, cut);
+        Clip(s + c, end, channels, l.ceiling);
+        const int64_t tailFrames = frames - end;
+        for (int64_t i = 0; i < tailFrames; ++i)
+            l.tail[i] = s[(end + i) * channels + c];
+        l.tailLength = static_cast<int32_t>(tailFrames);
+        l.tailPending = tailFrames > 0;
+        l.tailStart = start < frames ? static_cast<int32_t>(start) : -1;
+    }
+    return end;
+}
+
+int64_t FlushTails(const LimiterSet& lim, int channels)
+{
+    const int64_t frames = lim[0].tailLength;
+    for (int c = 0; c < channels; ++c)
+        AudioObjectPeakLimiterFlush(&lim[c]);
+    return frames;
+}
+
+} // namespace qldsp
+
+void AudioObjectPeakLimiterCurve(
+    int32_t* samples, int64_t frames, int stride, int32_t knee, int32_t ceiling, int64_t peak)
+{
+    const double k = knee;
+    const double l = (k - ceiling) / (k - static_cast<double>(peak));
+    const double m = k * (1.0 - l);
+    for (int64_t f = 0; f < frames; ++f) {
+        int32_t& v = samples[f * stride];
+        if (v > knee)
+            v = static_cast<int32_t>(m + l * v);
+        else if (v < -knee)
+            v = static_cast<int32_t>(l * v - m);
+    }
+}
+
+void AudioObjectPeakLimiterFlush(AudioObjectLimiterState* limiter)
+{
+    if (!limiter)
+        return;
+    const int64_t frames = limiter->tail ? limiter->tailLength : 0;
+    if (frames > 0) {
+        // The stream ends here: every run in the tail ends too.
+        qldsp::LimitRuns(*limiter, limiter->tail, frames, 1, false);
+        qldsp::Clip(limiter->tail, frames, 1, limiter->ceiling);
+    }
+    limiter->tailPending = 0;
+    limiter->carriedPeak = 0;
+}
+
+int64_t AudioObjectPeakLimiter(
+    AudioObjectLimiterState* limiters, int32_t* samples, int64_t count, int channels)
+{
+    if (!limiters || channels <= 0)
+        return 0;
+    const qldsp::LimiterSet set(limiters, sizeof(AudioObjectLimiterState));
+    if (!samples)
+        return qldsp::FlushTails(set, channels);
+    return qldsp::LimitBlock(set, samples, count / channels, channels) * channels;
+}

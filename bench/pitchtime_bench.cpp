@@ -1,0 +1,162 @@
+// The pitch and time scaler against sox's "tempo" effect on the same ten
+// minutes of speech-like 44.1 kHz 16-bit stereo: each side is a whole process
+// from WAV file to WAV file, run once, at the program's slow and fast speeds.
+// Ours reads the file, splits the channels, runs one scaler per channel over
+// 500 ms buffers (as playback does), merges and writes the result.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sndxio.h"
+#include "speechLike.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr float kRate = 44100.0f;
+constexpr int64_t kFrames = 600 * 44100;
+constexpr int64_t kBufferFrames = 22050;
+
+std::filesystem::path Folder()
+{
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tamberlyn-tempo-XXXXXX").string();
+        return std::filesystem::path(mkdtemp(pattern.data()));
+    }();
+    return folder;
+}
+
+AudioObjectFormat Format(int bytes, int channels)
+{
+    AudioObjectFormat f {};
+    AudioObjectFormatSet(&f, kRate, bytes, QL_STYLE_SIGNED, channels);
+    return f;
+}
+
+const std::string& InputFile()
+{
+    static const std::string path = [] {
+        const std::string p = (Folder() / "speech.wav").string();
+        const std::vector<int32_t> v = SpeechLike(kFrames, kRate);
+        const AudioObjectFormat f = Format(2, 2);
+        AudioObject* s = AudioObjectCreateFile(&f, p.c_str(), QL_FORMAT_WAV);
+        AudioObjectWrite(s, v.data(), static_cast<int64_t>(v.size()), nullptr);
+        AudioObjectFree(s);
+        return p;
+    }();
+    return path;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Ours, file to file. Returns the output frames.
+int64_t ScaleFile(const std::string& in, const std::string& out, double time)
+{
+    AudioObject* src = AudioObjectOpenFile(in.c_str());
+    const AudioObjectFormat f2 = Format(2, 2), stereo4 = Format(4, 2), mono4 = Format(4, 1),
+                            mono2 = Format(2, 1);
+    AudioObject* dst = AudioObjectCreateFile(&f2, out.c_str(), QL_FORMAT_WAV);
+    AudioObjectPitchTimeState* states[2] = { nullptr, nullptr };
+    std::vector<int32_t> buffer(2 * kBufferFrames);
+    for (;;) {
+        int64_t got = 0;
+        AudioObjectRead(src, buffer.data(), static_cast<int64_t>(buffer.size()), &got);
+        if (got < 2)
+            break;
+        AudioObject* block = AudioObjectNewMemRead(&stereo4, buffer.data(), got / 2);
+        AudioObject* halves[2] = { AudioObjectNewMemWrite(&mono4, nullptr, got / 2),
+            AudioObjectNewMemWrite(&mono4, nullptr, got / 2) };
+        AudioObjectSplitStereo(block, halves[0], halves[1]);
+        AudioObject* scaled[2];
+        for (int c = 0; c < 2; ++c) {
+            AudioObject* reader = nullptr;
+            AudioObjectMemReopen(halves[c], &reader);
+            scaled[c] = AudioObjectNewMemWrite(&mono2, nullptr, static_cast<int64_t>(got * time));
+            AudioObjectPitchTimeBuf(reader, scaled[c], 1.0, time, 1024, 1, &states[c]);
+            AudioObjectFree(reader);
+        }
+        AudioObject* left = nullptr;
+        AudioObject* right = nullptr;
+        AudioObjectMemReopen(scaled[0], &left);
+        AudioObjectMemReopen(scaled[1], &right);
+        if (AudioObjectMergeStereo(left, right, dst) != 0)
+            std::fprintf(stderr, "merge failed\n");
+        for (AudioObject* s : { block, halves[0], halves[1], scaled[0], scaled[1], left, right })
+            AudioObjectFree(s);
+    }
+    for (auto*& st : states) {
+        AudioObjectPitchTimeBufDestroy(st);
+        AudioObjectDealloc(st, __FILE__);
+    }
+    AudioObjectFree(src);
+    AudioObjectFinish(dst);
+    const int64_t frames = AudioObjectGetFrames(dst);
+    AudioObjectFree(dst);
+    return frames;
+}
+
+int Run(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_TempoBesideSox(benchmark::State& state)
+{
+    const double time = state.range(0) / 100.0;
+    const std::string& in = InputFile();
+    const std::string ours = (Folder() / "ours.wav").string(), theirs = (Folder() / "sox.wav").string();
+    double oursSeconds = 0, soxSeconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        frames = ScaleFile(in, ours, time);
+        oursSeconds = Seconds(start);
+        start = std::chrono::steady_clock::now();
+        // sox's tempo factor is the speed: the inverse of our time factor.
+        if (Run({ "sox", in, theirs, "tempo", std::to_string(1.0 / time) }) != 0)
+            state.SkipWithError("sox failed");
+        soxSeconds = Seconds(start);
+        state.SetIterationTime(oursSeconds);
+    }
+    state.counters["ours_s"] = oursSeconds;
+    state.counters["sox_s"] = soxSeconds;
+    state.counters["sox_over_ours"] = soxSeconds / oursSeconds;
+    state.counters["ours_x_realtime"] = 600.0 / oursSeconds;
+    state.counters["length_ratio"] = static_cast<double>(frames) / kFrames;
+    std::filesystem::remove(ours);
+    std::filesystem::remove(theirs);
+}
+
+} // namespace
+
+BENCHMARK(BM_TempoBesideSox)->Arg(195)->Arg(55)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(Folder());
+    return 0;
+}

@@ -1,0 +1,339 @@
+// Gain, filter, DC removal and the peak limiter they share.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <numbers>
+
+#include "dspTestBlocks.h"
+
+using dsptest::RunInBlocks;
+using sndxiotest::Sine;
+
+namespace {
+
+constexpr float kRate = 44100.0f;
+
+dsptest::BlockCall Gain(float gain, AudioObjectGainState** st)
+{
+    return [=](AudioObject* in, AudioObject* out, int last) {
+        return AudioObjectGainBuf(in, out, gain, st, last);
+    };
+}
+
+dsptest::BlockCall Filter(int type, float freq, float q, float gain, AudioObjectFilterState** st)
+{
+    return [=](AudioObject* in, AudioObject* out, int last) {
+        return AudioObjectFilterBuf(in, out, type, freq, q, gain, st, last);
+    };
+}
+
+std::vector<int32_t> RunGain(
+    const std::vector<int32_t>& x, int channels, float gain, std::vector<int64_t> blocks)
+{
+    AudioObjectGainState* st = nullptr;
+    auto y = RunInBlocks(x, channels, kRate, blocks, Gain(gain, &st));
+    AudioObjectDealloc(st, __FILE__);
+    return y;
+}
+
+// Largest magnitude of each half-wave (stretch of one sign) of a signal.
+std::vector<int64_t> HalfWavePeaks(const std::vector<int32_t>& v)
+{
+    std::vector<int64_t> peaks;
+    int64_t peak = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i > 0 && (v[i] < 0) != (v[i - 1] < 0)) {
+            peaks.push_back(peak);
+            peak = 0;
+        }
+        peak = std::max<int64_t>(peak, std::abs(static_cast<int64_t>(v[i])));
+    }
+    return peaks;
+}
+
+} // namespace
+
+TEST(PeakLimiter, CurveKeepsTheKneeAndPutsThePeakOnTheCeiling)
+{
+    const int32_t k = QL_LIMITER_KNEE, c = QL_FULL_SCALE_24;
+    std::vector<int32_t> run = { k + 1, 6000000, 12000000, 6000000, -(k + 1), -12000000 };
+    AudioObjectPeakLimiterCurve(run.data(), 6, 1, k, c, 12000000);
+    EXPECT_EQ(run[2], c);
+    EXPECT_EQ(run[5], -c);
+    EXPECT_NEAR(run[0], k + 1, 1);
+    EXPECT_NEAR(run[4], -(k + 1), 1);
+    EXPECT_GT(run[1], k);
+    EXPECT_LT(run[1], 6000000);
+}
+
+TEST(PeakLimiter, HalfWavesAboveFullScaleEndExactlyAtFullScale)
+{
+    // 0.6 of full scale doubled: every half-wave peaks at 1.2 and is remapped.
+    const auto x = Sine(100, kRate, 44100 / 5, 1, 0.6 * 2147483647.0);
+    for (const auto& blocks : dsptest::BlockPatterns()) {
+        const auto y = RunGain(x, 1, 2.0f, blocks);
+        ASSERT_EQ(y.size(), x.size());
+        const auto peaks = HalfWavePeaks(y);
+        for (size_t i = 1; i + 1 < peaks.size(); ++i)
+            ASSERT_EQ(peaks[i], int64_t(QL_FULL_SCALE_24) << 8) << "half-wave " << i;
+        // Below the knee the doubled signal passes unchanged.
+        for (size_t i = 0; i < x.size(); ++i) {
+            const int64_t plain = (static_cast<int64_t>(x[i]) * 2) >> 8;
+            if (std::abs(plain) <= QL_LIMITER_KNEE) {
+                ASSERT_EQ(y[i], plain << 8) << i;
+            }
+        }
+    }
+    // The same through a low-pass far below its corner with gain 2.
+    AudioObjectFilterState* st = nullptr;
+    const auto y = RunInBlocks(x, 1, kRate, { 1000 }, Filter(0, 8000, 1, 2.0f, &st));
+    const auto peaks = HalfWavePeaks(y);
+    for (size_t i = 1; i + 1 < peaks.size(); ++i)
+        ASSERT_EQ(peaks[i], int64_t(QL_FULL_SCALE_24) << 8) << "half-wave " << i;
+    AudioObjectDealloc(st, __FILE__);
+}
+
+TEST(PeakLimiter, RunAtTheEndOfABlockWaitsForTheNext)
+{
+    AudioObjectGainState* st = nullptr;
+    AudioObject* out = sndxiotest::MemWrite(kRate, 1);
+    std::vector<int32_t> quiet(100, 1000 << 8), loud(50, 0x7fffff00);
+    std::vector<int32_t> block = quiet;
+    block.insert(block.end(), loud.begin(), loud.end());
+    AudioObject* in = sndxiotest::MemRead(block, kRate, 1);
+    ASSERT_EQ(AudioObjectGainBuf(in, out, 1.0f, &st, 0), 0);
+    EXPECT_EQ(AudioObjectGetSamples(out), 100);
+    EXPECT_EQ(st[0].limiter.tailLength, 50);
+    EXPECT_EQ(st[0].samplesWritten, 100);
+    AudioObjectFree(in);
+    ASSERT_EQ(AudioObjectGainBuf(nullptr, out, 1.0f, &st, 1), 0);
+    EXPECT_EQ(AudioObjectGetSamples(out), 150);
+    EXPECT_EQ(st[0].limiter.tailLength, 0);
+    AudioObjectFree(out);
+    AudioObjectDealloc(st, __FILE__);
+}
+
+TEST(PeakLimiter, HeldBackTailStaysBoundedOnEndlessLoudSignals)
+{
+    // DC, a slow square and a long clipped passage never drop below the knee
+    // for long: output must keep flowing with a bounded lag.
+    for (const auto& x : dsptest::FullScaleSignals(44100, 2, kRate)) {
+        AudioObjectGainState* st = nullptr;
+        AudioObject* out = sndxiotest::MemWrite(kRate, 2);
+        int64_t fed = 0;
+        for (int call = 0; call < 20; ++call) {
+            std::vector<int32_t> piece(x.begin() + call * 4410, x.begin() + (call + 1) * 4410);
+            AudioObject* in = sndxiotest::MemRead(piece, kRate, 2);
+            ASSERT_EQ(AudioObjectGainBuf(in, out, 2.0f, &st, 0), 0);
+            fed += piece.size();
+            AudioObjectFree(in);
+            ASSERT_LE(fed - AudioObjectGetSamples(out), 2 * QL_LIMITER_TAIL_FRAMES) << "call " << call;
+        }
+        AudioObjectFree(out);
+        AudioObjectDealloc(st, __FILE__);
+    }
+}
+
+TEST(PeakLimiter, FlatRunsLongerThanTheBoundStayFlat)
+{
+    // DC and a slow square above full scale stay above the knee far longer
+    // than the hold-back bound: they are limited in pieces that carry the peak
+    // on, so the output is the ceiling throughout, without a step at the cuts.
+    std::vector<int32_t> square(30000);
+    for (size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 9000) % 2 ? -2000000000 : 2000000000;
+    for (const auto& x : { std::vector<int32_t>(20000, 2000000000), square }) {
+        const auto y = RunGain(x, 1, 2.0f, { 333 });
+        ASSERT_EQ(y.size(), x.size());
+        for (size_t i = 0; i < y.size(); ++i)
+            ASSERT_EQ(y[i], x[i] > 0 ? QL_FULL_SCALE_24 << 8 : -(QL_FULL_SCALE_24 << 8)) << i;
+    }
+}
+
+TEST(PeakLimiter, PiecesAfterTheRunPeakKeepItsCurve)
+{
+    // A 2 Hz tone at 1.8 of full scale: each half-wave is one run of about
+    // 9500 frames above the knee, limited in pieces. The pieces after the peak carry its
+    // peak on, so the falling side comes down smoothly, without a jump back
+    // up to the ceiling at a cut.
+    const auto x = Sine(2, kRate, 22050, 1, 0.9 * 2147483647.0);
+    const auto y = RunGain(x, 1, 2.0f, { 500 });
+    ASSERT_EQ(y.size(), x.size());
+    for (size_t i = 5513; i < 10200; ++i)
+        ASSERT_LE(y[i], y[i - 1]) << i;
+    dsptest::ExpectWithinFullScale(y, "slow tone");
+}
+
+TEST(GainAndFilter, NeverBeyondFullScale)
+{
+    for (const auto& x : dsptest::FullScaleSignals(20000, 2, kRate)) {
+        for (float g : { 1.0f, 4.0f, 300.0f, -2.0f })
+            dsptest::ExpectWithinFullScale(RunGain(x, 2, g, { 1000 }), "gain");
+        for (int type : { 0, 1, 2 }) {
+            AudioObjectFilterState* st = nullptr;
+            const auto y = RunInBlocks(x, 2, kRate, { 777 }, Filter(type, 1000, 50, 8, &st));
+            EXPECT_EQ(y.size(), x.size());
+            dsptest::ExpectWithinFullScale(y, "filter");
+            AudioObjectDealloc(st, __FILE__);
+        }
+    }
+}
+
+TEST(GainAndFilter, BlockSizeDoesNotChangeTheOutput)
+{
+    // Loud enough that runs above the knee cross many block borders.
+    auto x = Sine(220, kRate, 30000, 2, 0.9 * 2147483647.0);
+    const auto noise = dsptest::Noise(x.size(), 2e8, 5);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<int32_t>(std::clamp<int64_t>(int64_t(x[i]) + noise[i], -INT32_MAX, INT32_MAX));
+    const std::vector<std::function<dsptest::BlockCall(void**)>> blocks = {
+        [](void** st) { return Gain(1.7f, reinterpret_cast<AudioObjectGainState**>(st)); },
+        [](void** st) { return Filter(0, 3000, 0.7f, 1.8f, reinterpret_cast<AudioObjectFilterState**>(st)); },
+        [](void** st) { return Filter(1, 500, 2.0f, 3.0f, reinterpret_cast<AudioObjectFilterState**>(st)); },
+        [](void** st) { return Filter(2, 200, 1.0f, 1.0f, reinterpret_cast<AudioObjectFilterState**>(st)); },
+    };
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        void* st = nullptr;
+        const auto whole = RunInBlocks(x, 2, kRate, { 1 << 30 }, blocks[b](&st));
+        AudioObjectDealloc(st, __FILE__);
+        ASSERT_EQ(whole.size(), x.size());
+        for (const auto& pattern : dsptest::BlockPatterns()) {
+            st = nullptr;
+            EXPECT_EQ(RunInBlocks(x, 2, kRate, pattern, blocks[b](&st)), whole)
+                << "block " << b << " pattern " << pattern[0];
+            AudioObjectDealloc(st, __FILE__);
+        }
+    }
+}
+
+TEST(Filter, ResponseFollowsTheDesign)
+{
+    // Steady-state amplitude of a sine against the section's transfer function.
+    struct Case {
+        int type;
+        float corner, q, gain, tone;
+    };
+    const Case cases[]
+        = { { 0, 1000, 1, 1, 100 }, { 0, 1000, 1, 1, 3000 }, { 1, 1000, 2, 1, 1000 }, { 1, 1000, 2, 1, 300 },
+              { 2, 1000, 1, 1, 100 }, { 2, 1000, 1, 2, 15000 }, { 0, 2000, 0.5f, 0.5f, 500 } };
+    for (const auto& c : cases) {
+        const double amp = 0.1 * 2147483647.0;
+        const auto x = Sine(c.tone, kRate, 44100, 1, amp);
+        AudioObjectFilterState* st = nullptr;
+        const auto y = RunInBlocks(x, 1, kRate, { 4096 }, Filter(c.type, c.corner, c.q, c.gain, &st));
+        const std::complex<double> z = std::polar(1.0, -2 * std::numbers::pi * c.tone / kRate);
+        const std::complex<double> den = 1.0 - double(st->c1) * z + double(st->c2) * z * z;
+        std::complex<double> num = st->b0;
+        if (c.type == 1)
+            num *= 1.0 - z;
+        if (c.type == 2)
+            num *= (1.0 - z) * (1.0 - z);
+        const double want = std::abs(num / den) * amp;
+        int64_t peak = 0;
+        for (size_t i = y.size() / 2; i < y.size(); ++i)
+            peak = std::max<int64_t>(peak, std::abs(int64_t(y[i])));
+        EXPECT_NEAR(peak / want, 1.0, 0.01) << "type " << c.type << " tone " << c.tone;
+        AudioObjectDealloc(st, __FILE__);
+    }
+    // Low-pass gain at 0 Hz is G; high-pass gain at half the rate is G.
+    AudioObjectFilterState* st = nullptr;
+    RunInBlocks(std::vector<int32_t>(10, 0), 1, kRate, { 10 }, Filter(0, 500, 1, 3, &st));
+    EXPECT_NEAR(st->b0 / (1 - st->c1 + st->c2), 3.0, 1e-5);
+    AudioObjectDealloc(st, __FILE__);
+    st = nullptr;
+    RunInBlocks(std::vector<int32_t>(10, 0), 1, kRate, { 10 }, Filter(2, 500, 1, 3, &st));
+    EXPECT_NEAR(4 * st->b0 / (1 + st->c1 + st->c2), 3.0, 1e-5);
+    AudioObjectDealloc(st, __FILE__);
+}
+
+TEST(Filter, UnknownTypeOutputsSilenceAndBadCallsAreRefused)
+{
+    const auto x = Sine(440, kRate, 2000, 1, 1e9);
+    AudioObjectFilterState* st = nullptr;
+    const auto y = RunInBlocks(x, 1, kRate, { 500 }, Filter(3, 1000, 1, 1, &st));
+    EXPECT_EQ(y, std::vector<int32_t>(x.size(), 0));
+
+    // A state made for one channel refuses a stereo stream.
+    std::vector<int32_t> stereo(20, 0);
+    AudioObject* in = sndxiotest::MemRead(stereo, kRate, 2);
+    AudioObject* out = sndxiotest::MemWrite(kRate, 2);
+    EXPECT_EQ(AudioObjectFilterBuf(in, out, 0, 1000, 1, 1, &st, 0), QL_CALLER_ERROR);
+    AudioObjectDealloc(st, __FILE__);
+    AudioObjectGainState* gs = nullptr;
+    EXPECT_EQ(AudioObjectGainBuf(in, nullptr, 1.0f, &gs, 0), QL_CALLER_ERROR);
+    EXPECT_EQ(gs, nullptr);
+    AudioObjectFree(in);
+    AudioObjectFree(out);
+}
+
+TEST(DcFilter, RemovesAnOffsetWithItsTimeConstant)
+{
+    const double offset = 0.25 * 2147483647.0;
+    std::vector<int32_t> x(44100, static_cast<int32_t>(offset));
+    float dc = 0.0f;
+    const float seconds = 0.01f; // estimate time constant 0.2 * 10 ms = 88.2 samples
+    const auto y = RunInBlocks(x, 1, kRate, { 1 << 30 }, [&](AudioObject* in, AudioObject* out, int) {
+        return AudioObjectDcFilterBuf(in, out, seconds, &dc);
+    });
+    ASSERT_EQ(y.size(), x.size());
+    EXPECT_NEAR(y[88] / offset, std::exp(-89.0 / 88.2), 0.01);
+    // Settles to the single-precision estimate: within 1e-6 of full scale.
+    EXPECT_LT(std::abs(y.back()), 2147);
+    EXPECT_NEAR(dc, 0.25, 1e-4);
+
+    // A time constant that makes b exceed 1 keeps the estimate where it is.
+    dc = 0.1f;
+    const auto same = RunInBlocks(x, 1, kRate, { 1 << 30 },
+        [&](AudioObject* in, AudioObject* out, int) { return AudioObjectDcFilterBuf(in, out, -1.0f, &dc); });
+    EXPECT_FLOAT_EQ(dc, 0.1f);
+    EXPECT_NEAR(same[1000], offset - 0.1 * 2147483647.0, 200);
+}
+
+TEST(DcFilter, MonoBlocksCarryTheEstimateExactly)
+{
+    auto x = Sine(50, kRate, 20000, 1, 3e8);
+    for (auto& v : x)
+        v += 400000000;
+    auto run = [&](std::vector<int64_t> blocks) {
+        float dc = 0.05f;
+        return RunInBlocks(x, 1, kRate, blocks, [&](AudioObject* in, AudioObject* out, int) {
+            return AudioObjectDcFilterBuf(in, out, 0.02f, &dc);
+        });
+    };
+    const auto whole = run({ 1 << 30 });
+    for (const auto& pattern : dsptest::BlockPatterns())
+        EXPECT_EQ(run(pattern), whole) << pattern[0];
+}
+
+namespace {
+int progressCalls = 0;
+void CountProgress(float, int)
+{
+    ++progressCalls;
+}
+} // namespace
+
+TEST(GainAndFilter, CancelEndsTheCallAfterOneBlock)
+{
+    std::vector<int32_t> x(5000, 1 << 20);
+    // The filter polls the output's flag, the gain block the input's.
+    for (bool filter : { true, false }) {
+        AudioObject* in = sndxiotest::MemRead(x, kRate, 1);
+        AudioObject* out = sndxiotest::MemWrite(kRate, 1);
+        AudioObject* flagged = filter ? out : in;
+        AudioObjectSetCancel(flagged, 1);
+        AudioObjectSetProgress(flagged, CountProgress);
+        progressCalls = 0;
+        AudioObjectFilterState* fs = nullptr;
+        AudioObjectGainState* gs = nullptr;
+        const int code = filter ? AudioObjectFilterBuf(in, out, 0, 1000, 1, 1, &fs, 1)
+                                : AudioObjectGainBuf(in, out, 1.0f, &gs, 1);
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(AudioObjectGetSamples(out), 1000) << filter;
+        EXPECT_EQ(progressCalls, 1) << filter;
+        AudioObjectDealloc(fs, __FILE__);
+        AudioObjectDealloc(gs, __FILE__);
+        AudioObjectFree(in);
+        AudioObjectFree(out);
+    }
+}
