@@ -224,7 +224,7 @@ void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookma
     std::string block;
     try {
         block = NotesSignature + StoreLists(first, &second);
-    } catch (const CException&) {
+    } catch (const std::exception&) {
         m_boxes.ErrorBox(kWriteFailed);
         return;
     }
@@ -236,8 +236,15 @@ void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookma
     for (int i = 0; i < 4; ++i)
         block += static_cast<char>(blockLength >> (8 * i) & 0xFF);
 
-    // Keep the old block so that a failure can put it back.
-    std::string previous(oldBlock, '\0');
+    // Keep the old block so that a failure can put it back. A file that claims a block
+    // too large to hold is left as it is.
+    std::string previous;
+    try {
+        previous.resize(oldBlock);
+    } catch (const std::exception&) {
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
     if (oldBlock > 0 && !file.ReadAt(start, previous.data(), previous.size())) {
         m_boxes.ErrorBox(kWriteFailed);
         return;

@@ -17,6 +17,10 @@
 namespace platform {
 namespace {
 
+// Longest part of a file's name that goes into its temporary name ("." + part +
+// ".XXXXXX" within the 255 bytes a name may have).
+constexpr size_t kMaxTempStem = 200;
+
 std::mutex faultLock;
 std::optional<WriteFault> activeFault;
 int64_t bytesSinceArmed = 0;
@@ -98,15 +102,20 @@ int CreateBeside(const std::string& path, std::string* tempPath, int* error)
 {
     if ((*error = SimulatedCreateError()) != 0)
         return -1;
-    std::string pattern = FolderOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    // The name is cut so that the hidden temporary name still fits where the file's
+    // own name, up to the longest a folder allows, fits.
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() > kMaxTempStem)
+        name.resize(kMaxTempStem);
+    std::string pattern = FolderOf(path) + "/." + name + ".XXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = errno;
         return -1;
     }
-    *tempPath = name.data();
+    *tempPath = temp.data();
     return fd;
 }
 
@@ -177,8 +186,10 @@ std::string FileErrorMessage(int error, const std::string& path)
 FileResult WriteFileReplacing(const std::string& path, std::string_view bytes)
 {
     struct stat st { };
-    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : DefaultFileMode();
-    return WriteBesideAndRename(path, bytes, mode);
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && (st.st_mode & 0222) == 0)
+        return { FileResult::Create, EACCES }; // the read-only mark protects it
+    return WriteBesideAndRename(path, bytes, exists ? (st.st_mode & 07777) : DefaultFileMode());
 }
 
 FileResult CopyFileReplacing(const std::string& from, const std::string& to)
@@ -187,6 +198,8 @@ FileResult CopyFileReplacing(const std::string& from, const std::string& to)
     auto bytes = ReadWholeFile(from, &error);
     if (!bytes)
         return { FileResult::Open, error };
+    if (IsReadOnly(to))
+        return { FileResult::Create, EACCES };
     struct stat st { };
     mode_t mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 0777) | S_IWUSR : DefaultFileMode();
     return WriteBesideAndRename(

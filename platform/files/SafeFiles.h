@@ -30,11 +30,13 @@ std::string FileErrorMessage(int error, const std::string& path);
 
 // Replaces the file's content: writes a new file beside it, flushes it to disk, gives it
 // the old file's permission bits, and renames it over the old one. On any failure the
-// old file is untouched and the new one removed.
+// old file is untouched and the new one removed. A file with the read-only mark is not
+// replaced: that fails as its creation would (EACCES).
 FileResult WriteFileReplacing(const std::string& path, std::string_view bytes);
 
-// Copies a file over another (made beside the target and renamed over it). The copy is
-// writable even when the source carries the read-only mark.
+// Copies a file over another (made beside the target and renamed over it; a target
+// with the read-only mark is not replaced). The copy is writable even when the source
+// carries the read-only mark.
 FileResult CopyFileReplacing(const std::string& from, const std::string& to);
 
 // Renames or moves a file; fails (EEXIST) when the target exists. Across file systems

@@ -12,12 +12,10 @@ bool IsSeparator(char c)
 // the last separator; npos when there is none.
 std::string::size_type ExtensionDot(const std::string& path)
 {
-    if (path.size() < 2)
-        return std::string::npos;
-    for (std::string::size_type i = path.size() - 1; i-- > 0;) {
+    for (std::string::size_type i = path.size(); i-- > 0;) {
         if (IsSeparator(path[i]))
             return std::string::npos;
-        if (path[i] == '.')
+        if (path[i] == '.' && i + 1 < path.size())
             return i;
     }
     return std::string::npos;

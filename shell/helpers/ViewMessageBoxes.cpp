@@ -29,5 +29,5 @@ void CViewMessageBoxes::FatalHardwareError()
     if (m_exitProcess)
         m_exitProcess(0);
     else
-        std::exit(0);
+        std::_Exit(0); // at once: no clean-up may wait on the worker that stopped answering
 }

@@ -83,6 +83,14 @@ TEST_F(Notes, InsertOrderListChangedAndReturnValues)
     EXPECT_EQ(list.Notes()[4].title, "third");
     EXPECT_EQ(list.GetCount(), 6);
     EXPECT_EQ(list.m_modified, 1);
+
+    // Agenda items are appended without asking for a refill, even out of order.
+    CBookmarks agenda;
+    agenda.ClearListChanged();
+    EXPECT_EQ(agenda.AppendNote(2, "second", ""), 0);
+    EXPECT_EQ(agenda.AppendNote(1, "first", ""), 0);
+    EXPECT_EQ(agenda.IsListChanged(), 0);
+    EXPECT_EQ(Titles(agenda), (std::vector<std::string> { "first", "second" }));
 }
 
 TEST_F(Notes, TabsLabelsAndWallTimes)

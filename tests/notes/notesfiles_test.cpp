@@ -130,6 +130,10 @@ TEST_F(NotesFiles, SideFileWrittenReadOnlyAndReadBack)
     EXPECT_EQ(Bytes(side), Records(notes, agenda));
     EXPECT_TRUE(platform::IsReadOnly(side));
 
+    // Files rewritten in place by earlier versions keep the tail of a longer content
+    // after the two records; it is never read.
+    platform::SetReadOnlyMark(side, false);
+    WriteBytes(side, Bytes(side) + std::string(300, '\x7f'));
     CBookmarks n2, a2;
     FakeHost host2;
     CNotesFiles reader(n2, a2, viewBoxes, host2);
@@ -412,6 +416,16 @@ TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
         }
     }
 
+    // When even putting the old block back fails, the file is cut back to its audio:
+    // no half-written block may pass for notes.
+    Fill(notes, "replacement ", 8);
+    platform::SimulateWriteFault(platform::WriteFault { 10, EIO, false, false });
+    boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    platform::SimulateWriteFault(std::nullopt);
+    EXPECT_EQ(Bytes(cf3), audio);
+    EXPECT_EQ(files.HasEmbeddedNotes(cf3), 0);
+
     // A first block that fails leaves the audio without any block.
     std::string plain = dir.file("plain.af3");
     WriteBytes(plain, audio);
@@ -526,6 +540,13 @@ TEST_F(NotesFiles, AgendaFiles)
     files.WriteAgendaFile(agd, agenda);
     boxes.Expect("Tamberlyn Error", "Error attempting to create agenda file!", IDOK);
     files.WriteAgendaFile(dir.file("no/such/folder.agd"), agenda);
+    // A template marked read-only is kept as it is.
+    std::string locked = dir.file("locked.agd");
+    WriteBytes(locked, "template");
+    platform::SetReadOnlyMark(locked, true);
+    boxes.Expect("Tamberlyn Error", "Error attempting to create agenda file!", IDOK);
+    files.WriteAgendaFile(locked, agenda);
+    EXPECT_EQ(Bytes(locked), "template");
     platform::SimulateWriteFault(platform::WriteFault { 30, EIO });
     boxes.Expect("Tamberlyn Error", "Failed to write agenda file!", IDOK);
     files.WriteAgendaFile(agd, agenda);

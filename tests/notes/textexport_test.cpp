@@ -3,6 +3,7 @@
 #include "notes/export/NotesTextExport.h"
 
 #include "TestSupport.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/locale/LocaleFormats.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
@@ -85,4 +86,9 @@ TEST_F(TextExport, EmptyListAndUnwritableFolder)
     platform::ModalScript boxes([](const std::string& m) { ADD_FAILURE() << m; });
     boxes.Expect("Tamberlyn Warning", "Couldn't open file for exporting notes as text.", IDOK);
     EXPECT_FALSE(ExportNotesAsText(dir.file("no/such/folder/notes.txt"), list).ok());
+    // A file marked read-only cannot be opened for writing either, and stays as it was.
+    platform::SetReadOnlyMark(path, true);
+    boxes.Expect("Tamberlyn Warning", "Couldn't open file for exporting notes as text.", IDOK);
+    EXPECT_FALSE(ExportNotesAsText(path, list).ok());
+    EXPECT_EQ(ReadText(path), "old");
 }

@@ -60,11 +60,27 @@ TEST(SafeFiles, ReplacingKeepsModeAndShortensTheFile)
     ASSERT_EQ(::stat(dir.file("new.bkm").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 
-    // A read-only file stays read-only across a rewrite.
+    // A file with the read-only mark is refused as an open for writing would be, and a
+    // group-only write bit is no such mark.
     ASSERT_TRUE(platform::SetReadOnlyMark(path, true));
-    ASSERT_TRUE(platform::WriteFileReplacing(path, "again").ok());
-    EXPECT_EQ(ReadText(path), "again");
+    FileResult refused = platform::WriteFileReplacing(path, "again");
+    EXPECT_EQ(refused.stage, FileResult::Create);
+    EXPECT_EQ(refused.error, EACCES);
+    EXPECT_EQ(ReadText(path), "new");
     EXPECT_TRUE(platform::IsReadOnly(path));
+    EXPECT_EQ(platform::CopyFileReplacing(dir.file("new.bkm"), path).stage, FileResult::Create);
+    EXPECT_EQ(ReadText(path), "new");
+    ASSERT_EQ(::chmod(path.c_str(), 0464), 0);
+    ASSERT_TRUE(platform::WriteFileReplacing(path, "again").ok());
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0464u);
+
+    // A name as long as a folder allows is rewritten like any other.
+    std::string longName = dir.file(std::string(251, 'n') + ".bkm");
+    WriteText(longName, "old");
+    ASSERT_TRUE(platform::WriteFileReplacing(longName, "new").ok());
+    EXPECT_EQ(ReadText(longName), "new");
+    EXPECT_EQ(EntriesIn(dir.path()), 3u);
 }
 
 TEST(SafeFiles, FailureMidWriteLeavesTheOldFile)

@@ -24,6 +24,7 @@ TEST(PathHelpers, NameFolderAndExtension)
         { "/home/u/dir.x/rec", "rec", "/home/u/dir.x/", "" },
         { "a.b.", "a.b.", "a.b.", ".b." },
         { ".", ".", ".", "" },
+        { "D:\\dir.x\\", "", "D:\\dir.x\\", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -41,6 +42,7 @@ TEST(PathHelpers, ReplaceExtension)
         { "abc.", "abc..bkm" },
         { "D:\\dir.x\\rec", "D:\\dir.x\\rec.bkm" },
         { "/rec/take.tmp.wav", "/rec/take.tmp.bkm" },
+        { "/rec/dir.x/", "/rec/dir.x/.bkm" },
     };
     for (auto [in, out] : cases) {
         std::string buffer = in;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 TEST(ViewMessageBoxes, TitlesAnswersAndEffects)
 {
     platform::ModalScript script([](const std::string& m) { ADD_FAILURE() << m; });
@@ -42,6 +44,8 @@ TEST(ViewMessageBoxesDeathTest, FatalHardwareErrorEndsTheProcess)
             platform::ModalScript script([](const std::string&) {});
             script.Expect("Tamberlyn Hardware Error",
                 "Tamberlyn has encountered a fatal error and needs to shut down.", IDOK);
+            // Nothing of an orderly exit runs: this handler would change the exit code.
+            std::atexit([] { std::_Exit(3); });
             CViewMessageBoxes().FatalHardwareError();
             std::_Exit(3);
         },
