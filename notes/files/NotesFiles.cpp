@@ -1,5 +1,5 @@
-// Notes files: side files written beside and renamed over, embedded blocks rewritten
-// so that a failure leaves the previous block, extraction that checks before it cuts.
+// Notes files: side files and files with an embedded block are written beside and
+// renamed over, so a failure leaves the previous notes; extraction checks before it cuts.
 #include "notes/files/NotesFiles.h"
 
 #include "notes/bookmarks/Bookmarks.h"
@@ -217,10 +217,10 @@ void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookma
         m_boxes.ErrorBox(kWriteFailed);
         return;
     }
-    uint64_t oldBlock = BlockLength(file);
-    uint64_t start = *length - oldBlock;
+    // The new block takes the place of the old one, or follows the audio.
+    uint64_t start = *length - BlockLength(file);
+    file.Close();
 
-    // The whole block is put together first; the file changes only once it is complete.
     std::string block;
     try {
         block = NotesSignature + StoreLists(first, &second);
@@ -236,35 +236,17 @@ void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookma
     for (int i = 0; i < 4; ++i)
         block += static_cast<char>(blockLength >> (8 * i) & 0xFF);
 
-    // Keep the old block so that a failure can put it back. A file that claims a block
-    // too large to hold is left as it is.
-    std::string previous;
-    try {
-        previous.resize(oldBlock);
-    } catch (const std::exception&) {
-        m_boxes.ErrorBox(kWriteFailed);
+    // The file with its new end is written beside the old one and takes its place only
+    // when complete: whatever fails, the previous notes stay as they were.
+    platform::FileResult result = platform::RewriteFileEnd(path, start, block);
+    if (result.stage == platform::FileResult::Open || result.stage == platform::FileResult::Create) {
+        m_boxes.ErrorBox(result.Message(path));
         return;
     }
-    if (oldBlock > 0 && !file.ReadAt(start, previous.data(), previous.size())) {
-        m_boxes.ErrorBox(kWriteFailed);
-        return;
-    }
-    platform::FileResult result = file.WriteAt(start, block);
-    if (result.ok())
-        result = file.SetLength(start + block.size());
-    if (result.ok())
-        result = file.Sync();
     if (!result.ok()) {
-        // Put the previous end of the file back; if even that fails, cut the file
-        // back to its audio so that no half-written block can pass for notes.
-        bool restored = file.WriteAt(start, previous).ok() && file.SetLength(start + previous.size()).ok()
-            && file.Sync().ok();
-        if (!restored)
-            file.SetLength(start);
         m_boxes.ErrorBox(kWriteFailed);
         return;
     }
-    file.Close();
     SetReadOnly(path);
 }
 

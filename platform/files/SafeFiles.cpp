@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -138,15 +140,36 @@ mode_t DefaultFileMode()
     return 0666 & ~mask;
 }
 
-// Writes the bytes into a new file beside `path`, with the given mode, and renames it over.
-FileResult WriteBesideAndRename(const std::string& path, std::string_view bytes, mode_t mode)
+// Copies up to `limit` bytes from one open file to another (to the end of the source
+// when it is shorter); returns the error that stopped it, 0 when all went.
+int CopyBytes(int in, int out, uint64_t limit)
+{
+    std::vector<char> buffer(1 << 16);
+    while (limit > 0) {
+        ssize_t n = ::read(in, buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), limit)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        if (int error = WriteAll(out, std::string_view(buffer.data(), static_cast<size_t>(n)), -1))
+            return error;
+        limit -= static_cast<uint64_t>(n);
+    }
+    return 0;
+}
+
+// Writes a new file beside `path` through `content` (which answers an error number or
+// 0), gives it the mode, flushes it and renames it over.
+FileResult WriteBesideAndRename(const std::string& path, mode_t mode, const std::function<int(int)>& content)
 {
     std::string temp;
     int error = 0;
     int fd = CreateBeside(path, &temp, &error);
     if (fd < 0)
         return { FileResult::Create, error };
-    error = WriteAll(fd, bytes, -1);
+    error = content(fd);
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (error == 0 && ::fchmod(fd, mode) != 0)
@@ -161,6 +184,11 @@ FileResult WriteBesideAndRename(const std::string& path, std::string_view bytes,
     }
     SyncFolder(path);
     return {};
+}
+
+FileResult WriteBesideAndRename(const std::string& path, std::string_view bytes, mode_t mode)
+{
+    return WriteBesideAndRename(path, mode, [&](int fd) { return WriteAll(fd, bytes, -1); });
 }
 
 } // namespace
@@ -190,6 +218,26 @@ FileResult WriteFileReplacing(const std::string& path, std::string_view bytes)
     if (exists && (st.st_mode & 0222) == 0)
         return { FileResult::Create, EACCES }; // the read-only mark protects it
     return WriteBesideAndRename(path, bytes, exists ? (st.st_mode & 07777) : DefaultFileMode());
+}
+
+FileResult RewriteFileEnd(const std::string& path, uint64_t keep, std::string_view end)
+{
+    struct stat st { };
+    if (::stat(path.c_str(), &st) != 0)
+        return { FileResult::Open, errno };
+    if ((st.st_mode & 0222) == 0)
+        return { FileResult::Create, EACCES };
+    if (keep > static_cast<uint64_t>(st.st_size))
+        return { FileResult::Open, EINVAL };
+    int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return { FileResult::Open, errno };
+    FileResult result = WriteBesideAndRename(path, st.st_mode & 07777, [&](int fd) {
+        int error = CopyBytes(in, fd, keep);
+        return error ? error : WriteAll(fd, end, -1);
+    });
+    ::close(in);
+    return result;
 }
 
 FileResult CopyFileReplacing(const std::string& from, const std::string& to)
@@ -245,20 +293,7 @@ FileResult MoveFileNoReplace(const std::string& from, const std::string& to)
         ::close(in);
         return { FileResult::Create, error };
     }
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = errno;
-            break;
-        }
-        if (n == 0)
-            break;
-        if ((error = WriteAll(out, std::string_view(buffer.data(), static_cast<size_t>(n)), -1)) != 0)
-            break;
-    }
+    error = CopyBytes(in, out, UINT64_MAX);
     if (error == 0 && ::fsync(out) != 0)
         error = errno;
     if (::close(out) != 0 && error == 0)

@@ -34,6 +34,11 @@ std::string FileErrorMessage(int error, const std::string& path);
 // replaced: that fails as its creation would (EACCES).
 FileResult WriteFileReplacing(const std::string& path, std::string_view bytes);
 
+// Replaces the file by a copy of its first `keep` bytes followed by `end`, written beside
+// it and renamed over it as above: on any failure the file stays as it was. The new end
+// may be shorter or longer than the one it replaces.
+FileResult RewriteFileEnd(const std::string& path, uint64_t keep, std::string_view end);
+
 // Copies a file over another (made beside the target and renamed over it; a target
 // with the read-only mark is not replaced). The copy is writable even when the source
 // carries the read-only mark.

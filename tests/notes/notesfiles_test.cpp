@@ -398,38 +398,46 @@ TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
     Fill(notes, "previous ", 3);
     files.WriteEmbeddedNotesAndAgenda(cf3);
     const std::string previous = Bytes(cf3);
+    auto previousNotesReadable = [&] {
+        EXPECT_EQ(Bytes(cf3), previous);
+        ASSERT_EQ(files.ExtractEmbeddedNotes(cf3, false), 1);
+        CBookmarks n2, a2;
+        CNotesFiles reader(n2, a2, viewBoxes, host);
+        reader.ReadNotesFile(files.m_tempNotesPath);
+        EXPECT_EQ(TitlesOf(n2), (std::vector<std::string> { "previous 0", "previous 1", "previous 2" }));
+    };
 
-    // Longer and shorter replacements, cut off early and late.
+    // Shorter and longer replacements, cut off in the audio, early in the block and
+    // late in it; then a fault that does not go away.
+    const int64_t blockStart = static_cast<int64_t>(audio.size());
     for (int count : { 1, 8 }) {
-        for (int64_t after : { int64_t(10), int64_t(200) }) {
-            SCOPED_TRACE(count * 1000 + after);
+        for (int64_t after : { int64_t(10), blockStart + 10, blockStart + 200 }) {
+            SCOPED_TRACE(count * 100000 + after);
             Fill(notes, "replacement ", count);
             platform::SimulateWriteFault(platform::WriteFault { after, ENOSPC });
             boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
             files.WriteEmbeddedNotesAndAgenda(cf3);
-            EXPECT_EQ(Bytes(cf3), previous);
-            ASSERT_EQ(files.ExtractEmbeddedNotes(cf3, false), 1);
-            CBookmarks n2, a2;
-            CNotesFiles reader(n2, a2, viewBoxes, host);
-            reader.ReadNotesFile(files.m_tempNotesPath);
-            EXPECT_EQ(n2.GetCount(), 3);
+            previousNotesReadable();
         }
     }
-
-    // When even putting the old block back fails, the file is cut back to its audio:
-    // no half-written block may pass for notes.
-    Fill(notes, "replacement ", 8);
-    platform::SimulateWriteFault(platform::WriteFault { 10, EIO, false, false });
+    platform::SimulateWriteFault(platform::WriteFault { blockStart + 10, EIO, false, false });
     boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
     files.WriteEmbeddedNotesAndAgenda(cf3);
     platform::SimulateWriteFault(std::nullopt);
-    EXPECT_EQ(Bytes(cf3), audio);
-    EXPECT_EQ(files.HasEmbeddedNotes(cf3), 0);
+    previousNotesReadable();
+
+    // A copy that cannot be made beside the file is the file's own error.
+    platform::SimulateWriteFault(platform::WriteFault { 0, EACCES, true });
+    boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EACCES, cf3), IDOK);
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    previousNotesReadable();
+    // Nothing is left beside it: the file and the temporary notes file only.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
 
     // A first block that fails leaves the audio without any block.
     std::string plain = dir.file("plain.af3");
     WriteBytes(plain, audio);
-    platform::SimulateWriteFault(platform::WriteFault { 50, EIO });
+    platform::SimulateWriteFault(platform::WriteFault { blockStart + 50, EIO });
     boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
     files.WriteEmbeddedNotes(plain, notes);
     EXPECT_EQ(Bytes(plain), audio);

@@ -83,6 +83,35 @@ TEST(SafeFiles, ReplacingKeepsModeAndShortensTheFile)
     EXPECT_EQ(EntriesIn(dir.path()), 3u);
 }
 
+TEST(SafeFiles, RewritingTheEndOfAFile)
+{
+    TempDir dir;
+    FaultGuard guard;
+    std::string path = dir.file("meeting.cf3");
+    WriteText(path, "audio|old end");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(platform::RewriteFileEnd(path, 6, "a longer new end").ok());
+    EXPECT_EQ(ReadText(path), "audio|a longer new end");
+    ASSERT_TRUE(platform::RewriteFileEnd(path, 6, "short").ok());
+    EXPECT_EQ(ReadText(path), "audio|short");
+    struct stat st { };
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+    // Cut short while copying what stays, or while writing the end: the file is as it was.
+    for (int64_t after : { 2, 8 }) {
+        platform::SimulateWriteFault(platform::WriteFault { after, ENOSPC });
+        EXPECT_EQ(platform::RewriteFileEnd(path, 6, "replacement").stage, FileResult::Write);
+        EXPECT_EQ(ReadText(path), "audio|short");
+    }
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+    EXPECT_EQ(platform::RewriteFileEnd(path, 100, "x").stage, FileResult::Open);
+    EXPECT_EQ(platform::RewriteFileEnd(dir.file("missing"), 0, "x").error, ENOENT);
+    ASSERT_TRUE(platform::SetReadOnlyMark(path, true));
+    EXPECT_EQ(platform::RewriteFileEnd(path, 6, "x").error, EACCES);
+    EXPECT_EQ(ReadText(path), "audio|short");
+}
+
 TEST(SafeFiles, FailureMidWriteLeavesTheOldFile)
 {
     TempDir dir;
