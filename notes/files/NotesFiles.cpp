@@ -115,6 +115,8 @@ CNotesFiles::CNotesFiles(
 void CNotesFiles::WriteCurrentNotesFile()
 {
     std::string path = m_host.CurrentFilePath();
+    if (path.empty())
+        return; // no recording, no notes file (not a bare ".bkm" in the working folder)
     ReplaceFileExtension(path, NotesExtension);
     WriteNotesFile(path);
 }

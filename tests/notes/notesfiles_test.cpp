@@ -164,8 +164,17 @@ TEST_F(NotesFiles, WhenNoSideFileIsWritten)
     host.reported = 13;
     files.WriteCurrentNotesFile();
     EXPECT_FALSE(platform::FileExists(dir.file("rec.bkm")));
-    // A custom type writes even when its own type keeps no notes.
+    // Without a current recording there is no notes file to write.
     host.reported = 1;
+    host.path.clear();
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    files.WriteCurrentNotesFile();
+    std::filesystem::current_path(cwd);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_EQ(files.m_notesWritePending, 0);
+    host.path = dir.file("rec.wav");
+    // A custom type writes even when its own type keeps no notes.
     host.keeps = false;
     host.type = 5;
     files.WriteCurrentNotesFile();
