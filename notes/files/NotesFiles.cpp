@@ -328,9 +328,9 @@ void CNotesFiles::SetReadOnly(const std::string& path)
 
 int CNotesFiles::RemoveNotesFiles()
 {
-    if (!NotesEnabled)
-        return 1;
     const std::string current = m_host.CurrentFilePath();
+    if (!NotesEnabled || current.empty())
+        return 1;
     for (const char* ext : { ".bkm", ".bkc" }) {
         std::string path = PathWithExtension(current, ext);
         if (!platform::FileExists(path))

@@ -74,6 +74,15 @@ std::string Records(CBookmarks& a, CBookmarks& b)
     return file.Bytes();
 }
 
+// Runs fn with the folder as the working folder (where a bare name would land).
+template <typename Fn> void InWorkingFolder(const std::filesystem::path& folder, Fn fn)
+{
+    auto saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    fn();
+    std::filesystem::current_path(saved);
+}
+
 class NotesFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -167,10 +176,7 @@ TEST_F(NotesFiles, WhenNoSideFileIsWritten)
     // Without a current recording there is no notes file to write.
     host.reported = 1;
     host.path.clear();
-    auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    files.WriteCurrentNotesFile();
-    std::filesystem::current_path(cwd);
+    InWorkingFolder(dir.path(), [&] { files.WriteCurrentNotesFile(); });
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     EXPECT_EQ(files.m_notesWritePending, 0);
     host.path = dir.file("rec.wav");
@@ -508,6 +514,11 @@ TEST_F(NotesFiles, RemovingNotesFiles)
     EXPECT_FALSE(platform::FileExists(bkm));
     EXPECT_FALSE(platform::FileExists(bkc));
     EXPECT_EQ(files.RemoveNotesFiles(), 1); // nothing left to remove
+    // Without a current recording nothing is removed, whatever lies in the working folder.
+    WriteBytes(dir.file(".bkm"), "stray");
+    host.path.clear();
+    InWorkingFolder(dir.path(), [&] { EXPECT_EQ(files.RemoveNotesFiles(), 1); });
+    EXPECT_TRUE(platform::FileExists(dir.file(".bkm")));
     if (old)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
