@@ -343,6 +343,7 @@ TEST_F(NotesFiles, EmbeddedBlockWrittenFoundExtractedAndReplaced)
     EXPECT_EQ(TrailingLength(file), before - 2);
     EXPECT_EQ(file.size(), audio.size() + before - 2);
     EXPECT_EQ(file.substr(0, audio.size()), audio);
+    EXPECT_TRUE(platform::IsReadOnly(cf3)); // the mark is cleared for the rewrite and set again
 
     // A longer one grows it.
     Fill(notes, "a longer note ", 5);
