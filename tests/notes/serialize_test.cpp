@@ -56,6 +56,20 @@ protected:
             .Strings({ "", "L3" })
             .Strings({ "first text", "" });
     }
+    // The start of the version 13 record that a list read from those first fields
+    // is written back as, up to its wall times.
+    static Bytes& V13Head(
+        Bytes& x, const std::vector<std::string>& titles, const std::vector<uint32_t>& wallTimes)
+    {
+        return x.W(13)
+            .Strings(OldDefaultTexts())
+            .DWords({ 1000, 2000 })
+            .Words({ 0, 3 })
+            .Strings({ "", "L3" })
+            .Strings({ "first text", "" })
+            .Strings(titles)
+            .DWords(wallTimes);
+    }
     // A list that held other per-list values before the older record is read into it.
     static void Dirty(CBookmarks& list)
     {
@@ -207,14 +221,7 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         CSoundQualities sq;
         sq.CopyValues(list.m_soundQualities);
         Bytes expected;
-        expected.W(13)
-            .Strings(OldDefaultTexts())
-            .DWords({ 1000, 2000 })
-            .Words({ 0, 3 })
-            .Strings({ "", "L3" })
-            .Strings({ "first text", "" })
-            .Strings(c.titles)
-            .DWords(c.wallTimes);
+        V13Head(expected, c.titles, c.wallTimes);
         CMemoryFile sqFile;
         {
             CArchive ar(&sqFile, CArchive::store);
@@ -313,4 +320,92 @@ TEST_F(Serialize, ArraysOfDifferentLengthsAreFittedToTheNotes)
     EXPECT_EQ(list.GetTitle(), "");
     EXPECT_EQ(list.GetCutAudio(), 1);
     EXPECT_EQ(list.GetWallTime(), kNow);
+}
+
+// Every version from 1 to 13, each fixture holding exactly the parts its version
+// has, in the order the versions added them. Every part read differs from what the
+// list held before, so a part read from the wrong version, or a default not taken,
+// shows in the list and again in the version 13 record written back.
+TEST_F(Serialize, EveryVersionReadsItsOwnPartsAndDefaultsTheRest)
+{
+    // A sound-quality record with a different value in every field.
+    std::vector<uint32_t> fileQualities;
+    for (uint32_t i = 0; i < 19; ++i)
+        fileQualities.push_back(100 + i);
+    std::vector<uint32_t> heldQualities(19, 1);
+    heldQualities[0] = 8000;
+    heldQualities[7] = 0;
+    heldQualities[18] = 80000;
+    auto putQualities = [](Bytes& x, const std::vector<uint32_t>& values) {
+        x.W(3);
+        for (uint32_t v : values)
+            x.D(v);
+    };
+    std::vector<std::string> fileLabels(25);
+    fileLabels[1] = "Objection";
+    fileLabels[24] = "Recess";
+    std::vector<uint32_t> fileNoArchive(25, 0);
+    fileNoArchive[2] = 1;
+    std::vector<uint32_t> fileSeparate(25, 1);
+    fileSeparate[3] = 0;
+
+    for (uint32_t v = 1; v <= 13; ++v) {
+        SCOPED_TRACE("version " + std::to_string(v));
+        Bytes fixture;
+        V1Fields(fixture, v);
+        if (v >= 2)
+            fixture.Strings({ "One", "Two" });
+        if (v >= 3)
+            fixture.DWords({ 100, 200 });
+        if (v == 4)
+            fixture.D(7);
+        if (v >= 5)
+            putQualities(fixture, fileQualities);
+        if (v >= 6)
+            fixture.S("Hearing");
+        if (v >= 7)
+            fixture.Words({ 0, 1 }).Words({ 1, 0 });
+        if (v >= 8)
+            fixture.Words({ 1, 1 });
+        if (v >= 9)
+            fixture.Strings(fileLabels);
+        if (v >= 10)
+            fixture.D(0);
+        if (v >= 11)
+            fixture.Words(fileNoArchive);
+        if (v >= 12)
+            fixture.Words(fileSeparate);
+        if (v >= 13)
+            fixture.D(15).S("7.1.1");
+
+        CBookmarks list;
+        Dirty(list); // marker tables 1 / 0, sample rate 8000, export copy 1, edition 16
+        list.m_title = "held";
+        list.m_v4Value = 5;
+        Load(list, fixture.str());
+
+        EXPECT_EQ(list.m_version, v);
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.m_v4Value, v == 4 ? 7u : 5u);
+        EXPECT_EQ(list.m_title, v >= 6 ? "Hearing" : "");
+        EXPECT_EQ(list.m_edition, v >= 13 ? 15u : 0u);
+        EXPECT_EQ(list.m_programVersion, v >= 13 ? "7.1.1" : "8.0.26");
+
+        // Written back: version 13 with what was read and the defaults of the rest.
+        Bytes expected;
+        V13Head(expected, v >= 2 ? std::vector<std::string> { "One", "Two" } : std::vector<std::string>(2),
+            v >= 3 ? std::vector<uint32_t> { 100, 200 } : std::vector<uint32_t>(2, uint32_t(kNow)));
+        putQualities(expected, v >= 5 ? fileQualities : heldQualities);
+        expected.S(v >= 6 ? "Hearing" : "")
+            .Words(v >= 7 ? std::vector<uint32_t> { 0, 1 } : std::vector<uint32_t> { 0, 0 })
+            .Words(v >= 7 ? std::vector<uint32_t> { 1, 0 } : std::vector<uint32_t> { 0, 0 })
+            .Words(v >= 8 ? std::vector<uint32_t> { 1, 1 } : std::vector<uint32_t> { 0, 0 })
+            .Strings(v >= 9 ? fileLabels : LabelsFromDefaults())
+            .D(v >= 10 ? 0 : 1)
+            .Words(v >= 11 ? fileNoArchive : std::vector<uint32_t>(25, 0))
+            .Words(v >= 12 ? fileSeparate : std::vector<uint32_t>(25, 1))
+            .D(v >= 13 ? 15 : 0)
+            .S("8.0.26");
+        EXPECT_EQ(Store(list), expected.str());
+    }
 }
