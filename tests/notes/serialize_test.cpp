@@ -70,6 +70,13 @@ protected:
             .Strings(titles)
             .DWords(wallTimes);
     }
+    // The sound qualities that Dirty leaves in a list.
+    static std::vector<uint32_t> HeldQualities()
+    {
+        auto v = Bytes::NewSoundQualities();
+        v[0] = 8000;
+        return v;
+    }
     // A list that held other per-list values before the older record is read into it.
     static void Dirty(CBookmarks& list)
     {
@@ -162,25 +169,29 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         std::vector<uint32_t> wallTimes;
         std::vector<uint32_t> flags; // no-archive, cut-audio, new-CD-folder of note 2
         std::string title;
-        int rateIn; // sound qualities
+        std::vector<uint32_t> qualities; // written back in format 3
         uint32_t exportCopy;
         std::vector<std::string> markerLabels;
         uint32_t v4Value;
     };
     std::vector<Case> cases;
     {
-        Case c { 1, {}, { "", "" }, { uint32_t(kNow), uint32_t(kNow) }, { 0, 0, 0 }, "", 8000, 1,
+        Case c { 1, {}, { "", "" }, { uint32_t(kNow), uint32_t(kNow) }, { 0, 0, 0 }, "", HeldQualities(), 1,
             LabelsFromDefaults(), 0 };
         V1Fields(c.fixture, 1);
         cases.push_back(c);
     }
     {
-        Case c { 4, {}, { "One", "Two" }, { 100, 200 }, { 0, 0, 0 }, "", 8000, 1, LabelsFromDefaults(), 7 };
+        Case c { 4, {}, { "One", "Two" }, { 100, 200 }, { 0, 0, 0 }, "", HeldQualities(), 1,
+            LabelsFromDefaults(), 7 };
         V1Fields(c.fixture, 4).Strings({ "One", "Two" }).DWords({ 100, 200 }).D(7);
         cases.push_back(c);
     }
     {
-        Case c { 8, {}, { "One", "Two" }, { 100, 200 }, { 1, 0, 1 }, "Hearing", 22050, 1,
+        std::vector<uint32_t> qualities(19, 1); // format 2 read: no MP3 bit rate
+        qualities[0] = 22050;
+        qualities[18] = 48000;
+        Case c { 8, {}, { "One", "Two" }, { 100, 200 }, { 1, 0, 1 }, "Hearing", qualities, 1,
             LabelsFromDefaults(), 0 };
         V1Fields(c.fixture, 8).Strings({ "One", "Two" }).DWords({ 100, 200 });
         c.fixture.W(2); // sound qualities in format 2: 18 ints
@@ -192,7 +203,8 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
     {
         std::vector<std::string> labels(25, "");
         labels[1] = "Objection";
-        Case c { 12, {}, { "One", "Two" }, { 100, 200 }, { 1, 1, 0 }, "Hearing", 1, 0, labels, 0 };
+        Case c { 12, {}, { "One", "Two" }, { 100, 200 }, { 1, 1, 0 }, "Hearing", Bytes::NewSoundQualities(),
+            0, labels, 0 };
         V1Fields(c.fixture, 12).Strings({ "One", "Two" }).DWords({ 100, 200 }).DefaultSoundQualities();
         c.fixture.S("Hearing").Words({ 0, 1 }).Words({ 0, 1 }).Words({ 0, 0 }).Strings(labels).D(0);
         c.fixture.Words(std::vector<uint32_t>(25, 0)).Words(std::vector<uint32_t>(25, 1));
@@ -210,7 +222,8 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         EXPECT_EQ(list.m_markerLabels, c.markerLabels);
         EXPECT_EQ(list.m_markerNoArchive, std::vector<uint16_t>(25, 0));
         EXPECT_EQ(list.m_markerSeparateNote, std::vector<uint16_t>(25, 1));
-        EXPECT_EQ(list.m_soundQualities.m_rateIn, c.rateIn);
+        EXPECT_EQ(list.m_soundQualities.m_rateIn, static_cast<int>(c.qualities[0]));
+        EXPECT_EQ(list.m_soundQualities.m_mp3Bitrate, static_cast<int>(c.qualities[18]));
         EXPECT_EQ(list.m_exportCopy, c.exportCopy);
         EXPECT_EQ(list.m_v4Value, c.v4Value);
         EXPECT_EQ(list.m_edition, 0u);
@@ -218,17 +231,8 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         EXPECT_EQ(list.IsListChanged(), 1);
 
         // Written back, it is a version 13 record of exactly these values.
-        CSoundQualities sq;
-        sq.CopyValues(list.m_soundQualities);
         Bytes expected;
-        V13Head(expected, c.titles, c.wallTimes);
-        CMemoryFile sqFile;
-        {
-            CArchive ar(&sqFile, CArchive::store);
-            sq.Serialize(ar);
-            ar.Close();
-        }
-        expected.Raw(std::vector<uint8_t>(sqFile.Bytes().begin(), sqFile.Bytes().end()));
+        V13Head(expected, c.titles, c.wallTimes).SoundQualities(c.qualities);
         expected.S(c.title).Words({ 0, c.flags[0] }).Words({ 0, c.flags[1] }).Words({ 0, c.flags[2] });
         notesbytes::V13Tail(expected, c.markerLabels, c.exportCopy, 0);
         EXPECT_EQ(Store(list), expected.str());
@@ -332,15 +336,6 @@ TEST_F(Serialize, EveryVersionReadsItsOwnPartsAndDefaultsTheRest)
     std::vector<uint32_t> fileQualities;
     for (uint32_t i = 0; i < 19; ++i)
         fileQualities.push_back(100 + i);
-    std::vector<uint32_t> heldQualities(19, 1);
-    heldQualities[0] = 8000;
-    heldQualities[7] = 0;
-    heldQualities[18] = 80000;
-    auto putQualities = [](Bytes& x, const std::vector<uint32_t>& values) {
-        x.W(3);
-        for (uint32_t v : values)
-            x.D(v);
-    };
     std::vector<std::string> fileLabels(25);
     fileLabels[1] = "Objection";
     fileLabels[24] = "Recess";
@@ -360,7 +355,7 @@ TEST_F(Serialize, EveryVersionReadsItsOwnPartsAndDefaultsTheRest)
         if (v == 4)
             fixture.D(7);
         if (v >= 5)
-            putQualities(fixture, fileQualities);
+            fixture.SoundQualities(fileQualities);
         if (v >= 6)
             fixture.S("Hearing");
         if (v >= 7)
@@ -395,7 +390,7 @@ TEST_F(Serialize, EveryVersionReadsItsOwnPartsAndDefaultsTheRest)
         Bytes expected;
         V13Head(expected, v >= 2 ? std::vector<std::string> { "One", "Two" } : std::vector<std::string>(2),
             v >= 3 ? std::vector<uint32_t> { 100, 200 } : std::vector<uint32_t>(2, uint32_t(kNow)));
-        putQualities(expected, v >= 5 ? fileQualities : heldQualities);
+        expected.SoundQualities(v >= 5 ? fileQualities : HeldQualities());
         expected.S(v >= 6 ? "Hearing" : "")
             .Words(v >= 7 ? std::vector<uint32_t> { 0, 1 } : std::vector<uint32_t> { 0, 0 })
             .Words(v >= 7 ? std::vector<uint32_t> { 1, 0 } : std::vector<uint32_t> { 0, 0 })
