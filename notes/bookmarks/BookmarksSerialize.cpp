@@ -49,6 +49,14 @@ template <typename T, typename Array> T At(const std::optional<Array>& part, siz
     return static_cast<T>((*part)[static_cast<INT_PTR>(i)]);
 }
 
+// The same for the string parts, whose default is the empty text.
+std::string TextAt(const std::optional<CStringArray>& part, size_t i)
+{
+    if (!part || static_cast<INT_PTR>(i) >= part->GetSize())
+        return {};
+    return (*part)[static_cast<INT_PTR>(i)].str();
+}
+
 template <typename T> void FitTo(std::vector<T>& v, size_t n, const T& fill)
 {
     v.resize(n, fill);
@@ -135,11 +143,9 @@ void CBookmarks::LoadFrom(CArchive& ar)
             Note n;
             n.timeMs = At<uint32_t>(times, i, 0);
             n.kind = At<NoteKind>(kinds, i, 0);
-            n.label
-                = labels && static_cast<INT_PTR>(i) < labels->GetSize() ? (*labels)[i].str() : std::string();
-            n.text = texts && static_cast<INT_PTR>(i) < texts->GetSize() ? (*texts)[i].str() : std::string();
-            n.title
-                = titles && static_cast<INT_PTR>(i) < titles->GetSize() ? (*titles)[i].str() : std::string();
+            n.label = TextAt(labels, i);
+            n.text = TextAt(texts, i);
+            n.title = TextAt(titles, i);
             n.wallTime = At<uint32_t>(wallTimes, i, wallDefault);
             n.noArchive = At<uint16_t>(noArchive, i, 0);
             n.cutAudio = At<uint16_t>(cutAudio, i, 0);

@@ -35,8 +35,9 @@ const IntField kFields[] = {
     &CSoundQualities::m_mp3Bitrate,
 };
 
-// Values a custom recording might hold, one per field.
-const int kValues[] = { 44100, 2, 2, 22050, 2, 1, 3, 1, 2, 5, 0, 0, 1, 1, 0, 1, 4, 2, 128000 };
+// A different value in every field, so that two fields read or written in each
+// other's place show.
+const int kValues[] = { 44100, 4, 2, 22050, 3, 1, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 128000 };
 
 std::vector<uint8_t> StreamOfFormat(int format, int valueCount)
 {
@@ -78,8 +79,8 @@ TEST(SoundQualitiesRecord, EveryFormatReadsAndWritesBackCurrent)
         int mp3Bitrate;
     } cases[] = {
         { 1, 17, 70, 0, 48000 },
-        { 2, 18, 74, 2, 48000 },
-        { 3, 19, 78, 2, 128000 },
+        { 2, 18, 74, 15, 48000 },
+        { 3, 19, 78, 15, 128000 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("format " + std::to_string(c.format));

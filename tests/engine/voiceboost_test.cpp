@@ -25,7 +25,8 @@ void PutFloat(std::vector<uint8_t>& b, float v)
 
 // Every field of the record: the stored ones in their stored order with the
 // format that brings them, then those never stored. `a` and `b` are two sets
-// of values inside every clamp range.
+// of values inside every clamp range; the stored `a` values all differ, so two
+// fields read or written in each other's place show.
 struct Field {
     const char* name;
     FloatField f;
@@ -56,7 +57,7 @@ const Field kFields[] = {
     FLOAT_FIELD(m_bassFreq, 1, true, true, 180, 220),
     FLOAT_FIELD(m_midFreq, 1, true, true, 1200, 1400),
     FLOAT_FIELD(m_hiFreq, 1, true, true, 2400, 2600),
-    FLOAT_FIELD(m_agc1Gain, 1, true, true, 0.25, 0.3),
+    FLOAT_FIELD(m_agc1Gain, 1, true, true, 0.22, 0.3),
     FLOAT_FIELD(m_midGain, 1, true, true, 0.75, 1.5),
     FLOAT_FIELD(m_hiGainHigh, 1, true, true, 0.125, 0.5),
     FLOAT_FIELD(m_hiGainLow, 1, true, true, 1.25, 0.75),
@@ -64,15 +65,15 @@ const Field kFields[] = {
     FLOAT_FIELD(m_lowPassHigh, 1, true, true, 20000, 21000),
     FLOAT_FIELD(m_lowPassLow, 1, true, true, 3500, 3600),
     FLOAT_FIELD(m_lowPassMedium, 1, true, true, 6500, 6600),
-    FLOAT_FIELD(m_limiterDown, 1, true, true, 0.7, 0.75),
+    FLOAT_FIELD(m_limiterDown, 1, true, true, 0.72, 0.75),
     FLOAT_FIELD(m_limiterUp, 1, true, true, 0.85, 0.95),
     FLOAT_FIELD(m_rumbleFreq, 2, true, true, 120, 300),
     INT_FIELD(m_farMic, 2, true, true, 0, 1),
-    FLOAT_FIELD(m_speedUp, 3, true, false, 0.75, 0.6),
+    FLOAT_FIELD(m_speedUp, 3, true, false, 0.78, 0.6),
     FLOAT_FIELD(m_slowDown, 3, true, false, 1.5, 1.8),
     FLOAT_FIELD(m_spareFloat, 4, true, false, 7.5, 9),
     INT_FIELD(m_customSettings, 5, true, false, 1, 2),
-    INT_FIELD(m_enabled, 6, true, false, 1, 3),
+    INT_FIELD(m_enabled, 6, true, false, 4, 3),
     INT_FIELD(m_spareInt, 7, true, true, 42, 17),
     INT_FIELD(m_speedMode, 0, true, false, 2, 1),
     INT_FIELD(m_processingOn, 0, false, false, 1, 0),

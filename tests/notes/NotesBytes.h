@@ -48,19 +48,23 @@ struct Bytes {
             D(x);
         return *this;
     }
-    // The sound-quality record of a new list: format 3 and the constructor's values.
-    Bytes& DefaultSoundQualities()
+    // A sound-quality record in format 3 with these nineteen values.
+    Bytes& SoundQualities(const std::vector<uint32_t>& values)
     {
         W(3);
-        for (int i = 0; i < 18; ++i)
-            D(i == 7 ? 0 : 1);
-        return D(80000);
-    }
-    Bytes& Raw(const std::vector<uint8_t>& more)
-    {
-        b.insert(b.end(), more.begin(), more.end());
+        for (uint32_t v : values)
+            D(v);
         return *this;
     }
+    // The constructor's sound-quality values.
+    static std::vector<uint32_t> NewSoundQualities()
+    {
+        std::vector<uint32_t> v(19, 1);
+        v[7] = 0;
+        v[18] = 80000;
+        return v;
+    }
+    Bytes& DefaultSoundQualities() { return SoundQualities(NewSoundQualities()); }
     std::string str() const { return std::string(b.begin(), b.end()); }
 };
 

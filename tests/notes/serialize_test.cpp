@@ -56,6 +56,27 @@ protected:
             .Strings({ "", "L3" })
             .Strings({ "first text", "" });
     }
+    // The start of the version 13 record that a list read from those first fields
+    // is written back as, up to its wall times.
+    static Bytes& V13Head(
+        Bytes& x, const std::vector<std::string>& titles, const std::vector<uint32_t>& wallTimes)
+    {
+        return x.W(13)
+            .Strings(OldDefaultTexts())
+            .DWords({ 1000, 2000 })
+            .Words({ 0, 3 })
+            .Strings({ "", "L3" })
+            .Strings({ "first text", "" })
+            .Strings(titles)
+            .DWords(wallTimes);
+    }
+    // The sound qualities that Dirty leaves in a list.
+    static std::vector<uint32_t> HeldQualities()
+    {
+        auto v = Bytes::NewSoundQualities();
+        v[0] = 8000;
+        return v;
+    }
     // A list that held other per-list values before the older record is read into it.
     static void Dirty(CBookmarks& list)
     {
@@ -148,25 +169,29 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         std::vector<uint32_t> wallTimes;
         std::vector<uint32_t> flags; // no-archive, cut-audio, new-CD-folder of note 2
         std::string title;
-        int rateIn; // sound qualities
+        std::vector<uint32_t> qualities; // written back in format 3
         uint32_t exportCopy;
         std::vector<std::string> markerLabels;
         uint32_t v4Value;
     };
     std::vector<Case> cases;
     {
-        Case c { 1, {}, { "", "" }, { uint32_t(kNow), uint32_t(kNow) }, { 0, 0, 0 }, "", 8000, 1,
+        Case c { 1, {}, { "", "" }, { uint32_t(kNow), uint32_t(kNow) }, { 0, 0, 0 }, "", HeldQualities(), 1,
             LabelsFromDefaults(), 0 };
         V1Fields(c.fixture, 1);
         cases.push_back(c);
     }
     {
-        Case c { 4, {}, { "One", "Two" }, { 100, 200 }, { 0, 0, 0 }, "", 8000, 1, LabelsFromDefaults(), 7 };
+        Case c { 4, {}, { "One", "Two" }, { 100, 200 }, { 0, 0, 0 }, "", HeldQualities(), 1,
+            LabelsFromDefaults(), 7 };
         V1Fields(c.fixture, 4).Strings({ "One", "Two" }).DWords({ 100, 200 }).D(7);
         cases.push_back(c);
     }
     {
-        Case c { 8, {}, { "One", "Two" }, { 100, 200 }, { 1, 0, 1 }, "Hearing", 22050, 1,
+        std::vector<uint32_t> qualities(19, 1); // format 2 read: no MP3 bit rate
+        qualities[0] = 22050;
+        qualities[18] = 48000;
+        Case c { 8, {}, { "One", "Two" }, { 100, 200 }, { 1, 0, 1 }, "Hearing", qualities, 1,
             LabelsFromDefaults(), 0 };
         V1Fields(c.fixture, 8).Strings({ "One", "Two" }).DWords({ 100, 200 });
         c.fixture.W(2); // sound qualities in format 2: 18 ints
@@ -178,7 +203,8 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
     {
         std::vector<std::string> labels(25, "");
         labels[1] = "Objection";
-        Case c { 12, {}, { "One", "Two" }, { 100, 200 }, { 1, 1, 0 }, "Hearing", 1, 0, labels, 0 };
+        Case c { 12, {}, { "One", "Two" }, { 100, 200 }, { 1, 1, 0 }, "Hearing", Bytes::NewSoundQualities(),
+            0, labels, 0 };
         V1Fields(c.fixture, 12).Strings({ "One", "Two" }).DWords({ 100, 200 }).DefaultSoundQualities();
         c.fixture.S("Hearing").Words({ 0, 1 }).Words({ 0, 1 }).Words({ 0, 0 }).Strings(labels).D(0);
         c.fixture.Words(std::vector<uint32_t>(25, 0)).Words(std::vector<uint32_t>(25, 1));
@@ -196,7 +222,8 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         EXPECT_EQ(list.m_markerLabels, c.markerLabels);
         EXPECT_EQ(list.m_markerNoArchive, std::vector<uint16_t>(25, 0));
         EXPECT_EQ(list.m_markerSeparateNote, std::vector<uint16_t>(25, 1));
-        EXPECT_EQ(list.m_soundQualities.m_rateIn, c.rateIn);
+        EXPECT_EQ(list.m_soundQualities.m_rateIn, static_cast<int>(c.qualities[0]));
+        EXPECT_EQ(list.m_soundQualities.m_mp3Bitrate, static_cast<int>(c.qualities[18]));
         EXPECT_EQ(list.m_exportCopy, c.exportCopy);
         EXPECT_EQ(list.m_v4Value, c.v4Value);
         EXPECT_EQ(list.m_edition, 0u);
@@ -204,24 +231,8 @@ TEST_F(Serialize, OlderVersionsReadWithDefaultsAndStoreAs13)
         EXPECT_EQ(list.IsListChanged(), 1);
 
         // Written back, it is a version 13 record of exactly these values.
-        CSoundQualities sq;
-        sq.CopyValues(list.m_soundQualities);
         Bytes expected;
-        expected.W(13)
-            .Strings(OldDefaultTexts())
-            .DWords({ 1000, 2000 })
-            .Words({ 0, 3 })
-            .Strings({ "", "L3" })
-            .Strings({ "first text", "" })
-            .Strings(c.titles)
-            .DWords(c.wallTimes);
-        CMemoryFile sqFile;
-        {
-            CArchive ar(&sqFile, CArchive::store);
-            sq.Serialize(ar);
-            ar.Close();
-        }
-        expected.Raw(std::vector<uint8_t>(sqFile.Bytes().begin(), sqFile.Bytes().end()));
+        V13Head(expected, c.titles, c.wallTimes).SoundQualities(c.qualities);
         expected.S(c.title).Words({ 0, c.flags[0] }).Words({ 0, c.flags[1] }).Words({ 0, c.flags[2] });
         notesbytes::V13Tail(expected, c.markerLabels, c.exportCopy, 0);
         EXPECT_EQ(Store(list), expected.str());
@@ -313,4 +324,83 @@ TEST_F(Serialize, ArraysOfDifferentLengthsAreFittedToTheNotes)
     EXPECT_EQ(list.GetTitle(), "");
     EXPECT_EQ(list.GetCutAudio(), 1);
     EXPECT_EQ(list.GetWallTime(), kNow);
+}
+
+// Every version from 1 to 13, each fixture holding exactly the parts its version
+// has, in the order the versions added them. Every part read differs from what the
+// list held before, so a part read from the wrong version, or a default not taken,
+// shows in the list and again in the version 13 record written back.
+TEST_F(Serialize, EveryVersionReadsItsOwnPartsAndDefaultsTheRest)
+{
+    // A sound-quality record with a different value in every field.
+    std::vector<uint32_t> fileQualities;
+    for (uint32_t i = 0; i < 19; ++i)
+        fileQualities.push_back(100 + i);
+    std::vector<std::string> fileLabels(25);
+    fileLabels[1] = "Objection";
+    fileLabels[24] = "Recess";
+    std::vector<uint32_t> fileNoArchive(25, 0);
+    fileNoArchive[2] = 1;
+    std::vector<uint32_t> fileSeparate(25, 1);
+    fileSeparate[3] = 0;
+
+    for (uint32_t v = 1; v <= 13; ++v) {
+        SCOPED_TRACE("version " + std::to_string(v));
+        Bytes fixture;
+        V1Fields(fixture, v);
+        if (v >= 2)
+            fixture.Strings({ "One", "Two" });
+        if (v >= 3)
+            fixture.DWords({ 100, 200 });
+        if (v == 4)
+            fixture.D(7);
+        if (v >= 5)
+            fixture.SoundQualities(fileQualities);
+        if (v >= 6)
+            fixture.S("Hearing");
+        if (v >= 7)
+            fixture.Words({ 0, 1 }).Words({ 1, 0 });
+        if (v >= 8)
+            fixture.Words({ 1, 1 });
+        if (v >= 9)
+            fixture.Strings(fileLabels);
+        if (v >= 10)
+            fixture.D(0);
+        if (v >= 11)
+            fixture.Words(fileNoArchive);
+        if (v >= 12)
+            fixture.Words(fileSeparate);
+        if (v >= 13)
+            fixture.D(15).S("7.1.1");
+
+        CBookmarks list;
+        Dirty(list); // marker tables 1 / 0, sample rate 8000, export copy 1, edition 16
+        list.m_title = "held";
+        list.m_v4Value = 5;
+        Load(list, fixture.str());
+
+        EXPECT_EQ(list.m_version, v);
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.m_v4Value, v == 4 ? 7u : 5u);
+        EXPECT_EQ(list.m_title, v >= 6 ? "Hearing" : "");
+        EXPECT_EQ(list.m_edition, v >= 13 ? 15u : 0u);
+        EXPECT_EQ(list.m_programVersion, v >= 13 ? "7.1.1" : "8.0.26");
+
+        // Written back: version 13 with what was read and the defaults of the rest.
+        Bytes expected;
+        V13Head(expected, v >= 2 ? std::vector<std::string> { "One", "Two" } : std::vector<std::string>(2),
+            v >= 3 ? std::vector<uint32_t> { 100, 200 } : std::vector<uint32_t>(2, uint32_t(kNow)));
+        expected.SoundQualities(v >= 5 ? fileQualities : HeldQualities());
+        expected.S(v >= 6 ? "Hearing" : "")
+            .Words(v >= 7 ? std::vector<uint32_t> { 0, 1 } : std::vector<uint32_t> { 0, 0 })
+            .Words(v >= 7 ? std::vector<uint32_t> { 1, 0 } : std::vector<uint32_t> { 0, 0 })
+            .Words(v >= 8 ? std::vector<uint32_t> { 1, 1 } : std::vector<uint32_t> { 0, 0 })
+            .Strings(v >= 9 ? fileLabels : LabelsFromDefaults())
+            .D(v >= 10 ? 0 : 1)
+            .Words(v >= 11 ? fileNoArchive : std::vector<uint32_t>(25, 0))
+            .Words(v >= 12 ? fileSeparate : std::vector<uint32_t>(25, 1))
+            .D(v >= 13 ? 15 : 0)
+            .S("8.0.26");
+        EXPECT_EQ(Store(list), expected.str());
+    }
 }

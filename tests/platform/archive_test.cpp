@@ -444,6 +444,19 @@ TEST(ArchiveFailures, HostileLengthsEndTheReadWithoutALargeAllocation)
         EXPECT_LT(g_largestAllocation.load(), 64u * 1024u);
     }
 
+    // The guard does see the allocations of a load: a 70000-element array that
+    // is all there is allocated whole.
+    {
+        auto whole = Bytes({ 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00 });
+        whole.resize(whole.size() + 4 * 70000);
+        ArchiveFile f;
+        g_largestAllocation = 0;
+        CDWordArray a;
+        EXPECT_EQ(f.LoadFailure(whole, [&](CArchive& ar) { a.Serialize(ar); }), -1);
+        EXPECT_EQ(a.GetSize(), 70000);
+        EXPECT_GE(g_largestAllocation.load(), 4u * 70000u);
+    }
+
     // The array's previous contents are gone even when its count is refused.
     CWordArray held;
     held.Add(1);
