@@ -481,9 +481,19 @@ TEST(Convert, ChannelsMonoMixAndCancel)
     EXPECT_EQ(AudioObjectConvert(in, same, nullptr), 0);
     EXPECT_EQ(Contents(same), stereo);
 
+    // A 16-bit block with the left channel chosen holds the left samples' top bits.
+    const AudioObjectFormat f16 = Format(8000, 2, 1);
+    AudioObject* narrow = AudioObjectNewMemWrite(&f16, nullptr, 0);
+    AudioObjectSetMonoMix(1, in);
+    EXPECT_EQ(AudioObjectConvert(in, narrow, nullptr), 0);
+    ASSERT_EQ(AudioObjectGetSamples(narrow), 2);
+    const auto* stored = static_cast<const int16_t*>(AudioObjectGetMemBuffer(narrow));
+    EXPECT_EQ(stored[0], 4);
+    EXPECT_EQ(stored[1], -2);
+
     AudioObjectSetCancel(same, 1);
     EXPECT_EQ(AudioObjectConvert(in, same, nullptr), 0);
     EXPECT_EQ(AudioObjectGetSamples(same), 0);
-    for (AudioObject* s : { in, out, same })
+    for (AudioObject* s : { in, out, same, narrow })
         AudioObjectFree(s);
 }
