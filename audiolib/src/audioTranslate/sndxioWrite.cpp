@@ -201,6 +201,23 @@ int CheckCopyStreams(AudioObject* in, AudioObject* out)
     return QL_SUCCESS;
 }
 
+// Starts a copy from the input's first sample into an emptied output. The
+// copy-finished flag is 0 while the copy runs and 1 again when the streams
+// are refused.
+int StartCopy(AudioObject* in, AudioObject* out)
+{
+    if (!in || !out)
+        return QL_CALLER_ERROR;
+    SetCopyFinished(out, 0);
+    if (int code = CheckCopyStreams(in, out)) {
+        SetCopyFinished(out, 1);
+        return code;
+    }
+    in->position = 0;
+    EmptyOutput(out);
+    return QL_SUCCESS;
+}
+
 // Runs the output's close routine (final header sizes) and marks the copy
 // finished. The end of the input is not an error; a close that fails is.
 int FinishCopy(AudioObject* out, int code)
@@ -275,15 +292,8 @@ int AudioObjectWriteOne(AudioObject* stream, int32_t sample)
 
 int AudioObjectCopy(AudioObject* in, AudioObject* out)
 {
-    if (!in || !out)
-        return QL_CALLER_ERROR;
-    SetCopyFinished(out, 0);
-    if (int code = CheckCopyStreams(in, out)) {
-        SetCopyFinished(out, 1);
+    if (int code = StartCopy(in, out))
         return code;
-    }
-    in->position = 0;
-    EmptyOutput(out);
     int code = AudioObjectSeekFrame(in, 0);
     if (code == QL_SUCCESS)
         code = CopyFrames(in, out, AudioObjectGetFrames(in), true);
@@ -292,15 +302,8 @@ int AudioObjectCopy(AudioObject* in, AudioObject* out)
 
 int AudioObjectConvert(AudioObject* in, AudioObject* out, AudioObjectResampleState** state)
 {
-    if (!in || !out)
-        return QL_CALLER_ERROR;
-    SetCopyFinished(out, 0);
-    if (int code = CheckCopyStreams(in, out)) {
-        SetCopyFinished(out, 1);
+    if (int code = StartCopy(in, out))
         return code;
-    }
-    in->position = 0;
-    EmptyOutput(out);
     if (Cancelled(out))
         return QL_SUCCESS;
     int code;
