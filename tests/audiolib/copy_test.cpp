@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "TestSupport.h"
@@ -199,6 +200,31 @@ TEST(Copy, CancelFromAnotherThread)
     EXPECT_EQ(r.samples, Slice(stereo, 0, r.samples.size()));
 }
 
+TEST(Copy, AFailingInputIsReportedNotTakenForItsEnd)
+{
+    // The input's file fails on the first read, as a disk that has gone away
+    // does: every path of the copy returns the read's code, the resampler's too.
+    TempDir dir;
+    WriteWav(dir.file("in.wav"), 16000, 2, 2, Ramp(3000, 2));
+    struct {
+        const char* name;
+        float rate;
+        int channels;
+    } cases[] = { { "same.wav", 16000, 2 }, { "mono.wav", 16000, 1 }, { "rate.wav", 8000, 2 } };
+    for (const auto& c : cases) {
+        AudioObject* in = AudioObjectOpenFile(dir.file("in.wav").c_str());
+        AudioObject* out = Create(dir.file(c.name), c.rate, 2, c.channels);
+        FILE* readable = in->file;
+        in->file = std::fopen(dir.file("in.wav").c_str(), "ab"); // reads from it fail
+        ASSERT_NE(in->file, nullptr);
+        EXPECT_EQ(AudioObjectCopy(in, out), QL_FILE_IO_ERROR) << c.name;
+        EXPECT_EQ(out->copyFinished, 1);
+        std::fclose(readable);
+        AudioObjectFree(in);
+        AudioObjectFree(out);
+    }
+}
+
 TEST(CopyRange, StopsAtTheRangeEndWhateverTheConversion)
 {
     TempDir dir;
@@ -309,6 +335,26 @@ TEST(Append, EncodedOutputsTakeBlocksWithProgressAndCancel)
         EXPECT_FLOAT_EQ(fractions.front(), 4096.0f / more.size());
         EXPECT_EQ(ReadWav(dir.file("base.wav")).samples, Slice(more, 0, expected));
     }
+}
+
+TEST(Append, EncodedOutputsOfAnotherFormatGetConvertedSamples)
+{
+    // A 22.05 kHz stereo file appended to an 11.025 kHz mono encoded output
+    // must arrive at half the frames in one channel, not as raw samples.
+    TempDir dir;
+    const auto more = Sine(440, 22050, 5000, 2, 1e9);
+    WriteWav(dir.file("more.wav"), 22050, 2, 2, more);
+    WriteWav(dir.file("base.wav"), 11025, 2, 1, {});
+    AudioObject* in = AudioObjectOpenFile(dir.file("more.wav").c_str());
+    AudioObject* out = AudioObjectOpenUpdate(dir.file("base.wav").c_str());
+    out->actualCode = QL_FORMAT_MP3;
+    EXPECT_EQ(AudioObjectAppend(in, out), 0);
+    out->actualCode = QL_FORMAT_WAV;
+    AudioObjectFree(in);
+    AudioObjectFree(out);
+    const ReadBack r = ReadWav(dir.file("base.wav"));
+    EXPECT_EQ(r.channels, 1);
+    EXPECT_NEAR(double(r.samples.size()), 2500, 2);
 }
 
 TEST(Append, ConvertsRateAndChannelsAndRefusesWhatItCannotSeek)
@@ -435,9 +481,19 @@ TEST(Convert, ChannelsMonoMixAndCancel)
     EXPECT_EQ(AudioObjectConvert(in, same, nullptr), 0);
     EXPECT_EQ(Contents(same), stereo);
 
+    // A 16-bit block with the left channel chosen holds the left samples' top bits.
+    const AudioObjectFormat f16 = Format(8000, 2, 1);
+    AudioObject* narrow = AudioObjectNewMemWrite(&f16, nullptr, 0);
+    AudioObjectSetMonoMix(1, in);
+    EXPECT_EQ(AudioObjectConvert(in, narrow, nullptr), 0);
+    ASSERT_EQ(AudioObjectGetSamples(narrow), 2);
+    const auto* stored = static_cast<const int16_t*>(AudioObjectGetMemBuffer(narrow));
+    EXPECT_EQ(stored[0], 4);
+    EXPECT_EQ(stored[1], -2);
+
     AudioObjectSetCancel(same, 1);
     EXPECT_EQ(AudioObjectConvert(in, same, nullptr), 0);
     EXPECT_EQ(AudioObjectGetSamples(same), 0);
-    for (AudioObject* s : { in, out, same })
+    for (AudioObject* s : { in, out, same, narrow })
         AudioObjectFree(s);
 }

@@ -90,6 +90,33 @@ TEST(ResampleStream, ChunkedKeepsTheLookAheadUntilTheLastBlock)
     AudioObjectFree(out);
 }
 
+TEST(ResampleStream, BlocksConvertedOneByOneAreFinishedByAnEmptyLastBlock)
+{
+    // Blocks converted without a last-block mark, as the block conversion
+    // hands them over, keep their look-ahead; an empty block marked as the
+    // last delivers it, and the whole matches the one-shot conversion.
+    const auto input = Sine(440, 22050, 3000, 2, 1e9);
+    AudioObjectResampleState* state = nullptr;
+    std::vector<int32_t> result;
+    auto convert = [&](std::vector<int32_t> block, const int* last) {
+        AudioObject* in = MemRead(block, 22050, 2);
+        AudioObject* out = MemWrite(16000, 2);
+        EXPECT_EQ(AudioObjectResampleChunked(in, out, 1, 1.0f, 16000, 1.0f, last, &state), 0);
+        const auto got = Contents(out);
+        result.insert(result.end(), got.begin(), got.end());
+        AudioObjectFree(in);
+        AudioObjectFree(out);
+    };
+    for (size_t pos = 0; pos < input.size(); pos += 1024)
+        convert(std::vector<int32_t>(input.begin() + pos, input.begin() + std::min(input.size(), pos + 1024)),
+            nullptr);
+    EXPECT_LT(result.size(), 2 * (3000 - 128) * 16000 / 22050 + 2);
+    const int last = 1;
+    convert({}, &last);
+    AudioObjectResampleFreeState(state);
+    EXPECT_EQ(result, OneShot(input, 2, 22050, 2, 16000));
+}
+
 TEST(ResampleStream, OneShotLengthsAndChannelMaps)
 {
     int64_t count = 0;

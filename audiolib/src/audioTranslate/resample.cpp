@@ -380,10 +380,12 @@ int Feed(AudioObject* in, AudioObjectResampleState* s, const AudioObjectResample
             if (int writeCode = AudioObjectResamplePush(s, staging, got, sink))
                 return writeCode;
         }
-        if (code == QL_END_OF_FILE || got == 0)
+        if (code == QL_END_OF_FILE)
             return QL_SUCCESS;
         if (code != QL_SUCCESS)
-            return code;
+            return code; // a failing input is not a finished one
+        if (got == 0)
+            return QL_SUCCESS;
     }
     return QL_SUCCESS;
 }

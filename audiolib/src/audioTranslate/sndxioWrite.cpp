@@ -106,28 +106,28 @@ int EndCode(AudioObject* in, int code)
     return code;
 }
 
-int StereoToMonoFrames(AudioObject* in, AudioObject* out, int64_t frames)
+// The channel conversions: checks the streams, then reads `frames` frames of
+// `inChannels` samples from where the input stands, turns each block into
+// frames of `outChannels` samples with `map` (input, frames, output) and
+// writes them, with cancel and progress per block of 1000 frames.
+template <class Map>
+int MapChannels(AudioObject* in, AudioObject* out, int64_t frames, int inChannels, int outChannels, Map map)
 {
     if (!in || !out)
         return QL_NULL_POINTER;
-    if (AudioObjectGetChannels(in) != 2 || AudioObjectGetChannels(out) != 1
+    if (AudioObjectGetChannels(in) != inChannels || AudioObjectGetChannels(out) != outChannels
         || AudioObjectGetRate(in) != AudioObjectGetRate(out))
         return QL_CALLER_ERROR;
     if (!AudioObjectIsWritableFormat(out))
         return QL_UNSUPPORTED_FORMAT;
-    int32_t stereo[2 * kProgressStep];
-    int32_t mono[kProgressStep];
-    const int mix = in->monoMix;
+    int32_t input[2 * kProgressStep];
+    int32_t output[2 * kProgressStep];
     for (int64_t done = 0; done < frames;) {
         int64_t got = 0;
-        const int code = ReadFrames(in, stereo, std::min(kProgressStep, frames - done), 2, &got);
-        for (int64_t i = 0; i < got; ++i) {
-            const int32_t left = stereo[2 * i] >> 16, right = stereo[2 * i + 1] >> 16;
-            const int32_t value = mix == 1 ? left : mix == 2 ? right : (left + right) >> 1;
-            mono[i] = value * 65536;
-        }
+        const int code = ReadFrames(in, input, std::min(kProgressStep, frames - done), inChannels, &got);
         if (got > 0) {
-            if (int writeCode = AudioObjectWrite(out, mono, got, nullptr))
+            map(input, got, output);
+            if (int writeCode = AudioObjectWrite(out, output, got * outChannels, nullptr))
                 return writeCode;
             done += got;
             if (Cancelled(out))
@@ -141,35 +141,26 @@ int StereoToMonoFrames(AudioObject* in, AudioObject* out, int64_t frames)
     return QL_SUCCESS;
 }
 
+// Each channel's top 16 bits; the input's mono-mix choice takes the left
+// (1), the right (2) or their mean.
+int StereoToMonoFrames(AudioObject* in, AudioObject* out, int64_t frames)
+{
+    const int mix = in ? in->monoMix : 0;
+    return MapChannels(in, out, frames, 2, 1, [mix](const int32_t* stereo, int64_t count, int32_t* mono) {
+        for (int64_t i = 0; i < count; ++i) {
+            const int32_t left = stereo[2 * i] >> 16, right = stereo[2 * i + 1] >> 16;
+            const int32_t value = mix == 1 ? left : mix == 2 ? right : (left + right) >> 1;
+            mono[i] = value * 65536;
+        }
+    });
+}
+
 int MonoToStereoFrames(AudioObject* in, AudioObject* out, int64_t frames)
 {
-    if (!in || !out)
-        return QL_NULL_POINTER;
-    if (AudioObjectGetChannels(in) != 1 || AudioObjectGetChannels(out) != 2
-        || AudioObjectGetRate(in) != AudioObjectGetRate(out))
-        return QL_CALLER_ERROR;
-    if (!AudioObjectIsWritableFormat(out))
-        return QL_UNSUPPORTED_FORMAT;
-    int32_t mono[kProgressStep];
-    int32_t stereo[2 * kProgressStep];
-    for (int64_t done = 0; done < frames;) {
-        int64_t got = 0;
-        const int code = ReadFrames(in, mono, std::min(kProgressStep, frames - done), 1, &got);
-        for (int64_t i = 0; i < got; ++i)
+    return MapChannels(in, out, frames, 1, 2, [](const int32_t* mono, int64_t count, int32_t* stereo) {
+        for (int64_t i = 0; i < count; ++i)
             stereo[2 * i] = stereo[2 * i + 1] = mono[i];
-        if (got > 0) {
-            if (int writeCode = AudioObjectWrite(out, stereo, 2 * got, nullptr))
-                return writeCode;
-            done += got;
-            if (Cancelled(out))
-                return QL_SUCCESS;
-            if (done % kProgressStep == 0)
-                Progress(out, done, frames, code);
-        }
-        if (code != QL_SUCCESS)
-            return EndCode(in, code);
-    }
-    return QL_SUCCESS;
+    });
 }
 
 // The channel conversion for inputs whose channel count differs from the
@@ -207,6 +198,23 @@ int CheckCopyStreams(AudioObject* in, AudioObject* out)
         out->error = QL_UNSUPPORTED_FORMAT;
         return QL_UNSUPPORTED_FORMAT;
     }
+    return QL_SUCCESS;
+}
+
+// Starts a copy from the input's first sample into an emptied output. The
+// copy-finished flag is 0 while the copy runs and 1 again when the streams
+// are refused.
+int StartCopy(AudioObject* in, AudioObject* out)
+{
+    if (!in || !out)
+        return QL_CALLER_ERROR;
+    SetCopyFinished(out, 0);
+    if (int code = CheckCopyStreams(in, out)) {
+        SetCopyFinished(out, 1);
+        return code;
+    }
+    in->position = 0;
+    EmptyOutput(out);
     return QL_SUCCESS;
 }
 
@@ -284,15 +292,8 @@ int AudioObjectWriteOne(AudioObject* stream, int32_t sample)
 
 int AudioObjectCopy(AudioObject* in, AudioObject* out)
 {
-    if (!in || !out)
-        return QL_CALLER_ERROR;
-    SetCopyFinished(out, 0);
-    if (int code = CheckCopyStreams(in, out)) {
-        SetCopyFinished(out, 1);
+    if (int code = StartCopy(in, out))
         return code;
-    }
-    in->position = 0;
-    EmptyOutput(out);
     int code = AudioObjectSeekFrame(in, 0);
     if (code == QL_SUCCESS)
         code = CopyFrames(in, out, AudioObjectGetFrames(in), true);
@@ -301,15 +302,8 @@ int AudioObjectCopy(AudioObject* in, AudioObject* out)
 
 int AudioObjectConvert(AudioObject* in, AudioObject* out, AudioObjectResampleState** state)
 {
-    if (!in || !out)
-        return QL_CALLER_ERROR;
-    SetCopyFinished(out, 0);
-    if (int code = CheckCopyStreams(in, out)) {
-        SetCopyFinished(out, 1);
+    if (int code = StartCopy(in, out))
         return code;
-    }
-    in->position = 0;
-    EmptyOutput(out);
     if (Cancelled(out))
         return QL_SUCCESS;
     int code;
@@ -365,7 +359,11 @@ int AudioObjectAppend(AudioObject* in, AudioObject* out)
         SetCopyFinished(out, 1);
         return code;
     }
-    if (AudioObjectGetFormatCode(out) == QL_FORMAT_MP3)
+    // Samples go to an encoder as they are read only when they already have
+    // its rate and channels; anything else is converted on the way, or it
+    // would be encoded at the wrong speed with its channels mixed up.
+    if (AudioObjectGetFormatCode(out) == QL_FORMAT_MP3 && AudioObjectGetRate(in) == AudioObjectGetRate(out)
+        && AudioObjectGetChannels(in) == AudioObjectGetChannels(out))
         code = AppendBlocks(in, out);
     else
         code = CopyFrames(in, out, AudioObjectGetFrames(in), false);
