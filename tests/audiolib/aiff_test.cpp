@@ -131,8 +131,7 @@ TEST(AiffExtended, RatesRoundTripAndLimitsHold)
 
 TEST(AiffRead, SoxFilesReadSampleExact)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     for (const std::string type : { "aiff", "aifc" }) {
         for (int bits : { 8, 16, 24 }) {
@@ -160,8 +159,7 @@ TEST(AiffRead, SoxFilesReadSampleExact)
 
 TEST(AiffWrite, SoxReadsLibraryFilesToTheSameSamples)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     for (int bits : { 8, 16, 24 }) {
         SCOPED_TRACE(bits);
@@ -316,8 +314,7 @@ TEST(AiffRead, PadBytesLoneMarkersAndHugeSizesAreRead)
 
 TEST(AiffUpdate, AFileOfAnotherLayoutIsLeftAsItWas)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     const std::string path = dir.file("sox.aiff");
     Sox({ "-n", "-r", "8000", "-c", "1", "-b", "16", path, "synth", "0.05", "sine", "440" });

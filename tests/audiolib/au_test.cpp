@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audioFileTestUtil.h"
+#include "sndxio.h"
 
 namespace {
 
@@ -63,8 +64,7 @@ TEST(AuRead, EveryMagicReadsTheSameSamples)
 
 TEST(AuRead, SoxFilesReadSampleExact)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     const std::string raw = dir.file("in.raw");
     const std::string au = dir.file("out.au");
@@ -109,8 +109,7 @@ TEST(AuRead, SoxFilesReadSampleExact)
 
 TEST(AuWrite, SoxReadsLibraryFilesToTheSameSamples)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     for (int bits : { 8, 16, 24 }) {
         SCOPED_TRACE(bits);
@@ -154,11 +153,9 @@ TEST(AuWrite, AnUnsignedStreamBecomesMuLawAtItsOwnRate)
     for (int32_t v : samples)
         expected.push_back(AudioObjectUlawToLinear(AudioObjectLinearToUlaw((v >> 16) + 8)) * 65536);
     EXPECT_EQ(ReadFile(path), expected);
-    if (testsupport::HaveTool("sox")) {
-        std::string info;
-        testsupport::RunTool({ "sox", "--i", "-r", path }, &info);
-        EXPECT_EQ(std::stoi(info), 22050);
-    }
+    std::string info;
+    ASSERT_EQ(testsupport::RunTool({ "sox", "--i", "-r", path }, &info), 0) << "sox failed";
+    EXPECT_EQ(std::stoi(info), 22050);
 }
 
 TEST(AuRead, AdpcmLengthsFollowTheCodeSize)
@@ -246,6 +243,7 @@ TEST(AuUpdate, FilesThisHandlerCannotRewriteAreLeftAsTheyWere)
         Cat(AuHeader("dns.", false, 24, 3, 8000, 1), pcm), // little-endian samples
         Cat(AuHeader(".snd", true, 24, 23, 8000, 1), pcm), // ADPCM codes
         Cat(AuHeader(".snd", true, 40, 3, 8000, 1, 16), pcm), // an annotation
+        Cat(AuHeader(".snd", true, 24, 27, 8000, 1), pcm), // A-law, which the writer would call mu-law
     };
     for (const auto& before : files) {
         const std::string path = dir.file("keep.au");
@@ -257,6 +255,37 @@ TEST(AuUpdate, FilesThisHandlerCannotRewriteAreLeftAsTheyWere)
         EXPECT_EQ(s->handler->writeSamples(s, more.data(), 10), QL_UNSUPPORTED_FORMAT);
         AudioObjectFree(s);
         EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    }
+}
+
+TEST(AuUpdate, AppendingToALibraryFileExtendsItAndItsHeader)
+{
+    TempDir dir;
+    for (int style : { QL_STYLE_ULAW, QL_STYLE_SIGNED }) {
+        SCOPED_TRACE(style);
+        const int bytesPerSample = style == QL_STYLE_ULAW ? 1 : 2;
+        const AudioObjectFormat f = Format(8000.0f, bytesPerSample, style, 2);
+        const std::string base = dir.file("base.au"), more = dir.file("more.au");
+        WriteFile(base, f, QL_FORMAT_AU, KnownSamples(600, 16, 1));
+        WriteFile(more, f, QL_FORMAT_AU, KnownSamples(400, 16, 2));
+        auto expected = ReadFile(base);
+        for (int32_t v : ReadFile(more)) {
+            // Appending codes the read samples again.
+            if (style == QL_STYLE_ULAW)
+                v = AudioObjectUlawToLinear(AudioObjectLinearToUlaw((v >> 16) + 8)) * 65536;
+            expected.push_back(v);
+        }
+
+        AudioObject* in = AudioObjectOpenFile(more.c_str());
+        AudioObject* out = AudioObjectOpenUpdate(base.c_str());
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(AudioObjectAppend(in, out), 0);
+        AudioObjectFree(in);
+        AudioObjectFree(out);
+        const auto bytes = testsupport::ReadFileBytes(base);
+        EXPECT_EQ(BE32At(bytes, 8), 1000u * bytesPerSample);
+        EXPECT_EQ(BE32At(bytes, 12), style == QL_STYLE_ULAW ? 1u : 3u);
+        EXPECT_EQ(ReadFile(base), expected);
     }
 }
 

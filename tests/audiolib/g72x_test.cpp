@@ -133,8 +133,8 @@ void ExpectAgreesWithSox(const Rate& rate, const std::vector<int>& codes, TempDi
 
 TEST(G72xDecode, AgreesWithSoxOnEncodedSound)
 {
-    if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("ffmpeg"))
-        GTEST_SKIP() << "sox or ffmpeg is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("ffmpeg")) << "ffmpeg is not installed";
     TempDir dir;
     const std::string wav = dir.file("sound.wav");
     Sox({ "-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "4", "sine", "200:3400", "gain", "-9" });
@@ -155,8 +155,7 @@ TEST(G72xDecode, AgreesWithSoxOnEncodedSound)
 
 TEST(G72xDecode, AgreesWithSoxOnArbitraryCodes)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     for (const Rate& rate : kRates) {
         SCOPED_TRACE(rate.bits);

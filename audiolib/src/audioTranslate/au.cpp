@@ -192,9 +192,9 @@ int AudioObjectAuReadHeader(AudioObject* stream)
         stream->totalSamples = dataBytes / format->bytesPerSample;
     stream->byteSwap = bigEndian ? 1 : 0;
     // Appending to a file opened for update rewrites the header as this
-    // handler writes it: only a big-endian PCM file with the plain 24-byte
-    // header keeps its meaning then.
-    st.rewritable = bigEndian && !st.decode && headerBytes == kHeaderBytes;
+    // handler writes it: only a big-endian file with the plain 24-byte header,
+    // in an encoding the writer itself produces, keeps its meaning then.
+    st.rewritable = bigEndian && headerBytes == kHeaderBytes && encoding >= kUlaw8 && encoding <= kLinear24;
     return Fail(stream, QL_SUCCESS);
 }
 
