@@ -9,6 +9,7 @@
 
 #include "audioFileTestUtil.h"
 #include "audioTranslate/formatHandlers.h"
+#include "sndxio.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST(AiffWrite, SoxReadsLibraryFilesToTheSameSamples)
     }
 }
 
-TEST(AiffWrite, EightBitSamplesAreStoredSignedAndMuLawWidened)
+TEST(AiffWrite, EightBitSamplesAreStoredSignedAndG711Widened)
 {
     TempDir dir;
     const std::string path = dir.file("u8.aiff");
@@ -188,13 +189,17 @@ TEST(AiffWrite, EightBitSamplesAreStoredSignedAndMuLawWidened)
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()),
         (std::vector<uint8_t> { 0x80, 0x00, 0x7f, 0xff }));
 
-    // A mu-law stream (as read from a mu-law file) is written as 16-bit.
-    WriteFile(path, Format(8000.0f, 1, QL_STYLE_ULAW, 1), QL_FORMAT_AIFF, { 0x12340000, -0x00010000 });
-    bytes = testsupport::ReadFileBytes(path);
-    ASSERT_EQ(bytes.size(), 58u);
-    EXPECT_EQ(bytes[27], 16);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()),
-        (std::vector<uint8_t> { 0x12, 0x34, 0xff, 0xff }));
+    // A mu-law or A-law stream (as read from such a file) is written as
+    // 16-bit: quiet samples would not survive 8 bits.
+    for (int style : { QL_STYLE_ULAW, QL_STYLE_ALAW }) {
+        WriteFile(path, Format(8000.0f, 1, style, 1), QL_FORMAT_AIFF, { 0x12340000, -0x00010000 });
+        bytes = testsupport::ReadFileBytes(path);
+        ASSERT_EQ(bytes.size(), 58u);
+        EXPECT_EQ(bytes[27], 16) << style;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()),
+            (std::vector<uint8_t> { 0x12, 0x34, 0xff, 0xff }))
+            << style;
+    }
 }
 
 TEST(AiffRead, MalformedHeadersGiveTheirCodes)
@@ -326,6 +331,31 @@ TEST(AiffUpdate, AFileOfAnotherLayoutIsLeftAsItWas)
     EXPECT_EQ(s->handler->writeSamples(s, more.data(), 100), QL_UNSUPPORTED_FORMAT);
     AudioObjectFree(s);
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+}
+
+TEST(AiffUpdate, AppendingToALibraryFileExtendsItAndItsHeader)
+{
+    TempDir dir;
+    const AudioObjectFormat f = Format(22050.0f, 2, QL_STYLE_SIGNED, 2);
+    const std::string base = dir.file("base.aiff"), more = dir.file("more.aiff");
+    auto expected = KnownSamples(600, 16, 1);
+    const auto added = KnownSamples(400, 16, 2);
+    WriteFile(base, f, QL_FORMAT_AIFF, expected);
+    WriteFile(more, f, QL_FORMAT_AIFF, added);
+    expected.insert(expected.end(), added.begin(), added.end());
+
+    AudioObject* in = AudioObjectOpenFile(more.c_str());
+    AudioObject* out = AudioObjectOpenUpdate(base.c_str());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(AudioObjectAppend(in, out), 0);
+    AudioObjectFree(in);
+    AudioObjectFree(out);
+    const auto bytes = testsupport::ReadFileBytes(base);
+    ASSERT_EQ(bytes.size(), 54u + 2000u);
+    EXPECT_EQ(BE32At(bytes, 4), 2046u);
+    EXPECT_EQ(BE32At(bytes, 22), 500u);
+    EXPECT_EQ(BE32At(bytes, 42), 2008u);
+    EXPECT_EQ(ReadFile(base), expected);
 }
 
 } // namespace
