@@ -9,7 +9,6 @@
 
 #include "audioFileTestUtil.h"
 #include "audioTranslate/formatHandlers.h"
-#include "sndxio.h"
 
 namespace {
 
@@ -62,11 +61,6 @@ std::vector<uint8_t> Form(const std::string& type, const std::vector<std::vector
     PutBE32(f, static_cast<uint32_t>(body.size()));
     f.insert(f.end(), body.begin(), body.end());
     return f;
-}
-
-uint32_t BE32At(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
 
 TEST(AiffWrite, StereoSixteenBitHeaderAsWritten)
@@ -344,12 +338,7 @@ TEST(AiffUpdate, AppendingToALibraryFileExtendsItAndItsHeader)
     WriteFile(more, f, QL_FORMAT_AIFF, added);
     expected.insert(expected.end(), added.begin(), added.end());
 
-    AudioObject* in = AudioObjectOpenFile(more.c_str());
-    AudioObject* out = AudioObjectOpenUpdate(base.c_str());
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(AudioObjectAppend(in, out), 0);
-    AudioObjectFree(in);
-    AudioObjectFree(out);
+    AppendFile(base, more);
     const auto bytes = testsupport::ReadFileBytes(base);
     ASSERT_EQ(bytes.size(), 54u + 2000u);
     EXPECT_EQ(BE32At(bytes, 4), 2046u);

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "audioFileTestUtil.h"
-#include "sndxio.h"
 
 namespace {
 
@@ -34,11 +33,6 @@ std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
-}
-
-uint32_t BE32At(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
 
 TEST(AuRead, EveryMagicReadsTheSameSamples)
@@ -276,12 +270,7 @@ TEST(AuUpdate, AppendingToALibraryFileExtendsItAndItsHeader)
             expected.push_back(v);
         }
 
-        AudioObject* in = AudioObjectOpenFile(more.c_str());
-        AudioObject* out = AudioObjectOpenUpdate(base.c_str());
-        ASSERT_NE(out, nullptr);
-        EXPECT_EQ(AudioObjectAppend(in, out), 0);
-        AudioObjectFree(in);
-        AudioObjectFree(out);
+        AppendFile(base, more);
         const auto bytes = testsupport::ReadFileBytes(base);
         EXPECT_EQ(BE32At(bytes, 8), 1000u * bytesPerSample);
         EXPECT_EQ(BE32At(bytes, 12), style == QL_STYLE_ULAW ? 1u : 3u);

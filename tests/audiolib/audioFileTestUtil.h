@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "audioTranslate/sndxioInternal.h"
+#include "sndxio.h"
 
 namespace audiofiletest {
 
@@ -123,6 +124,23 @@ inline void WriteFile(const std::string& path, const AudioObjectFormat& format, 
     ASSERT_EQ(AudioObjectGetError(s), 0);
     ASSERT_EQ(s->handler->writeSamples(s, samples.data(), static_cast<int64_t>(samples.size())), 0);
     AudioObjectFree(s);
+}
+
+// Appends the file at `more` to the file at `base`, opened for update.
+inline void AppendFile(const std::string& base, const std::string& more)
+{
+    AudioObject* in = AudioObjectOpenFile(more.c_str());
+    AudioObject* out = AudioObjectOpenUpdate(base.c_str());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(AudioObjectAppend(in, out), 0);
+    AudioObjectFree(in);
+    AudioObjectFree(out);
+}
+
+// The big-endian 32-bit word at a byte offset.
+inline uint32_t BE32At(const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
 
 inline AudioObjectFormat Format(float rate, int bytesPerSample, int style, int channels)
