@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audioFileTestUtil.h"
+#include "audioTranslate/formatHandlers.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ TEST(AuWrite, AnUnsignedStreamBecomesMuLawAtItsOwnRate)
     AudioObject* s = AudioObjectCreateFile(&f, path.c_str(), QL_FORMAT_AU);
     ASSERT_EQ(AudioObjectGetError(s), 0);
     EXPECT_EQ(AudioObjectGetFormat(s)->style, QL_STYLE_ULAW);
+    EXPECT_FALSE(AudioObjectAuIsAdpcm(s));
     EXPECT_EQ(AudioObjectGetRate(s), 22050.0f);
     ASSERT_EQ(s->handler->writeSamples(s, samples.data(), 6), 0);
     AudioObjectFree(s);
@@ -169,6 +171,7 @@ TEST(AuRead, AdpcmLengthsFollowTheCodeSize)
         ASSERT_EQ(AudioObjectGetError(s), 0);
         EXPECT_EQ(AudioObjectGetSamples(s), c.samples) << c.encoding;
         EXPECT_EQ(AudioObjectGetBytesPerSample(s), 2);
+        EXPECT_TRUE(AudioObjectAuIsAdpcm(s));
         EXPECT_EQ(static_cast<int64_t>(ReadAll(s).size()), c.samples) << c.encoding;
         AudioObjectFree(s);
     }

@@ -198,6 +198,12 @@ int AudioObjectAuReadHeader(AudioObject* stream)
     return Fail(stream, QL_SUCCESS);
 }
 
+bool AudioObjectAuIsAdpcm(AudioObject* stream)
+{
+    // The handler state is zero-filled until the AU handler fills it in.
+    return stream && stream->actualCode == QL_FORMAT_AU && AudioObjectHandlerState<AuState>(stream).decode;
+}
+
 int64_t AudioObjectAuReadSamples(AudioObject* stream, int32_t* buffer, int64_t count)
 {
     if (!stream || !stream->file || !buffer || count <= 0)
