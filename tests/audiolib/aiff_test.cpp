@@ -50,6 +50,12 @@ std::vector<uint8_t> Ssnd(const std::vector<uint8_t>& samples, uint32_t offset =
     return b;
 }
 
+std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::vector<uint8_t> Form(const std::string& type, const std::vector<std::vector<uint8_t>>& chunks)
 {
     std::vector<uint8_t> body;
@@ -122,6 +128,16 @@ TEST(AiffExtended, RatesRoundTripAndLimitsHold)
     }
     AudioObjectExtendedToBytes(-std::numeric_limits<double>::infinity(), b);
     EXPECT_EQ(AudioObjectExtendedFromBytes(b), -std::numeric_limits<double>::infinity());
+}
+
+TEST(AiffWrite, SamplesBeyondWhatTheSizeFieldsStateAreRefused)
+{
+    TempDir dir;
+    // The FORM size holds 46 more bytes than the samples.
+    const int64_t most = (0xffffffffLL - 46) / 2;
+    const auto bytes = WriteUpToTheSizeLimit(dir.file("big.aiff"), QL_FORMAT_AIFF, most);
+    EXPECT_EQ(BE32At(bytes, 4), 0xfffffffeu);
+    EXPECT_EQ(BE32At(bytes, 22), static_cast<uint32_t>(most));
 }
 
 TEST(AiffRead, SoxFilesReadSampleExact)
@@ -257,6 +273,9 @@ TEST(AiffRead, MalformedHeadersGiveTheirCodes)
             Form("AIFF", { Chunk("COMM", std::vector<uint8_t>(12, 0)), Chunk("SSND", Ssnd(pcm)) }), 7 },
         { "truncated inside COMM", truncated, 7 },
         { "SSND smaller than its fields", Form("AIFF", { comm, Chunk("SSND", { 0, 0, 0, 0 }) }), 7 },
+        { "offset beyond the chunk",
+            Form("AIFF", { comm, Chunk("SSND", Ssnd(pcm, 20)), Chunk("NAME", std::vector<uint8_t>(40, 0)) }),
+            7 },
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -303,6 +322,9 @@ TEST(AiffRead, PadBytesLoneMarkersAndHugeSizesAreRead)
                 { { 'A', 'L', 'C', 'H', 0, 0, 0, 0, 0, 0, 0, 3, 1, 2, 3 }, Chunk("COMM", Comm(1, 8, 11025)),
                     Chunk("SSND", Ssnd(pcm)) }) },
         { "SSND size past the end", Form("AIFF", { Chunk("COMM", Comm(1, 8, 11025)), open }) },
+        { "SSND offset before the samples",
+            Form("AIFF",
+                { Chunk("COMM", Comm(1, 8, 11025)), Chunk("SSND", Ssnd(Cat({ 7, 7, 7 }, pcm), 3)), name }) },
     };
     for (const auto& c : cases) {
         const std::string path = dir.file("ok.aiff");

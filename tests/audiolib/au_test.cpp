@@ -94,7 +94,8 @@ TEST(AuRead, SoxFilesReadSampleExact)
                 expected.push_back(law.decode(codes[i]) * 65536);
             }
             testsupport::WriteFileBytes(raw, codes);
-            Sox({ "-t", law.soxType, "-r", "8000", "-c", "1", raw, order, "-e", law.soxEncoding, "-t", "au", au });
+            Sox({ "-t", law.soxType, "-r", "8000", "-c", "1", raw, order, "-e", law.soxEncoding, "-t", "au",
+                au });
             AudioObjectFormat f {};
             EXPECT_EQ(ReadFile(au, QL_FORMAT_DETECT, &f), expected);
             EXPECT_EQ(f.style, law.style);
@@ -152,6 +153,14 @@ TEST(AuWrite, AnUnsignedStreamBecomesMuLawAtItsOwnRate)
     std::string info;
     ASSERT_EQ(testsupport::RunTool({ "sox", "--i", "-r", path }, &info), 0) << "sox failed";
     EXPECT_EQ(std::stoi(info), 22050);
+}
+
+TEST(AuWrite, SamplesBeyondWhatTheSizeFieldStatesAreRefused)
+{
+    TempDir dir;
+    // 0xffffffff stands for an unknown size.
+    const auto bytes = WriteUpToTheSizeLimit(dir.file("big.au"), QL_FORMAT_AU, 0xfffffffeLL / 2);
+    EXPECT_EQ(BE32At(bytes, 8), 0xfffffffeu);
 }
 
 TEST(AuRead, AdpcmLengthsFollowTheCodeSize)
