@@ -199,8 +199,9 @@ TEST(AuRead, SeekingAnAdpcmStreamDecodesFromTheRightPlace)
     ASSERT_EQ(AudioObjectGetError(s), 0);
     const auto all = ReadAll(s);
     ASSERT_EQ(all.size(), 800u);
-    // Back to earlier places and on to later ones.
-    for (int64_t frame : { 500, 0, 799, 123, 600, 601 }) {
+    // Back to earlier places, on to later ones, and to the place where the
+    // last read stopped.
+    for (int64_t frame : { 500, 0, 799, 123, 600, 601, 611 }) {
         ASSERT_EQ(AudioObjectSeekFrame(s, frame), 0);
         int32_t buf[10];
         int64_t got = 0;

@@ -69,7 +69,8 @@ bool DecodeNext(AudioObject* stream, AuState& st, int32_t* sample)
 
 // After a seek the file stands at a byte offset that means nothing to an
 // ADPCM stream: decode on from where the decoder stopped up to the stream's
-// position, or, for a place behind it, again from the start of the data.
+// position (none when it asked for that very place), or, for a place behind
+// it, again from the start of the data.
 bool Resync(AudioObject* stream, AuState& st)
 {
     const int64_t target = stream->position;
@@ -91,7 +92,10 @@ bool Resync(AudioObject* stream, AuState& st)
 int64_t ReadAdpcm(AudioObject* stream, AuState& st, int32_t* buffer, int64_t count)
 {
     std::clearerr(stream->file);
-    if (st.decoded != stream->position && !Resync(stream, st)) {
+    // A seek moves the file even when it asks for the place where the last
+    // read stopped.
+    const bool moved = st.decoded != stream->position || ftello(stream->file) != st.codesAt;
+    if (moved && !Resync(stream, st)) {
         AudioObjectSetError(stream, QL_FILE_IO_ERROR);
         return 0;
     }
