@@ -50,6 +50,12 @@ std::vector<uint8_t> Ssnd(const std::vector<uint8_t>& samples, uint32_t offset =
     return b;
 }
 
+std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 std::vector<uint8_t> Form(const std::string& type, const std::vector<std::vector<uint8_t>>& chunks)
 {
     std::vector<uint8_t> body;
@@ -61,11 +67,6 @@ std::vector<uint8_t> Form(const std::string& type, const std::vector<std::vector
     PutBE32(f, static_cast<uint32_t>(body.size()));
     f.insert(f.end(), body.begin(), body.end());
     return f;
-}
-
-uint32_t BE32At(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
 
 TEST(AiffWrite, StereoSixteenBitHeaderAsWritten)
@@ -129,10 +130,19 @@ TEST(AiffExtended, RatesRoundTripAndLimitsHold)
     EXPECT_EQ(AudioObjectExtendedFromBytes(b), -std::numeric_limits<double>::infinity());
 }
 
+TEST(AiffWrite, SamplesBeyondWhatTheSizeFieldsStateAreRefused)
+{
+    TempDir dir;
+    // The FORM size holds 46 more bytes than the samples.
+    const int64_t most = (0xffffffffLL - 46) / 2;
+    const auto bytes = WriteUpToTheSizeLimit(dir.file("big.aiff"), QL_FORMAT_AIFF, most);
+    EXPECT_EQ(BE32At(bytes, 4), 0xfffffffeu);
+    EXPECT_EQ(BE32At(bytes, 22), static_cast<uint32_t>(most));
+}
+
 TEST(AiffRead, SoxFilesReadSampleExact)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     for (const std::string type : { "aiff", "aifc" }) {
         for (int bits : { 8, 16, 24 }) {
@@ -160,8 +170,7 @@ TEST(AiffRead, SoxFilesReadSampleExact)
 
 TEST(AiffWrite, SoxReadsLibraryFilesToTheSameSamples)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     for (int bits : { 8, 16, 24 }) {
         SCOPED_TRACE(bits);
@@ -179,7 +188,7 @@ TEST(AiffWrite, SoxReadsLibraryFilesToTheSameSamples)
     }
 }
 
-TEST(AiffWrite, EightBitSamplesAreStoredSignedAndMuLawWidened)
+TEST(AiffWrite, EightBitSamplesAreStoredSignedAndG711Widened)
 {
     TempDir dir;
     const std::string path = dir.file("u8.aiff");
@@ -190,13 +199,17 @@ TEST(AiffWrite, EightBitSamplesAreStoredSignedAndMuLawWidened)
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()),
         (std::vector<uint8_t> { 0x80, 0x00, 0x7f, 0xff }));
 
-    // A mu-law stream (as read from a mu-law file) is written as 16-bit.
-    WriteFile(path, Format(8000.0f, 1, QL_STYLE_ULAW, 1), QL_FORMAT_AIFF, { 0x12340000, -0x00010000 });
-    bytes = testsupport::ReadFileBytes(path);
-    ASSERT_EQ(bytes.size(), 58u);
-    EXPECT_EQ(bytes[27], 16);
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()),
-        (std::vector<uint8_t> { 0x12, 0x34, 0xff, 0xff }));
+    // A mu-law or A-law stream (as read from such a file) is written as
+    // 16-bit: quiet samples would not survive 8 bits.
+    for (int style : { QL_STYLE_ULAW, QL_STYLE_ALAW }) {
+        WriteFile(path, Format(8000.0f, 1, style, 1), QL_FORMAT_AIFF, { 0x12340000, -0x00010000 });
+        bytes = testsupport::ReadFileBytes(path);
+        ASSERT_EQ(bytes.size(), 58u);
+        EXPECT_EQ(bytes[27], 16) << style;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()),
+            (std::vector<uint8_t> { 0x12, 0x34, 0xff, 0xff }))
+            << style;
+    }
 }
 
 TEST(AiffRead, MalformedHeadersGiveTheirCodes)
@@ -260,6 +273,9 @@ TEST(AiffRead, MalformedHeadersGiveTheirCodes)
             Form("AIFF", { Chunk("COMM", std::vector<uint8_t>(12, 0)), Chunk("SSND", Ssnd(pcm)) }), 7 },
         { "truncated inside COMM", truncated, 7 },
         { "SSND smaller than its fields", Form("AIFF", { comm, Chunk("SSND", { 0, 0, 0, 0 }) }), 7 },
+        { "offset beyond the chunk",
+            Form("AIFF", { comm, Chunk("SSND", Ssnd(pcm, 20)), Chunk("NAME", std::vector<uint8_t>(40, 0)) }),
+            7 },
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -306,6 +322,9 @@ TEST(AiffRead, PadBytesLoneMarkersAndHugeSizesAreRead)
                 { { 'A', 'L', 'C', 'H', 0, 0, 0, 0, 0, 0, 0, 3, 1, 2, 3 }, Chunk("COMM", Comm(1, 8, 11025)),
                     Chunk("SSND", Ssnd(pcm)) }) },
         { "SSND size past the end", Form("AIFF", { Chunk("COMM", Comm(1, 8, 11025)), open }) },
+        { "SSND offset before the samples",
+            Form("AIFF",
+                { Chunk("COMM", Comm(1, 8, 11025)), Chunk("SSND", Ssnd(Cat({ 7, 7, 7 }, pcm), 3)), name }) },
     };
     for (const auto& c : cases) {
         const std::string path = dir.file("ok.aiff");
@@ -316,8 +335,7 @@ TEST(AiffRead, PadBytesLoneMarkersAndHugeSizesAreRead)
 
 TEST(AiffUpdate, AFileOfAnotherLayoutIsLeftAsItWas)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     const std::string path = dir.file("sox.aiff");
     Sox({ "-n", "-r", "8000", "-c", "1", "-b", "16", path, "synth", "0.05", "sine", "440" });
@@ -329,6 +347,26 @@ TEST(AiffUpdate, AFileOfAnotherLayoutIsLeftAsItWas)
     EXPECT_EQ(s->handler->writeSamples(s, more.data(), 100), QL_UNSUPPORTED_FORMAT);
     AudioObjectFree(s);
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+}
+
+TEST(AiffUpdate, AppendingToALibraryFileExtendsItAndItsHeader)
+{
+    TempDir dir;
+    const AudioObjectFormat f = Format(22050.0f, 2, QL_STYLE_SIGNED, 2);
+    const std::string base = dir.file("base.aiff"), more = dir.file("more.aiff");
+    auto expected = KnownSamples(600, 16, 1);
+    const auto added = KnownSamples(400, 16, 2);
+    WriteFile(base, f, QL_FORMAT_AIFF, expected);
+    WriteFile(more, f, QL_FORMAT_AIFF, added);
+    expected.insert(expected.end(), added.begin(), added.end());
+
+    AppendFile(base, more);
+    const auto bytes = testsupport::ReadFileBytes(base);
+    ASSERT_EQ(bytes.size(), 54u + 2000u);
+    EXPECT_EQ(BE32At(bytes, 4), 2046u);
+    EXPECT_EQ(BE32At(bytes, 22), 500u);
+    EXPECT_EQ(BE32At(bytes, 42), 2008u);
+    EXPECT_EQ(ReadFile(base), expected);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "audioFileTestUtil.h"
+#include "audioTranslate/formatHandlers.h"
 
 namespace {
 
@@ -35,11 +36,6 @@ std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
     return a;
 }
 
-uint32_t BE32At(const std::vector<uint8_t>& b, size_t at)
-{
-    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
-}
-
 TEST(AuRead, EveryMagicReadsTheSameSamples)
 {
     const auto samples = KnownSamples(50, 16);
@@ -63,8 +59,7 @@ TEST(AuRead, EveryMagicReadsTheSameSamples)
 
 TEST(AuRead, SoxFilesReadSampleExact)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     const std::string raw = dir.file("in.raw");
     const std::string au = dir.file("out.au");
@@ -99,7 +94,8 @@ TEST(AuRead, SoxFilesReadSampleExact)
                 expected.push_back(law.decode(codes[i]) * 65536);
             }
             testsupport::WriteFileBytes(raw, codes);
-            Sox({ "-t", law.soxType, "-r", "8000", "-c", "1", raw, order, "-e", law.soxEncoding, "-t", "au", au });
+            Sox({ "-t", law.soxType, "-r", "8000", "-c", "1", raw, order, "-e", law.soxEncoding, "-t", "au",
+                au });
             AudioObjectFormat f {};
             EXPECT_EQ(ReadFile(au, QL_FORMAT_DETECT, &f), expected);
             EXPECT_EQ(f.style, law.style);
@@ -109,8 +105,7 @@ TEST(AuRead, SoxFilesReadSampleExact)
 
 TEST(AuWrite, SoxReadsLibraryFilesToTheSameSamples)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     for (int bits : { 8, 16, 24 }) {
         SCOPED_TRACE(bits);
@@ -141,6 +136,7 @@ TEST(AuWrite, AnUnsignedStreamBecomesMuLawAtItsOwnRate)
     AudioObject* s = AudioObjectCreateFile(&f, path.c_str(), QL_FORMAT_AU);
     ASSERT_EQ(AudioObjectGetError(s), 0);
     EXPECT_EQ(AudioObjectGetFormat(s)->style, QL_STYLE_ULAW);
+    EXPECT_FALSE(AudioObjectAuIsAdpcm(s));
     EXPECT_EQ(AudioObjectGetRate(s), 22050.0f);
     ASSERT_EQ(s->handler->writeSamples(s, samples.data(), 6), 0);
     AudioObjectFree(s);
@@ -154,11 +150,17 @@ TEST(AuWrite, AnUnsignedStreamBecomesMuLawAtItsOwnRate)
     for (int32_t v : samples)
         expected.push_back(AudioObjectUlawToLinear(AudioObjectLinearToUlaw((v >> 16) + 8)) * 65536);
     EXPECT_EQ(ReadFile(path), expected);
-    if (testsupport::HaveTool("sox")) {
-        std::string info;
-        testsupport::RunTool({ "sox", "--i", "-r", path }, &info);
-        EXPECT_EQ(std::stoi(info), 22050);
-    }
+    std::string info;
+    ASSERT_EQ(testsupport::RunTool({ "sox", "--i", "-r", path }, &info), 0) << "sox failed";
+    EXPECT_EQ(std::stoi(info), 22050);
+}
+
+TEST(AuWrite, SamplesBeyondWhatTheSizeFieldStatesAreRefused)
+{
+    TempDir dir;
+    // 0xffffffff stands for an unknown size.
+    const auto bytes = WriteUpToTheSizeLimit(dir.file("big.au"), QL_FORMAT_AU, 0xfffffffeLL / 2);
+    EXPECT_EQ(BE32At(bytes, 8), 0xfffffffeu);
 }
 
 TEST(AuRead, AdpcmLengthsFollowTheCodeSize)
@@ -178,6 +180,7 @@ TEST(AuRead, AdpcmLengthsFollowTheCodeSize)
         ASSERT_EQ(AudioObjectGetError(s), 0);
         EXPECT_EQ(AudioObjectGetSamples(s), c.samples) << c.encoding;
         EXPECT_EQ(AudioObjectGetBytesPerSample(s), 2);
+        EXPECT_TRUE(AudioObjectAuIsAdpcm(s));
         EXPECT_EQ(static_cast<int64_t>(ReadAll(s).size()), c.samples) << c.encoding;
         AudioObjectFree(s);
     }
@@ -196,7 +199,9 @@ TEST(AuRead, SeekingAnAdpcmStreamDecodesFromTheRightPlace)
     ASSERT_EQ(AudioObjectGetError(s), 0);
     const auto all = ReadAll(s);
     ASSERT_EQ(all.size(), 800u);
-    for (int64_t frame : { 500, 0, 799, 123 }) {
+    // Back to earlier places, on to later ones, and to the place where the
+    // last read stopped.
+    for (int64_t frame : { 500, 0, 799, 123, 600, 601, 611 }) {
         ASSERT_EQ(AudioObjectSeekFrame(s, frame), 0);
         int32_t buf[10];
         int64_t got = 0;
@@ -246,6 +251,7 @@ TEST(AuUpdate, FilesThisHandlerCannotRewriteAreLeftAsTheyWere)
         Cat(AuHeader("dns.", false, 24, 3, 8000, 1), pcm), // little-endian samples
         Cat(AuHeader(".snd", true, 24, 23, 8000, 1), pcm), // ADPCM codes
         Cat(AuHeader(".snd", true, 40, 3, 8000, 1, 16), pcm), // an annotation
+        Cat(AuHeader(".snd", true, 24, 27, 8000, 1), pcm), // A-law, which the writer would call mu-law
     };
     for (const auto& before : files) {
         const std::string path = dir.file("keep.au");
@@ -257,6 +263,32 @@ TEST(AuUpdate, FilesThisHandlerCannotRewriteAreLeftAsTheyWere)
         EXPECT_EQ(s->handler->writeSamples(s, more.data(), 10), QL_UNSUPPORTED_FORMAT);
         AudioObjectFree(s);
         EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    }
+}
+
+TEST(AuUpdate, AppendingToALibraryFileExtendsItAndItsHeader)
+{
+    TempDir dir;
+    for (int style : { QL_STYLE_ULAW, QL_STYLE_SIGNED }) {
+        SCOPED_TRACE(style);
+        const int bytesPerSample = style == QL_STYLE_ULAW ? 1 : 2;
+        const AudioObjectFormat f = Format(8000.0f, bytesPerSample, style, 2);
+        const std::string base = dir.file("base.au"), more = dir.file("more.au");
+        WriteFile(base, f, QL_FORMAT_AU, KnownSamples(600, 16, 1));
+        WriteFile(more, f, QL_FORMAT_AU, KnownSamples(400, 16, 2));
+        auto expected = ReadFile(base);
+        for (int32_t v : ReadFile(more)) {
+            // Appending codes the read samples again.
+            if (style == QL_STYLE_ULAW)
+                v = AudioObjectUlawToLinear(AudioObjectLinearToUlaw((v >> 16) + 8)) * 65536;
+            expected.push_back(v);
+        }
+
+        AppendFile(base, more);
+        const auto bytes = testsupport::ReadFileBytes(base);
+        EXPECT_EQ(BE32At(bytes, 8), 1000u * bytesPerSample);
+        EXPECT_EQ(BE32At(bytes, 12), style == QL_STYLE_ULAW ? 1u : 3u);
+        EXPECT_EQ(ReadFile(base), expected);
     }
 }
 

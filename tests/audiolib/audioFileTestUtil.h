@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "audioTranslate/sndxioInternal.h"
+#include "sndxio.h"
 
 namespace audiofiletest {
 
@@ -133,6 +134,43 @@ inline AudioObjectFormat Format(float rate, int bytesPerSample, int style, int c
     f.style = style;
     f.channels = channels;
     return f;
+}
+
+// Appends the file at `more` to the file at `base`, opened for update.
+inline void AppendFile(const std::string& base, const std::string& more)
+{
+    AudioObject* in = AudioObjectOpenFile(more.c_str());
+    AudioObject* out = AudioObjectOpenUpdate(base.c_str());
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(AudioObjectAppend(in, out), 0);
+    AudioObjectFree(in);
+    AudioObjectFree(out);
+}
+
+// Makes a mono 16-bit file as if `most` samples, the most its size fields
+// can state, had been written: one sample more is refused with 6, the last
+// one is written and the file finished. Returns the file's bytes.
+inline std::vector<uint8_t> WriteUpToTheSizeLimit(
+    const std::string& path, AudioObjectFormatCode code, int64_t most)
+{
+    const AudioObjectFormat f = Format(8000.0f, 2, QL_STYLE_SIGNED, 1);
+    AudioObject* s = AudioObjectCreateFile(&f, path.c_str(), code);
+    EXPECT_EQ(AudioObjectGetError(s), 0);
+    const int32_t one[1] = { 0x12340000 };
+    s->position = s->totalSamples = most;
+    EXPECT_EQ(s->handler->writeSamples(s, one, 1), QL_FILE_IO_ERROR);
+    s->position = s->totalSamples = most - 1;
+    EXPECT_EQ(s->handler->writeSamples(s, one, 1), 0);
+    EXPECT_EQ(AudioObjectFinish(s), 0);
+    s->opened = false;
+    AudioObjectFree(s);
+    return testsupport::ReadFileBytes(path);
+}
+
+// The big-endian 32-bit word at a byte offset.
+inline uint32_t BE32At(const std::vector<uint8_t>& b, size_t at)
+{
+    return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
 }
 
 } // namespace audiofiletest

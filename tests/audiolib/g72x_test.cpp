@@ -84,6 +84,29 @@ TEST(G72xDecode, FirstSamplesFollowTheFixedPointArithmetic)
     EXPECT_EQ(Decode(kRates[0], { 4, 4, 4, 4 }), (std::vector<int> { -60, -72, -80, -92 }));
 }
 
+TEST(G72xDecode, AnOverloadBeyondSixteenBitsKeepsItsSign)
+{
+    // At 40 kbit/s the largest difference (23296, from the largest scale
+    // factor) added to an estimate of 14784 of the same sign (A1 = -+15000 on
+    // a last signal of -16383) goes beyond 16 bits: the sample is full scale
+    // of that sign, although the 16-bit sum the predictor keeps has wrapped.
+    struct {
+        int16_t a1;
+        int code;
+        int sample;
+    } cases[] = { { 15000, 16, -32768 }, { -15000, 15, 32767 } };
+    for (const auto& c : cases) {
+        AudioObjectG72xState state;
+        AudioObjectG72xInitState(&state);
+        state.yu = 5120;
+        state.yl = 5120 << 6;
+        state.ap = 256;
+        state.a[0] = c.a1;
+        state.sr[0] = 0x400 + (14 << 6) + 63;
+        EXPECT_EQ(AudioObjectG723Decode40(c.code, QL_G72X_LINEAR16, &state), c.sample) << c.code;
+    }
+}
+
 TEST(G72xDecode, ResetStateDecodesAStreamAgainTheSameWay)
 {
     for (const Rate& rate : kRates) {
@@ -133,8 +156,8 @@ void ExpectAgreesWithSox(const Rate& rate, const std::vector<int>& codes, TempDi
 
 TEST(G72xDecode, AgreesWithSoxOnEncodedSound)
 {
-    if (!testsupport::HaveTool("sox") || !testsupport::HaveTool("ffmpeg"))
-        GTEST_SKIP() << "sox or ffmpeg is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("ffmpeg")) << "ffmpeg is not installed";
     TempDir dir;
     const std::string wav = dir.file("sound.wav");
     Sox({ "-n", "-r", "8000", "-c", "1", "-b", "16", wav, "synth", "4", "sine", "200:3400", "gain", "-9" });
@@ -155,8 +178,7 @@ TEST(G72xDecode, AgreesWithSoxOnEncodedSound)
 
 TEST(G72xDecode, AgreesWithSoxOnArbitraryCodes)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     for (const Rate& rate : kRates) {
         SCOPED_TRACE(rate.bits);

@@ -27,8 +27,7 @@ std::vector<uint8_t> IrcamHeader(uint32_t magic, float rate, uint32_t channels, 
 
 TEST(IrcamRead, SoxFilesReadSampleExact)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     TempDir dir;
     const auto samples = KnownSamples(3000, 16);
     const std::string raw = dir.file("in.raw");
@@ -54,11 +53,9 @@ TEST(IrcamWrite, WrittenFilesReadBackHereAndInSox)
     AudioObjectFormat f {};
     EXPECT_EQ(ReadFile(sf, QL_FORMAT_SF, &f), samples);
     EXPECT_EQ(f.rate, 24000.0f);
-    if (testsupport::HaveTool("sox")) {
-        const std::string raw = dir.file("back.raw");
-        Sox({ "-t", "ircam", sf, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw });
-        EXPECT_EQ(FromRawBytes(testsupport::ReadFileBytes(raw), 16, false), samples);
-    }
+    const std::string raw = dir.file("back.raw");
+    Sox({ "-t", "ircam", sf, "-t", "raw", "-e", "signed", "-b", "16", "-L", raw });
+    EXPECT_EQ(FromRawBytes(testsupport::ReadFileBytes(raw), 16, false), samples);
 }
 
 TEST(IrcamRead, MalformedHeadersGiveTheirCodes)
@@ -109,8 +106,7 @@ AudioObject* OpenRaw(const std::string& path, const AudioObjectFormat& format)
 
 TEST(RawRead, SoxFilesReadSampleExactInTheCallersFormat)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is not installed";
     struct {
         int bits;
         const char* encoding;

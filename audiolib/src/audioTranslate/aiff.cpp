@@ -304,7 +304,8 @@ int AudioObjectAiffOpenWrite(AudioObject* stream)
     AudioObjectFormat* format = stream->format;
     stream->totalSamples = 0;
     stream->position = 0;
-    if (format->bytesPerSample == 1 && format->style == QL_STYLE_ULAW)
+    // A G.711 stream keeps its resolution only in 16 bits.
+    if (format->bytesPerSample == 1 && (format->style == QL_STYLE_ULAW || format->style == QL_STYLE_ALAW))
         format->bytesPerSample = 2;
     format->style = QL_STYLE_SIGNED;
     const int frameBytes = format->bytesPerSample * format->channels;

@@ -33,13 +33,14 @@ using G72xDecoder = int (*)(int, AudioObjectG72xCoding, AudioObjectG72xState*);
 // Kept in the stream's handler-state area.
 struct AuState {
     uint64_t dataBytes; // sample bytes written so far
-    G72xDecoder decode; // null for PCM encodings
-    int32_t codeBits; // ADPCM code size
-    uint32_t bitBuffer; // ADPCM bits not used yet, the next code lowest
-    int32_t bitCount;
-    bool rewritable; // the header is one this handler writes and may rewrite
     int64_t decoded; // ADPCM samples decoded since the start of the data
+    int64_t codesAt; // file offset of the next code byte; -1 when unknown
+    G72xDecoder decode; // null for PCM encodings
     AudioObjectG72xState g72x;
+    uint32_t bitBuffer; // ADPCM bits not used yet, the next code lowest
+    int8_t codeBits; // ADPCM code size
+    int8_t bitCount;
+    bool rewritable; // the header is one this handler writes and may rewrite
 };
 
 int Fail(AudioObject* stream, int code)
@@ -67,17 +68,21 @@ bool DecodeNext(AudioObject* stream, AuState& st, int32_t* sample)
 }
 
 // After a seek the file stands at a byte offset that means nothing to an
-// ADPCM stream, and the decoder state belongs to another place: decode again
-// from the start of the data up to the stream's position.
+// ADPCM stream: decode on from where the decoder stopped up to the stream's
+// position (none when it asked for that very place), or, for a place behind
+// it, again from the start of the data.
 bool Resync(AudioObject* stream, AuState& st)
 {
     const int64_t target = stream->position;
-    if (fseeko(stream->file, static_cast<off_t>(stream->dataOffset), SEEK_SET) != 0)
+    if (target < st.decoded || st.codesAt < 0) {
+        AudioObjectG72xInitState(&st.g72x);
+        st.bitBuffer = 0;
+        st.bitCount = 0;
+        st.decoded = 0;
+        st.codesAt = static_cast<int64_t>(stream->dataOffset);
+    }
+    if (fseeko(stream->file, static_cast<off_t>(st.codesAt), SEEK_SET) != 0)
         return false;
-    AudioObjectG72xInitState(&st.g72x);
-    st.bitBuffer = 0;
-    st.bitCount = 0;
-    st.decoded = 0;
     int32_t discard;
     while (st.decoded < target && DecodeNext(stream, st, &discard)) { }
     stream->position = st.decoded;
@@ -87,7 +92,10 @@ bool Resync(AudioObject* stream, AuState& st)
 int64_t ReadAdpcm(AudioObject* stream, AuState& st, int32_t* buffer, int64_t count)
 {
     std::clearerr(stream->file);
-    if (st.decoded != stream->position && !Resync(stream, st)) {
+    // A seek moves the file even when it asks for the place where the last
+    // read stopped.
+    const bool moved = st.decoded != stream->position || ftello(stream->file) != st.codesAt;
+    if (moved && !Resync(stream, st)) {
         AudioObjectSetError(stream, QL_FILE_IO_ERROR);
         return 0;
     }
@@ -98,6 +106,7 @@ int64_t ReadAdpcm(AudioObject* stream, AuState& st, int32_t* buffer, int64_t cou
     while (done < want && DecodeNext(stream, st, &buffer[done]))
         ++done;
     stream->position += done;
+    st.codesAt = ftello(stream->file);
     if (std::ferror(stream->file))
         AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     return done;
@@ -169,6 +178,7 @@ int AudioObjectAuReadHeader(AudioObject* stream)
         // Decoded ADPCM presents itself as 16-bit signed samples.
         format->bytesPerSample = 2;
         AudioObjectG72xInitState(&st.g72x);
+        st.codesAt = headerBytes;
     }
     stream->actualCode = QL_FORMAT_AU;
     format->rate = static_cast<float>(word(16));
@@ -192,10 +202,16 @@ int AudioObjectAuReadHeader(AudioObject* stream)
         stream->totalSamples = dataBytes / format->bytesPerSample;
     stream->byteSwap = bigEndian ? 1 : 0;
     // Appending to a file opened for update rewrites the header as this
-    // handler writes it: only a big-endian PCM file with the plain 24-byte
-    // header keeps its meaning then.
-    st.rewritable = bigEndian && !st.decode && headerBytes == kHeaderBytes;
+    // handler writes it: only a big-endian file with the plain 24-byte header,
+    // in an encoding the writer itself produces, keeps its meaning then.
+    st.rewritable = bigEndian && headerBytes == kHeaderBytes && encoding >= kUlaw8 && encoding <= kLinear24;
     return Fail(stream, QL_SUCCESS);
+}
+
+bool AudioObjectAuIsAdpcm(AudioObject* stream)
+{
+    // The handler state is zero-filled until the AU handler fills it in.
+    return stream && stream->actualCode == QL_FORMAT_AU && AudioObjectHandlerState<AuState>(stream).decode;
 }
 
 int64_t AudioObjectAuReadSamples(AudioObject* stream, int32_t* buffer, int64_t count)

@@ -50,6 +50,10 @@ int AudioObjectAuOpenWrite(AudioObject* stream);
 int AudioObjectAuWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
 int AudioObjectAuClose(AudioObject* stream);
 int AudioObjectAuWriteHeader(AudioObject* stream, uint32_t dataBytes);
+// True for an AU stream whose samples are decoded from ADPCM codes: its file
+// position says nothing of its sample position, which only the stream's
+// position field holds.
+bool AudioObjectAuIsAdpcm(AudioObject* stream);
 
 // ---- IRCAM (sf.cpp) and raw (raw.cpp) ----
 

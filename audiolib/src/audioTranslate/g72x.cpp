@@ -128,8 +128,11 @@ int decode(int code, const RateTables& t, AudioObjectG72xState& s)
     }
     const int dq = dqNegative ? -dqMag : dqMag;
 
-    // Reconstructed signal and partial signal estimate, both 16-bit.
-    const int sr = wrap16(se + dq);
+    // Reconstructed signal and partial signal estimate, both 16-bit. At
+    // 40 kbit/s the sum can pass 16 bits: the predictor keeps its wrapped
+    // value, the output sample is taken from the true sum.
+    const int reconstructed = se + dq;
+    const int sr = wrap16(reconstructed);
     const int dqsez = wrap16(dq + sez);
     const int pk0 = dqsez < 0 ? 1 : 0;
 
@@ -213,8 +216,8 @@ int decode(int code, const RateTables& t, AudioObjectG72xState& s)
     }
 
     // 14-bit reconstructed signal to 16-bit linear; an overloaded signal
-    // beyond that range is held at full scale.
-    return std::clamp(sr * 4, -32768, 32767);
+    // beyond that range is held at full scale of its own sign.
+    return std::clamp(reconstructed * 4, -32768, 32767);
 }
 
 } // namespace
