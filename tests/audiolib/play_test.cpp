@@ -386,33 +386,38 @@ TEST_F(PlayVirtual, APlaybackRoutineMayLengthenEveryBlock)
     AudioObjectFree(source);
 }
 
-TEST_F(PlayVirtual, ADeviceThatRefusesABufferStopsPlaybackWith11)
+TEST_F(PlayVirtual, ADeviceThatBreaksDownStopsPlaybackWith11)
 {
     // The output file cannot grow past 20000 bytes: the device fails after
-    // about a second of playback.
+    // about 1.24 s of playback, whether the source still had to be read (20 s)
+    // or had all gone to the device at the start (1.5 s: the end must not be
+    // reported as a good one).
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous;
     getrlimit(RLIMIT_FSIZE, &previous);
     rlimit limit = previous;
     limit.rlim_cur = 20000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
-    std::vector<int16_t> samples(8000 * 20);
-    AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
-    AudioObjectPlayDevice* device = nullptr;
-    ASSERT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 0), 0);
-    int64_t queued = 0;
-    ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
-    EXPECT_EQ(PlayOut(device), QL_HARDWARE_ERROR);
-    EXPECT_FALSE(device->started);
-    int64_t read = 0;
-    EXPECT_EQ(AudioObjectPlayRefill(device, &read), QL_HARDWARE_ERROR);
-    EXPECT_EQ(AudioObjectPlayClose(device), 0);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    // Played in 10 ms steps of 160 bytes: every step that fitted is kept and
-    // the file says so.
-    EXPECT_EQ(WavData(Output()).size(), 19840u);
-    AudioObjectFree(source);
+    for (size_t frames : { 8000 * 20, 12000 }) {
+        SCOPED_TRACE(frames);
+        std::vector<int16_t> samples(frames);
+        AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
+        AudioObjectPlayDevice* device = nullptr;
+        ASSERT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        int64_t queued = 0;
+        ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
+        EXPECT_EQ(PlayOut(device), QL_HARDWARE_ERROR);
+        EXPECT_FALSE(device->started);
+        int64_t read = 0;
+        EXPECT_EQ(AudioObjectPlayRefill(device, &read), QL_HARDWARE_ERROR);
+        EXPECT_EQ(AudioObjectPlayClose(device), 0);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        // Played in 10 ms steps of 160 bytes: every step that fitted is kept
+        // and the file says so.
+        EXPECT_EQ(WavData(Output()).size(), 19840u);
+        AudioObjectFree(source);
+    }
 }
 
 TEST_F(PlayVirtual, OpenReportsWhatTheDeviceRefuses)

@@ -76,8 +76,8 @@ int64_t Process(AudioObjectPlayDevice* device, int64_t count)
     return out < device->conversionCapacity ? out : device->conversionCapacity;
 }
 
-// Converts `count` samples of the conversion buffer into buffer `b` and hands
-// it to the device. A device that refuses the buffer stops playback: 11.
+// Converts `count` samples of the conversion buffer into buffer `b`, ready to
+// be written; `conversionFailure` when the source's format cannot be converted.
 int Queue(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b, int64_t count, int conversionFailure)
 {
     const int64_t room = device->dataBytes / DeviceBytes(device);
@@ -91,16 +91,22 @@ int Queue(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b, int64_t count
     return QL_SUCCESS;
 }
 
+// A device that broke down stops playback: 11, now and on every refill.
+int Broken(AudioObjectPlayDevice* device)
+{
+    device->waveOut->Reset();
+    device->started = false;
+    device->failed = true;
+    return QL_HARDWARE_ERROR;
+}
+
 int Write(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b)
 {
     if (device->waveOut->Write(&b.header) == sound::Result::Ok)
         return QL_SUCCESS;
     b.prepared = false;
     b.header.done.store(true);
-    device->waveOut->Reset();
-    device->started = false;
-    device->failed = true;
-    return QL_HARDWARE_ERROR;
+    return Broken(device);
 }
 
 // The end of playback once every queued buffer has played: the completion
@@ -312,7 +318,9 @@ int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read)
         return QL_CALLER_ERROR;
     if (device->failed)
         return QL_HARDWARE_ERROR;
-    device->waveOut->Poll();
+    // Buffers of a broken device come back done, played or not: that is no end.
+    if (device->waveOut->Poll() != sound::Result::Ok)
+        return Broken(device);
     if (device->atEnd) {
         const int end = EndResult(device);
         if (end >= 0)
