@@ -347,6 +347,89 @@ TEST_F(PlayVirtual, ResetStopsAndARestartRefillsOneBufferAtATime)
 
 namespace {
 
+struct Completions {
+    AudioObjectPlayDevice* device = nullptr;
+    int calls = 0;
+    int code = 0;
+};
+
+void Completed(AudioObjectPlayDevice* device, int code, void* userData)
+{
+    auto* seen = static_cast<Completions*>(userData);
+    seen->device = device;
+    seen->code = code;
+    ++seen->calls;
+}
+
+} // namespace
+
+TEST_F(PlayVirtual, ACompletionRoutineHearsOfTheEndInsteadOfTheCaller)
+{
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
+    std::vector<int16_t> samples(4000);
+    AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
+    Completions seen;
+    AudioObjectPlayDevice* device = nullptr;
+    ASSERT_EQ(AudioObjectPlayOpen(&device, &f, Completed, &seen, 0), 0);
+    int64_t queued = 0, read = 0;
+    // An empty range ends at once.
+    ASSERT_EQ(AudioObjectPlayRange(device, source, &queued, 0.5f, 0.0f), 0);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.device, device);
+    EXPECT_EQ(seen.code, QL_END_OF_FILE);
+    // Half a second: the routine is called once it has played, and the
+    // refills go on answering 0.
+    ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
+    for (int t = 0; t < 490; t += 10) {
+        ASSERT_EQ(AudioObjectPlayRefill(device, &read), 0);
+        clock.Advance(10);
+    }
+    EXPECT_EQ(seen.calls, 1);
+    clock.Advance(10);
+    ASSERT_EQ(AudioObjectPlayRefill(device, &read), 0);
+    EXPECT_EQ(seen.calls, 2);
+    EXPECT_EQ(AudioObjectPlayClose(device), 0);
+    AudioObjectFree(source);
+}
+
+TEST_F(PlayVirtual, FollowingAGrowingFilePlaysWhatIsAddedLater)
+{
+    // A recording still being written: its header says no samples yet.
+    const std::string path = dir.file("growing.wav");
+    wavfixture::Write(path, 8000, 1, 16, {});
+    AudioObject* source = AudioObjectOpenFile(path.c_str());
+    ASSERT_EQ(AudioObjectGetError(source), 0);
+    AudioObjectSetStopAtEnd(source, 0);
+    AudioObjectPlayDevice* device = nullptr;
+    ASSERT_EQ(AudioObjectPlayOpen(&device, AudioObjectGetFormat(source), nullptr, nullptr, 0), 0);
+    int64_t queued = 0, read = 0;
+    ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
+    std::vector<int16_t> written;
+    for (int batch = 0; batch < 2; ++batch) {
+        std::vector<int16_t> more(3000);
+        for (size_t i = 0; i < more.size(); ++i)
+            more[i] = static_cast<int16_t>(written.size() + i + 1);
+        written.insert(written.end(), more.begin(), more.end());
+        FILE* file = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(more.data(), 2, more.size(), file);
+        std::fclose(file);
+        // Nothing more to read is no end while the file is followed.
+        for (int t = 0; t < 1000; t += 10) {
+            const int code = AudioObjectPlayRefill(device, &read);
+            ASSERT_TRUE(code == 0 || code == QL_END_OF_FILE) << code;
+            clock.Advance(10);
+        }
+    }
+    ASSERT_EQ(AudioObjectPlayClose(device), 0);
+    auto data = WavData(Output());
+    ASSERT_EQ(data.size(), 2 * written.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const uint8_t*>(written.data())));
+    AudioObjectFree(source);
+}
+
+namespace {
+
 // Slows playback to a quarter of its speed on the first buffers and to a
 // fifth on refills: every sample is repeated, the most the device promises.
 int g_prefillsLeft = 0;
