@@ -1,7 +1,8 @@
 // Capture streams: buffer sizing, reading right after the start, a known WAV
 // captured sample-exact through the virtual card and through ALSA's file
 // plugin, dropped samples only when samples were really lost, stop and start
-// again, partly filled buffers, and a format the device refuses.
+// again, partly filled buffers, samples in the device's own coding, a device
+// that breaks down, and a format the device refuses.
 #include <gtest/gtest.h>
 
 #include <vector>

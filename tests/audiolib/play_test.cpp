@@ -1,7 +1,8 @@
 // The playback device: buffer sizes, conversion and routing, sample-exact
 // playback of every source format through the virtual card and through ALSA's
-// file plugin, the end of data, ranges, reset and restart, a lengthening
-// playback routine, closing while playing, and a device that fails.
+// file plugin, the end of data and the completion routine, following a growing
+// file, ranges, reset and restart, a lengthening playback routine, closing
+// while playing, and a device that breaks down.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
