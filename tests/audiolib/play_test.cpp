@@ -415,10 +415,15 @@ TEST_F(PlayVirtual, FollowingAGrowingFilePlaysWhatIsAddedLater)
         ASSERT_NE(file, nullptr);
         std::fwrite(more.data(), 2, more.size(), file);
         std::fclose(file);
-        // Nothing more to read is no end while the file is followed.
+        // What was added is read at once, a refill at a time, without
+        // waiting for the buffers still playing; then there is nothing yet,
+        // which is no end while the file is followed.
+        for (int64_t expected : { 896, 896, 896, 312 }) {
+            ASSERT_EQ(AudioObjectPlayRefill(device, &read), 0);
+            EXPECT_EQ(read, expected);
+        }
         for (int t = 0; t < 1000; t += 10) {
-            const int code = AudioObjectPlayRefill(device, &read);
-            ASSERT_TRUE(code == 0 || code == QL_END_OF_FILE) << code;
+            ASSERT_EQ(AudioObjectPlayRefill(device, &read), QL_END_OF_FILE);
             clock.Advance(10);
         }
     }

@@ -110,7 +110,7 @@ int Write(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b)
 }
 
 // The end of playback once every queued buffer has played: the completion
-// routine hears of it, or the caller gets 12. -1 while playback goes on.
+// routine hears of it, or the caller gets 12.
 int EndResult(AudioObjectPlayDevice* device)
 {
     if (AnyQueued(device))
@@ -119,7 +119,7 @@ int EndResult(AudioObjectPlayDevice* device)
         device->completion(device, QL_END_OF_FILE, device->userData);
         return QL_SUCCESS;
     }
-    return device->keepReading ? -1 : QL_END_OF_FILE;
+    return QL_END_OF_FILE;
 }
 
 } // namespace
@@ -321,11 +321,11 @@ int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read)
     // Buffers of a broken device come back done, played or not: that is no end.
     if (device->waveOut->Poll() != sound::Result::Ok)
         return Broken(device);
-    if (device->atEnd) {
-        const int end = EndResult(device);
-        if (end >= 0)
-            return end;
-    }
+    // A source followed while it is still being written never ends: what was
+    // added meanwhile is read as soon as a buffer is free, however many are
+    // still playing.
+    if (device->atEnd && !device->keepReading)
+        return EndResult(device);
 
     AudioObjectPlayBuffer* empty = nullptr;
     for (int i = 0; i < device->bufferCount; ++i) {
@@ -351,8 +351,7 @@ int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read)
             return QL_END_OF_FILE; // nothing yet; the caller asks again later
         // The source is exhausted: the end comes once the queued buffers played.
         device->atEnd = true;
-        const int end = EndResult(device);
-        return end >= 0 ? end : QL_END_OF_FILE;
+        return EndResult(device);
     }
     const int64_t play = Process(device, got);
     device->samplesQueued += got;
