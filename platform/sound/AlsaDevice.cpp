@@ -240,6 +240,12 @@ public:
     }
     ~AlsaOutput() override { Join(); }
 
+    Result Poll() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failed ? Result::Failed : Result::Ok;
+    }
+
     Result Write(WaveBuffer* buffer) override
     {
         std::lock_guard lock(m_mutex);

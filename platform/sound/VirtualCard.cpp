@@ -244,10 +244,11 @@ public:
     bool Open(const std::filesystem::path& path) { return m_writer.Open(path, m_format); }
     ~VirtualOutput() override { m_writer.Close(); }
 
-    void Poll() override
+    Result Poll() override
     {
         std::lock_guard lock(m_mutex);
         CatchUp();
+        return m_failed ? Result::Failed : Result::Ok;
     }
     Result Write(WaveBuffer* buffer) override
     {

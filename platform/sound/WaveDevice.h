@@ -89,8 +89,10 @@ public:
     static Result Open(int device, const WaveFormat& format, bool mapped, std::unique_ptr<OutputDevice>& out);
 
     virtual ~OutputDevice() = default;
-    // Brings the done flags up to date; call before looking at them.
-    virtual void Poll() { }
+    // Brings the done flags up to date; call before looking at them. Failed
+    // once the device has broken down: what was queued then is marked done
+    // without having been played.
+    virtual Result Poll() = 0;
     // Queues a buffer; buffers are played in the order they were written and
     // each is marked done once the device has played its last frame.
     virtual Result Write(WaveBuffer* buffer) = 0;

@@ -1,7 +1,8 @@
 // Capture streams: buffer sizing, reading right after the start, a known WAV
 // captured sample-exact through the virtual card and through ALSA's file
 // plugin, dropped samples only when samples were really lost, stop and start
-// again, partly filled buffers, and a format the device refuses.
+// again, partly filled buffers, samples in the device's own coding, a device
+// that breaks down, and a format the device refuses.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -192,6 +193,101 @@ TEST_F(CaptureVirtual, APartlyFilledBufferGivesOnlyWhatWasRecorded)
     ASSERT_EQ(Poll(stream, got), QL_SUCCESS);
     ASSERT_EQ(got.size(), 2u * 1600);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), source.begin()));
+}
+
+TEST_F(CaptureVirtual, SamplesComeInTheDevicesCodingWhateverStyleTheStreamAsked)
+{
+    // The device records 8-bit linear samples unsigned and 16-bit ones signed;
+    // the recorder opens its captures with the unsigned style at any width.
+    struct Case {
+        int bytes, style;
+    } cases[] = {
+        { 2, QL_STYLE_UNSIGNED },
+        { 2, QL_STYLE_SIGNED },
+        { 1, QL_STYLE_UNSIGNED },
+        { 1, QL_STYLE_SIGNED },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bytes << " bytes, style " << c.style);
+        std::vector<uint8_t> stored(2 * 8000);
+        for (size_t i = 0; i < stored.size(); ++i)
+            stored[i] = static_cast<uint8_t>(i * 37 + i / 256);
+        wavfixture::Write(dir.file("input1.wav"), 8000, 1, 8 * c.bytes, stored);
+        const AudioObjectFormat f { 8000.0f, static_cast<int16_t>(c.bytes), c.style, 1 };
+        AudioObject* capture = AudioObjectOpenCapture(&f, 0);
+        ASSERT_EQ(AudioObjectGetError(capture), 0);
+        ASSERT_EQ(AudioObjectStartCapture(capture), 0);
+        clock.Advance(1000);
+        std::vector<int32_t> got(stored.size());
+        int64_t n = 0;
+        ASSERT_EQ(AudioObjectRead(capture, got.data(), got.size(), &n), 0);
+        ASSERT_GT(n, 0);
+        for (int64_t i = 0; i < n; ++i) {
+            const int32_t expected = c.bytes == 1
+                ? static_cast<int32_t>(static_cast<uint32_t>(stored[i] ^ 0x80) << 24)
+                : static_cast<int32_t>(static_cast<uint32_t>(stored[2 * i] | stored[2 * i + 1] << 8) << 16);
+            ASSERT_EQ(got[i], expected) << "sample " << i;
+        }
+        AudioObjectFree(capture);
+    }
+}
+
+namespace {
+
+// A capture device that breaks down when told to: like a sound card that is
+// unplugged, it hands back every queued buffer with what it holds and then
+// refuses buffers.
+class BreakingInput : public sound::InputDevice {
+public:
+    explicit BreakingInput(std::unique_ptr<sound::InputDevice> inner)
+        : m_inner(std::move(inner))
+    {
+    }
+    void Break()
+    {
+        m_inner->Reset();
+        m_broken = true;
+    }
+    void Poll() override { m_inner->Poll(); }
+    sound::Result AddBuffer(sound::WaveBuffer* b) override
+    {
+        return m_broken ? sound::Result::Failed : m_inner->AddBuffer(b);
+    }
+    sound::Result Start() override { return m_inner->Start(); }
+    sound::Result Stop() override { return m_inner->Stop(); }
+    sound::Result Reset() override { return m_inner->Reset(); }
+    sound::Result Close() override { return m_inner->Close(); }
+    bool TakeLost() override { return m_inner->TakeLost(); }
+
+private:
+    std::unique_ptr<sound::InputDevice> m_inner;
+    bool m_broken = false;
+};
+
+} // namespace
+
+TEST_F(CaptureVirtual, ADeviceThatBreaksDownHandsOutWhatItRecordedThenReportsIt)
+{
+    Start(16000 * 10);
+    auto* device = new BreakingInput(std::move(stream->device->waveIn));
+    stream->device->waveIn.reset(device);
+    std::vector<int16_t> got;
+    PollFor(500, got);
+    // A buffer and a fifth of the next are recorded, then the card goes.
+    clock.Advance(300);
+    device->Break();
+    ASSERT_EQ(Poll(stream, got), QL_SUCCESS);
+    ASSERT_EQ(got.size(), 2u * 16000 * 8 / 10);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), source.begin()));
+    int32_t buffer[16];
+    for (int i = 0; i < 2; ++i) {
+        int64_t n = -1;
+        EXPECT_EQ(AudioObjectRead(stream, buffer, 16, &n), QL_FILE_IO_ERROR);
+        EXPECT_EQ(n, 0);
+    }
+    // A new start finds the device still broken.
+    ASSERT_EQ(AudioObjectStop(stream), 0);
+    EXPECT_EQ(AudioObjectStartCapture(stream), QL_HARDWARE_ERROR);
 }
 
 TEST_F(CaptureVirtual, AFormatTheDeviceRefusesGives37)

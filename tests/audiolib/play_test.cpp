@@ -1,7 +1,8 @@
 // The playback device: buffer sizes, conversion and routing, sample-exact
 // playback of every source format through the virtual card and through ALSA's
-// file plugin, the end of data, ranges, reset and restart, a lengthening
-// playback routine, closing while playing, and a device that fails.
+// file plugin, the end of data and the completion routine, following a growing
+// file, ranges, reset and restart, a lengthening playback routine, closing
+// while playing, and a device that breaks down.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -347,6 +348,94 @@ TEST_F(PlayVirtual, ResetStopsAndARestartRefillsOneBufferAtATime)
 
 namespace {
 
+struct Completions {
+    AudioObjectPlayDevice* device = nullptr;
+    int calls = 0;
+    int code = 0;
+};
+
+void Completed(AudioObjectPlayDevice* device, int code, void* userData)
+{
+    auto* seen = static_cast<Completions*>(userData);
+    seen->device = device;
+    seen->code = code;
+    ++seen->calls;
+}
+
+} // namespace
+
+TEST_F(PlayVirtual, ACompletionRoutineHearsOfTheEndInsteadOfTheCaller)
+{
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
+    std::vector<int16_t> samples(4000);
+    AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
+    Completions seen;
+    AudioObjectPlayDevice* device = nullptr;
+    ASSERT_EQ(AudioObjectPlayOpen(&device, &f, Completed, &seen, 0), 0);
+    int64_t queued = 0, read = 0;
+    // An empty range ends at once.
+    ASSERT_EQ(AudioObjectPlayRange(device, source, &queued, 0.5f, 0.0f), 0);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.device, device);
+    EXPECT_EQ(seen.code, QL_END_OF_FILE);
+    // Half a second: the routine is called once it has played, and the
+    // refills go on answering 0.
+    ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
+    for (int t = 0; t < 490; t += 10) {
+        ASSERT_EQ(AudioObjectPlayRefill(device, &read), 0);
+        clock.Advance(10);
+    }
+    EXPECT_EQ(seen.calls, 1);
+    clock.Advance(10);
+    ASSERT_EQ(AudioObjectPlayRefill(device, &read), 0);
+    EXPECT_EQ(seen.calls, 2);
+    EXPECT_EQ(AudioObjectPlayClose(device), 0);
+    AudioObjectFree(source);
+}
+
+TEST_F(PlayVirtual, FollowingAGrowingFilePlaysWhatIsAddedLater)
+{
+    // A recording still being written: its header says no samples yet.
+    const std::string path = dir.file("growing.wav");
+    wavfixture::Write(path, 8000, 1, 16, {});
+    AudioObject* source = AudioObjectOpenFile(path.c_str());
+    ASSERT_EQ(AudioObjectGetError(source), 0);
+    AudioObjectSetStopAtEnd(source, 0);
+    AudioObjectPlayDevice* device = nullptr;
+    ASSERT_EQ(AudioObjectPlayOpen(&device, AudioObjectGetFormat(source), nullptr, nullptr, 0), 0);
+    int64_t queued = 0, read = 0;
+    ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
+    std::vector<int16_t> written;
+    for (int batch = 0; batch < 2; ++batch) {
+        std::vector<int16_t> more(3000);
+        for (size_t i = 0; i < more.size(); ++i)
+            more[i] = static_cast<int16_t>(written.size() + i + 1);
+        written.insert(written.end(), more.begin(), more.end());
+        FILE* file = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(more.data(), 2, more.size(), file);
+        std::fclose(file);
+        // What was added is read at once, a refill at a time, without
+        // waiting for the buffers still playing; then there is nothing yet,
+        // which is no end while the file is followed.
+        for (int64_t expected : { 896, 896, 896, 312 }) {
+            ASSERT_EQ(AudioObjectPlayRefill(device, &read), 0);
+            EXPECT_EQ(read, expected);
+        }
+        for (int t = 0; t < 1000; t += 10) {
+            ASSERT_EQ(AudioObjectPlayRefill(device, &read), QL_END_OF_FILE);
+            clock.Advance(10);
+        }
+    }
+    ASSERT_EQ(AudioObjectPlayClose(device), 0);
+    auto data = WavData(Output());
+    ASSERT_EQ(data.size(), 2 * written.size());
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const uint8_t*>(written.data())));
+    AudioObjectFree(source);
+}
+
+namespace {
+
 // Slows playback to a quarter of its speed on the first buffers and to a
 // fifth on refills: every sample is repeated, the most the device promises.
 int g_prefillsLeft = 0;
@@ -386,33 +475,38 @@ TEST_F(PlayVirtual, APlaybackRoutineMayLengthenEveryBlock)
     AudioObjectFree(source);
 }
 
-TEST_F(PlayVirtual, ADeviceThatRefusesABufferStopsPlaybackWith11)
+TEST_F(PlayVirtual, ADeviceThatBreaksDownStopsPlaybackWith11)
 {
     // The output file cannot grow past 20000 bytes: the device fails after
-    // about a second of playback.
+    // about 1.24 s of playback, whether the source still had to be read (20 s)
+    // or had all gone to the device at the start (1.5 s: the end must not be
+    // reported as a good one).
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit previous;
     getrlimit(RLIMIT_FSIZE, &previous);
     rlimit limit = previous;
     limit.rlim_cur = 20000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
-    std::vector<int16_t> samples(8000 * 20);
-    AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
-    AudioObjectPlayDevice* device = nullptr;
-    ASSERT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 0), 0);
-    int64_t queued = 0;
-    ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
-    EXPECT_EQ(PlayOut(device), QL_HARDWARE_ERROR);
-    EXPECT_FALSE(device->started);
-    int64_t read = 0;
-    EXPECT_EQ(AudioObjectPlayRefill(device, &read), QL_HARDWARE_ERROR);
-    EXPECT_EQ(AudioObjectPlayClose(device), 0);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    // Played in 10 ms steps of 160 bytes: every step that fitted is kept and
-    // the file says so.
-    EXPECT_EQ(WavData(Output()).size(), 19840u);
-    AudioObjectFree(source);
+    for (size_t frames : { 8000 * 20, 12000 }) {
+        SCOPED_TRACE(frames);
+        std::vector<int16_t> samples(frames);
+        AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
+        AudioObjectPlayDevice* device = nullptr;
+        ASSERT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 0), 0);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        int64_t queued = 0;
+        ASSERT_EQ(AudioObjectPlayAll(device, source, &queued), 0);
+        EXPECT_EQ(PlayOut(device), QL_HARDWARE_ERROR);
+        EXPECT_FALSE(device->started);
+        int64_t read = 0;
+        EXPECT_EQ(AudioObjectPlayRefill(device, &read), QL_HARDWARE_ERROR);
+        EXPECT_EQ(AudioObjectPlayClose(device), 0);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        // Played in 10 ms steps of 160 bytes: every step that fitted is kept
+        // and the file says so.
+        EXPECT_EQ(WavData(Output()).size(), 19840u);
+        AudioObjectFree(source);
+    }
 }
 
 TEST_F(PlayVirtual, OpenReportsWhatTheDeviceRefuses)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <numeric>
 #include <thread>
 
@@ -146,8 +149,36 @@ TEST_F(AlsaTest, ResetHandsBackQueuedBuffersAndTheDeviceGoesOn)
     EXPECT_EQ(dev->Close(), Result::NotOpen);
 }
 
+namespace {
+
+// Every thread of this process with the number of times it has been switched
+// out so far (woken and put to sleep again, or preempted).
+std::map<std::string, uint64_t> ThreadSwitches()
+{
+    std::map<std::string, uint64_t> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        uint64_t switches = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                switches += std::stoull(line.substr(line.find(':') + 1));
+        threads[task.path().filename()] = switches;
+    }
+    return threads;
+}
+
+double ProcessCpuMs()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+} // namespace
+
 TEST_F(AlsaTest, OpenIdleDevicesCostNextToNoCpu)
 {
+    const auto before = ThreadSwitches();
     std::unique_ptr<OutputDevice> out;
     ASSERT_EQ(OutputDevice::Open(Find(ListOutputDevices(), alsatest::kPlayDevice),
                   MakeWaveFormat(kTagPcm, 2, 44100, 16), false, out),
@@ -165,14 +196,23 @@ TEST_F(AlsaTest, OpenIdleDevicesCostNextToNoCpu)
     full->Start();
     ASSERT_TRUE(WaitDone(*full, { &b }));
 
-    auto cpu = [] {
-        timespec t;
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-    };
-    const double before = cpu();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_LT(cpu() - before, 25.0);
+    // The driver threads are the ones the devices started. Idle, each must
+    // sleep until it is asked for something: a thread that spins uses a CPU
+    // whenever it gets one, and one that polls wakes again and again, which
+    // shows however loaded the machine is.
+    auto start = ThreadSwitches();
+    std::vector<std::string> drivers;
+    for (const auto& [thread, switches] : start)
+        if (!before.count(thread))
+            drivers.push_back(thread);
+    ASSERT_GE(drivers.size(), 3u);
+    const double cpuBefore = ProcessCpuMs();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu = ProcessCpuMs() - cpuBefore;
+    const auto end = ThreadSwitches();
+    EXPECT_LT(cpu, 100.0);
+    for (const std::string& thread : drivers)
+        EXPECT_LT(end.at(thread) - start.at(thread), 20u) << "driver thread " << thread << " keeps waking";
     EXPECT_EQ(out->Close(), Result::Ok);
     EXPECT_EQ(full->Close(), Result::Ok);
     EXPECT_EQ(idle->Close(), Result::Ok);

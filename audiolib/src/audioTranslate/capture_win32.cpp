@@ -39,8 +39,19 @@ bool Queue(AudioObjectCaptureDevice* device, int i)
     sound::WaveBuffer& h = device->headers[i];
     h.data = device->data[i];
     h.length = device->bufferBytes;
-    device->prepared[i] = true;
-    return device->waveIn->AddBuffer(&h) == sound::Result::Ok;
+    device->prepared[i] = device->waveIn->AddBuffer(&h) == sound::Result::Ok;
+    return device->prepared[i];
+}
+
+// The format of a collected block: the stream's, in the coding the device
+// records in. Linear samples come 8-bit unsigned and wider ones signed,
+// whatever style the stream was opened with.
+AudioObjectFormat BlockFormat(const AudioObjectCaptureDevice* device)
+{
+    AudioObjectFormat f = *device->format;
+    if (device->waveFormat.tag == sound::kTagPcm)
+        f.style = f.bytesPerSample == 1 ? QL_STYLE_UNSIGNED : QL_STYLE_SIGNED;
+    return f;
 }
 
 } // namespace
@@ -154,6 +165,7 @@ int AudioObjectStartCapture(AudioObject* stream)
     device->buffersQueued = 0;
     device->nextBuffer = 0;
     device->overflow = false;
+    device->failed = false;
     device->waveIn->TakeLost();
     for (int i = 0; i < device->bufferCount; ++i) {
         if (!Queue(device, i)) {
@@ -180,6 +192,8 @@ int AudioObjectCaptureCollect(AudioObjectCaptureDevice* device, AudioObject** bl
         *overflow = 0;
     if (!device || !block || !device->setUp || !device->running || !device->open)
         return QL_CALLER_ERROR;
+    if (device->failed)
+        return QL_FILE_IO_ERROR;
     device->overflow = false;
     device->waveIn->Poll();
     // Samples were lost only when the device found no free buffer for them.
@@ -199,7 +213,8 @@ int AudioObjectCaptureCollect(AudioObjectCaptureDevice* device, AudioObject** bl
     }
     const int64_t frameBytes
         = static_cast<int64_t>(device->format->bytesPerSample) * device->format->channels;
-    AudioObject* out = AudioObjectNewMemRead(device->format, nullptr, recorded / frameBytes);
+    const AudioObjectFormat blockFormat = BlockFormat(device);
+    AudioObject* out = AudioObjectNewMemRead(&blockFormat, nullptr, recorded / frameBytes);
     if (!out)
         return QL_OUT_OF_MEMORY;
     if (out->error != QL_SUCCESS) {
@@ -212,23 +227,21 @@ int AudioObjectCaptureCollect(AudioObjectCaptureDevice* device, AudioObject** bl
         AudioObjectFree(out);
         return QL_INTERNAL_ERROR;
     }
+    // A device that refuses a buffer back has broken down: what it recorded
+    // before that still goes out, and the next collection reports it.
     int64_t at = 0;
-    int copied = 0;
-    for (; copied < done; ++copied) {
-        const int i = (device->nextBuffer + copied) % queued;
+    for (int k = 0; k < done; ++k) {
+        const int i = (device->nextBuffer + k) % queued;
         const uint32_t n = device->headers[i].bytesRecorded.load();
         std::memcpy(into + at, device->data[i], n);
         at += n;
         device->prepared[i] = false;
-        if (!Queue(device, i)) {
-            AudioObjectFree(out);
-            device->nextBuffer = (device->nextBuffer + copied) % queued;
-            return QL_FILE_IO_ERROR;
-        }
+        if (!device->failed && !Queue(device, i))
+            device->failed = true;
     }
     if (queued > 0)
-        device->nextBuffer = (device->nextBuffer + copied) % queued;
-    out->bufferCount = copied;
+        device->nextBuffer = (device->nextBuffer + done) % queued;
+    out->bufferCount = done;
     *block = out;
     if (overflow)
         *overflow = device->overflow ? 1 : 0;

@@ -23,6 +23,7 @@ struct AudioObjectCaptureDevice {
     bool open;
     int buffersQueued; // buffers handed to the device at the start
     bool overflow; // samples were lost since the last collection
+    bool failed; // the device refused a buffer: it has broken down
     int nextBuffer; // ring index of the buffer expected next
     std::unique_ptr<sound::InputDevice> waveIn;
 };
@@ -40,7 +41,9 @@ int AudioObjectCaptureOpen(
     AudioObjectCaptureDevice** device, const AudioObjectFormat* format, float minSeconds, int card);
 // Gathers the completed buffers into a new memory read stream (*block, whose
 // buffer count says how many buffers it holds); *overflow is set when samples
-// were lost because the device had no free buffer.
+// were lost because the device had no free buffer. A device that refuses a
+// buffer back still hands out what it recorded; every later collection
+// reports the failure.
 int AudioObjectCaptureCollect(AudioObjectCaptureDevice* device, AudioObject** block, int* overflow);
 // Stops a running device; its buffers stay allocated for a later start.
 int AudioObjectCaptureStop(AudioObjectCaptureDevice* device);

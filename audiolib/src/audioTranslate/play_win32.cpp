@@ -76,8 +76,8 @@ int64_t Process(AudioObjectPlayDevice* device, int64_t count)
     return out < device->conversionCapacity ? out : device->conversionCapacity;
 }
 
-// Converts `count` samples of the conversion buffer into buffer `b` and hands
-// it to the device. A device that refuses the buffer stops playback: 11.
+// Converts `count` samples of the conversion buffer into buffer `b`, ready to
+// be written; `conversionFailure` when the source's format cannot be converted.
 int Queue(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b, int64_t count, int conversionFailure)
 {
     const int64_t room = device->dataBytes / DeviceBytes(device);
@@ -91,20 +91,26 @@ int Queue(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b, int64_t count
     return QL_SUCCESS;
 }
 
-int Write(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b)
+// A device that broke down stops playback: 11, now and on every refill.
+int Broken(AudioObjectPlayDevice* device)
 {
-    if (device->waveOut->Write(&b.header) == sound::Result::Ok)
-        return QL_SUCCESS;
-    b.prepared = false;
-    b.header.done.store(true);
     device->waveOut->Reset();
     device->started = false;
     device->failed = true;
     return QL_HARDWARE_ERROR;
 }
 
+int Write(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b)
+{
+    if (device->waveOut->Write(&b.header) == sound::Result::Ok)
+        return QL_SUCCESS;
+    b.prepared = false;
+    b.header.done.store(true);
+    return Broken(device);
+}
+
 // The end of playback once every queued buffer has played: the completion
-// routine hears of it, or the caller gets 12. -1 while playback goes on.
+// routine hears of it, or the caller gets 12.
 int EndResult(AudioObjectPlayDevice* device)
 {
     if (AnyQueued(device))
@@ -113,7 +119,7 @@ int EndResult(AudioObjectPlayDevice* device)
         device->completion(device, QL_END_OF_FILE, device->userData);
         return QL_SUCCESS;
     }
-    return device->keepReading ? -1 : QL_END_OF_FILE;
+    return QL_END_OF_FILE;
 }
 
 } // namespace
@@ -312,12 +318,14 @@ int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read)
         return QL_CALLER_ERROR;
     if (device->failed)
         return QL_HARDWARE_ERROR;
-    device->waveOut->Poll();
-    if (device->atEnd) {
-        const int end = EndResult(device);
-        if (end >= 0)
-            return end;
-    }
+    // Buffers of a broken device come back done, played or not: that is no end.
+    if (device->waveOut->Poll() != sound::Result::Ok)
+        return Broken(device);
+    // A source followed while it is still being written never ends: what was
+    // added meanwhile is read as soon as a buffer is free, however many are
+    // still playing.
+    if (device->atEnd && !device->keepReading)
+        return EndResult(device);
 
     AudioObjectPlayBuffer* empty = nullptr;
     for (int i = 0; i < device->bufferCount; ++i) {
@@ -343,8 +351,7 @@ int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read)
             return QL_END_OF_FILE; // nothing yet; the caller asks again later
         // The source is exhausted: the end comes once the queued buffers played.
         device->atEnd = true;
-        const int end = EndResult(device);
-        return end >= 0 ? end : QL_END_OF_FILE;
+        return EndResult(device);
     }
     const int64_t play = Process(device, got);
     device->samplesQueued += got;
