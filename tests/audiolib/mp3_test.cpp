@@ -2,14 +2,19 @@
 // the lame and mpg123 tools, WAV files holding MP3, detection, seeking, the
 // embedded notes block of conference files and appending.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "audioTranslate/sndxioPrivate.h"
+#include "platform/mp3/Mp3Frames.h"
 #include "sndxio.h"
 
 using testsupport::HaveTool;
@@ -157,6 +162,17 @@ void AddNotesBlock(const std::string& from, const std::string& to, const std::ve
     std::vector<uint8_t> bytes = ReadFileBytes(from);
     bytes.insert(bytes.end(), block.begin(), block.end());
     WriteFileBytes(to, bytes);
+}
+
+// A conference file: mono 22.05 kHz audio at 48 kbit/s and a notes block of
+// `payload` bytes after it. Returns the block.
+std::vector<uint8_t> WriteConferenceFile(
+    const std::string& path, const std::vector<int32_t>& audio, size_t payload)
+{
+    EXPECT_EQ(WriteMp3(path, 22050, 1, 48000, audio), QL_SUCCESS);
+    const std::vector<uint8_t> block = NotesBlock(payload);
+    AddNotesBlock(path, path, block);
+    return block;
 }
 
 } // namespace
@@ -589,9 +605,7 @@ TEST(Mp3Stream, AppendingAWavFileToAConferenceFile)
     const std::vector<int32_t> first = Signal(22050, 1, 2.0);
     const std::vector<int32_t> more = Signal(22050, 1, 3.0);
     const std::string path = dir.file("hearing.cf3");
-    ASSERT_EQ(WriteMp3(path, 22050, 1, 48000, first), QL_SUCCESS);
-    const std::vector<uint8_t> block = NotesBlock(1200);
-    AddNotesBlock(path, path, block);
+    const std::vector<uint8_t> block = WriteConferenceFile(path, first, 1200);
     WriteWav16(dir.file("more.wav"), 22050, 1, more);
 
     AudioObject* in = AudioObjectOpenFile(dir.file("more.wav").c_str());
@@ -636,4 +650,64 @@ TEST(Mp3Stream, DamagedFramesAreSkipped)
     const std::vector<int32_t> end(source.end() - 22050, source.end() - 2000);
     const std::vector<int32_t> heard(r.pcm.end() - 22050, r.pcm.end() - 2000);
     EXPECT_GT(BestCorrelation(end, heard, 1, 2400), 0.9);
+}
+
+// An append cut short, as by a crash or a full disk: the appending process is
+// stopped by a file-size limit (the write that would pass it ends the process)
+// at several points. Whatever the point, the file still ends in the notes
+// block, and its old audio reads as before.
+TEST(Mp3Stream, AnAppendCutShortNeverLosesTheNotesBlock)
+{
+    TempDir dir;
+    const std::vector<int32_t> first = Signal(22050, 1, 2.0);
+    const std::vector<int32_t> more = Signal(22050, 1, 4.0);
+    const std::string original = dir.file("original.cf3");
+    const std::vector<uint8_t> block = WriteConferenceFile(original, first, 3000);
+    const Opened before = ReadAll(original);
+    const std::vector<uint8_t> bytes = ReadFileBytes(original);
+    const std::vector<int32_t> old(before.pcm.begin(), before.pcm.end() - 2000);
+    const std::string path = dir.file("hearing.cf3");
+    for (int64_t room : { 0, 400, 3000, 20000, 263000, 300000, -1 }) {
+        SCOPED_TRACE(room);
+        WriteFileBytes(path, bytes);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore { 0, 0 };
+            setrlimit(RLIMIT_CORE, &noCore);
+            if (room >= 0) {
+                const rlimit limit { rlim_t(bytes.size()) + rlim_t(room),
+                    rlim_t(bytes.size()) + rlim_t(room) };
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            AudioObject* out = AudioObjectOpenUpdate(path.c_str());
+            AudioObjectSeekFrame(out, AudioObjectGetFrames(out));
+            for (size_t at = 0; at < more.size(); at += 4096)
+                AudioObjectWrite(
+                    out, more.data() + at, int64_t(std::min<size_t>(4096, more.size() - at)), nullptr);
+            AudioObjectFree(out);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::vector<uint8_t> after = ReadFileBytes(path);
+        ASSERT_GE(after.size(), bytes.size());
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), after.end() - std::ptrdiff_t(block.size())));
+        const Opened r = ReadAll(path);
+        ASSERT_EQ(r.error, QL_SUCCESS);
+        ASSERT_GE(r.pcm.size(), old.size());
+        EXPECT_GT(BestCorrelation(old, r.pcm, 1, 1200), 0.99);
+        if (room < 0) {
+            // Finished: the block stands right after the last frame again.
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_NEAR(double(r.samples), double(first.size() + more.size()), 3 * 576);
+            FILE* f = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            Mp3Scan scan;
+            const int64_t audioEnd = int64_t(after.size() - block.size());
+            EXPECT_TRUE(Mp3ScanFile(f, 0, audioEnd, &scan));
+            EXPECT_EQ(scan.audioEnd, audioEnd);
+            std::fclose(f);
+        }
+    }
 }
