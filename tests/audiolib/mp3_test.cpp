@@ -711,3 +711,79 @@ TEST(Mp3Stream, AnAppendCutShortNeverLosesTheNotesBlock)
         }
     }
 }
+
+// Damaged and hostile files: cut anywhere, a trailing length that points
+// anywhere, an Info tag with absurd counts, stretches of random bytes. Each
+// opens or gives 9, reads to an end in bounded time, reads no more than it
+// reports, and seeks without harm.
+TEST(Mp3Stream, HostileFilesOpenOrFailCleanly)
+{
+    TempDir dir;
+    const std::string base = dir.file("base.cf3");
+    WriteConferenceFile(base, Signal(22050, 1, 1.0), 300);
+    const std::vector<uint8_t> good = ReadFileBytes(base);
+    const uint32_t size = uint32_t(good.size());
+
+    std::vector<std::vector<uint8_t>> variants;
+    for (size_t cut = 1; cut < good.size(); cut += 61)
+        variants.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
+    for (uint32_t length : { 0u, 4u, 22u, 23u, 200u, size / 2, size - 1, size, size + 1, 0x7FFFFFFFu,
+             0x80000000u, 0xFFFFFFFFu }) {
+        std::vector<uint8_t> v = good;
+        std::memcpy(v.data() + v.size() - 4, &length, 4);
+        variants.push_back(v);
+    }
+    Mp3FrameHeader header;
+    Mp3InfoTag tag;
+    ASSERT_TRUE(Mp3ParseFrameHeader(good.data(), &header));
+    ASSERT_TRUE(Mp3ParseInfoTag(good.data(), good.size(), header, &tag));
+    for (uint32_t count : { 0u, 1u, 0xFFFFFFFFu }) {
+        for (int offset : { tag.framesOffset, tag.bytesOffset }) {
+            std::vector<uint8_t> v = good;
+            for (int i = 0; i < 4; ++i)
+                v[size_t(offset + i)] = uint8_t(count >> (24 - 8 * i));
+            variants.push_back(v);
+        }
+    }
+    uint32_t x = 7;
+    for (int seed = 0; seed < 24; ++seed) {
+        std::vector<uint8_t> v = good;
+        for (int i = 0; i < 40; ++i) {
+            x = x * 1103515245 + 12345;
+            const size_t at = (x >> 8) % v.size();
+            x = x * 1103515245 + 12345;
+            v[at] = uint8_t(seed % 3 == 0 ? 0xFF : x >> 16);
+        }
+        variants.push_back(v);
+    }
+
+    const std::string path = dir.file("hostile.cf3");
+    for (size_t i = 0; i < variants.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << i << " of " << variants.size() << ", size " << good.size());
+        WriteFileBytes(path, variants[i]);
+        AudioObject* in = AudioObjectOpenFile(path.c_str());
+        ASSERT_NE(in, nullptr);
+        const int error = AudioObjectGetError(in);
+        ASSERT_TRUE(error == QL_SUCCESS || error == QL_UNSUPPORTED_FORMAT) << error;
+        if (error == QL_SUCCESS) {
+            const int64_t total = AudioObjectGetSamples(in);
+            ASSERT_GE(total, 0);
+            std::vector<int32_t> block(4000);
+            int64_t read = 0, got = 0;
+            int code = QL_SUCCESS;
+            for (int pass = 0; pass < 1000 && code == QL_SUCCESS; ++pass) {
+                code = AudioObjectRead(in, block.data(), int64_t(block.size()), &got);
+                read += got;
+            }
+            EXPECT_TRUE(code == QL_END_OF_FILE || code == QL_COMPRESSED_READ_ERROR) << code;
+            EXPECT_LE(read, total);
+            for (double seconds : { 0.3, 0.0, 5.0, 1e300 }) {
+                const int seek = AudioObjectSeekSeconds(in, seconds);
+                EXPECT_TRUE(seek == QL_SUCCESS || seek == QL_FAILURE || seek == QL_COMPRESSED_READ_ERROR)
+                    << seek;
+                AudioObjectRead(in, block.data(), int64_t(block.size()), &got);
+            }
+        }
+        AudioObjectFree(in);
+    }
+}

@@ -332,6 +332,14 @@ int64_t AudioObjectMp3ReadSamples(AudioObject* stream, int32_t* buffer, int64_t 
         AudioObjectSetError(stream, QL_CALLER_ERROR);
         return 0;
     }
+    // Never more than the length reported: a damaged file may decode to a
+    // frame or two more than its frames and tag promised.
+    const int64_t room = stream->totalSamples - stream->position;
+    if (room <= 0) {
+        AudioObjectSetError(stream, QL_END_OF_FILE);
+        return 0;
+    }
+    count = std::min(count, room);
     int64_t got = 0;
     int code = QL_SUCCESS;
     bool ended = false;
