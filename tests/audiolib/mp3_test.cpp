@@ -183,7 +183,7 @@ std::vector<uint8_t> WriteConferenceFile(
 TEST(Mp3Stream, RoundTripsAtEachRateChannelsAndBitRate)
 {
     TempDir dir;
-    const bool tool = HaveTool("mpg123");
+    ASSERT_TRUE(HaveTool("mpg123"));
     for (int rate : { 8000, 22050, 44100, 48000 })
         for (int channels : { 1, 2 })
             for (int bitRate : { 48000, 64000, 80000 }) {
@@ -205,9 +205,7 @@ TEST(Mp3Stream, RoundTripsAtEachRateChannelsAndBitRate)
                 int lag = 99;
                 EXPECT_GT(BestCorrelation(source, r.pcm, channels, 1200, &lag), 0.9);
                 EXPECT_EQ(lag, 0); // the encoder's delay is trimmed
-                if (tool) {
-                    EXPECT_EQ(Mpg123Samples(dir, path), r.samples);
-                }
+                EXPECT_EQ(Mpg123Samples(dir, path), r.samples);
             }
 }
 
@@ -223,8 +221,7 @@ TEST(Mp3Stream, WithoutABitRateItEncodesAt48kbps)
 
 TEST(Mp3Stream, ReadsFilesOfTheLameTool)
 {
-    if (!HaveTool("lame"))
-        GTEST_SKIP() << "lame tool missing";
+    ASSERT_TRUE(HaveTool("lame"));
     TempDir dir;
     const std::vector<int32_t> source = Signal(44100, 2, 3.0);
     WriteWav16(dir.file("in.wav"), 44100, 2, source);
@@ -395,9 +392,8 @@ TEST(Mp3Stream, FinishingTwiceWritesNothingMoreAndWritingGoesOnAfter)
     const Opened joined = ReadAll(path);
     EXPECT_NEAR(double(joined.samples), double(source.size() + more.size()), 3 * 576);
     EXPECT_TRUE(std::equal(once.begin() + 200, once.end(), ReadFileBytes(path).begin() + 200));
-    if (HaveTool("mpg123")) {
-        EXPECT_EQ(Mpg123Samples(dir, path), joined.samples);
-    }
+    ASSERT_TRUE(HaveTool("mpg123"));
+    EXPECT_EQ(Mpg123Samples(dir, path), joined.samples);
 }
 
 // A conference file: MP3 frames, then the notes block and its length.
@@ -473,8 +469,7 @@ TEST(Mp3Stream, AppendingKeepsTheNotesBlockAfterTheAudio)
 // so other players hear the appended audio too.
 TEST(Mp3Stream, AppendingUpdatesTheInfoTag)
 {
-    if (!HaveTool("mpg123"))
-        GTEST_SKIP() << "mpg123 tool missing";
+    ASSERT_TRUE(HaveTool("mpg123"));
     TempDir dir;
     const std::string path = dir.file("take.mp3");
     const std::vector<int32_t> first = Signal(44100, 2, 2.0);
@@ -786,4 +781,48 @@ TEST(Mp3Stream, HostileFilesOpenOrFailCleanly)
         }
         AudioObjectFree(in);
     }
+}
+
+// Every entry of every list is what the encoder really writes: the frames
+// carry the entry's rate, channel mode and bit rate.
+TEST(Mp3Encoder, EveryListedFormatIsWhatTheFramesCarry)
+{
+    for (int rate : { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 })
+        for (int channels : { 1, 2 }) {
+            Mp3Enc* probe = mp3EncOpen(rate, channels, 0);
+            ASSERT_NE(probe, nullptr);
+            const Mp3EncOutputFormatList list = *mp3EncGetOutputFormats(probe);
+            mp3EncClose(probe);
+            ASSERT_GT(list.count, 0);
+            std::vector<int16_t> pcm(size_t(rate / 2 * channels));
+            for (size_t i = 0; i < pcm.size(); ++i)
+                pcm[i] = int16_t(8000 * std::sin(double(i / size_t(channels)) * 0.05));
+            for (int i = 0; i < list.count; ++i) {
+                const Mp3EncOutputFormat& entry = list.entries[i];
+                SCOPED_TRACE(testing::Message() << rate << "/" << channels << " " << entry.bitRate);
+                Mp3Enc* e = mp3EncOpen(rate, channels, 0);
+                ASSERT_EQ(mp3EncSetOutputFormat(e, &entry), 1);
+                std::vector<uint8_t> out(8192), mp3;
+                int32_t consumed = 0;
+                const uint8_t* input = reinterpret_cast<const uint8_t*>(pcm.data());
+                int32_t left = int32_t(pcm.size() * 2);
+                int n;
+                while ((n = mp3EncEncodeFrame(e, reinterpret_cast<const int16_t*>(input), left, &consumed,
+                            out.data(), int32_t(out.size()), 0, 0))
+                        > 0
+                    || left > 0) {
+                    ASSERT_GE(n, 0);
+                    mp3.insert(mp3.end(), out.begin(), out.begin() + n);
+                    input += consumed;
+                    left -= consumed;
+                }
+                mp3EncClose(e);
+                Mp3FrameHeader h;
+                ASSERT_GE(mp3.size(), 4u);
+                ASSERT_TRUE(Mp3ParseFrameHeader(mp3.data(), &h));
+                EXPECT_EQ(h.sampleRate, rate);
+                EXPECT_EQ(h.channels, channels);
+                EXPECT_EQ(h.bitRate, entry.bitRate);
+            }
+        }
 }
