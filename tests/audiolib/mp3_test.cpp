@@ -228,7 +228,9 @@ TEST(Mp3Stream, ReadsFilesOfTheLameTool)
     struct Case {
         std::vector<std::string> options;
         int bitRate; // 0: variable
-    } cases[] = { { { "-b", "128" }, 128000 }, { { "-V", "5" }, 0 }, { { "-b", "64", "-m", "m" }, 64000 } };
+    } cases[] = { { { "-b", "128" }, 128000 }, { { "-V", "5" }, 0 }, { { "-b", "64", "-m", "m" }, 64000 },
+        // A title tag padded beyond the first 8 KB, as tags with a picture are.
+        { { "--tt", "Hearing", "--pad-id3v2-size", "20000", "-b", "128" }, 128000 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1]);
         std::vector<std::string> argv = { "lame", "--quiet" };
@@ -739,6 +741,12 @@ TEST(Mp3Stream, HostileFilesOpenOrFailCleanly)
                 v[size_t(offset + i)] = uint8_t(count >> (24 - 8 * i));
             variants.push_back(v);
         }
+    }
+    // A tag before the frames that claims more than the file holds, or less.
+    for (uint8_t sizeByte : { 0x7F, 0x00, 0x05 }) {
+        std::vector<uint8_t> v = { 'I', 'D', '3', 4, 0, 0x10, sizeByte, sizeByte, sizeByte, sizeByte };
+        v.insert(v.end(), good.begin(), good.end());
+        variants.push_back(v);
     }
     uint32_t x = 7;
     for (int seed = 0; seed < 24; ++seed) {

@@ -188,18 +188,27 @@ int InitInfo(AudioObject* stream)
     if (d->infoReady)
         return QL_SUCCESS;
     FILE* file = stream->file;
-    const off_t start = ftello(file);
+    const off_t here = ftello(file);
     const int64_t size = FileSize(file);
-    if (start < 0 || size < 0)
+    if (here < 0 || size < 0)
         return QL_FILE_IO_ERROR;
     const int64_t end = AudioObjectMp3AudioLimit(file, size, &d->blockBytes);
     d->fileSize = size;
+    // Tags before the frames may be longer than the look at the start.
+    int64_t start = here;
+    uint8_t id3[10];
+    for (int tags = 0; tags < 4 && start + 10 <= end && ReadAt(file, start, id3, sizeof id3); ++tags) {
+        const int64_t length = Mp3Id3v2Length(id3, sizeof id3);
+        if (length == 0 || start + length >= end)
+            break;
+        start += length;
+    }
     if (end <= start)
         return QL_UNSUPPORTED_FORMAT;
     std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(kProbeBytes, end - start)));
     if (!ReadAt(file, start, head.data(), head.size()))
         return QL_FILE_IO_ERROR;
-    if (fseeko(file, start, SEEK_SET) != 0)
+    if (fseeko(file, here, SEEK_SET) != 0)
         return QL_FILE_IO_ERROR;
     if (!mp3decInfoInit(d->info, head.data(), static_cast<int32_t>(head.size()), end - start))
         return QL_UNSUPPORTED_FORMAT;
@@ -207,7 +216,7 @@ int InitInfo(AudioObject* stream)
     // audio is known (for reading and for appending).
     if (!mp3decInfoScan(d->info, file, start, end))
         return QL_UNSUPPORTED_FORMAT;
-    if (fseeko(file, start, SEEK_SET) != 0)
+    if (fseeko(file, here, SEEK_SET) != 0)
         return QL_FILE_IO_ERROR;
     const Mp3DecInfoRecord* info = mp3decInfoGetInfo(d->info);
     if (!info)
