@@ -159,7 +159,10 @@ Mp3DecStatus mp3decOpen(Mp3Dec** decoder, int32_t, int32_t, int32_t)
         delete d;
         return StatusOf(error);
     }
-    if (mpg123_param(d->handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0) != MPG123_OK || !AllowEveryRate(d->handle)
+    // A damaged stretch of any length is skipped: decoding picks up at the
+    // next frame after it, as the frame walk does, instead of giving up.
+    if (mpg123_param(d->handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0) != MPG123_OK
+        || mpg123_param(d->handle, MPG123_RESYNC_LIMIT, -1, 0) != MPG123_OK || !AllowEveryRate(d->handle)
         || mpg123_open_feed(d->handle) != MPG123_OK) {
         Mp3DecStatus status = StatusOf(mpg123_errcode(d->handle));
         mpg123_delete(d->handle);

@@ -629,24 +629,30 @@ TEST(Mp3Stream, AppendingAWavFileToAConferenceFile)
 TEST(Mp3Stream, DamagedFramesAreSkipped)
 {
     TempDir dir;
-    const std::vector<int32_t> source = Signal(22050, 1, 6.0);
+    const std::vector<int32_t> source = Signal(22050, 1, 12.0);
+    const std::string clean = dir.file("clean.mp3");
+    ASSERT_EQ(WriteMp3(clean, 22050, 1, 48000, source), QL_SUCCESS);
     const std::string path = dir.file("damaged.mp3");
-    ASSERT_EQ(WriteMp3(path, 22050, 1, 48000, source), QL_SUCCESS);
-    std::vector<uint8_t> bytes = ReadFileBytes(path);
-    uint32_t x = 99;
-    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 1000; ++i) {
-        x = x * 1103515245 + 12345;
-        bytes[i] = uint8_t(x >> 16);
+    // Random bytes, a zeroed disk block, and a long stretch of noise.
+    for (const auto& [length, zeros] : { std::pair { 1000, false }, { 4096, true }, { 12000, false } }) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> bytes = ReadFileBytes(clean);
+        uint32_t x = 99;
+        for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + size_t(length); ++i) {
+            x = x * 1103515245 + 12345;
+            bytes[i] = zeros ? 0 : uint8_t(x >> 16);
+        }
+        WriteFileBytes(path, bytes);
+        const Opened r = ReadAll(path);
+        ASSERT_EQ(r.error, QL_SUCCESS);
+        EXPECT_EQ(int64_t(r.pcm.size()), r.samples);
+        // Only the damaged stretch is lost (48 kbit/s: 6000 bytes a second).
+        EXPECT_GT(r.samples, int64_t(source.size()) - 22050 * (length / 6000 + 1));
+        // The audio after the damage is still there, a little earlier in time.
+        const std::vector<int32_t> end(source.end() - 22050, source.end() - 2000);
+        const std::vector<int32_t> heard(r.pcm.end() - 22050, r.pcm.end() - 2000);
+        EXPECT_GT(BestCorrelation(end, heard, 1, 2400), 0.9);
     }
-    WriteFileBytes(path, bytes);
-    const Opened r = ReadAll(path);
-    ASSERT_EQ(r.error, QL_SUCCESS);
-    EXPECT_EQ(int64_t(r.pcm.size()), r.samples);
-    EXPECT_GT(r.samples, int64_t(source.size()) - 22050);
-    // The audio after the damage is still there, a little earlier in time.
-    const std::vector<int32_t> end(source.end() - 22050, source.end() - 2000);
-    const std::vector<int32_t> heard(r.pcm.end() - 22050, r.pcm.end() - 2000);
-    EXPECT_GT(BestCorrelation(end, heard, 1, 2400), 0.9);
 }
 
 // An append cut short, as by a crash or a full disk: the appending process is
