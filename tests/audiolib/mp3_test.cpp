@@ -252,6 +252,17 @@ TEST(Mp3Stream, ReadsFilesOfTheLameTool)
         if (channels == 2) {
             EXPECT_GT(BestCorrelation(source, r.pcm, 2, 0), 0.9);
         }
+        // A seek lands on the very sample, variable bit rate and tags included.
+        AudioObject* in = AudioObjectOpenFile(dir.file("lame.mp3").c_str());
+        ASSERT_EQ(AudioObjectSeekSeconds(in, 2.25), QL_SUCCESS);
+        std::vector<int32_t> block(1000);
+        int64_t got = 0;
+        ASSERT_EQ(AudioObjectRead(in, block.data(), 1000, &got), QL_SUCCESS);
+        ASSERT_EQ(got, 1000);
+        const size_t at = size_t(2.25 * 44100) * size_t(channels);
+        for (size_t i = 0; i < 1000; ++i)
+            ASSERT_NEAR(block[i] >> 16, r.pcm[at + i] >> 16, 2) << i;
+        AudioObjectFree(in);
     }
 }
 
