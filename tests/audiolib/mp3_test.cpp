@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -666,10 +667,10 @@ TEST(Mp3Stream, DamagedFramesAreSkipped)
     }
 }
 
-// An append cut short, as by a crash or a full disk: the appending process is
-// stopped by a file-size limit (the write that would pass it ends the process)
-// at several points. Whatever the point, the file still ends in the notes
-// block, and its old audio reads as before.
+// An append cut short, as by a crash or a full disk: a file-size limit stops
+// the appending process at several points, either ending it (the write that
+// would pass the limit kills it) or refusing the write. Whatever the point,
+// the file still ends in the notes block, and its old audio reads as before.
 TEST(Mp3Stream, AnAppendCutShortNeverLosesTheNotesBlock)
 {
     TempDir dir;
@@ -681,49 +682,51 @@ TEST(Mp3Stream, AnAppendCutShortNeverLosesTheNotesBlock)
     const std::vector<uint8_t> bytes = ReadFileBytes(original);
     const std::vector<int32_t> old(before.pcm.begin(), before.pcm.end() - 2000);
     const std::string path = dir.file("hearing.cf3");
-    for (int64_t room : { 0, 400, 3000, 20000, 263000, 300000, -1 }) {
-        SCOPED_TRACE(room);
-        WriteFileBytes(path, bytes);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const rlimit noCore { 0, 0 };
-            setrlimit(RLIMIT_CORE, &noCore);
-            if (room >= 0) {
-                const rlimit limit { rlim_t(bytes.size()) + rlim_t(room),
-                    rlim_t(bytes.size()) + rlim_t(room) };
-                setrlimit(RLIMIT_FSIZE, &limit);
+    for (int64_t room : { 0, 400, 3000, 20000, 263000, 300000, -1 })
+        for (bool killed : { true, false }) {
+            SCOPED_TRACE(testing::Message() << room << (killed ? " killed" : " refused"));
+            WriteFileBytes(path, bytes);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const rlimit noCore { 0, 0 };
+                setrlimit(RLIMIT_CORE, &noCore);
+                signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+                if (room >= 0) {
+                    const rlimit limit { rlim_t(bytes.size()) + rlim_t(room),
+                        rlim_t(bytes.size()) + rlim_t(room) };
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                AudioObject* out = AudioObjectOpenUpdate(path.c_str());
+                AudioObjectSeekFrame(out, AudioObjectGetFrames(out));
+                for (size_t at = 0; at < more.size(); at += 4096)
+                    AudioObjectWrite(
+                        out, more.data() + at, int64_t(std::min<size_t>(4096, more.size() - at)), nullptr);
+                AudioObjectFree(out);
+                _exit(0);
             }
-            AudioObject* out = AudioObjectOpenUpdate(path.c_str());
-            AudioObjectSeekFrame(out, AudioObjectGetFrames(out));
-            for (size_t at = 0; at < more.size(); at += 4096)
-                AudioObjectWrite(
-                    out, more.data() + at, int64_t(std::min<size_t>(4096, more.size() - at)), nullptr);
-            AudioObjectFree(out);
-            _exit(0);
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            const std::vector<uint8_t> after = ReadFileBytes(path);
+            ASSERT_GE(after.size(), bytes.size());
+            EXPECT_TRUE(std::equal(block.begin(), block.end(), after.end() - std::ptrdiff_t(block.size())));
+            const Opened r = ReadAll(path);
+            ASSERT_EQ(r.error, QL_SUCCESS);
+            ASSERT_GE(r.pcm.size(), old.size());
+            EXPECT_GT(BestCorrelation(old, r.pcm, 1, 1200), 0.99);
+            if (room < 0) {
+                // Finished: the block stands right after the last frame again.
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                EXPECT_NEAR(double(r.samples), double(first.size() + more.size()), 3 * 576);
+                FILE* f = std::fopen(path.c_str(), "rb");
+                ASSERT_NE(f, nullptr);
+                Mp3Scan scan;
+                const int64_t audioEnd = int64_t(after.size() - block.size());
+                EXPECT_TRUE(Mp3ScanFile(f, 0, audioEnd, &scan));
+                EXPECT_EQ(scan.audioEnd, audioEnd);
+                std::fclose(f);
+            }
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        const std::vector<uint8_t> after = ReadFileBytes(path);
-        ASSERT_GE(after.size(), bytes.size());
-        EXPECT_TRUE(std::equal(block.begin(), block.end(), after.end() - std::ptrdiff_t(block.size())));
-        const Opened r = ReadAll(path);
-        ASSERT_EQ(r.error, QL_SUCCESS);
-        ASSERT_GE(r.pcm.size(), old.size());
-        EXPECT_GT(BestCorrelation(old, r.pcm, 1, 1200), 0.99);
-        if (room < 0) {
-            // Finished: the block stands right after the last frame again.
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            EXPECT_NEAR(double(r.samples), double(first.size() + more.size()), 3 * 576);
-            FILE* f = std::fopen(path.c_str(), "rb");
-            ASSERT_NE(f, nullptr);
-            Mp3Scan scan;
-            const int64_t audioEnd = int64_t(after.size() - block.size());
-            EXPECT_TRUE(Mp3ScanFile(f, 0, audioEnd, &scan));
-            EXPECT_EQ(scan.audioEnd, audioEnd);
-            std::fclose(f);
-        }
-    }
 }
 
 // Damaged and hostile files: cut anywhere, a trailing length that points

@@ -3,6 +3,7 @@
 // conference and archive files carry after their audio.
 #include "mp3-thomson.h"
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -512,9 +513,10 @@ bool Sync(FILE* file)
 int CopyBlockTo(FILE* file, AudioObjectMp3Encoder* w, int64_t at)
 {
     if (!WriteAt(file, at, w->block.data(), w->block.size()) || !Sync(file)) {
+        // What is still buffered must not reach the file after the cut.
+        __fpurge(file);
         std::clearerr(file);
-        if (std::fflush(file) != 0 || ftruncate(fileno(file), static_cast<off_t>(w->fileEnd)) != 0)
-            return QL_FILE_IO_ERROR;
+        [[maybe_unused]] const int cut = ftruncate(fileno(file), static_cast<off_t>(w->fileEnd));
         return QL_FILE_IO_ERROR;
     }
     w->blockAt = at;
