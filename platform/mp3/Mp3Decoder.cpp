@@ -129,6 +129,8 @@ Mp3DecStatus StatusOf(int error)
     }
 }
 
+constexpr long kSeekPreframes = 12;
+
 // Any rate, one or two channels, always 16-bit signed output.
 bool AllowEveryRate(mpg123_handle* handle)
 {
@@ -159,8 +161,15 @@ Mp3DecStatus mp3decOpen(Mp3Dec** decoder, int32_t, int32_t, int32_t)
         delete d;
         return StatusOf(error);
     }
-    if (mpg123_param(d->handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0) != MPG123_OK || !AllowEveryRate(d->handle)
-        || mpg123_open_feed(d->handle) != MPG123_OK) {
+    // A damaged stretch of any length is skipped: decoding picks up at the
+    // next frame after it, as the frame walk does, instead of giving up.
+    // After a seek, enough earlier frames are decoded first that the bit
+    // reservoir (up to 511 bytes, ten frames at the lowest bit rates) is
+    // whole again, so that the first frames heard are not silent.
+    if (mpg123_param(d->handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0) != MPG123_OK
+        || mpg123_param(d->handle, MPG123_RESYNC_LIMIT, -1, 0) != MPG123_OK
+        || mpg123_param(d->handle, MPG123_PREFRAMES, kSeekPreframes, 0) != MPG123_OK
+        || !AllowEveryRate(d->handle) || mpg123_open_feed(d->handle) != MPG123_OK) {
         Mp3DecStatus status = StatusOf(mpg123_errcode(d->handle));
         mpg123_delete(d->handle);
         delete d;

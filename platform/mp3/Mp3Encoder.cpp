@@ -143,24 +143,6 @@ bool Mp3EncoderSetVbrQuality(Mp3Encoder* encoder, int quality)
     return lame_set_VBR(encoder->flags, vbr_default) == 0 && lame_set_VBR_q(encoder->flags, quality) == 0;
 }
 
-bool Mp3EncoderSetJointStereo(Mp3Encoder* encoder, bool joint)
-{
-    if (!encoder || encoder->started)
-        return false;
-    if (encoder->channels == 1 || lame_get_mode(encoder->flags) == MONO)
-        return true;
-    return lame_set_mode(encoder->flags, joint ? JOINT_STEREO : STEREO) == 0;
-}
-
-bool Mp3EncoderSetDownmix(Mp3Encoder* encoder, bool downmix)
-{
-    if (!encoder || encoder->started)
-        return false;
-    if (encoder->channels == 1)
-        return true;
-    return lame_set_mode(encoder->flags, downmix ? MONO : JOINT_STEREO) == 0;
-}
-
 bool Mp3EncoderSetWriteTag(Mp3Encoder* encoder, bool write)
 {
     if (!encoder || encoder->started)
@@ -223,11 +205,6 @@ int Mp3EncoderFlush(Mp3Encoder* encoder, uint8_t* out, int outSize)
         return -1;
     encoder->bytesOut += reserved + n;
     return reserved + n;
-}
-
-bool Mp3EncoderFlushed(const Mp3Encoder* encoder)
-{
-    return encoder && encoder->flushed;
 }
 
 int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)

@@ -18,8 +18,6 @@ void Mp3EncoderClose(Mp3Encoder* encoder);
 // or for a value the encoder refuses.
 bool Mp3EncoderSetBitRate(Mp3Encoder* encoder, int bitsPerSecond); // constant bit rate
 bool Mp3EncoderSetVbrQuality(Mp3Encoder* encoder, int quality); // 0 best .. 9 smallest
-bool Mp3EncoderSetJointStereo(Mp3Encoder* encoder, bool joint);
-bool Mp3EncoderSetDownmix(Mp3Encoder* encoder, bool downmix); // encode a stereo input as mono
 // Reserve the first frame for the Xing/Info tag (delay, padding, length).
 bool Mp3EncoderSetWriteTag(Mp3Encoder* encoder, bool write);
 
@@ -32,7 +30,6 @@ int Mp3EncoderEncode(Mp3Encoder* encoder, const int16_t* pcm, int frames, uint8_
 // Pads and encodes what is buffered; returns the last bytes, -1 on failure.
 // Encoding cannot go on afterwards.
 int Mp3EncoderFlush(Mp3Encoder* encoder, uint8_t* out, int outSize);
-bool Mp3EncoderFlushed(const Mp3Encoder* encoder);
 
 // After the flush: the filled-in tag frame to write over the reserved first
 // frame; 0 when no tag was reserved.

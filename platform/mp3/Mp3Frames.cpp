@@ -173,6 +173,20 @@ bool Mp3PatchInfoTag(
     return true;
 }
 
+int64_t Mp3Id3v2Length(const uint8_t* b, size_t count)
+{
+    if (count < 10 || std::memcmp(b, "ID3", 3) != 0 || b[3] == 0xFF || b[4] == 0xFF)
+        return 0;
+    int64_t size = 0;
+    for (int i = 6; i < 10; ++i) {
+        if (b[i] & 0x80)
+            return 0;
+        size = (size << 7) | b[i];
+    }
+    const bool footer = b[3] >= 4 && (b[5] & 0x10);
+    return 10 + size + (footer ? 10 : 0);
+}
+
 int64_t Mp3FindFrameChain(const uint8_t* bytes, size_t count, size_t searchLimit, int needed, bool atEnd)
 {
     for (size_t start = 0; start + 4 <= count && start <= searchLimit; ++start) {

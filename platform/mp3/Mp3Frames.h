@@ -44,6 +44,10 @@ bool Mp3ParseInfoTag(const uint8_t* frame, size_t count, const Mp3FrameHeader& h
 bool Mp3PatchInfoTag(
     uint8_t* frame, size_t count, const Mp3FrameHeader& header, uint32_t frames, uint32_t bytes, int padding);
 
+// Length of the ID3v2 tag that begins bytes[0..count) (header, body and
+// footer), 0 when none does. Taggers put one before the first frame.
+int64_t Mp3Id3v2Length(const uint8_t* bytes, size_t count);
+
 // Searches bytes[0..count) from its start, up to searchLimit bytes in, for the
 // first frame that begins a chain of `needed` frames. A chain shorter than that
 // is accepted only when it ends exactly at count and atEnd is set (a very short

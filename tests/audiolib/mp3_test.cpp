@@ -2,14 +2,20 @@
 // the lame and mpg123 tools, WAV files holding MP3, detection, seeking, the
 // embedded notes block of conference files and appending.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "audioTranslate/sndxioPrivate.h"
+#include "platform/mp3/Mp3Frames.h"
 #include "sndxio.h"
 
 using testsupport::HaveTool;
@@ -159,6 +165,17 @@ void AddNotesBlock(const std::string& from, const std::string& to, const std::ve
     WriteFileBytes(to, bytes);
 }
 
+// A conference file: mono 22.05 kHz audio at 48 kbit/s and a notes block of
+// `payload` bytes after it. Returns the block.
+std::vector<uint8_t> WriteConferenceFile(
+    const std::string& path, const std::vector<int32_t>& audio, size_t payload)
+{
+    EXPECT_EQ(WriteMp3(path, 22050, 1, 48000, audio), QL_SUCCESS);
+    const std::vector<uint8_t> block = NotesBlock(payload);
+    AddNotesBlock(path, path, block);
+    return block;
+}
+
 } // namespace
 
 // Every rate the recorder and the exports use, mono and stereo, at the bit
@@ -167,7 +184,7 @@ void AddNotesBlock(const std::string& from, const std::string& to, const std::ve
 TEST(Mp3Stream, RoundTripsAtEachRateChannelsAndBitRate)
 {
     TempDir dir;
-    const bool tool = HaveTool("mpg123");
+    ASSERT_TRUE(HaveTool("mpg123"));
     for (int rate : { 8000, 22050, 44100, 48000 })
         for (int channels : { 1, 2 })
             for (int bitRate : { 48000, 64000, 80000 }) {
@@ -189,9 +206,7 @@ TEST(Mp3Stream, RoundTripsAtEachRateChannelsAndBitRate)
                 int lag = 99;
                 EXPECT_GT(BestCorrelation(source, r.pcm, channels, 1200, &lag), 0.9);
                 EXPECT_EQ(lag, 0); // the encoder's delay is trimmed
-                if (tool) {
-                    EXPECT_EQ(Mpg123Samples(dir, path), r.samples);
-                }
+                EXPECT_EQ(Mpg123Samples(dir, path), r.samples);
             }
 }
 
@@ -207,15 +222,16 @@ TEST(Mp3Stream, WithoutABitRateItEncodesAt48kbps)
 
 TEST(Mp3Stream, ReadsFilesOfTheLameTool)
 {
-    if (!HaveTool("lame"))
-        GTEST_SKIP() << "lame tool missing";
+    ASSERT_TRUE(HaveTool("lame"));
     TempDir dir;
     const std::vector<int32_t> source = Signal(44100, 2, 3.0);
     WriteWav16(dir.file("in.wav"), 44100, 2, source);
     struct Case {
         std::vector<std::string> options;
         int bitRate; // 0: variable
-    } cases[] = { { { "-b", "128" }, 128000 }, { { "-V", "5" }, 0 }, { { "-b", "64", "-m", "m" }, 64000 } };
+    } cases[] = { { { "-b", "128" }, 128000 }, { { "-V", "5" }, 0 }, { { "-b", "64", "-m", "m" }, 64000 },
+        // A title tag padded beyond the first 8 KB, as tags with a picture are.
+        { { "--tt", "Hearing", "--pad-id3v2-size", "20000", "-b", "128" }, 128000 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options[1]);
         std::vector<std::string> argv = { "lame", "--quiet" };
@@ -237,6 +253,17 @@ TEST(Mp3Stream, ReadsFilesOfTheLameTool)
         if (channels == 2) {
             EXPECT_GT(BestCorrelation(source, r.pcm, 2, 0), 0.9);
         }
+        // A seek lands on the very sample, variable bit rate and tags included.
+        AudioObject* in = AudioObjectOpenFile(dir.file("lame.mp3").c_str());
+        ASSERT_EQ(AudioObjectSeekSeconds(in, 2.25), QL_SUCCESS);
+        std::vector<int32_t> block(1000);
+        int64_t got = 0;
+        ASSERT_EQ(AudioObjectRead(in, block.data(), 1000, &got), QL_SUCCESS);
+        ASSERT_EQ(got, 1000);
+        const size_t at = size_t(2.25 * 44100) * size_t(channels);
+        for (size_t i = 0; i < 1000; ++i)
+            ASSERT_NEAR(block[i] >> 16, r.pcm[at + i] >> 16, 2) << i;
+        AudioObjectFree(in);
     }
 }
 
@@ -379,9 +406,8 @@ TEST(Mp3Stream, FinishingTwiceWritesNothingMoreAndWritingGoesOnAfter)
     const Opened joined = ReadAll(path);
     EXPECT_NEAR(double(joined.samples), double(source.size() + more.size()), 3 * 576);
     EXPECT_TRUE(std::equal(once.begin() + 200, once.end(), ReadFileBytes(path).begin() + 200));
-    if (HaveTool("mpg123")) {
-        EXPECT_EQ(Mpg123Samples(dir, path), joined.samples);
-    }
+    ASSERT_TRUE(HaveTool("mpg123"));
+    EXPECT_EQ(Mpg123Samples(dir, path), joined.samples);
 }
 
 // A conference file: MP3 frames, then the notes block and its length.
@@ -457,8 +483,7 @@ TEST(Mp3Stream, AppendingKeepsTheNotesBlockAfterTheAudio)
 // so other players hear the appended audio too.
 TEST(Mp3Stream, AppendingUpdatesTheInfoTag)
 {
-    if (!HaveTool("mpg123"))
-        GTEST_SKIP() << "mpg123 tool missing";
+    ASSERT_TRUE(HaveTool("mpg123"));
     TempDir dir;
     const std::string path = dir.file("take.mp3");
     const std::vector<int32_t> first = Signal(44100, 2, 2.0);
@@ -589,9 +614,7 @@ TEST(Mp3Stream, AppendingAWavFileToAConferenceFile)
     const std::vector<int32_t> first = Signal(22050, 1, 2.0);
     const std::vector<int32_t> more = Signal(22050, 1, 3.0);
     const std::string path = dir.file("hearing.cf3");
-    ASSERT_EQ(WriteMp3(path, 22050, 1, 48000, first), QL_SUCCESS);
-    const std::vector<uint8_t> block = NotesBlock(1200);
-    AddNotesBlock(path, path, block);
+    const std::vector<uint8_t> block = WriteConferenceFile(path, first, 1200);
     WriteWav16(dir.file("more.wav"), 22050, 1, more);
 
     AudioObject* in = AudioObjectOpenFile(dir.file("more.wav").c_str());
@@ -618,22 +641,216 @@ TEST(Mp3Stream, AppendingAWavFileToAConferenceFile)
 TEST(Mp3Stream, DamagedFramesAreSkipped)
 {
     TempDir dir;
-    const std::vector<int32_t> source = Signal(22050, 1, 6.0);
+    const std::vector<int32_t> source = Signal(22050, 1, 12.0);
+    const std::string clean = dir.file("clean.mp3");
+    ASSERT_EQ(WriteMp3(clean, 22050, 1, 48000, source), QL_SUCCESS);
     const std::string path = dir.file("damaged.mp3");
-    ASSERT_EQ(WriteMp3(path, 22050, 1, 48000, source), QL_SUCCESS);
-    std::vector<uint8_t> bytes = ReadFileBytes(path);
-    uint32_t x = 99;
-    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 1000; ++i) {
-        x = x * 1103515245 + 12345;
-        bytes[i] = uint8_t(x >> 16);
+    // Random bytes, a zeroed disk block, and a long stretch of noise.
+    for (const auto& [length, zeros] : { std::pair { 1000, false }, { 4096, true }, { 12000, false } }) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> bytes = ReadFileBytes(clean);
+        uint32_t x = 99;
+        for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + size_t(length); ++i) {
+            x = x * 1103515245 + 12345;
+            bytes[i] = zeros ? 0 : uint8_t(x >> 16);
+        }
+        WriteFileBytes(path, bytes);
+        const Opened r = ReadAll(path);
+        ASSERT_EQ(r.error, QL_SUCCESS);
+        EXPECT_EQ(int64_t(r.pcm.size()), r.samples);
+        // Only the damaged stretch is lost (48 kbit/s: 6000 bytes a second).
+        EXPECT_GT(r.samples, int64_t(source.size()) - 22050 * (length / 6000 + 1));
+        // The audio after the damage is still there, a little earlier in time.
+        const std::vector<int32_t> end(source.end() - 22050, source.end() - 2000);
+        const std::vector<int32_t> heard(r.pcm.end() - 22050, r.pcm.end() - 2000);
+        EXPECT_GT(BestCorrelation(end, heard, 1, 2400), 0.9);
     }
-    WriteFileBytes(path, bytes);
-    const Opened r = ReadAll(path);
-    ASSERT_EQ(r.error, QL_SUCCESS);
-    EXPECT_EQ(int64_t(r.pcm.size()), r.samples);
-    EXPECT_GT(r.samples, int64_t(source.size()) - 22050);
-    // The audio after the damage is still there, a little earlier in time.
-    const std::vector<int32_t> end(source.end() - 22050, source.end() - 2000);
-    const std::vector<int32_t> heard(r.pcm.end() - 22050, r.pcm.end() - 2000);
-    EXPECT_GT(BestCorrelation(end, heard, 1, 2400), 0.9);
+}
+
+// An append cut short, as by a crash or a full disk: a file-size limit stops
+// the appending process at several points, either ending it (the write that
+// would pass the limit kills it) or refusing the write. Whatever the point,
+// the file still ends in the notes block, and its old audio reads as before.
+TEST(Mp3Stream, AnAppendCutShortNeverLosesTheNotesBlock)
+{
+    TempDir dir;
+    const std::vector<int32_t> first = Signal(22050, 1, 2.0);
+    const std::vector<int32_t> more = Signal(22050, 1, 4.0);
+    const std::string original = dir.file("original.cf3");
+    const std::vector<uint8_t> block = WriteConferenceFile(original, first, 3000);
+    const Opened before = ReadAll(original);
+    const std::vector<uint8_t> bytes = ReadFileBytes(original);
+    const std::vector<int32_t> old(before.pcm.begin(), before.pcm.end() - 2000);
+    const std::string path = dir.file("hearing.cf3");
+    for (int64_t room : { 0, 400, 3000, 20000, 263000, 300000, -1 })
+        for (bool killed : { true, false }) {
+            SCOPED_TRACE(testing::Message() << room << (killed ? " killed" : " refused"));
+            WriteFileBytes(path, bytes);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const rlimit noCore { 0, 0 };
+                setrlimit(RLIMIT_CORE, &noCore);
+                signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
+                if (room >= 0) {
+                    const rlimit limit { rlim_t(bytes.size()) + rlim_t(room),
+                        rlim_t(bytes.size()) + rlim_t(room) };
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                AudioObject* out = AudioObjectOpenUpdate(path.c_str());
+                AudioObjectSeekFrame(out, AudioObjectGetFrames(out));
+                for (size_t at = 0; at < more.size(); at += 4096)
+                    AudioObjectWrite(
+                        out, more.data() + at, int64_t(std::min<size_t>(4096, more.size() - at)), nullptr);
+                AudioObjectFree(out);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            const std::vector<uint8_t> after = ReadFileBytes(path);
+            ASSERT_GE(after.size(), bytes.size());
+            EXPECT_TRUE(std::equal(block.begin(), block.end(), after.end() - std::ptrdiff_t(block.size())));
+            const Opened r = ReadAll(path);
+            ASSERT_EQ(r.error, QL_SUCCESS);
+            ASSERT_GE(r.pcm.size(), old.size());
+            EXPECT_GT(BestCorrelation(old, r.pcm, 1, 1200), 0.99);
+            if (room < 0) {
+                // Finished: the block stands right after the last frame again.
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                EXPECT_NEAR(double(r.samples), double(first.size() + more.size()), 3 * 576);
+                FILE* f = std::fopen(path.c_str(), "rb");
+                ASSERT_NE(f, nullptr);
+                Mp3Scan scan;
+                const int64_t audioEnd = int64_t(after.size() - block.size());
+                EXPECT_TRUE(Mp3ScanFile(f, 0, audioEnd, &scan));
+                EXPECT_EQ(scan.audioEnd, audioEnd);
+                std::fclose(f);
+            }
+        }
+}
+
+// Damaged and hostile files: cut anywhere, a trailing length that points
+// anywhere, an Info tag with absurd counts, stretches of random bytes. Each
+// opens or gives 9, reads to an end in bounded time, reads no more than it
+// reports, and seeks without harm.
+TEST(Mp3Stream, HostileFilesOpenOrFailCleanly)
+{
+    TempDir dir;
+    const std::string base = dir.file("base.cf3");
+    WriteConferenceFile(base, Signal(22050, 1, 1.0), 300);
+    const std::vector<uint8_t> good = ReadFileBytes(base);
+    const uint32_t size = uint32_t(good.size());
+
+    std::vector<std::vector<uint8_t>> variants;
+    for (size_t cut = 1; cut < good.size(); cut += 61)
+        variants.emplace_back(good.begin(), good.begin() + std::ptrdiff_t(cut));
+    for (uint32_t length : { 0u, 4u, 22u, 23u, 200u, size / 2, size - 1, size, size + 1, 0x7FFFFFFFu,
+             0x80000000u, 0xFFFFFFFFu }) {
+        std::vector<uint8_t> v = good;
+        std::memcpy(v.data() + v.size() - 4, &length, 4);
+        variants.push_back(v);
+    }
+    Mp3FrameHeader header;
+    Mp3InfoTag tag;
+    ASSERT_TRUE(Mp3ParseFrameHeader(good.data(), &header));
+    ASSERT_TRUE(Mp3ParseInfoTag(good.data(), good.size(), header, &tag));
+    for (uint32_t count : { 0u, 1u, 0xFFFFFFFFu }) {
+        for (int offset : { tag.framesOffset, tag.bytesOffset }) {
+            std::vector<uint8_t> v = good;
+            for (int i = 0; i < 4; ++i)
+                v[size_t(offset + i)] = uint8_t(count >> (24 - 8 * i));
+            variants.push_back(v);
+        }
+    }
+    // A tag before the frames that claims more than the file holds, or less.
+    for (uint8_t sizeByte : { 0x7F, 0x00, 0x05 }) {
+        std::vector<uint8_t> v = { 'I', 'D', '3', 4, 0, 0x10, sizeByte, sizeByte, sizeByte, sizeByte };
+        v.insert(v.end(), good.begin(), good.end());
+        variants.push_back(v);
+    }
+    uint32_t x = 7;
+    for (int seed = 0; seed < 24; ++seed) {
+        std::vector<uint8_t> v = good;
+        for (int i = 0; i < 40; ++i) {
+            x = x * 1103515245 + 12345;
+            const size_t at = (x >> 8) % v.size();
+            x = x * 1103515245 + 12345;
+            v[at] = uint8_t(seed % 3 == 0 ? 0xFF : x >> 16);
+        }
+        variants.push_back(v);
+    }
+
+    const std::string path = dir.file("hostile.cf3");
+    for (size_t i = 0; i < variants.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << i << " of " << variants.size() << ", size " << good.size());
+        WriteFileBytes(path, variants[i]);
+        AudioObject* in = AudioObjectOpenFile(path.c_str());
+        ASSERT_NE(in, nullptr);
+        const int error = AudioObjectGetError(in);
+        ASSERT_TRUE(error == QL_SUCCESS || error == QL_UNSUPPORTED_FORMAT) << error;
+        if (error == QL_SUCCESS) {
+            const int64_t total = AudioObjectGetSamples(in);
+            ASSERT_GE(total, 0);
+            std::vector<int32_t> block(4000);
+            int64_t read = 0, got = 0;
+            int code = QL_SUCCESS;
+            for (int pass = 0; pass < 1000 && code == QL_SUCCESS; ++pass) {
+                code = AudioObjectRead(in, block.data(), int64_t(block.size()), &got);
+                read += got;
+            }
+            EXPECT_TRUE(code == QL_END_OF_FILE || code == QL_COMPRESSED_READ_ERROR) << code;
+            EXPECT_LE(read, total);
+            for (double seconds : { 0.3, 0.0, 5.0, 1e300 }) {
+                const int seek = AudioObjectSeekSeconds(in, seconds);
+                EXPECT_TRUE(seek == QL_SUCCESS || seek == QL_FAILURE || seek == QL_COMPRESSED_READ_ERROR)
+                    << seek;
+                AudioObjectRead(in, block.data(), int64_t(block.size()), &got);
+            }
+        }
+        AudioObjectFree(in);
+    }
+}
+
+// Every entry of every list is what the encoder really writes: the frames
+// carry the entry's rate, channel mode and bit rate.
+TEST(Mp3Encoder, EveryListedFormatIsWhatTheFramesCarry)
+{
+    for (int rate : { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 })
+        for (int channels : { 1, 2 }) {
+            Mp3Enc* probe = mp3EncOpen(rate, channels, 0);
+            ASSERT_NE(probe, nullptr);
+            const Mp3EncOutputFormatList list = *mp3EncGetOutputFormats(probe);
+            mp3EncClose(probe);
+            ASSERT_GT(list.count, 0);
+            std::vector<int16_t> pcm(size_t(rate / 2 * channels));
+            for (size_t i = 0; i < pcm.size(); ++i)
+                pcm[i] = int16_t(8000 * std::sin(double(i / size_t(channels)) * 0.05));
+            for (int i = 0; i < list.count; ++i) {
+                const Mp3EncOutputFormat& entry = list.entries[i];
+                SCOPED_TRACE(testing::Message() << rate << "/" << channels << " " << entry.bitRate);
+                Mp3Enc* e = mp3EncOpen(rate, channels, 0);
+                ASSERT_EQ(mp3EncSetOutputFormat(e, &entry), 1);
+                std::vector<uint8_t> out(8192), mp3;
+                int32_t consumed = 0;
+                const uint8_t* input = reinterpret_cast<const uint8_t*>(pcm.data());
+                int32_t left = int32_t(pcm.size() * 2);
+                int n;
+                while ((n = mp3EncEncodeFrame(e, reinterpret_cast<const int16_t*>(input), left, &consumed,
+                            out.data(), int32_t(out.size()), 0, 0))
+                        > 0
+                    || left > 0) {
+                    ASSERT_GE(n, 0);
+                    mp3.insert(mp3.end(), out.begin(), out.begin() + n);
+                    input += consumed;
+                    left -= consumed;
+                }
+                mp3EncClose(e);
+                Mp3FrameHeader h;
+                ASSERT_GE(mp3.size(), 4u);
+                ASSERT_TRUE(Mp3ParseFrameHeader(mp3.data(), &h));
+                EXPECT_EQ(h.sampleRate, rate);
+                EXPECT_EQ(h.channels, channels);
+                EXPECT_EQ(h.bitRate, entry.bitRate);
+            }
+        }
 }

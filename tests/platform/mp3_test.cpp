@@ -263,8 +263,7 @@ TEST(Mp3Decoder, ScanLengthMatchesTheDecodedLength)
             EXPECT_EQ(d.pcm.size(), pcm.size());
         }
     }
-    if (!testsupport::HaveTool("lame"))
-        GTEST_SKIP() << "lame tool missing";
+    ASSERT_TRUE(testsupport::HaveTool("lame"));
     std::vector<int16_t> pcm = Tone(44100, 2, 2.0);
     std::vector<uint8_t> raw(pcm.size() * 2);
     std::memcpy(raw.data(), pcm.data(), raw.size());

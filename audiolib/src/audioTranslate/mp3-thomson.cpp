@@ -3,6 +3,7 @@
 // conference and archive files carry after their audio.
 #include "mp3-thomson.h"
 
+#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,9 +52,10 @@ struct AudioObjectMp3Encoder {
     Mp3Enc* encoder = nullptr;
     int64_t regionStart = 0; // first byte of the MP3 data (the tag frame when there is one)
     int64_t writeOffset = 0; // where the next frames go
-    int64_t tailStart = 0; // from here on the file holds nothing but the notes block
+    int64_t tailStart = 0; // the end of the audio
     int64_t fileEnd = 0;
-    std::vector<uint8_t> block; // the embedded notes block, kept right after the audio
+    std::vector<uint8_t> block; // the embedded notes block, ending the file
+    int64_t blockAt = 0; // where the file's copy of it starts (tailStart once it is settled)
     bool tagReserved = false; // the current encoder keeps the first frame for the tag
     std::vector<uint8_t> tag; // the Info frame at regionStart, while only appends followed it
     int64_t audioFrames = 0; // frames after it
@@ -187,18 +189,27 @@ int InitInfo(AudioObject* stream)
     if (d->infoReady)
         return QL_SUCCESS;
     FILE* file = stream->file;
-    const off_t start = ftello(file);
+    const off_t here = ftello(file);
     const int64_t size = FileSize(file);
-    if (start < 0 || size < 0)
+    if (here < 0 || size < 0)
         return QL_FILE_IO_ERROR;
     const int64_t end = AudioObjectMp3AudioLimit(file, size, &d->blockBytes);
     d->fileSize = size;
+    // Tags before the frames may be longer than the look at the start.
+    int64_t start = here;
+    uint8_t id3[10];
+    for (int tags = 0; tags < 4 && start + 10 <= end && ReadAt(file, start, id3, sizeof id3); ++tags) {
+        const int64_t length = Mp3Id3v2Length(id3, sizeof id3);
+        if (length == 0 || start + length >= end)
+            break;
+        start += length;
+    }
     if (end <= start)
         return QL_UNSUPPORTED_FORMAT;
     std::vector<uint8_t> head(static_cast<size_t>(std::min<int64_t>(kProbeBytes, end - start)));
     if (!ReadAt(file, start, head.data(), head.size()))
         return QL_FILE_IO_ERROR;
-    if (fseeko(file, start, SEEK_SET) != 0)
+    if (fseeko(file, here, SEEK_SET) != 0)
         return QL_FILE_IO_ERROR;
     if (!mp3decInfoInit(d->info, head.data(), static_cast<int32_t>(head.size()), end - start))
         return QL_UNSUPPORTED_FORMAT;
@@ -206,7 +217,7 @@ int InitInfo(AudioObject* stream)
     // audio is known (for reading and for appending).
     if (!mp3decInfoScan(d->info, file, start, end))
         return QL_UNSUPPORTED_FORMAT;
-    if (fseeko(file, start, SEEK_SET) != 0)
+    if (fseeko(file, here, SEEK_SET) != 0)
         return QL_FILE_IO_ERROR;
     const Mp3DecInfoRecord* info = mp3decInfoGetInfo(d->info);
     if (!info)
@@ -273,6 +284,7 @@ int AudioObjectMp3ReadHeader(AudioObject* stream)
                 delete w;
                 return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
             }
+            w->blockAt = d->fileSize - d->blockBytes;
         }
         if (info->tagFrameBytes > 0) {
             w->tag.resize(static_cast<size_t>(info->tagFrameBytes));
@@ -330,6 +342,14 @@ int64_t AudioObjectMp3ReadSamples(AudioObject* stream, int32_t* buffer, int64_t 
         AudioObjectSetError(stream, QL_CALLER_ERROR);
         return 0;
     }
+    // Never more than the length reported: a damaged file may decode to a
+    // frame or two more than its frames and tag promised.
+    const int64_t room = stream->totalSamples - stream->position;
+    if (room <= 0) {
+        AudioObjectSetError(stream, QL_END_OF_FILE);
+        return 0;
+    }
+    count = std::min(count, room);
     int64_t got = 0;
     int code = QL_SUCCESS;
     bool ended = false;
@@ -430,9 +450,9 @@ int AudioObjectMp3Seek(AudioObject* stream, double seconds, int relative)
         return AudioObjectSetError(stream, QL_FAILURE);
     const int64_t totalFrames = stream->totalSamples / channels;
     // A frame number turned into seconds and back must land on itself.
-    int64_t frame = static_cast<int64_t>(std::floor(seconds * rate + 1e-6));
-    if (frame > totalFrames)
-        frame = totalFrames;
+    const double exact = seconds * rate + 1e-6;
+    const int64_t frame
+        = exact < static_cast<double>(totalFrames) ? static_cast<int64_t>(std::floor(exact)) : totalFrames;
 
     if (writing) {
         // New frames can only follow the last complete frame; writing inside
@@ -477,39 +497,117 @@ int AudioObjectMp3Seek(AudioObject* stream, double seconds, int relative)
 
 namespace {
 
-// After new frames: what followed the audio (the notes block) is put right
-// after them, and anything beyond is cut off.
-int CarryTail(AudioObject* stream, AudioObjectMp3Encoder* w)
+// Room left between the audio and the notes block while frames are added, so
+// that the block moves only now and then.
+constexpr int64_t kBlockMargin = 1 << 18;
+
+// Puts what was written so far on the disk before anything written later.
+bool Sync(FILE* file)
 {
-    if (w->writeOffset < w->tailStart)
-        return QL_SUCCESS;
-    w->tailStart = w->writeOffset;
-    const int64_t end = w->writeOffset + static_cast<int64_t>(w->block.size());
-    if (!w->block.empty() && !WriteAt(stream->file, w->writeOffset, w->block.data(), w->block.size()))
+    return std::fflush(file) == 0 && fdatasync(fileno(file)) == 0;
+}
+
+// Writes a copy of the notes block at `at`, beyond the copy the file ends in
+// now, and makes it durable. On failure the file is cut back, so that the old
+// copy ends it again.
+int CopyBlockTo(FILE* file, AudioObjectMp3Encoder* w, int64_t at)
+{
+    if (!WriteAt(file, at, w->block.data(), w->block.size()) || !Sync(file)) {
+        // What is still buffered must not reach the file after the cut.
+        __fpurge(file);
+        std::clearerr(file);
+        [[maybe_unused]] const int cut = ftruncate(fileno(file), static_cast<off_t>(w->fileEnd));
         return QL_FILE_IO_ERROR;
-    // The file ends in a complete notes block whenever a write returns.
-    if (!w->block.empty() && std::fflush(stream->file) != 0)
-        return QL_FILE_IO_ERROR;
-    if (w->fileEnd > end) {
-        if (std::fflush(stream->file) != 0 || ftruncate(fileno(stream->file), end) != 0)
-            return QL_FILE_IO_ERROR;
     }
-    w->fileEnd = end;
+    w->blockAt = at;
+    w->fileEnd = at + static_cast<int64_t>(w->block.size());
     return QL_SUCCESS;
+}
+
+// Writes new frames at the write offset. A file with a notes block ends in a
+// complete copy of it at every moment: before frames would reach the copy, a
+// new one is made durable further on, so that a crash or a full disk never
+// leaves the file without it. SettleBlock puts it back after the audio.
+int PlaceFrames(AudioObject* stream, AudioObjectMp3Encoder* w, const std::vector<uint8_t>& frames)
+{
+    FILE* file = stream->file;
+    const int64_t end = w->writeOffset + static_cast<int64_t>(frames.size());
+    if (!w->block.empty() && end > w->blockAt) {
+        const int code = CopyBlockTo(file, w, std::max(w->fileEnd, end + kBlockMargin));
+        if (code != QL_SUCCESS)
+            return code;
+    }
+    if (!frames.empty() && !WriteAt(file, w->writeOffset, frames.data(), frames.size()))
+        return QL_FILE_IO_ERROR;
+    w->writeOffset = end;
+    if (end < w->tailStart)
+        return QL_SUCCESS;
+    w->tailStart = end;
+    if (w->block.empty()) {
+        // What followed the audio (a torn frame, a tag) is cut off.
+        if (w->fileEnd > end
+            && (std::fflush(file) != 0 || ftruncate(fileno(file), static_cast<off_t>(end)) != 0))
+            return QL_FILE_IO_ERROR;
+        w->fileEnd = end;
+    }
+    return QL_SUCCESS;
+}
+
+// Moves the notes block to right after the audio and cuts the file there. The
+// copy that ends the file stays until the moved one is durable; when the two
+// places overlap, another copy is made beyond first.
+int SettleBlock(AudioObject* stream, AudioObjectMp3Encoder* w)
+{
+    if (w->block.empty() || w->blockAt == w->tailStart)
+        return QL_SUCCESS;
+    FILE* file = stream->file;
+    const int64_t target = w->tailStart;
+    const int64_t bytes = static_cast<int64_t>(w->block.size());
+    if (target + bytes > w->blockAt) {
+        const int code = CopyBlockTo(file, w, w->fileEnd);
+        if (code != QL_SUCCESS)
+            return code;
+    }
+    if (!WriteAt(file, target, w->block.data(), w->block.size()) || !Sync(file)
+        || ftruncate(fileno(file), static_cast<off_t>(target + bytes)) != 0)
+        return QL_FILE_IO_ERROR;
+    w->blockAt = target;
+    w->fileEnd = target + bytes;
+    return QL_SUCCESS;
+}
+
+// Runs the encoder over count 16-bit samples (none: finishes it) and collects
+// its output, all of it even when the encoder fails part-way. 0, or -1 when
+// the encoder fails.
+int EncodeToMemory(Mp3Enc* encoder, int64_t count, const int16_t* samples, std::vector<uint8_t>* out)
+{
+    uint8_t output[kEncodeOutputBytes];
+    const uint8_t* input = reinterpret_cast<const uint8_t*>(samples);
+    int64_t left = count * 2;
+    while (true) {
+        int32_t consumed = 0;
+        const int32_t give = static_cast<int32_t>(std::min<int64_t>(left, 1 << 20));
+        const int n = mp3EncEncodeFrame(encoder, reinterpret_cast<const int16_t*>(input), give, &consumed,
+            output, kEncodeOutputBytes, 0, 0);
+        if (n < 0)
+            return -1;
+        out->insert(out->end(), output, output + n);
+        input += consumed;
+        left -= consumed;
+        if (count > 0 ? left == 0 : n == 0)
+            return QL_SUCCESS;
+    }
 }
 
 // Encodes samples (none: finishes the encoder) at the write offset.
 int EncodeAt(AudioObject* stream, AudioObjectMp3Encoder* w, const int16_t* pcm, int64_t samples)
 {
-    if (fseeko(stream->file, w->writeOffset, SEEK_SET) != 0)
-        return QL_FILE_IO_ERROR;
-    int64_t bytes = 0;
-    const int code = AudioObjectMp3Encode(w->encoder, stream->file, samples, pcm, &bytes);
-    w->writeOffset += bytes;
-    w->fileEnd = std::max(w->fileEnd, w->writeOffset);
+    std::vector<uint8_t> frames;
+    const int code = EncodeToMemory(w->encoder, samples, pcm, &frames);
+    const int placed = PlaceFrames(stream, w, frames);
     if (code != QL_SUCCESS)
-        return code < 0 ? QL_FAILURE : code;
-    return CarryTail(stream, w);
+        return QL_FAILURE;
+    return placed;
 }
 
 } // namespace
@@ -545,25 +643,13 @@ int AudioObjectMp3Encode(Mp3Enc* encoder, FILE* file, int64_t count, const int16
         *bytes = 0;
     if (!encoder || !file || count < 0 || (count > 0 && !samples))
         return QL_CALLER_ERROR;
-    uint8_t output[kEncodeOutputBytes];
-    const uint8_t* input = reinterpret_cast<const uint8_t*>(samples);
-    int64_t left = count * 2;
-    while (true) {
-        int32_t consumed = 0;
-        const int32_t give = static_cast<int32_t>(std::min<int64_t>(left, 1 << 20));
-        const int n = mp3EncEncodeFrame(encoder, reinterpret_cast<const int16_t*>(input), give, &consumed,
-            output, kEncodeOutputBytes, 0, 0);
-        if (n < 0)
-            return -1;
-        if (n > 0 && std::fwrite(output, 1, static_cast<size_t>(n), file) != static_cast<size_t>(n))
-            return QL_FILE_IO_ERROR;
-        if (bytes)
-            *bytes += n;
-        input += consumed;
-        left -= consumed;
-        if (count > 0 ? left == 0 : n == 0)
-            return QL_SUCCESS;
-    }
+    std::vector<uint8_t> output;
+    const int code = EncodeToMemory(encoder, count, samples, &output);
+    if (!output.empty() && std::fwrite(output.data(), 1, output.size(), file) != output.size())
+        return QL_FILE_IO_ERROR;
+    if (bytes)
+        *bytes = static_cast<int64_t>(output.size());
+    return code;
 }
 
 int AudioObjectMp3WriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count)
@@ -665,6 +751,9 @@ int AudioObjectMp3Close(AudioObject* stream)
             code = UpdateTag(stream, w, frames, AudioObjectMp3EncoderPadding(w->encoder));
         }
     }
+    const int settled = SettleBlock(stream, w);
+    if (code == QL_SUCCESS)
+        code = settled;
     AudioObjectMp3EncoderFree(w->encoder);
     w->encoder = nullptr;
     w->tagReserved = false;
