@@ -151,6 +151,41 @@ TEST(StreamRead, SeekToLastFrameAndBeyond)
     AudioObjectFree(s);
 }
 
+// ADPCM AU files store fewer bytes than their 16-bit samples take: positions
+// count the samples read, not the bytes the decoder has consumed.
+TEST(StreamRead, PositionOfADecodedStreamCountsItsSamples)
+{
+    TempDir dir;
+    struct {
+        uint32_t encoding;
+        int channels;
+    } cases[] = { { 23, 1 }, { 25, 2 }, { 26, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        std::vector<uint8_t> bytes;
+        testsupport::PutText(bytes, ".snd");
+        for (uint32_t v : { 24u, 300u, c.encoding, 8000u, uint32_t(c.channels) })
+            testsupport::PutBE32(bytes, v);
+        for (int i = 0; i < 300; ++i)
+            bytes.push_back(static_cast<uint8_t>(i * 37));
+        const std::string path = dir.file("adpcm.au");
+        testsupport::WriteFileBytes(path, bytes);
+
+        AudioObject* s = AudioObjectOpenFile(path.c_str());
+        ASSERT_EQ(AudioObjectGetError(s), 0);
+        std::vector<int32_t> out(40);
+        int64_t got = 0;
+        ASSERT_EQ(AudioObjectRead(s, out.data(), 40, &got), 0);
+        ASSERT_EQ(got, 40);
+        EXPECT_EQ(AudioObjectGetPositionFrame(s), 40 / c.channels);
+        ASSERT_EQ(AudioObjectSeekFrame(s, 100), 0);
+        ASSERT_EQ(AudioObjectRead(s, out.data(), 10, &got), 0);
+        EXPECT_EQ(AudioObjectGetPositionFrame(s), 100 + 10 / c.channels);
+        EXPECT_FLOAT_EQ(AudioObjectGetPosition(s), (100.0f + 10 / c.channels) / 8000.0f);
+        AudioObjectFree(s);
+    }
+}
+
 TEST(StreamRead, FollowsAFileThatIsStillGrowing)
 {
     TempDir dir;

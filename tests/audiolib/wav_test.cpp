@@ -146,8 +146,7 @@ TEST(WavWrite, HeaderBytesWhileWritingAndWhenFinished)
 
 TEST(WavWrite, ReadsBackExactlyAndAsAnIndependentReaderSees)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is installed by scripts/install-deps";
     TempDir dir;
     const auto signal = TestSignal(2000);
     for (const auto& c : kCodings) {
@@ -190,8 +189,7 @@ TEST(WavWrite, ReadsBackExactlyAndAsAnIndependentReaderSees)
 // chunk or an odd-sized chunk and its pad byte before the data.
 TEST(WavRead, FilesOfAnIndependentWriter)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is installed by scripts/install-deps";
     TempDir dir;
     struct {
         const char* name;
