@@ -74,6 +74,21 @@ bool SkipChunk(FILE* file, uint64_t bytes)
     return fseeko(file, static_cast<off_t>(bytes), SEEK_CUR) == 0;
 }
 
+// Passes over chunks until one with the given id, whose size it gives; false
+// when the file runs out of chunks first.
+bool FindChunk(FILE* file, const char* want, uint32_t* size)
+{
+    char id[4];
+    for (;;) {
+        if (!NextChunk(file, id, size))
+            return false;
+        if (std::memcmp(id, want, 4) == 0)
+            return true;
+        if (!SkipChunk(file, *size))
+            return false;
+    }
+}
+
 } // namespace
 
 int AudioObjectWavReadHeader(AudioObject* stream)
@@ -91,17 +106,8 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     if (got < 12 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 
-    char id[4];
     uint32_t size = 0;
-    for (;;) {
-        if (!NextChunk(file, id, &size))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-        if (std::memcmp(id, "fmt ", 4) == 0)
-            break;
-        if (!SkipChunk(file, size))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    }
-    if (size < 16)
+    if (!FindChunk(file, "fmt ", &size) || size < 16)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     uint8_t fmt[16];
     if (std::fread(fmt, 1, sizeof fmt, file) != sizeof fmt)
@@ -150,17 +156,8 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     }
     if (tag != kTagMpegLayer3 && AudioObjectCheckHeaderFormat(stream) != QL_SUCCESS)
         return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
-    if (!SkipChunk(file, uint64_t(size) - 16))
+    if (!SkipChunk(file, uint64_t(size) - 16) || !FindChunk(file, "data", &size))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-
-    for (;;) {
-        if (!NextChunk(file, id, &size))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-        if (std::memcmp(id, "data", 4) == 0)
-            break;
-        if (!SkipChunk(file, size))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    }
     stream->position = 0;
     const off_t dataAt = ftello(file);
     AudioObjectNewHandlerState<WavState>(stream).dataSizeAt = dataAt > 4 ? static_cast<uint64_t>(dataAt) - 4 : 0;
