@@ -186,6 +186,32 @@ TEST(StreamRead, PositionOfADecodedStreamCountsItsSamples)
     }
 }
 
+// A sample form the file coders cannot handle is a failure with its code,
+// never an empty read or write that looks like success.
+TEST(StreamRead, PcmCodersRefuseFormsTheyCannotCode)
+{
+    TempDir dir;
+    AudioObjectFormat f {};
+    AudioObjectFormatSet(&f, 8000.0f, 4, QL_STYLE_SIGNED, 1);
+    AudioObject* w = AudioObjectCreateFile(&f, dir.file("four.wav").c_str(), QL_FORMAT_WAV);
+    ASSERT_EQ(AudioObjectGetError(w), 0);
+    const int32_t v[2] = { 1 << 16, 2 << 16 };
+    EXPECT_EQ(AudioObjectPcmWrite(w, v, 2), QL_INTERNAL_ERROR);
+    EXPECT_EQ(AudioObjectGetSamples(w), 0);
+    AudioObjectFree(w);
+
+    const std::string path = dir.file("two.wav");
+    WriteWav(path, Ramp(4));
+    AudioObject* r = AudioObjectOpenFile(path.c_str());
+    ASSERT_EQ(AudioObjectGetError(r), 0);
+    r->format->style = QL_STYLE_ULAW; // two-byte mu-law has no coder
+    int32_t out[4];
+    int64_t got = 7;
+    EXPECT_EQ(AudioObjectRead(r, out, 4, &got), QL_INTERNAL_ERROR);
+    EXPECT_EQ(got, 0);
+    AudioObjectFree(r);
+}
+
 TEST(StreamRead, FollowsAFileThatIsStillGrowing)
 {
     TempDir dir;
