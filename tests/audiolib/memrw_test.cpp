@@ -145,7 +145,14 @@ TEST(MemStream, UnsupportedCodingsAndBadArguments)
     EXPECT_EQ(AudioObjectGetSamples(s), 0);
     AudioObjectFree(s);
 
+    // A count no buffer could hold is refused before any size is worked out from it.
     const AudioObjectFormat mono = Format(2, QL_STYLE_SIGNED, 1);
+    AudioObject* w = AudioObjectNewMemWrite(&mono, nullptr, 0);
+    ASSERT_EQ(AudioObjectMemWriteSamples(w, &v, 1), 0);
+    EXPECT_EQ(AudioObjectMemWriteSamples(w, &v, INT64_MAX), QL_CALLER_ERROR);
+    EXPECT_EQ(AudioObjectGetSamples(w), 1);
+    AudioObjectFree(w);
+
     const AudioObjectFormat noChannels = Format(2, QL_STYLE_SIGNED, -1);
     struct {
         const AudioObjectFormat* format;

@@ -123,8 +123,7 @@ TEST(G711, LargestPositiveInputsKeepTheirSign)
 // the decoded value gives the code back.
 TEST(G711, AllCodesMatchAnIndependentDecoder)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is installed by scripts/install-deps";
     testsupport::TempDir dir;
     std::vector<uint8_t> codes(256);
     for (int i = 0; i < 256; ++i)

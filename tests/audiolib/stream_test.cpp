@@ -151,6 +151,67 @@ TEST(StreamRead, SeekToLastFrameAndBeyond)
     AudioObjectFree(s);
 }
 
+// ADPCM AU files store fewer bytes than their 16-bit samples take: positions
+// count the samples read, not the bytes the decoder has consumed.
+TEST(StreamRead, PositionOfADecodedStreamCountsItsSamples)
+{
+    TempDir dir;
+    struct {
+        uint32_t encoding;
+        int channels;
+    } cases[] = { { 23, 1 }, { 25, 2 }, { 26, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        std::vector<uint8_t> bytes;
+        testsupport::PutText(bytes, ".snd");
+        for (uint32_t v : { 24u, 300u, c.encoding, 8000u, uint32_t(c.channels) })
+            testsupport::PutBE32(bytes, v);
+        for (int i = 0; i < 300; ++i)
+            bytes.push_back(static_cast<uint8_t>(i * 37));
+        const std::string path = dir.file("adpcm.au");
+        testsupport::WriteFileBytes(path, bytes);
+
+        AudioObject* s = AudioObjectOpenFile(path.c_str());
+        ASSERT_EQ(AudioObjectGetError(s), 0);
+        std::vector<int32_t> out(40);
+        int64_t got = 0;
+        ASSERT_EQ(AudioObjectRead(s, out.data(), 40, &got), 0);
+        ASSERT_EQ(got, 40);
+        EXPECT_EQ(AudioObjectGetPositionFrame(s), 40 / c.channels);
+        ASSERT_EQ(AudioObjectSeekFrame(s, 100), 0);
+        ASSERT_EQ(AudioObjectRead(s, out.data(), 10, &got), 0);
+        EXPECT_EQ(AudioObjectGetPositionFrame(s), 100 + 10 / c.channels);
+        EXPECT_FLOAT_EQ(AudioObjectGetPosition(s), (100.0f + 10 / c.channels) / 8000.0f);
+        AudioObjectFree(s);
+    }
+}
+
+// A sample form the file coders cannot handle is a failure with its code,
+// never an empty read or write that looks like success.
+TEST(StreamRead, PcmCodersRefuseFormsTheyCannotCode)
+{
+    TempDir dir;
+    AudioObjectFormat f {};
+    AudioObjectFormatSet(&f, 8000.0f, 4, QL_STYLE_SIGNED, 1);
+    AudioObject* w = AudioObjectCreateFile(&f, dir.file("four.wav").c_str(), QL_FORMAT_WAV);
+    ASSERT_EQ(AudioObjectGetError(w), 0);
+    const int32_t v[2] = { 1 << 16, 2 << 16 };
+    EXPECT_EQ(AudioObjectPcmWrite(w, v, 2), QL_INTERNAL_ERROR);
+    EXPECT_EQ(AudioObjectGetSamples(w), 0);
+    AudioObjectFree(w);
+
+    const std::string path = dir.file("two.wav");
+    WriteWav(path, Ramp(4));
+    AudioObject* r = AudioObjectOpenFile(path.c_str());
+    ASSERT_EQ(AudioObjectGetError(r), 0);
+    r->format->style = QL_STYLE_ULAW; // two-byte mu-law has no coder
+    int32_t out[4];
+    int64_t got = 7;
+    EXPECT_EQ(AudioObjectRead(r, out, 4, &got), QL_INTERNAL_ERROR);
+    EXPECT_EQ(got, 0);
+    AudioObjectFree(r);
+}
+
 TEST(StreamRead, FollowsAFileThatIsStillGrowing)
 {
     TempDir dir;

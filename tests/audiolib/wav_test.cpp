@@ -146,8 +146,7 @@ TEST(WavWrite, HeaderBytesWhileWritingAndWhenFinished)
 
 TEST(WavWrite, ReadsBackExactlyAndAsAnIndependentReaderSees)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is installed by scripts/install-deps";
     TempDir dir;
     const auto signal = TestSignal(2000);
     for (const auto& c : kCodings) {
@@ -190,8 +189,7 @@ TEST(WavWrite, ReadsBackExactlyAndAsAnIndependentReaderSees)
 // chunk or an odd-sized chunk and its pad byte before the data.
 TEST(WavRead, FilesOfAnIndependentWriter)
 {
-    if (!testsupport::HaveTool("sox"))
-        GTEST_SKIP() << "sox is not installed";
+    ASSERT_TRUE(testsupport::HaveTool("sox")) << "sox is installed by scripts/install-deps";
     TempDir dir;
     struct {
         const char* name;
@@ -398,6 +396,78 @@ TEST(WavWrite, UpdateContinuesAFileAndFinishesItsSizes)
 
     EXPECT_EQ(Head(path), ExpectedHeader(kCodings[2], 2, 8000.0f, 12));
     EXPECT_EQ(ReadAll(path), (std::vector<int32_t> { 1 << 16, 2 << 16, 3 << 16, 4 << 16, 5 << 16, 6 << 16 }));
+}
+
+// Continuing a file of another writer keeps its header as it was but for the
+// two sizes; continuing a file whose writing stopped goes on after its last
+// sample on disk, not where its placeholder size points.
+TEST(WavWrite, UpdateKeepsTheFilesOwnHeaderAndContinuesAtItsEnd)
+{
+    TempDir dir;
+    const std::vector<uint8_t> stored = { 0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00, 0x05, 0x00, 0x06, 0x00 };
+    const std::vector<int32_t> more = { 7 << 16, 8 << 16, 9 << 16, 10 << 16, 11 << 16, 12 << 16 };
+
+    // A longer "fmt " and a LIST chunk before the data.
+    std::vector<uint8_t> listed = Header(1, 2, 8000, 16, 18, 12);
+    listed.resize(listed.size() - 8);
+    PutText(listed, "LIST");
+    PutLE32(listed, 8);
+    PutText(listed, "INFOabcd");
+    PutText(listed, "data");
+    PutLE32(listed, 12);
+    // The standard 24-bit header: 3 bytes a sample and block align 6.
+    std::vector<uint8_t> standard24 = Header(1, 2, 8000, 24, 16, 12);
+    standard24[32] = 6;
+    // Unfinished: the placeholder size, and half a sample at the end.
+    std::vector<uint8_t> unfinished = Header(1, 2, 8000, 16, 16, 0x7fffffdb);
+
+    struct {
+        const char* name;
+        std::vector<uint8_t> header;
+        int bytes;
+        std::vector<uint8_t> tail; // bytes on disk after the whole samples
+    } cases[] = {
+        { "LIST chunk", listed, 2, {} },
+        { "standard 24-bit", standard24, 3, {} },
+        { "unfinished", unfinished, 2, { 0x77 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> file = c.header;
+        file.insert(file.end(), stored.begin(), stored.end());
+        file.insert(file.end(), c.tail.begin(), c.tail.end());
+        const std::string path = dir.file("continued.wav");
+        testsupport::WriteFileBytes(path, file);
+        const int64_t storedSamples = static_cast<int64_t>(stored.size()) / c.bytes;
+
+        AudioObject* u = AudioObjectOpenUpdate(path.c_str());
+        ASSERT_NE(u, nullptr);
+        ASSERT_EQ(AudioObjectGetError(u), 0);
+        EXPECT_EQ(AudioObjectGetSamples(u), storedSamples);
+        ASSERT_EQ(AudioObjectSeekFrame(u, AudioObjectGetFrames(u)), 0);
+        ASSERT_EQ(Write(u, more), 0);
+        AudioObjectFree(u);
+
+        const uint32_t dataBytes = static_cast<uint32_t>(stored.size() + more.size() * c.bytes);
+        std::vector<uint8_t> expectHead(c.header.begin(), c.header.begin() + 4);
+        PutLE32(expectHead, static_cast<uint32_t>(c.header.size() - 8 + dataBytes));
+        expectHead.insert(expectHead.end(), c.header.begin() + 8, c.header.end() - 4);
+        PutLE32(expectHead, dataBytes);
+        const auto bytes = testsupport::ReadFileBytes(path);
+        EXPECT_EQ(bytes.size(), c.header.size() + dataBytes);
+        EXPECT_EQ(Head(path, c.header.size()), expectHead);
+
+        int code = -1;
+        AudioObjectFormat format {};
+        const auto samples = ReadAll(path, &code, &format);
+        EXPECT_EQ(code, 0);
+        ASSERT_EQ(samples.size(), static_cast<size_t>(storedSamples) + more.size());
+        if (c.bytes == 2) {
+            EXPECT_EQ(samples[0], 1 << 16);
+        }
+        EXPECT_EQ(std::vector<int32_t>(samples.end() - 6, samples.end()), more);
+        EXPECT_EQ(SoxRead({ path }, dir.file("out.s32")), samples);
+    }
 }
 
 TEST(WavWrite, DataBeyondWhatTheHeaderCanStateIsRefused)

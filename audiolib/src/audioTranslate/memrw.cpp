@@ -171,7 +171,8 @@ int AudioObjectMemWriteSamples(AudioObject* stream, const int32_t* buffer, int64
 {
     if (!stream)
         return QL_NULL_POINTER;
-    if (!stream->format || count < 0 || (count > 0 && !buffer))
+    // A count beyond any buffer is refused before sizes are worked out from it.
+    if (!stream->format || count < 0 || count > kMaxBufferBytes || (count > 0 && !buffer))
         return AudioObjectSetError(stream, QL_CALLER_ERROR);
     const int bps = stream->format->bytesPerSample;
     const PcmCoding coding = AudioObjectMemCoding(bps, stream->format->style);

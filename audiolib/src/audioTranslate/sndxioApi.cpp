@@ -563,7 +563,12 @@ int64_t AudioObjectGetPositionFrame(AudioObject* stream)
         AudioObjectSetError(stream, QL_FAILURE);
         return 0;
     }
-    if (stream->actualCode == QL_FORMAT_MP3)
+    // A stream being read stands where its reader stands: the file offset of a
+    // decoded stream (MP3, ADPCM) does not count its samples, and for plain
+    // samples the two always agree. A stream being written stands where its
+    // file stands (finishing the header moves it).
+    if (stream->actualCode == QL_FORMAT_MP3 || stream->kind == QL_KIND_FILE_READ
+        || stream->kind == QL_KIND_RAW_READ)
         return stream->position / channels;
     int64_t bytePosition = -1;
     if (IsMemKind(stream->kind) && bps > 0)

@@ -38,6 +38,8 @@ struct AudioObject {
     bool started;                     // capture started
     AudioObject* pendingBlock;        // capture: collected samples not yet handed out
     AudioObjectProgressCallback progress;
+    // The next two are set on one thread and polled on another: every access
+    // while a copy may run goes through std::atomic_ref.
     int32_t cancel;                   // polled by copy, convert and append loops
     int32_t copyFinished;             // 0 while a copy into this stream runs
     AudioObjectMp3Decoder* mp3Decoder;  // owned

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sndxioInternal.h"
+#include "formatHandlers.h"
 
 namespace {
 
@@ -20,6 +20,21 @@ constexpr uint32_t kPlaceholderDataBytes = 0x7fffffdb;
 // Bytes of the RIFF chunk that precede the samples, counted in its size field.
 constexpr uint64_t kRiffOverhead = 36;
 constexpr uint64_t kMaxDataBytes = 0xffffffffu - kRiffOverhead;
+
+// Kept in the stream's handler-state area.
+struct WavState {
+    // Where the size field of the "data" chunk of a header read from the file
+    // stands; 0 for a header this handler wrote.
+    uint64_t dataSizeAt;
+};
+
+// Bytes of the RIFF chunk before the samples: 36 for the header this handler
+// writes, more for a file read with other chunks or a longer "fmt " chunk.
+uint64_t RiffOverhead(AudioObject* stream)
+{
+    const uint64_t at = AudioObjectHandlerState<WavState>(stream).dataSizeAt;
+    return at ? at + 4 - 8 : kRiffOverhead;
+}
 
 uint32_t LE32(const uint8_t* b)
 {
@@ -59,6 +74,21 @@ bool SkipChunk(FILE* file, uint64_t bytes)
     return fseeko(file, static_cast<off_t>(bytes), SEEK_CUR) == 0;
 }
 
+// Passes over chunks until one with the given id, whose size it gives; false
+// when the file runs out of chunks first.
+bool FindChunk(FILE* file, const char* want, uint32_t* size)
+{
+    char id[4];
+    for (;;) {
+        if (!NextChunk(file, id, size))
+            return false;
+        if (std::memcmp(id, want, 4) == 0)
+            return true;
+        if (!SkipChunk(file, *size))
+            return false;
+    }
+}
+
 } // namespace
 
 int AudioObjectWavReadHeader(AudioObject* stream)
@@ -76,17 +106,8 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     if (got < 12 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 
-    char id[4];
     uint32_t size = 0;
-    for (;;) {
-        if (!NextChunk(file, id, &size))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-        if (std::memcmp(id, "fmt ", 4) == 0)
-            break;
-        if (!SkipChunk(file, size))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    }
-    if (size < 16)
+    if (!FindChunk(file, "fmt ", &size) || size < 16)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     uint8_t fmt[16];
     if (std::fread(fmt, 1, sizeof fmt, file) != sizeof fmt)
@@ -135,24 +156,27 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     }
     if (tag != kTagMpegLayer3 && AudioObjectCheckHeaderFormat(stream) != QL_SUCCESS)
         return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
-    if (!SkipChunk(file, uint64_t(size) - 16))
+    if (!SkipChunk(file, uint64_t(size) - 16) || !FindChunk(file, "data", &size))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-
-    for (;;) {
-        if (!NextChunk(file, id, &size))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-        if (std::memcmp(id, "data", 4) == 0)
-            break;
-        if (!SkipChunk(file, size))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    }
     stream->position = 0;
+    const off_t dataAt = ftello(file);
+    AudioObjectNewHandlerState<WavState>(stream).dataSizeAt = dataAt > 4 ? static_cast<uint64_t>(dataAt) - 4 : 0;
     if (tag == kTagMpegLayer3) {
         stream->requestedCode = QL_FORMAT_MP3;
         return AudioObjectSelectHandler(stream);
     }
     stream->actualCode = QL_FORMAT_WAV;
-    stream->totalSamples = size / format->bytesPerSample;
+    int64_t dataBytes = size;
+    if (stream->kind == QL_KIND_FILE_WRITE) {
+        // Opened to be continued: the samples go on after the last one on
+        // disk, also when the header still holds the placeholder of a file
+        // whose writing stopped, or promises more than the file holds.
+        const int64_t fileSize = AudioObjectFileSize(stream);
+        if (fileSize < 0 || dataAt < 0)
+            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+        dataBytes = std::min<int64_t>(dataBytes, std::max<int64_t>(0, fileSize - dataAt));
+    }
+    stream->totalSamples = dataBytes / format->bytesPerSample;
     return AudioObjectSetError(stream, QL_SUCCESS);
 }
 
@@ -209,6 +233,7 @@ int AudioObjectWavOpenWrite(AudioObject* stream)
     if (!stream)
         return QL_NULL_POINTER;
     stream->totalSamples = 0;
+    AudioObjectNewHandlerState<WavState>(stream);
     const int code = AudioObjectWavWriteHeader(stream, kPlaceholderDataBytes);
     if (code == QL_SUCCESS)
         stream->dataOffset = 44;
@@ -223,7 +248,8 @@ int AudioObjectWavWriteSamples(AudioObject* stream, const int32_t* buffer, int64
     const int64_t bytesPerSample = stream->format->bytesPerSample;
     if (count > 0 && bytesPerSample > 0) {
         const int64_t end = std::max(stream->totalSamples, stream->position + count);
-        if (static_cast<uint64_t>(end) * static_cast<uint64_t>(bytesPerSample) > kMaxDataBytes)
+        if (static_cast<uint64_t>(end) * static_cast<uint64_t>(bytesPerSample)
+            > 0xffffffffu - RiffOverhead(stream))
             return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     }
     return AudioObjectPcmWrite(stream, buffer, count);
@@ -233,13 +259,28 @@ int AudioObjectWavClose(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format)
         return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
-    if (fseeko(stream->file, 0, SEEK_SET) != 0)
-        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const uint64_t dataBytes
         = static_cast<uint64_t>(stream->format->bytesPerSample) * static_cast<uint64_t>(stream->totalSamples);
-    const int code = AudioObjectWavWriteHeader(stream, dataBytes);
-    if (code != QL_SUCCESS)
-        return code;
+    const uint64_t dataSizeAt = AudioObjectHandlerState<WavState>(stream).dataSizeAt;
+    if (dataSizeAt == 0) {
+        if (fseeko(stream->file, 0, SEEK_SET) != 0)
+            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+        const int code = AudioObjectWavWriteHeader(stream, dataBytes);
+        if (code != QL_SUCCESS)
+            return code;
+    } else {
+        // A file that was continued keeps its own header (its chunks, its
+        // "fmt "): only the two sizes change, where they stand.
+        const uint64_t riffBytes = dataBytes + RiffOverhead(stream);
+        if (riffBytes > 0xffffffffu)
+            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+        if (fseeko(stream->file, 4, SEEK_SET) != 0
+            || AudioObjectWriteLE32(stream, static_cast<uint32_t>(riffBytes)) != QL_SUCCESS
+            || fseeko(stream->file, static_cast<off_t>(dataSizeAt), SEEK_SET) != 0
+            || AudioObjectWriteLE32(stream, static_cast<uint32_t>(dataBytes)) != QL_SUCCESS)
+            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+        AudioObjectSetError(stream, QL_SUCCESS);
+    }
     // What was written so far reaches the system now, not when the file closes.
     if (std::fflush(stream->file) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
