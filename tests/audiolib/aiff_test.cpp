@@ -108,6 +108,34 @@ TEST(AiffWrite, UnfinishedFileCarriesThePlaceholderAndReadsToItsEnd)
     AudioObjectFree(s);
 }
 
+TEST(AiffUpdate, AnUnfinishedFileIsContinuedAfterItsLastSampleOnDisk)
+{
+    TempDir dir;
+    const std::string path = dir.file("interrupted.aiff");
+    AudioObjectFormat f = Format(8000.0f, 2, QL_STYLE_SIGNED, 2);
+    AudioObject* s = AudioObjectCreateFile(&f, path.c_str(), QL_FORMAT_AIFF);
+    ASSERT_EQ(AudioObjectGetError(s), 0);
+    const auto first = KnownSamples(600, 16);
+    ASSERT_EQ(s->handler->writeSamples(s, first.data(), 600), 0);
+    s->opened = false; // the writer stopped before finishing the header
+    AudioObjectFree(s);
+
+    AudioObject* u = AudioObjectOpenUpdate(path.c_str());
+    ASSERT_NE(u, nullptr);
+    ASSERT_EQ(AudioObjectGetError(u), 0);
+    EXPECT_EQ(AudioObjectGetFrames(u), 300);
+    ASSERT_EQ(AudioObjectSeekFrame(u, AudioObjectGetFrames(u)), 0);
+    const auto more = KnownSamples(200, 16);
+    int64_t written = 0;
+    ASSERT_EQ(AudioObjectWrite(u, more.data(), 200, &written), 0);
+    AudioObjectFree(u);
+
+    EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 54u + 800u * 2u);
+    auto expected = first;
+    expected.insert(expected.end(), more.begin(), more.end());
+    EXPECT_EQ(ReadFile(path), expected);
+}
+
 TEST(AiffExtended, RatesRoundTripAndLimitsHold)
 {
     for (double rate :

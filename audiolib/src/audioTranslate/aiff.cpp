@@ -3,6 +3,7 @@
 // and the 80-bit extended numbers that hold the sample rate.
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -251,7 +252,14 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
     }
 
     stream->actualCode = aifc ? QL_FORMAT_AIFC : QL_FORMAT_AIFF;
-    stream->totalSamples = static_cast<int64_t>(found.soundBytes - offset) / format->bytesPerSample;
+    int64_t dataBytes = static_cast<int64_t>(found.soundBytes - offset);
+    if (stream->kind == QL_KIND_FILE_WRITE) {
+        // Opened to be continued: the samples go on after the last one on
+        // disk, also when the header still holds the placeholder of a file
+        // whose writing stopped, or promises more than the file holds.
+        dataBytes = std::min<int64_t>(dataBytes, std::max<int64_t>(0, fileSize - samplesAt));
+    }
+    stream->totalSamples = dataBytes / format->bytesPerSample;
     stream->byteSwap = 1;
     // Appending to a file opened for update rewrites the 54-byte header: only
     // a file laid out as this handler writes it keeps its meaning then.
