@@ -85,7 +85,8 @@ int AudioObjectAgcBuf(AudioObject* in, AudioObject* out, float levelTime, float 
 // Limits an interleaved block of count 24-bit samples in place. The first
 // frames of the block are room for the held-back tails (limiters[0].tailLength
 // frames), which are copied in; a new trailing run is moved into the tails.
-// Returns the number of samples at the start of the block that are final.
+// Returns the number of samples at the start of the block that are final;
+// a block without room for the held-back frames is left alone (0).
 // With null samples every tail is flushed in place (AudioObjectPeakLimiterFlush)
 // and the number of flushed frames is returned.
 int64_t AudioObjectPeakLimiter(
