@@ -142,20 +142,34 @@ double WindowTap(int32_t i, int32_t h, double c)
     return w;
 }
 
-// One sample into running mean, mean square and variance over a window of
-// samples (the count saturates at the window).
-void UpdateStatistics(
-    double x, double& mean, double& meanSquare, double& variance, double& count, double window)
+// Starts the statistics of a signal over a window of samples.
+void StartStatistics(AudioObjectRunningStatistics& st, double mean, double variance, double window)
 {
-    const double n = std::max(std::min(count, window), 2.0);
+    st.mean = mean;
+    st.variance = variance;
+    st.meanSquare = variance + mean * mean;
+    st.count = 2.0;
+    st.window = window;
+    const double full = std::max(window, 2.0);
+    st.overFull = 1.0 / full;
+    st.overFullLess = 1.0 / (full - 1.0);
+}
+
+// One sample into the running statistics (the count saturates at the
+// window). Once it has, the two divisions are the stored reciprocals.
+inline void UpdateStatistics(double x, AudioObjectRunningStatistics& st)
+{
+    const bool full = st.count >= st.window;
+    const double n = std::max(std::min(st.count, st.window), 2.0);
     const double g = n - 1.0;
-    const double overN = 1.0 / n, overG = 1.0 / g;
-    const double newMean = (g * overN) * mean + x * overN;
-    variance
-        = x * x * overG + meanSquare - (x * overG + mean) * 2.0 * newMean + newMean * newMean * n * overG;
-    meanSquare = meanSquare * g * overN + x * x * overN;
-    mean = newMean;
-    count = n + 1.0;
+    const double overN = full ? st.overFull : 1.0 / n;
+    const double overG = full ? st.overFullLess : 1.0 / g;
+    const double newMean = (g * overN) * st.mean + x * overN;
+    st.variance = x * x * overG + st.meanSquare - (x * overG + st.mean) * 2.0 * newMean
+        + newMean * newMean * n * overG;
+    st.meanSquare = st.meanSquare * g * overN + x * x * overN;
+    st.mean = newMean;
+    st.count = n + 1.0;
 }
 
 double WrapPhase(double p)
@@ -295,9 +309,9 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
         slot = 0.0;
         if (++at == ringLength)
             at = 0;
-        UpdateStatistics(y, s->outMean, s->outMeanSquare, s->outVariance, s->outCount, s->outWindow);
-        if (s->inVariance > 0.0 && s->outVariance > 0.0) {
-            const double d = std::sqrt(s->inVariance / s->outVariance);
+        UpdateStatistics(y, s->outputLevel);
+        if (s->inputLevel.variance > 0.0 && s->outputLevel.variance > 0.0) {
+            const double d = std::sqrt(s->inputLevel.variance / s->outputLevel.variance);
             if (d >= 0.2 && d <= 5.0) {
                 s->outputGain = (s->outputGain + d) / 2.0;
                 y *= s->outputGain;
@@ -393,15 +407,9 @@ int AudioObjectPitchTimeBufInit(
     for (int32_t i = -h; i <= h; ++i)
         s->synthesisWindow[i + h] = WindowTap(i, h, s->synthesisHop) / factor;
 
-    s->inVariance = 0.07;
-    s->outVariance = 0.05;
-    s->inMean = s->outMean = 0.02;
-    s->inMeanSquare = s->inVariance + s->inMean * s->inMean;
-    s->outMeanSquare = s->outVariance + s->outMean * s->outMean;
-    s->inCount = s->outCount = 2.0;
+    StartStatistics(s->inputLevel, 0.02, 0.07, std::trunc(7.0 * rate));
+    StartStatistics(s->outputLevel, 0.02, 0.05, std::trunc(7.0 * rate * s->time / s->pitch));
     s->outputGain = 1.1;
-    s->inWindow = std::trunc(7.0 * rate);
-    s->outWindow = std::trunc(7.0 * rate * s->time / s->pitch);
 
     s->inputTime = -hopIn * ((q / 2) / hopIn);
     s->outputTime = static_cast<int64_t>(s->inputTime * s->time / s->pitch);
@@ -465,7 +473,7 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
             s->inputRing[at] = x;
             if (++at == ringLength)
                 at = 0;
-            UpdateStatistics(x, s->inMean, s->inMeanSquare, s->inVariance, s->inCount, s->inWindow);
+            UpdateStatistics(x, s->inputLevel);
             ++s->inputCount;
             if (--s->needed > 0)
                 continue;
