@@ -38,11 +38,30 @@ double* NewArray(int64_t count)
         AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(double), __FILE__, __LINE__));
 }
 
-// atan2 and sincos for the per-bin phase work, to about 1e-14, written
+// atan2 and sincos for the per-bin phase work, to about 2e-16, written
 // without branches so that the bin loops vectorise: the scaler spends most of
 // its time there, and the library routines' care for huge arguments is wasted
-// on phases within -pi..pi.
+// on phases within -pi..pi. The polynomials are near-minimax (Chebyshev) fits
+// in the square of the reduced argument, highest power first.
 constexpr double kRoundMagic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+
+// atan(t) / t for t^2 up to tan^2(pi/8).
+constexpr double kAtanPoly[] = { 0.021135373141481298, -0.043480522143927045, 0.05688349226350804,
+    -0.06640233930341849, 0.07689953496296778, -0.09090773074807698, 0.11111106180455914,
+    -0.14285714180976467, 0.1999999999885511, -0.3333333333332844, 1.0 };
+// sin(r) / r and cos(r) for r^2 up to (pi/4)^2.
+constexpr double kSinPoly[] = { 1.5894573136298841e-10, -2.5050714198795763e-08, 2.755731335888172e-06,
+    -0.0001984126982859984, 0.008333333333320297, -0.16666666666666616, 1.0 };
+constexpr double kCosPoly[] = { 2.06302094218755e-09, -2.7555229727213816e-07, 2.480157851231878e-05,
+    -0.0013888888869903067, 0.041666666666471334, -0.49999999999999245, 1.0 };
+
+template <size_t N> inline double Horner(const double (&c)[N], double u)
+{
+    double acc = c[0];
+    for (size_t i = 1; i < N; ++i)
+        acc = acc * u + c[i];
+    return acc;
+}
 
 inline double RoundToInteger(double x)
 {
@@ -58,27 +77,7 @@ inline double Atan2(double y, double x)
     const double num = upper ? mn - mx : mn;
     const double den = upper ? mn + mx : (mx == 0.0 ? 1.0 : mx);
     const double t = num / den;
-    const double t2 = t * t;
-    // Two interleaved Horner chains (even and odd terms of the series) halve
-    // the latency.
-    const double t4 = t2 * t2;
-    const double even = 1.0
-        + t4
-            * (1.0 / 5
-                + t4
-                    * (1.0 / 9
-                        + t4
-                            * (1.0 / 13
-                                + t4 * (1.0 / 17 + t4 * (1.0 / 21 + t4 * (1.0 / 25 + t4 * (1.0 / 29)))))));
-    const double odd = 1.0 / 3
-        + t4
-            * (1.0 / 7
-                + t4
-                    * (1.0 / 11
-                        + t4
-                            * (1.0 / 15
-                                + t4 * (1.0 / 19 + t4 * (1.0 / 23 + t4 * (1.0 / 27 + t4 * (1.0 / 31)))))));
-    double a = t * (even - t2 * odd) + (upper ? kPi / 4 : 0.0);
+    double a = t * Horner(kAtanPoly, t * t) + (upper ? kPi / 4 : 0.0);
     a = ay > ax ? kPi / 2 - a : a;
     a = x < 0.0 ? kPi - a : a;
     return y < 0.0 ? -a : a;
@@ -89,37 +88,8 @@ inline void SinCos(double theta, double* sine, double* cosine)
     const double quarter = RoundToInteger(theta * (2.0 / kPi));
     const double r = theta - quarter * (kPi / 2) - quarter * 6.123233995736766e-17; // pi/2 in two parts
     const double r2 = r * r;
-    const double s = r
-        * (1.0
-            + r2
-                * (-1.0 / 6
-                    + r2
-                        * (1.0 / 120
-                            + r2
-                                * (-1.0 / 5040
-                                    + r2
-                                        * (1.0 / 362880
-                                            + r2
-                                                * (-1.0 / 39916800
-                                                    + r2
-                                                        * (1.0 / 6227020800.0
-                                                            + r2 * (-1.0 / 1307674368000.0))))))));
-    const double c = 1.0
-        + r2
-            * (-0.5
-                + r2
-                    * (1.0 / 24
-                        + r2
-                            * (-1.0 / 720
-                                + r2
-                                    * (1.0 / 40320
-                                        + r2
-                                            * (-1.0 / 3628800
-                                                + r2
-                                                    * (1.0 / 479001600
-                                                        + r2
-                                                            * (-1.0 / 87178291200.0
-                                                                + r2 * (1.0 / 20922789888000.0))))))));
+    const double s = r * Horner(kSinPoly, r2);
+    const double c = Horner(kCosPoly, r2);
     // quarter is -2 .. 2 for phases within -pi..pi.
     const bool odd = std::fabs(quarter) == 1.0;
     const double sw = odd ? c : s, cw = odd ? s : c;
