@@ -63,6 +63,20 @@ template <size_t N> inline double Horner(const double (&c)[N], double u)
     return acc;
 }
 
+// The same value from two interleaved chains in u^2 (the terms of even and of
+// odd index from the end), which halves the latency of a long polynomial.
+template <size_t N> inline double HornerSplit(const double (&c)[N], double u)
+{
+    const double v = u * u;
+    // c[N-1] is the constant term; the chains take every other coefficient.
+    double even = c[(N - 1) % 2], odd = c[1 - (N - 1) % 2];
+    for (size_t i = 2 + (N - 1) % 2; i < N; i += 2)
+        even = even * v + c[i];
+    for (size_t i = 3 - (N - 1) % 2; i < N; i += 2)
+        odd = odd * v + c[i];
+    return even + u * odd;
+}
+
 inline double RoundToInteger(double x)
 {
     return (x + kRoundMagic) - kRoundMagic;
@@ -77,7 +91,7 @@ inline double Atan2(double y, double x)
     const double num = upper ? mn - mx : mn;
     const double den = upper ? mn + mx : (mx == 0.0 ? 1.0 : mx);
     const double t = num / den;
-    double a = t * Horner(kAtanPoly, t * t) + (upper ? kPi / 4 : 0.0);
+    double a = t * HornerSplit(kAtanPoly, t * t) + (upper ? kPi / 4 : 0.0);
     a = ay > ax ? kPi / 2 - a : a;
     a = x < 0.0 ? kPi - a : a;
     return y < 0.0 ? -a : a;
@@ -142,7 +156,7 @@ inline void UpdateStatistics(double x, AudioObjectRunningStatistics& st)
     st.count = n + 1.0;
 }
 
-double WrapPhase(double p)
+inline double WrapPhase(double p)
 {
     return p - 2.0 * kPi * RoundToInteger(p * (0.5 / kPi));
 }
@@ -173,6 +187,33 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
     }
     AudioObjectHfftForward(work, s->analysisPlan);
     s->inputTime += s->hopIn;
+}
+
+// The inner bins 1..last in passes that vectorise: magnitude and phase; the
+// phase advance since the last frame, which gives the bin's true frequency,
+// and its accumulation over the output hop (the bin frequency itself comes
+// from the time reference); the resynthesised values. A second copy for
+// processors with 256-bit vectors is chosen at run time; it does the same
+// operations on each bin, so the results are the same.
+__attribute__((target_clones("avx2", "default"))) void InnerBins(const double* __restrict a, int32_t n,
+    int32_t sn, int32_t last, double stretch, double scale, double* __restrict mag, double* __restrict prev,
+    double* __restrict acc, double* __restrict syn)
+{
+    for (int32_t k = 1; k <= last; ++k) {
+        const double re = a[k], im = a[n - k];
+        mag[k] = std::sqrt(re * re + im * im);
+        const double p = Atan2(im, re);
+        const double advance = mag[k] != 0.0 ? WrapPhase(p - prev[k]) : 0.0;
+        prev[k] = mag[k] != 0.0 ? p : prev[k];
+        acc[k] = WrapPhase(acc[k] + advance * stretch);
+    }
+    for (int32_t k = 1; k <= last; ++k) {
+        double sine, cosine;
+        SinCos(acc[k], &sine, &cosine);
+        const double m = mag[k] * scale;
+        syn[k] = m * cosine;
+        syn[sn - k] = m * sine;
+    }
 }
 
 void SynthesiseFrame(AudioObjectPitchTimeState* s)
@@ -209,26 +250,7 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
         if (bins == 0)
             break;
     }
-    // The inner bins in passes that vectorise: magnitude and phase; the phase
-    // advance since the last frame, which gives the bin's true frequency, and
-    // its accumulation over the output hop (the bin frequency itself comes from
-    // the time reference); the resynthesised values.
-    const int32_t last = bins - 1;
-    for (int32_t k = 1; k <= last; ++k) {
-        const double re = a[k], im = a[n - k];
-        mag[k] = std::sqrt(re * re + im * im);
-        const double p = Atan2(im, re);
-        const double advance = mag[k] != 0.0 ? WrapPhase(p - prev[k]) : 0.0;
-        prev[k] = mag[k] != 0.0 ? p : prev[k];
-        acc[k] = WrapPhase(acc[k] + advance * stretch);
-    }
-    for (int32_t k = 1; k <= last; ++k) {
-        double sine, cosine;
-        SinCos(acc[k], &sine, &cosine);
-        const double m = mag[k] * scale;
-        syn[k] = m * cosine;
-        syn[sn - k] = m * sine;
-    }
+    InnerBins(a, n, sn, bins - 1, stretch, scale, mag, prev, acc, syn);
     AudioObjectHfftInverse(syn, s->synthesisPlan);
 
     const int32_t g = s->synthesisSize;
