@@ -37,9 +37,9 @@ int32_t FirstQuarterSpan(int32_t m)
 // imaginary parts i) become one of 4L. The blocks never overlap, which the
 // restrict qualifiers tell the compiler so that it handles two k at a time.
 template <bool Inverse>
-void Radix4Group(double* __restrict r0, double* __restrict i0, double* __restrict r1, double* __restrict i1,
-    double* __restrict r2, double* __restrict i2, double* __restrict r3, double* __restrict i3,
-    const double* __restrict w, int32_t L)
+[[gnu::always_inline]] inline void Radix4Group(double* __restrict r0, double* __restrict i0,
+    double* __restrict r1, double* __restrict i1, double* __restrict r2, double* __restrict i2,
+    double* __restrict r3, double* __restrict i3, const double* __restrict w, int32_t L)
 {
     const double* w1r = w;
     const double* w1i = w + L;
@@ -77,7 +77,8 @@ void Radix4Group(double* __restrict r0, double* __restrict i0, double* __restric
 // re, imaginary parts in im; the result comes out in natural order. Inverse
 // runs the unscaled backward transform.
 template <bool Inverse>
-void ComplexPass(double* __restrict re, double* __restrict im, const AudioObjectHfft* plan)
+[[gnu::always_inline]] inline void ComplexSteps(
+    double* __restrict re, double* __restrict im, const AudioObjectHfft* plan)
 {
     const int32_t m = plan->n / 2;
     if (m < 2)
@@ -117,6 +118,17 @@ void ComplexPass(double* __restrict re, double* __restrict im, const AudioObject
         }
         w += 6 * L;
     }
+}
+
+// A second copy for processors with 256-bit vectors is chosen at run time; it
+// does the same operations on each point, so the results are the same.
+__attribute__((target_clones("avx2", "default"))) void ComplexPass(
+    double* __restrict re, double* __restrict im, const AudioObjectHfft* plan, bool inverse)
+{
+    if (inverse)
+        ComplexSteps<true>(re, im, plan);
+    else
+        ComplexSteps<false>(re, im, plan);
 }
 
 } // namespace
@@ -189,7 +201,7 @@ void AudioObjectHfftForward(double* data, AudioObjectHfft* plan)
         re[i] = data[2 * j];
         im[i] = data[2 * j + 1];
     }
-    ComplexPass<false>(re, im, plan);
+    ComplexPass(re, im, plan, false);
     // z = e + i o, with e and o the transforms of the even and odd samples:
     // X[k] = E[k] + W^k O[k], W = exp(-2 pi i / n).
     data[0] = re[0] + im[0];
@@ -241,7 +253,7 @@ void AudioObjectHfftInverse(double* data, AudioObjectHfft* plan)
             im[br[j]] = (-ei + orr) * scale;
         }
     }
-    ComplexPass<true>(re, im, plan);
+    ComplexPass(re, im, plan, true);
     for (int32_t i = 0; i < m; ++i) {
         data[2 * i] = re[i];
         data[2 * i + 1] = im[i];
