@@ -167,20 +167,29 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
     const int32_t q = s->analysisLength;
     const int32_t h = (q - 1) / 2;
     const int64_t ringLength = 4 * static_cast<int64_t>(q);
-    double* work = s->fftWork;
-    std::fill(work, work + n, 0.0);
+    double* __restrict work = s->fftWork;
     // Fold the q windowed samples around the centre into n points, the sample
     // at time t going to index t mod n, so that phases refer to absolute time.
+    // The first n taps meet every point once and set it; a window shorter
+    // than n leaves the rest at 0.
+    if (q < n)
+        std::fill(work, work + n, 0.0);
     int64_t iw = Mod(s->inputTime - h, n);
     int64_t ir = Mod(s->inputTime - h, ringLength);
     for (int32_t j = 0; j < q;) {
-        // Stretches where neither index wraps.
-        const int64_t run = std::min({ static_cast<int64_t>(q - j), n - iw, ringLength - ir });
-        double* w = work + iw;
-        const double* in = s->inputRing + ir;
-        const double* win = s->analysisWindow + j;
-        for (int64_t k = 0; k < run; ++k)
-            w[k] += in[k] * win[k];
+        // Stretches where neither index wraps nor the first n taps end.
+        const int64_t first = j < n ? n - j : q - j;
+        const int64_t run = std::min({ static_cast<int64_t>(q - j), n - iw, ringLength - ir, first });
+        double* __restrict w = work + iw;
+        const double* __restrict in = s->inputRing + ir;
+        const double* __restrict win = s->analysisWindow + j;
+        if (j < n && q >= n) {
+            for (int64_t k = 0; k < run; ++k)
+                w[k] = in[k] * win[k];
+        } else {
+            for (int64_t k = 0; k < run; ++k)
+                w[k] += in[k] * win[k];
+        }
         j += static_cast<int32_t>(run);
         iw = (iw + run) % n;
         ir = (ir + run) % ringLength;
@@ -223,7 +232,10 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
     const int32_t bins = std::min(n / 2, sn / 2);
     const double* a = s->fftWork;
     double* syn = s->synthesisWork;
-    std::fill(syn, syn + sn, 0.0);
+    // Every value is set below when the two sizes agree; otherwise the bins
+    // above the smaller half are 0.
+    if (bins != sn / 2)
+        std::fill(syn, syn + sn, 0.0);
     const double stretch = static_cast<double>(s->hopOut) / s->hopIn;
     const double scale = s->pitch != 1.0 ? 1.0 / s->pitch : 1.0;
     // Bins 0 and n/2 have no imaginary part and no deviation: they stay real,
@@ -293,27 +305,36 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     const int64_t complete = s->outputTime - (s->synthesisLength - 1) / 2;
     const int64_t allowed = Round(s->time / s->pitch * static_cast<double>(s->inputCount));
     int64_t count = 0;
+    // The running values live in locals while the loop runs: the stores into
+    // the ring could otherwise alias them and force a round trip through
+    // memory for every sample.
+    const int64_t limit = std::min(
+        { complete - s->outputNext, allowed - s->outputCount, s->endPosition - s->outputNext, bufLength });
+    AudioObjectRunningStatistics level = s->outputLevel;
+    const double inVariance = s->inputLevel.variance;
+    double gain = s->outputGain;
+    double* ring = s->outputRing;
     int64_t at = Mod(s->outputNext, ringLength);
-    while (s->outputNext < complete && s->outputCount < allowed && s->outputNext < s->endPosition
-        && count < bufLength) {
-        double& slot = s->outputRing[at];
-        double y = slot;
-        slot = 0.0;
+    for (; count < limit; ++count) {
+        double y = ring[at];
+        ring[at] = 0.0;
         if (++at == ringLength)
             at = 0;
-        UpdateStatistics(y, s->outputLevel);
-        if (s->inputLevel.variance > 0.0 && s->outputLevel.variance > 0.0) {
-            const double d = std::sqrt(s->inputLevel.variance / s->outputLevel.variance);
+        UpdateStatistics(y, level);
+        if (inVariance > 0.0 && level.variance > 0.0) {
+            const double d = std::sqrt(inVariance / level.variance);
             if (d >= 0.2 && d <= 5.0) {
-                s->outputGain = (s->outputGain + d) / 2.0;
-                y *= s->outputGain;
+                gain = (gain + d) / 2.0;
+                y *= gain;
             }
         }
         y = std::clamp(y, -1.0, 1.0);
-        buf[count++] = static_cast<int32_t>(y * 2147483647.0);
-        ++s->outputNext;
-        ++s->outputCount;
+        buf[count] = static_cast<int32_t>(y * 2147483647.0);
     }
+    s->outputLevel = level;
+    s->outputGain = gain;
+    s->outputNext += count;
+    s->outputCount += count;
     int64_t written = 0;
     return count > 0 ? AudioObjectWrite(out, buf, count, &written) : 0;
 }
@@ -460,14 +481,22 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
         if (got <= 0)
             return 0;
         int64_t at = Mod(s->inputCount, ringLength);
-        for (int64_t i = 0; i < got; ++i) {
-            const double x = input[i] / 2147483647.0;
-            s->inputRing[at] = x;
-            if (++at == ringLength)
-                at = 0;
-            UpdateStatistics(x, s->inputLevel);
-            ++s->inputCount;
-            if (--s->needed > 0)
+        for (int64_t i = 0; i < got;) {
+            // The samples up to the end of this frame's quota, with the
+            // statistics in a local for the same reason as in Emit.
+            const int64_t take = std::min(got - i, s->needed);
+            AudioObjectRunningStatistics level = s->inputLevel;
+            for (const int64_t end = i + take; i < end; ++i) {
+                const double x = input[i] / 2147483647.0;
+                s->inputRing[at] = x;
+                if (++at == ringLength)
+                    at = 0;
+                UpdateStatistics(x, level);
+            }
+            s->inputLevel = level;
+            s->inputCount += take;
+            s->needed -= take;
+            if (s->needed > 0)
                 continue;
             s->needed = s->hopIn;
             AnalyseFrame(s);
