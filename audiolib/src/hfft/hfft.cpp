@@ -1,7 +1,7 @@
 // Real FFT: the n real values are taken as n/2 complex values (even samples
 // real, odd samples imaginary), put in bit-reversed order with their real and
 // imaginary parts in separate arrays, transformed by radix-4 steps (one
-// radix-2 step first when n/2 is an odd power of two) and separated into the
+// radix-2 step last when n/2 is an odd power of two) and separated into the
 // spectrum of the real sequence. The inverse runs the same steps backwards.
 // Keeping real and imaginary parts apart lets every step work on two
 // butterflies at once.
@@ -24,13 +24,6 @@ int Log2(int32_t m)
     while ((1 << bits) < m)
         ++bits;
     return bits;
-}
-
-// Quarter span of the first twiddled radix-4 step: after a radix-2 step (span
-// 2) when log2(m) is odd, after a plain radix-4 step (span 4) when it is even.
-int32_t FirstQuarterSpan(int32_t m)
-{
-    return Log2(m) % 2 ? 2 : 4;
 }
 
 // One group of radix-4 butterflies: four blocks of L points (real parts r,
@@ -73,9 +66,26 @@ template <bool Inverse>
     }
 }
 
+// The last step when log2(m) is odd: the two halves (h points each) become
+// one, with the twiddles of span 2h (cos, then -sin, h values each).
+template <bool Inverse>
+[[gnu::always_inline]] inline void Radix2Halves(double* __restrict ar, double* __restrict ai,
+    double* __restrict br, double* __restrict bi, const double* __restrict w, int32_t h)
+{
+    for (int32_t k = 0; k < h; ++k) {
+        const double wr = w[k], wi = Inverse ? -w[h + k] : w[h + k];
+        const double tr = br[k] * wr - bi[k] * wi, ti = br[k] * wi + bi[k] * wr;
+        br[k] = ar[k] - tr;
+        bi[k] = ai[k] - ti;
+        ar[k] += tr;
+        ai[k] += ti;
+    }
+}
+
 // In-place complex FFT of m = n/2 points in bit-reversed order, real parts in
 // re, imaginary parts in im; the result comes out in natural order. Inverse
-// runs the unscaled backward transform.
+// runs the unscaled backward transform. A plain radix-4 step, twiddled
+// radix-4 steps, and a radix-2 step over the two halves when log2(m) is odd.
 template <bool Inverse>
 [[gnu::always_inline]] inline void ComplexSteps(
     double* __restrict re, double* __restrict im, const AudioObjectHfft* plan)
@@ -83,15 +93,7 @@ template <bool Inverse>
     const int32_t m = plan->n / 2;
     if (m < 2)
         return;
-    if (Log2(m) % 2) {
-        for (int32_t i = 0; i < m; i += 2) {
-            const double r0 = re[i], i0 = im[i];
-            re[i] = r0 + re[i + 1];
-            im[i] = i0 + im[i + 1];
-            re[i + 1] = r0 - re[i + 1];
-            im[i + 1] = i0 - im[i + 1];
-        }
-    } else {
+    if (m >= 4) {
         for (int32_t i = 0; i < m; i += 4) {
             const double ar = re[i] + re[i + 1], ai = im[i] + im[i + 1];
             const double br = re[i] - re[i + 1], bi = im[i] - im[i + 1];
@@ -110,14 +112,18 @@ template <bool Inverse>
         }
     }
     const double* w = plan->stageTwiddles;
-    for (int32_t L = FirstQuarterSpan(m); 4 * L <= m; L *= 4) {
+    int32_t span = m >= 4 ? 4 : 1;
+    for (int32_t L = 4; 4 * L <= m; L *= 4) {
         for (int32_t s = 0; s < m; s += 4 * L) {
             double* r = re + s;
             double* i = im + s;
             Radix4Group<Inverse>(r, i, r + L, i + L, r + 2 * L, i + 2 * L, r + 3 * L, i + 3 * L, w, L);
         }
         w += 6 * L;
+        span = 4 * L;
     }
+    if (span < m)
+        Radix2Halves<Inverse>(re, im, re + m / 2, im + m / 2, w, m / 2);
 }
 
 // A second copy for processors with 256-bit vectors is chosen at run time; it
@@ -142,12 +148,13 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
         return nullptr;
     plan->n = n;
     const int32_t m = n / 2;
-    // The twiddled steps hold 6L values each, L = m/4, m/16, ...: below 2m.
+    // The twiddled radix-4 steps hold 6L values each, L = 4, 16, ... up to
+    // m/4: below 2m; the radix-2 step m more.
     plan->bitReverse = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * m));
     plan->cosTable = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->sinTable = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->scratch = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->stageTwiddles = static_cast<double*>(std::malloc(sizeof(double) * 2 * m));
+    plan->stageTwiddles = static_cast<double*>(std::malloc(sizeof(double) * 3 * m));
     if (!plan->bitReverse || !plan->cosTable || !plan->sinTable || !plan->scratch || !plan->stageTwiddles) {
         AudioObjectHfftFree(plan);
         return nullptr;
@@ -165,7 +172,8 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
         plan->sinTable[i] = std::sin(angle);
     }
     double* w = plan->stageTwiddles;
-    for (int32_t L = FirstQuarterSpan(m); 4 * L <= m; L *= 4) {
+    int32_t span = m >= 4 ? 4 : 1;
+    for (int32_t L = 4; 4 * L <= m; L *= 4) {
         const int32_t step = n / (4 * L); // table index of the angle 2 pi / 4L
         for (int32_t k = 0; k < L; ++k) {
             for (int j = 1; j <= 3; ++j) {
@@ -174,6 +182,14 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
             }
         }
         w += 6 * L;
+        span = 4 * L;
+    }
+    if (span < m) {
+        // Span m of the radix-2 step: angle 2 pi k / m is table index 2k.
+        for (int32_t k = 0; k < m / 2; ++k) {
+            w[k] = plan->cosTable[2 * k];
+            w[m / 2 + k] = -plan->sinTable[2 * k];
+        }
     }
     return plan;
 }
