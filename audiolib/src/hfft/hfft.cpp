@@ -82,10 +82,34 @@ template <bool Inverse>
     }
 }
 
+// The first, untwiddled radix-4 step on four points in bit-reversed order,
+// stored at out[0..3] (real parts) and out[m..m+3] (imaginary parts). It is
+// done while the points are packed, saving a pass.
+template <bool Inverse>
+[[gnu::always_inline]] inline void FirstRadix4(double z0r, double z0i, double z1r, double z1i, double z2r,
+    double z2i, double z3r, double z3i, double* re, double* im)
+{
+    const double ar = z0r + z1r, ai = z0i + z1i;
+    const double br = z0r - z1r, bi = z0i - z1i;
+    const double cr = z2r + z3r, ci = z2i + z3i;
+    const double dr = z2r - z3r, di = z2i - z3i;
+    // d times -i (forward) or +i (inverse)
+    const double er = Inverse ? -di : di, ei = Inverse ? dr : -dr;
+    re[0] = ar + cr;
+    im[0] = ai + ci;
+    re[2] = ar - cr;
+    im[2] = ai - ci;
+    re[1] = br + er;
+    im[1] = bi + ei;
+    re[3] = br - er;
+    im[3] = bi - ei;
+}
+
 // In-place complex FFT of m = n/2 points in bit-reversed order, real parts in
-// re, imaginary parts in im; the result comes out in natural order. Inverse
-// runs the unscaled backward transform. A plain radix-4 step, twiddled
-// radix-4 steps, and a radix-2 step over the two halves when log2(m) is odd.
+// re, imaginary parts in im, the first radix-4 step already done when m is at
+// least 4 (FirstRadix4); the result comes out in natural order. Inverse runs
+// the unscaled backward transform. Twiddled radix-4 steps, and a radix-2 step
+// over the two halves when log2(m) is odd.
 template <bool Inverse>
 [[gnu::always_inline]] inline void ComplexSteps(
     double* __restrict re, double* __restrict im, const AudioObjectHfft* plan)
@@ -93,24 +117,6 @@ template <bool Inverse>
     const int32_t m = plan->n / 2;
     if (m < 2)
         return;
-    if (m >= 4) {
-        for (int32_t i = 0; i < m; i += 4) {
-            const double ar = re[i] + re[i + 1], ai = im[i] + im[i + 1];
-            const double br = re[i] - re[i + 1], bi = im[i] - im[i + 1];
-            const double cr = re[i + 2] + re[i + 3], ci = im[i + 2] + im[i + 3];
-            const double dr = re[i + 2] - re[i + 3], di = im[i + 2] - im[i + 3];
-            // d times -i (forward) or +i (inverse)
-            const double er = Inverse ? -di : di, ei = Inverse ? dr : -dr;
-            re[i] = ar + cr;
-            im[i] = ai + ci;
-            re[i + 2] = ar - cr;
-            im[i + 2] = ai - ci;
-            re[i + 1] = br + er;
-            im[i + 1] = bi + ei;
-            re[i + 3] = br - er;
-            im[i + 3] = bi - ei;
-        }
-    }
     const double* w = plan->stageTwiddles;
     int32_t span = m >= 4 ? 4 : 1;
     for (int32_t L = 4; 4 * L <= m; L *= 4) {
@@ -212,10 +218,21 @@ void AudioObjectHfftForward(double* data, AudioObjectHfft* plan)
     const int32_t m = n / 2;
     double* __restrict re = plan->scratch;
     double* __restrict im = plan->scratch + m;
-    for (int32_t i = 0; i < m; ++i) {
-        const int32_t j = plan->bitReverse[i];
-        re[i] = data[2 * j];
-        im[i] = data[2 * j + 1];
+    const int32_t* br = plan->bitReverse;
+    if (m >= 4) {
+        // Points i..i+3 (i a multiple of 4) come from br[i] plus 0, m/2, m/4
+        // and 3m/4.
+        const int32_t q = m / 4;
+        for (int32_t i = 0; i < m; i += 4) {
+            const double* z = data + 2 * br[i];
+            FirstRadix4<false>(z[0], z[1], z[4 * q], z[4 * q + 1], z[2 * q], z[2 * q + 1], z[6 * q],
+                z[6 * q + 1], re + i, im + i);
+        }
+    } else {
+        for (int32_t i = 0; i < m; ++i) {
+            re[i] = data[2 * br[i]];
+            im[i] = data[2 * br[i] + 1];
+        }
     }
     ComplexPass(re, im, plan, false);
     // z = e + i o, with e and o the transforms of the even and odd samples:
@@ -249,11 +266,14 @@ void AudioObjectHfftInverse(double* data, AudioObjectHfft* plan)
     const int32_t* br = plan->bitReverse;
     // E[k] = (X[k] + conj(X[m-k])) / 2, O[k] = (X[k] - conj(X[m-k])) W^-k / 2,
     // Z[k] = E[k] + i O[k]; the halving and 1/m make the overall scale 1/n.
-    // Z goes straight to its bit-reversed place.
+    // Each Z is made where the bit-reversed order wants it.
     const double scale = 1.0 / n;
-    re[0] = (data[0] + data[m]) * scale;
-    im[0] = (data[0] - data[m]) * scale;
-    for (int32_t k = 1; k <= m / 2; ++k) {
+    auto z = [&](int32_t k, double* zr, double* zi) {
+        if (k == 0) {
+            *zr = (data[0] + data[m]) * scale;
+            *zi = (data[0] - data[m]) * scale;
+            return;
+        }
         const int32_t j = m - k;
         const double xr = data[k], xi = data[n - k];
         const double yr = data[j], yi = data[n - j];
@@ -261,13 +281,23 @@ void AudioObjectHfftInverse(double* data, AudioObjectHfft* plan)
         const double dr = xr - yr, di = xi + yi;
         const double wr = plan->cosTable[k], wi = plan->sinTable[k];
         const double orr = dr * wr - di * wi, oi = dr * wi + di * wr;
-        re[br[k]] = (er - oi) * scale;
-        im[br[k]] = (ei + orr) * scale;
-        if (j != k) {
-            // Z[j] = conj(E[k]) + i conj(O[k]) W^... by symmetry
-            re[br[j]] = (er + oi) * scale;
-            im[br[j]] = (-ei + orr) * scale;
+        *zr = (er - oi) * scale;
+        *zi = (ei + orr) * scale;
+    };
+    if (m >= 4) {
+        const int32_t q = m / 4;
+        for (int32_t i = 0; i < m; i += 4) {
+            const int32_t k = br[i];
+            double p[8];
+            z(k, &p[0], &p[1]);
+            z(k + 2 * q, &p[2], &p[3]);
+            z(k + q, &p[4], &p[5]);
+            z(k + 3 * q, &p[6], &p[7]);
+            FirstRadix4<true>(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], re + i, im + i);
         }
+    } else {
+        for (int32_t i = 0; i < m; ++i)
+            z(br[i], &re[i], &im[i]);
     }
     ComplexPass(re, im, plan, true);
     for (int32_t i = 0; i < m; ++i) {
