@@ -109,6 +109,7 @@ TEST(PeakLimiter, RunAtTheEndOfABlockWaitsForTheNext)
     ASSERT_EQ(AudioObjectGainBuf(nullptr, out, 1.0f, &st, 1), 0);
     EXPECT_EQ(AudioObjectGetSamples(out), 150);
     EXPECT_EQ(st[0].limiter.tailLength, 0);
+    EXPECT_EQ(st[0].samplesWritten, 150); // counted over the calls
     AudioObjectFree(out);
     AudioObjectDealloc(st, __FILE__);
 }
@@ -277,6 +278,7 @@ TEST(Filter, UnknownTypeOutputsSilenceAndBadCallsAreRefused)
     AudioObjectFilterState* st = nullptr;
     const auto y = RunInBlocks(x, 1, kRate, { 500 }, Filter(3, 1000, 1, 1, &st));
     EXPECT_EQ(y, std::vector<int32_t>(x.size(), 0));
+    EXPECT_EQ(st->samplesWritten, 2000); // over four calls
 
     // A state made for one channel refuses a stereo stream.
     std::vector<int32_t> stereo(20, 0);

@@ -32,7 +32,7 @@ struct AudioObjectLimiterState {
 
 struct AudioObjectGainState {
     AudioObjectLimiterState limiter;
-    int64_t samplesWritten; // samples written by the last call (all channels)
+    int64_t samplesWritten; // samples written so far (all channels)
 };
 
 struct AudioObjectFilterState {
@@ -40,7 +40,7 @@ struct AudioObjectFilterState {
     int32_t type; // 0 low-pass, 1 band-pass, 2 high-pass; others output 0
     float y1, y2;
     float c1, c2, b0;
-    int64_t samplesWritten; // samples written by the last call (all channels)
+    int64_t samplesWritten; // samples written so far (all channels)
 };
 
 // The leftover list holds one memory stream per input (or none); they belong
