@@ -161,6 +161,21 @@ inline double WrapPhase(double p)
     return p - 2.0 * kPi * RoundToInteger(p * (0.5 / kPi));
 }
 
+// out[k] = x[k] w[k], or out[k] += x[k] w[k] when add is set. A second copy
+// for processors with 256-bit vectors is chosen at run time; the products and
+// sums are the same.
+__attribute__((target_clones("avx2", "default"))) void WindowInto(
+    double* __restrict out, const double* __restrict x, const double* __restrict w, int64_t count, bool add)
+{
+    if (add) {
+        for (int64_t k = 0; k < count; ++k)
+            out[k] += x[k] * w[k];
+    } else {
+        for (int64_t k = 0; k < count; ++k)
+            out[k] = x[k] * w[k];
+    }
+}
+
 void AnalyseFrame(AudioObjectPitchTimeState* s)
 {
     const int32_t n = s->fftSize;
@@ -183,13 +198,7 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
         double* __restrict w = work + iw;
         const double* __restrict in = s->inputRing + ir;
         const double* __restrict win = s->analysisWindow + j;
-        if (j < n && q >= n) {
-            for (int64_t k = 0; k < run; ++k)
-                w[k] = in[k] * win[k];
-        } else {
-            for (int64_t k = 0; k < run; ++k)
-                w[k] += in[k] * win[k];
-        }
+        WindowInto(w, in, win, run, !(j < n && q >= n));
         j += static_cast<int32_t>(run);
         iw = (iw + run) % n;
         ir = (ir + run) % ringLength;
@@ -288,8 +297,7 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
         double* o = s->outputRing + io;
         const double* f = frame + ig;
         const double* win = s->synthesisWindow + j;
-        for (int64_t k = 0; k < run; ++k)
-            o[k] += win[k] * f[k];
+        WindowInto(o, f, win, run, true);
         j += static_cast<int32_t>(run);
         io = (io + run) % ringLength;
         ig = (ig + run) % g;
