@@ -125,6 +125,8 @@ void BM_Mix(benchmark::State& state)
         AudioObjectFree(third);
     });
     AudioObjectListFree(list);
+    for (int32_t i = 0; i < AudioObjectListCount(st->leftovers); ++i)
+        AudioObjectFree(static_cast<AudioObject*>(AudioObjectListItem(st->leftovers, i)));
     AudioObjectListFree(st->leftovers);
     AudioObjectDealloc(st, __FILE__);
 }

@@ -3,6 +3,7 @@
 // over a little noise; stereo with a quieter, differently noisy right channel.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>

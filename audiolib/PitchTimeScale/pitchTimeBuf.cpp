@@ -38,11 +38,44 @@ double* NewArray(int64_t count)
         AudioObjectAllocZeroed(static_cast<size_t>(count), sizeof(double), __FILE__, __LINE__));
 }
 
-// atan2 and sincos for the per-bin phase work, to about 1e-14, written
+// atan2 and sincos for the per-bin phase work, to about 2e-16, written
 // without branches so that the bin loops vectorise: the scaler spends most of
 // its time there, and the library routines' care for huge arguments is wasted
-// on phases within -pi..pi.
+// on phases within -pi..pi. The polynomials are near-minimax (Chebyshev) fits
+// in the square of the reduced argument, highest power first.
 constexpr double kRoundMagic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+
+// atan(t) / t for t^2 up to tan^2(pi/8).
+constexpr double kAtanPoly[] = { 0.021135373141481298, -0.043480522143927045, 0.05688349226350804,
+    -0.06640233930341849, 0.07689953496296778, -0.09090773074807698, 0.11111106180455914,
+    -0.14285714180976467, 0.1999999999885511, -0.3333333333332844, 1.0 };
+// sin(r) / r and cos(r) for r^2 up to (pi/4)^2.
+constexpr double kSinPoly[] = { 1.5894573136298841e-10, -2.5050714198795763e-08, 2.755731335888172e-06,
+    -0.0001984126982859984, 0.008333333333320297, -0.16666666666666616, 1.0 };
+constexpr double kCosPoly[] = { 2.06302094218755e-09, -2.7555229727213816e-07, 2.480157851231878e-05,
+    -0.0013888888869903067, 0.041666666666471334, -0.49999999999999245, 1.0 };
+
+template <size_t N> inline double Horner(const double (&c)[N], double u)
+{
+    double acc = c[0];
+    for (size_t i = 1; i < N; ++i)
+        acc = acc * u + c[i];
+    return acc;
+}
+
+// The same value from two interleaved chains in u^2 (the terms of even and of
+// odd index from the end), which halves the latency of a long polynomial.
+template <size_t N> inline double HornerSplit(const double (&c)[N], double u)
+{
+    const double v = u * u;
+    // c[N-1] is the constant term; the chains take every other coefficient.
+    double even = c[(N - 1) % 2], odd = c[1 - (N - 1) % 2];
+    for (size_t i = 2 + (N - 1) % 2; i < N; i += 2)
+        even = even * v + c[i];
+    for (size_t i = 3 - (N - 1) % 2; i < N; i += 2)
+        odd = odd * v + c[i];
+    return even + u * odd;
+}
 
 inline double RoundToInteger(double x)
 {
@@ -58,27 +91,7 @@ inline double Atan2(double y, double x)
     const double num = upper ? mn - mx : mn;
     const double den = upper ? mn + mx : (mx == 0.0 ? 1.0 : mx);
     const double t = num / den;
-    const double t2 = t * t;
-    // Two interleaved Horner chains (even and odd terms of the series) halve
-    // the latency.
-    const double t4 = t2 * t2;
-    const double even = 1.0
-        + t4
-            * (1.0 / 5
-                + t4
-                    * (1.0 / 9
-                        + t4
-                            * (1.0 / 13
-                                + t4 * (1.0 / 17 + t4 * (1.0 / 21 + t4 * (1.0 / 25 + t4 * (1.0 / 29)))))));
-    const double odd = 1.0 / 3
-        + t4
-            * (1.0 / 7
-                + t4
-                    * (1.0 / 11
-                        + t4
-                            * (1.0 / 15
-                                + t4 * (1.0 / 19 + t4 * (1.0 / 23 + t4 * (1.0 / 27 + t4 * (1.0 / 31)))))));
-    double a = t * (even - t2 * odd) + (upper ? kPi / 4 : 0.0);
+    double a = t * HornerSplit(kAtanPoly, t * t) + (upper ? kPi / 4 : 0.0);
     a = ay > ax ? kPi / 2 - a : a;
     a = x < 0.0 ? kPi - a : a;
     return y < 0.0 ? -a : a;
@@ -89,37 +102,8 @@ inline void SinCos(double theta, double* sine, double* cosine)
     const double quarter = RoundToInteger(theta * (2.0 / kPi));
     const double r = theta - quarter * (kPi / 2) - quarter * 6.123233995736766e-17; // pi/2 in two parts
     const double r2 = r * r;
-    const double s = r
-        * (1.0
-            + r2
-                * (-1.0 / 6
-                    + r2
-                        * (1.0 / 120
-                            + r2
-                                * (-1.0 / 5040
-                                    + r2
-                                        * (1.0 / 362880
-                                            + r2
-                                                * (-1.0 / 39916800
-                                                    + r2
-                                                        * (1.0 / 6227020800.0
-                                                            + r2 * (-1.0 / 1307674368000.0))))))));
-    const double c = 1.0
-        + r2
-            * (-0.5
-                + r2
-                    * (1.0 / 24
-                        + r2
-                            * (-1.0 / 720
-                                + r2
-                                    * (1.0 / 40320
-                                        + r2
-                                            * (-1.0 / 3628800
-                                                + r2
-                                                    * (1.0 / 479001600
-                                                        + r2
-                                                            * (-1.0 / 87178291200.0
-                                                                + r2 * (1.0 / 20922789888000.0))))))));
+    const double s = r * Horner(kSinPoly, r2);
+    const double c = Horner(kCosPoly, r2);
     // quarter is -2 .. 2 for phases within -pi..pi.
     const bool odd = std::fabs(quarter) == 1.0;
     const double sw = odd ? c : s, cw = odd ? s : c;
@@ -142,25 +126,54 @@ double WindowTap(int32_t i, int32_t h, double c)
     return w;
 }
 
-// One sample into running mean, mean square and variance over a window of
-// samples (the count saturates at the window).
-void UpdateStatistics(
-    double x, double& mean, double& meanSquare, double& variance, double& count, double window)
+// Starts the statistics of a signal over a window of samples.
+void StartStatistics(AudioObjectRunningStatistics& st, double mean, double variance, double window)
 {
-    const double n = std::max(std::min(count, window), 2.0);
-    const double g = n - 1.0;
-    const double overN = 1.0 / n, overG = 1.0 / g;
-    const double newMean = (g * overN) * mean + x * overN;
-    variance
-        = x * x * overG + meanSquare - (x * overG + mean) * 2.0 * newMean + newMean * newMean * n * overG;
-    meanSquare = meanSquare * g * overN + x * x * overN;
-    mean = newMean;
-    count = n + 1.0;
+    st.mean = mean;
+    st.variance = variance;
+    st.meanSquare = variance + mean * mean;
+    st.count = 2.0;
+    st.window = window;
+    const double full = std::max(window, 2.0);
+    st.overFull = 1.0 / full;
+    st.overFullLess = 1.0 / (full - 1.0);
 }
 
-double WrapPhase(double p)
+// One sample into the running statistics (the count saturates at the
+// window). Once it has, the two divisions are the stored reciprocals.
+inline void UpdateStatistics(double x, AudioObjectRunningStatistics& st)
+{
+    const bool full = st.count >= st.window;
+    const double n = std::max(std::min(st.count, st.window), 2.0);
+    const double g = n - 1.0;
+    const double overN = full ? st.overFull : 1.0 / n;
+    const double overG = full ? st.overFullLess : 1.0 / g;
+    const double newMean = (g * overN) * st.mean + x * overN;
+    st.variance = x * x * overG + st.meanSquare - (x * overG + st.mean) * 2.0 * newMean
+        + newMean * newMean * n * overG;
+    st.meanSquare = st.meanSquare * g * overN + x * x * overN;
+    st.mean = newMean;
+    st.count = n + 1.0;
+}
+
+inline double WrapPhase(double p)
 {
     return p - 2.0 * kPi * RoundToInteger(p * (0.5 / kPi));
+}
+
+// out[k] = x[k] w[k], or out[k] += x[k] w[k] when add is set. A second copy
+// for processors with 256-bit vectors is chosen at run time; the products and
+// sums are the same.
+__attribute__((target_clones("avx2", "default"))) void WindowInto(
+    double* __restrict out, const double* __restrict x, const double* __restrict w, int64_t count, bool add)
+{
+    if (add) {
+        for (int64_t k = 0; k < count; ++k)
+            out[k] += x[k] * w[k];
+    } else {
+        for (int64_t k = 0; k < count; ++k)
+            out[k] = x[k] * w[k];
+    }
 }
 
 void AnalyseFrame(AudioObjectPitchTimeState* s)
@@ -169,26 +182,56 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
     const int32_t q = s->analysisLength;
     const int32_t h = (q - 1) / 2;
     const int64_t ringLength = 4 * static_cast<int64_t>(q);
-    double* work = s->fftWork;
-    std::fill(work, work + n, 0.0);
+    double* __restrict work = s->fftWork;
     // Fold the q windowed samples around the centre into n points, the sample
     // at time t going to index t mod n, so that phases refer to absolute time.
+    // The first n taps meet every point once and set it; a window shorter
+    // than n leaves the rest at 0.
+    if (q < n)
+        std::fill(work, work + n, 0.0);
     int64_t iw = Mod(s->inputTime - h, n);
     int64_t ir = Mod(s->inputTime - h, ringLength);
     for (int32_t j = 0; j < q;) {
-        // Stretches where neither index wraps.
-        const int64_t run = std::min({ static_cast<int64_t>(q - j), n - iw, ringLength - ir });
-        double* w = work + iw;
-        const double* in = s->inputRing + ir;
-        const double* win = s->analysisWindow + j;
-        for (int64_t k = 0; k < run; ++k)
-            w[k] += in[k] * win[k];
+        // Stretches where neither index wraps nor the first n taps end.
+        const int64_t first = j < n ? n - j : q - j;
+        const int64_t run = std::min({ static_cast<int64_t>(q - j), n - iw, ringLength - ir, first });
+        double* __restrict w = work + iw;
+        const double* __restrict in = s->inputRing + ir;
+        const double* __restrict win = s->analysisWindow + j;
+        WindowInto(w, in, win, run, !(j < n && q >= n));
         j += static_cast<int32_t>(run);
         iw = (iw + run) % n;
         ir = (ir + run) % ringLength;
     }
     AudioObjectHfftForward(work, s->analysisPlan);
     s->inputTime += s->hopIn;
+}
+
+// The inner bins 1..last in passes that vectorise: magnitude and phase; the
+// phase advance since the last frame, which gives the bin's true frequency,
+// and its accumulation over the output hop (the bin frequency itself comes
+// from the time reference); the resynthesised values. A second copy for
+// processors with 256-bit vectors is chosen at run time; it does the same
+// operations on each bin, so the results are the same.
+__attribute__((target_clones("avx2", "default"))) void InnerBins(const double* __restrict a, int32_t n,
+    int32_t sn, int32_t last, double stretch, double scale, double* __restrict mag, double* __restrict prev,
+    double* __restrict acc, double* __restrict syn)
+{
+    for (int32_t k = 1; k <= last; ++k) {
+        const double re = a[k], im = a[n - k];
+        mag[k] = std::sqrt(re * re + im * im);
+        const double p = Atan2(im, re);
+        const double advance = mag[k] != 0.0 ? WrapPhase(p - prev[k]) : 0.0;
+        prev[k] = mag[k] != 0.0 ? p : prev[k];
+        acc[k] = WrapPhase(acc[k] + advance * stretch);
+    }
+    for (int32_t k = 1; k <= last; ++k) {
+        double sine, cosine;
+        SinCos(acc[k], &sine, &cosine);
+        const double m = mag[k] * scale;
+        syn[k] = m * cosine;
+        syn[sn - k] = m * sine;
+    }
 }
 
 void SynthesiseFrame(AudioObjectPitchTimeState* s)
@@ -198,7 +241,10 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
     const int32_t bins = std::min(n / 2, sn / 2);
     const double* a = s->fftWork;
     double* syn = s->synthesisWork;
-    std::fill(syn, syn + sn, 0.0);
+    // Every value is set below when the two sizes agree; otherwise the bins
+    // above the smaller half are 0.
+    if (bins != sn / 2)
+        std::fill(syn, syn + sn, 0.0);
     const double stretch = static_cast<double>(s->hopOut) / s->hopIn;
     const double scale = s->pitch != 1.0 ? 1.0 / s->pitch : 1.0;
     // Bins 0 and n/2 have no imaginary part and no deviation: they stay real,
@@ -225,26 +271,7 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
         if (bins == 0)
             break;
     }
-    // The inner bins in passes that vectorise: magnitude and phase; the phase
-    // advance since the last frame, which gives the bin's true frequency, and
-    // its accumulation over the output hop (the bin frequency itself comes from
-    // the time reference); the resynthesised values.
-    const int32_t last = bins - 1;
-    for (int32_t k = 1; k <= last; ++k) {
-        const double re = a[k], im = a[n - k];
-        mag[k] = std::sqrt(re * re + im * im);
-        const double p = Atan2(im, re);
-        const double advance = mag[k] != 0.0 ? WrapPhase(p - prev[k]) : 0.0;
-        prev[k] = mag[k] != 0.0 ? p : prev[k];
-        acc[k] = WrapPhase(acc[k] + advance * stretch);
-    }
-    for (int32_t k = 1; k <= last; ++k) {
-        double sine, cosine;
-        SinCos(acc[k], &sine, &cosine);
-        const double m = mag[k] * scale;
-        syn[k] = m * cosine;
-        syn[sn - k] = m * sine;
-    }
+    InnerBins(a, n, sn, bins - 1, stretch, scale, mag, prev, acc, syn);
     AudioObjectHfftInverse(syn, s->synthesisPlan);
 
     const int32_t g = s->synthesisSize;
@@ -270,8 +297,7 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
         double* o = s->outputRing + io;
         const double* f = frame + ig;
         const double* win = s->synthesisWindow + j;
-        for (int64_t k = 0; k < run; ++k)
-            o[k] += win[k] * f[k];
+        WindowInto(o, f, win, run, true);
         j += static_cast<int32_t>(run);
         io = (io + run) % ringLength;
         ig = (ig + run) % g;
@@ -287,27 +313,36 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     const int64_t complete = s->outputTime - (s->synthesisLength - 1) / 2;
     const int64_t allowed = Round(s->time / s->pitch * static_cast<double>(s->inputCount));
     int64_t count = 0;
+    // The running values live in locals while the loop runs: the stores into
+    // the ring could otherwise alias them and force a round trip through
+    // memory for every sample.
+    const int64_t limit = std::min(
+        { complete - s->outputNext, allowed - s->outputCount, s->endPosition - s->outputNext, bufLength });
+    AudioObjectRunningStatistics level = s->outputLevel;
+    const double inVariance = s->inputLevel.variance;
+    double gain = s->outputGain;
+    double* ring = s->outputRing;
     int64_t at = Mod(s->outputNext, ringLength);
-    while (s->outputNext < complete && s->outputCount < allowed && s->outputNext < s->endPosition
-        && count < bufLength) {
-        double& slot = s->outputRing[at];
-        double y = slot;
-        slot = 0.0;
+    for (; count < limit; ++count) {
+        double y = ring[at];
+        ring[at] = 0.0;
         if (++at == ringLength)
             at = 0;
-        UpdateStatistics(y, s->outMean, s->outMeanSquare, s->outVariance, s->outCount, s->outWindow);
-        if (s->inVariance > 0.0 && s->outVariance > 0.0) {
-            const double d = std::sqrt(s->inVariance / s->outVariance);
+        UpdateStatistics(y, level);
+        if (inVariance > 0.0 && level.variance > 0.0) {
+            const double d = std::sqrt(inVariance / level.variance);
             if (d >= 0.2 && d <= 5.0) {
-                s->outputGain = (s->outputGain + d) / 2.0;
-                y *= s->outputGain;
+                gain = (gain + d) / 2.0;
+                y *= gain;
             }
         }
         y = std::clamp(y, -1.0, 1.0);
-        buf[count++] = static_cast<int32_t>(y * 2147483647.0);
-        ++s->outputNext;
-        ++s->outputCount;
+        buf[count] = static_cast<int32_t>(y * 2147483647.0);
     }
+    s->outputLevel = level;
+    s->outputGain = gain;
+    s->outputNext += count;
+    s->outputCount += count;
     int64_t written = 0;
     return count > 0 ? AudioObjectWrite(out, buf, count, &written) : 0;
 }
@@ -393,15 +428,9 @@ int AudioObjectPitchTimeBufInit(
     for (int32_t i = -h; i <= h; ++i)
         s->synthesisWindow[i + h] = WindowTap(i, h, s->synthesisHop) / factor;
 
-    s->inVariance = 0.07;
-    s->outVariance = 0.05;
-    s->inMean = s->outMean = 0.02;
-    s->inMeanSquare = s->inVariance + s->inMean * s->inMean;
-    s->outMeanSquare = s->outVariance + s->outMean * s->outMean;
-    s->inCount = s->outCount = 2.0;
+    StartStatistics(s->inputLevel, 0.02, 0.07, std::trunc(7.0 * rate));
+    StartStatistics(s->outputLevel, 0.02, 0.05, std::trunc(7.0 * rate * s->time / s->pitch));
     s->outputGain = 1.1;
-    s->inWindow = std::trunc(7.0 * rate);
-    s->outWindow = std::trunc(7.0 * rate * s->time / s->pitch);
 
     s->inputTime = -hopIn * ((q / 2) / hopIn);
     s->outputTime = static_cast<int64_t>(s->inputTime * s->time / s->pitch);
@@ -460,14 +489,22 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
         if (got <= 0)
             return 0;
         int64_t at = Mod(s->inputCount, ringLength);
-        for (int64_t i = 0; i < got; ++i) {
-            const double x = input[i] / 2147483647.0;
-            s->inputRing[at] = x;
-            if (++at == ringLength)
-                at = 0;
-            UpdateStatistics(x, s->inMean, s->inMeanSquare, s->inVariance, s->inCount, s->inWindow);
-            ++s->inputCount;
-            if (--s->needed > 0)
+        for (int64_t i = 0; i < got;) {
+            // The samples up to the end of this frame's quota, with the
+            // statistics in a local for the same reason as in Emit.
+            const int64_t take = std::min(got - i, s->needed);
+            AudioObjectRunningStatistics level = s->inputLevel;
+            for (const int64_t end = i + take; i < end; ++i) {
+                const double x = input[i] / 2147483647.0;
+                s->inputRing[at] = x;
+                if (++at == ringLength)
+                    at = 0;
+                UpdateStatistics(x, level);
+            }
+            s->inputLevel = level;
+            s->inputCount += take;
+            s->needed -= take;
+            if (s->needed > 0)
                 continue;
             s->needed = s->hopIn;
             AnalyseFrame(s);

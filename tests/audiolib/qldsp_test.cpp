@@ -109,8 +109,34 @@ TEST(PeakLimiter, RunAtTheEndOfABlockWaitsForTheNext)
     ASSERT_EQ(AudioObjectGainBuf(nullptr, out, 1.0f, &st, 1), 0);
     EXPECT_EQ(AudioObjectGetSamples(out), 150);
     EXPECT_EQ(st[0].limiter.tailLength, 0);
+    EXPECT_EQ(st[0].samplesWritten, 150); // counted over the calls
     AudioObjectFree(out);
     AudioObjectDealloc(st, __FILE__);
+}
+
+TEST(PeakLimiter, BlockWithoutRoomForTheTailIsLeftAlone)
+{
+    // A caller of the bare limiter holding back 50 frames hands in a block
+    // too short to take them: nothing may be written past its end.
+    std::vector<int32_t> tail(QL_LIMITER_TAIL_FRAMES, 0);
+    AudioObjectLimiterState lim {};
+    lim.knee = QL_LIMITER_KNEE;
+    lim.ceiling = QL_FULL_SCALE_24;
+    lim.tail = tail.data();
+    lim.tailStart = -1;
+    lim.channels = 1;
+    std::vector<int32_t> loud(50, 9000000);
+    EXPECT_EQ(AudioObjectPeakLimiter(&lim, loud.data(), 50, 1), 0);
+    ASSERT_EQ(lim.tailLength, 50);
+    std::vector<int32_t> shortBlock(10, 7);
+    EXPECT_EQ(AudioObjectPeakLimiter(&lim, shortBlock.data(), 10, 1), 0);
+    EXPECT_EQ(shortBlock, std::vector<int32_t>(10, 7));
+    EXPECT_EQ(lim.tailLength, 50);
+    // With room, the tail comes first and the run ends within the block.
+    std::vector<int32_t> roomy(60, 0);
+    EXPECT_EQ(AudioObjectPeakLimiter(&lim, roomy.data(), 60, 1), 60);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(roomy[i], QL_FULL_SCALE_24) << i;
 }
 
 TEST(PeakLimiter, HeldBackTailStaysBoundedOnEndlessLoudSignals)
@@ -252,6 +278,7 @@ TEST(Filter, UnknownTypeOutputsSilenceAndBadCallsAreRefused)
     AudioObjectFilterState* st = nullptr;
     const auto y = RunInBlocks(x, 1, kRate, { 500 }, Filter(3, 1000, 1, 1, &st));
     EXPECT_EQ(y, std::vector<int32_t>(x.size(), 0));
+    EXPECT_EQ(st->samplesWritten, 2000); // over four calls
 
     // A state made for one channel refuses a stereo stream.
     std::vector<int32_t> stereo(20, 0);

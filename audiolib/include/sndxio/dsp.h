@@ -32,7 +32,7 @@ struct AudioObjectLimiterState {
 
 struct AudioObjectGainState {
     AudioObjectLimiterState limiter;
-    int64_t samplesWritten; // samples written by the last call (all channels)
+    int64_t samplesWritten; // samples written so far (all channels)
 };
 
 struct AudioObjectFilterState {
@@ -40,7 +40,7 @@ struct AudioObjectFilterState {
     int32_t type; // 0 low-pass, 1 band-pass, 2 high-pass; others output 0
     float y1, y2;
     float c1, c2, b0;
-    int64_t samplesWritten; // samples written by the last call (all channels)
+    int64_t samplesWritten; // samples written so far (all channels)
 };
 
 // The leftover list holds one memory stream per input (or none); they belong
@@ -85,7 +85,8 @@ int AudioObjectAgcBuf(AudioObject* in, AudioObject* out, float levelTime, float 
 // Limits an interleaved block of count 24-bit samples in place. The first
 // frames of the block are room for the held-back tails (limiters[0].tailLength
 // frames), which are copied in; a new trailing run is moved into the tails.
-// Returns the number of samples at the start of the block that are final.
+// Returns the number of samples at the start of the block that are final;
+// a block without room for the held-back frames is left alone (0).
 // With null samples every tail is flushed in place (AudioObjectPeakLimiterFlush)
 // and the number of flushed frames is returned.
 int64_t AudioObjectPeakLimiter(

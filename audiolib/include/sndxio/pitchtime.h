@@ -7,6 +7,14 @@
 
 struct AudioObjectHfft;
 
+// Running mean, mean square and variance of a signal over a window of samples.
+struct AudioObjectRunningStatistics {
+    double mean, meanSquare, variance;
+    double count; // samples counted, saturating just past the window
+    double window;
+    double overFull, overFullLess; // 1 / n and 1 / (n - 1) once n has reached the window
+};
+
 // Made by the first call of AudioObjectPitchTimeBuf and kept by the caller,
 // who ends it with AudioObjectPitchTimeBufDestroy and frees the record with
 // AudioObjectDealloc. Running times are sample times of frame centres.
@@ -37,8 +45,7 @@ struct AudioObjectPitchTimeState {
     int64_t needed; // samples still to take for the current frame
     int64_t outputNext; // running output time of the next sample to hand out
     int64_t endPosition; // 1000000000: none
-    double inMean, inMeanSquare, inVariance, inCount, inWindow;
-    double outMean, outMeanSquare, outVariance, outCount, outWindow;
+    AudioObjectRunningStatistics inputLevel, outputLevel;
     double outputGain;
 };
 

@@ -1,7 +1,10 @@
 // Real FFT: the n real values are taken as n/2 complex values (even samples
-// real, odd samples imaginary), transformed by an in-place radix-2 complex FFT
-// and separated into the spectrum of the real sequence. The inverse runs the
-// same steps backwards.
+// real, odd samples imaginary), put in bit-reversed order with their real and
+// imaginary parts in separate arrays, transformed by radix-4 steps (one
+// radix-2 step last when n/2 is an odd power of two) and separated into the
+// spectrum of the real sequence. The inverse runs the same steps backwards.
+// Keeping real and imaginary parts apart lets every step work on two
+// butterflies at once.
 #include "hfft/hfft.h"
 
 #include <cmath>
@@ -15,70 +18,129 @@ bool IsPowerOfTwo(int32_t n)
     return n >= 2 && (n & (n - 1)) == 0;
 }
 
-// In-place complex FFT of m = n/2 points held as interleaved (re, im) pairs.
-// sign -1 is the forward transform, +1 the unscaled backward one. Twiddles
-// for a span of len points are every (n / len)-th entry of the plan's table.
-void ComplexPass(double* z, const AudioObjectHfft* plan, double sign)
+int Log2(int32_t m)
+{
+    int bits = 0;
+    while ((1 << bits) < m)
+        ++bits;
+    return bits;
+}
+
+// One group of radix-4 butterflies: four blocks of L points (real parts r,
+// imaginary parts i) become one of 4L. The blocks never overlap, which the
+// restrict qualifiers tell the compiler so that it handles two k at a time.
+template <bool Inverse>
+[[gnu::always_inline]] inline void Radix4Group(double* __restrict r0, double* __restrict i0,
+    double* __restrict r1, double* __restrict i1, double* __restrict r2, double* __restrict i2,
+    double* __restrict r3, double* __restrict i3, const double* __restrict w, int32_t L)
+{
+    const double* w1r = w;
+    const double* w1i = w + L;
+    const double* w2r = w + 2 * L;
+    const double* w2i = w + 3 * L;
+    const double* w3r = w + 4 * L;
+    const double* w3i = w + 5 * L;
+    for (int32_t k = 0; k < L; ++k) {
+        // The stored twiddles are the forward ones; the inverse takes their
+        // conjugates.
+        const double a1 = Inverse ? -w2i[k] : w2i[k];
+        const double a2 = Inverse ? -w1i[k] : w1i[k];
+        const double a3 = Inverse ? -w3i[k] : w3i[k];
+        const double t1r = r1[k] * w2r[k] - i1[k] * a1, t1i = r1[k] * a1 + i1[k] * w2r[k];
+        const double t2r = r2[k] * w1r[k] - i2[k] * a2, t2i = r2[k] * a2 + i2[k] * w1r[k];
+        const double t3r = r3[k] * w3r[k] - i3[k] * a3, t3i = r3[k] * a3 + i3[k] * w3r[k];
+        const double u0r = r0[k] + t1r, u0i = i0[k] + t1i;
+        const double u1r = r0[k] - t1r, u1i = i0[k] - t1i;
+        const double v0r = t2r + t3r, v0i = t2i + t3i;
+        const double v1r = t2r - t3r, v1i = t2i - t3i;
+        // v1 times -i (forward) or +i (inverse)
+        const double er = Inverse ? -v1i : v1i, ei = Inverse ? v1r : -v1r;
+        r0[k] = u0r + v0r;
+        i0[k] = u0i + v0i;
+        r2[k] = u0r - v0r;
+        i2[k] = u0i - v0i;
+        r1[k] = u1r + er;
+        i1[k] = u1i + ei;
+        r3[k] = u1r - er;
+        i3[k] = u1i - ei;
+    }
+}
+
+// The last step when log2(m) is odd: the two halves (h points each) become
+// one, with the twiddles of span 2h (cos, then -sin, h values each).
+template <bool Inverse>
+[[gnu::always_inline]] inline void Radix2Halves(double* __restrict ar, double* __restrict ai,
+    double* __restrict br, double* __restrict bi, const double* __restrict w, int32_t h)
+{
+    for (int32_t k = 0; k < h; ++k) {
+        const double wr = w[k], wi = Inverse ? -w[h + k] : w[h + k];
+        const double tr = br[k] * wr - bi[k] * wi, ti = br[k] * wi + bi[k] * wr;
+        br[k] = ar[k] - tr;
+        bi[k] = ai[k] - ti;
+        ar[k] += tr;
+        ai[k] += ti;
+    }
+}
+
+// The first, untwiddled radix-4 step on four points in bit-reversed order,
+// stored at out[0..3] (real parts) and out[m..m+3] (imaginary parts). It is
+// done while the points are packed, saving a pass.
+template <bool Inverse>
+[[gnu::always_inline]] inline void FirstRadix4(double z0r, double z0i, double z1r, double z1i, double z2r,
+    double z2i, double z3r, double z3i, double* re, double* im)
+{
+    const double ar = z0r + z1r, ai = z0i + z1i;
+    const double br = z0r - z1r, bi = z0i - z1i;
+    const double cr = z2r + z3r, ci = z2i + z3i;
+    const double dr = z2r - z3r, di = z2i - z3i;
+    // d times -i (forward) or +i (inverse)
+    const double er = Inverse ? -di : di, ei = Inverse ? dr : -dr;
+    re[0] = ar + cr;
+    im[0] = ai + ci;
+    re[2] = ar - cr;
+    im[2] = ai - ci;
+    re[1] = br + er;
+    im[1] = bi + ei;
+    re[3] = br - er;
+    im[3] = bi - ei;
+}
+
+// In-place complex FFT of m = n/2 points in bit-reversed order, real parts in
+// re, imaginary parts in im, the first radix-4 step already done when m is at
+// least 4 (FirstRadix4); the result comes out in natural order. Inverse runs
+// the unscaled backward transform. Twiddled radix-4 steps, and a radix-2 step
+// over the two halves when log2(m) is odd.
+template <bool Inverse>
+[[gnu::always_inline]] inline void ComplexSteps(
+    double* __restrict re, double* __restrict im, const AudioObjectHfft* plan)
 {
     const int32_t m = plan->n / 2;
-    for (int32_t i = 0; i < m; ++i) {
-        const int32_t j = plan->bitReverse[i];
-        if (j > i) {
-            std::swap(z[2 * i], z[2 * j]);
-            std::swap(z[2 * i + 1], z[2 * j + 1]);
-        }
-    }
-    // First two stages as one radix-4 step when possible, then radix 2.
-    int32_t len = 2;
-    if (m >= 4) {
-        for (int32_t i = 0; i < m; i += 4) {
-            double* p = z + 2 * i;
-            const double ar = p[0] + p[2], ai = p[1] + p[3];
-            const double br = p[0] - p[2], bi = p[1] - p[3];
-            const double cr = p[4] + p[6], ci = p[5] + p[7];
-            const double dr = p[4] - p[6], di = p[5] - p[7];
-            // d times exp(sign * i pi / 2)
-            const double er = -sign * di, ei = sign * dr;
-            p[0] = ar + cr;
-            p[1] = ai + ci;
-            p[4] = ar - cr;
-            p[5] = ai - ci;
-            p[2] = br + er;
-            p[3] = bi + ei;
-            p[6] = br - er;
-            p[7] = bi - ei;
-        }
-        len = 8;
-    } else if (m == 2) {
-        const double r0 = z[0], i0 = z[1];
-        z[0] = r0 + z[2];
-        z[1] = i0 + z[3];
-        z[2] = r0 - z[2];
-        z[3] = i0 - z[3];
+    if (m < 2)
         return;
-    } else {
-        return; // m == 1: nothing to do
-    }
-    // The twiddles of each stage lie side by side: the stage of span len
-    // starts at pair len/2 - 4 (the first such stage has span 8).
-    for (; len <= m; len *= 2) {
-        const int32_t half = len / 2;
-        const double* w = plan->stageTwiddles + 2 * (half - 4);
-        for (int32_t start = 0; start < m; start += len) {
-            double* a = z + 2 * start;
-            double* b = a + 2 * half;
-            for (int32_t k = 0; k < half; ++k) {
-                const double wr = w[2 * k];
-                const double wi = sign * w[2 * k + 1];
-                const double tr = b[2 * k] * wr - b[2 * k + 1] * wi;
-                const double ti = b[2 * k] * wi + b[2 * k + 1] * wr;
-                b[2 * k] = a[2 * k] - tr;
-                b[2 * k + 1] = a[2 * k + 1] - ti;
-                a[2 * k] += tr;
-                a[2 * k + 1] += ti;
-            }
+    const double* w = plan->stageTwiddles;
+    int32_t span = m >= 4 ? 4 : 1;
+    for (int32_t L = 4; 4 * L <= m; L *= 4) {
+        for (int32_t s = 0; s < m; s += 4 * L) {
+            double* r = re + s;
+            double* i = im + s;
+            Radix4Group<Inverse>(r, i, r + L, i + L, r + 2 * L, i + 2 * L, r + 3 * L, i + 3 * L, w, L);
         }
+        w += 6 * L;
+        span = 4 * L;
     }
+    if (span < m)
+        Radix2Halves<Inverse>(re, im, re + m / 2, im + m / 2, w, m / 2);
+}
+
+// A second copy for processors with 256-bit vectors is chosen at run time; it
+// does the same operations on each point, so the results are the same.
+__attribute__((target_clones("avx2", "default"))) void ComplexPass(
+    double* __restrict re, double* __restrict im, const AudioObjectHfft* plan, bool inverse)
+{
+    if (inverse)
+        ComplexSteps<true>(re, im, plan);
+    else
+        ComplexSteps<false>(re, im, plan);
 }
 
 } // namespace
@@ -91,19 +153,19 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
     if (!plan)
         return nullptr;
     plan->n = n;
-    plan->bitReverse = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * (n / 2)));
+    const int32_t m = n / 2;
+    // The twiddled radix-4 steps hold 6L values each, L = 4, 16, ... up to
+    // m/4: below 2m; the radix-2 step m more.
+    plan->bitReverse = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * m));
     plan->cosTable = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->sinTable = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->scratch = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->stageTwiddles = static_cast<double*>(std::malloc(sizeof(double) * n));
+    plan->stageTwiddles = static_cast<double*>(std::malloc(sizeof(double) * 3 * m));
     if (!plan->bitReverse || !plan->cosTable || !plan->sinTable || !plan->scratch || !plan->stageTwiddles) {
         AudioObjectHfftFree(plan);
         return nullptr;
     }
-    const int32_t m = n / 2;
-    int bits = 0;
-    while ((1 << bits) < m)
-        ++bits;
+    const int bits = Log2(m);
     for (int32_t i = 0; i < m; ++i) {
         int32_t r = 0;
         for (int b = 0; b < bits; ++b)
@@ -115,11 +177,24 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
         plan->cosTable[i] = std::cos(angle);
         plan->sinTable[i] = std::sin(angle);
     }
-    for (int32_t len = 8; len <= m; len *= 2) {
-        double* w = plan->stageTwiddles + 2 * (len / 2 - 4);
-        for (int32_t k = 0; k < len / 2; ++k) {
-            w[2 * k] = plan->cosTable[k * (n / len)];
-            w[2 * k + 1] = plan->sinTable[k * (n / len)];
+    double* w = plan->stageTwiddles;
+    int32_t span = m >= 4 ? 4 : 1;
+    for (int32_t L = 4; 4 * L <= m; L *= 4) {
+        const int32_t step = n / (4 * L); // table index of the angle 2 pi / 4L
+        for (int32_t k = 0; k < L; ++k) {
+            for (int j = 1; j <= 3; ++j) {
+                w[2 * (j - 1) * L + k] = plan->cosTable[j * k * step];
+                w[(2 * j - 1) * L + k] = -plan->sinTable[j * k * step];
+            }
+        }
+        w += 6 * L;
+        span = 4 * L;
+    }
+    if (span < m) {
+        // Span m of the radix-2 step: angle 2 pi k / m is table index 2k.
+        for (int32_t k = 0; k < m / 2; ++k) {
+            w[k] = plan->cosTable[2 * k];
+            w[m / 2 + k] = -plan->sinTable[2 * k];
         }
     }
     return plan;
@@ -141,59 +216,92 @@ void AudioObjectHfftForward(double* data, AudioObjectHfft* plan)
 {
     const int32_t n = plan->n;
     const int32_t m = n / 2;
-    ComplexPass(data, plan, -1.0);
+    double* __restrict re = plan->scratch;
+    double* __restrict im = plan->scratch + m;
+    const int32_t* br = plan->bitReverse;
+    if (m >= 4) {
+        // Points i..i+3 (i a multiple of 4) come from br[i] plus 0, m/2, m/4
+        // and 3m/4.
+        const int32_t q = m / 4;
+        for (int32_t i = 0; i < m; i += 4) {
+            const double* z = data + 2 * br[i];
+            FirstRadix4<false>(z[0], z[1], z[4 * q], z[4 * q + 1], z[2 * q], z[2 * q + 1], z[6 * q],
+                z[6 * q + 1], re + i, im + i);
+        }
+    } else {
+        for (int32_t i = 0; i < m; ++i) {
+            re[i] = data[2 * br[i]];
+            im[i] = data[2 * br[i] + 1];
+        }
+    }
+    ComplexPass(re, im, plan, false);
     // z = e + i o, with e and o the transforms of the even and odd samples:
     // X[k] = E[k] + W^k O[k], W = exp(-2 pi i / n).
-    double* out = plan->scratch;
-    out[0] = data[0] + data[1];
-    out[m] = data[0] - data[1];
+    data[0] = re[0] + im[0];
+    data[m] = re[0] - im[0];
     for (int32_t k = 1; k <= m / 2; ++k) {
         const int32_t j = m - k;
-        const double zr = data[2 * k], zi = data[2 * k + 1];
-        const double yr = data[2 * j], yi = data[2 * j + 1];
+        const double zr = re[k], zi = im[k];
+        const double yr = re[j], yi = im[j];
         const double er = 0.5 * (zr + yr), ei = 0.5 * (zi - yi);
         const double orr = 0.5 * (zi + yi), oi = -0.5 * (zr - yr);
         const double wr = plan->cosTable[k], wi = -plan->sinTable[k];
         const double tr = orr * wr - oi * wi, ti = orr * wi + oi * wr;
-        out[k] = er + tr;
-        out[n - k] = ei + ti;
+        data[k] = er + tr;
+        data[n - k] = ei + ti;
         if (j != k) {
             // X[j] = conj(E[k]) + W^j conj(O[k]); W^j = -conj(W^k)
-            out[j] = er - tr;
-            out[n - j] = -ei + ti;
+            data[j] = er - tr;
+            data[n - j] = -ei + ti;
         }
     }
-    for (int32_t i = 0; i < n; ++i)
-        data[i] = out[i];
 }
 
 void AudioObjectHfftInverse(double* data, AudioObjectHfft* plan)
 {
     const int32_t n = plan->n;
     const int32_t m = n / 2;
-    double* z = plan->scratch;
+    double* __restrict re = plan->scratch;
+    double* __restrict im = plan->scratch + m;
+    const int32_t* br = plan->bitReverse;
     // E[k] = (X[k] + conj(X[m-k])) / 2, O[k] = (X[k] - conj(X[m-k])) W^-k / 2,
     // Z[k] = E[k] + i O[k]; the halving and 1/m make the overall scale 1/n.
+    // Each Z is made where the bit-reversed order wants it.
     const double scale = 1.0 / n;
-    z[0] = (data[0] + data[m]) * scale;
-    z[1] = (data[0] - data[m]) * scale;
-    for (int32_t k = 1; k <= m / 2; ++k) {
+    auto z = [&](int32_t k, double* zr, double* zi) {
+        if (k == 0) {
+            *zr = (data[0] + data[m]) * scale;
+            *zi = (data[0] - data[m]) * scale;
+            return;
+        }
         const int32_t j = m - k;
         const double xr = data[k], xi = data[n - k];
-        const double yr = data[j], yi = (j == m) ? 0.0 : data[n - j];
+        const double yr = data[j], yi = data[n - j];
         const double er = xr + yr, ei = xi - yi;
         const double dr = xr - yr, di = xi + yi;
         const double wr = plan->cosTable[k], wi = plan->sinTable[k];
         const double orr = dr * wr - di * wi, oi = dr * wi + di * wr;
-        z[2 * k] = (er - oi) * scale;
-        z[2 * k + 1] = (ei + orr) * scale;
-        if (j != k) {
-            // Z[j] = conj(E[k]) + i conj(O[k]) W^... by symmetry
-            z[2 * j] = (er + oi) * scale;
-            z[2 * j + 1] = (-ei + orr) * scale;
+        *zr = (er - oi) * scale;
+        *zi = (ei + orr) * scale;
+    };
+    if (m >= 4) {
+        const int32_t q = m / 4;
+        for (int32_t i = 0; i < m; i += 4) {
+            const int32_t k = br[i];
+            double p[8];
+            z(k, &p[0], &p[1]);
+            z(k + 2 * q, &p[2], &p[3]);
+            z(k + q, &p[4], &p[5]);
+            z(k + 3 * q, &p[6], &p[7]);
+            FirstRadix4<true>(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], re + i, im + i);
         }
+    } else {
+        for (int32_t i = 0; i < m; ++i)
+            z(br[i], &re[i], &im[i]);
     }
-    for (int32_t i = 0; i < n; ++i)
-        data[i] = z[i];
-    ComplexPass(data, plan, 1.0);
+    ComplexPass(re, im, plan, true);
+    for (int32_t i = 0; i < m; ++i) {
+        data[2 * i] = re[i];
+        data[2 * i + 1] = im[i];
+    }
 }

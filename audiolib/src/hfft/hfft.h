@@ -11,8 +11,12 @@ struct AudioObjectHfft {
     int32_t* bitReverse; // n/2 entries: bit-reversed index of the half-size complex pass
     double* cosTable; // cos(2 pi i / n), i < n
     double* sinTable; // sin(2 pi i / n), i < n
-    double* scratch; // n values used while unpacking
-    double* stageTwiddles; // per radix-2 stage of span len: len/2 pairs (cos, sin) of 2 pi k / len
+    double* scratch; // n values: the real parts of the half-size complex pass, then its imaginary parts
+    // Per twiddled radix-4 step of quarter span L, 6L values: cos and -sin
+    // of 2 pi k / 4L, of twice and of three times that angle, k < L; then,
+    // when a radix-2 step ends the pass, cos and -sin of 2 pi k / (n/2),
+    // k < n/4.
+    double* stageTwiddles;
 };
 
 // A plan for size n; null when n is not a power of two of at least 2, or when

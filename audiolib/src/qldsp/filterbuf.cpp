@@ -61,7 +61,7 @@ int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float freq
     int64_t written = 0;
     const int code = qldsp::RunLimitedBlocks(in, out, states, channels, lastCall, out, &written, process);
     for (int c = 0; c < channels; ++c)
-        states[c].samplesWritten = written;
+        states[c].samplesWritten += written;
     return code;
 }
 

@@ -23,6 +23,6 @@ int AudioObjectGainBuf(
             }
         });
     for (int c = 0; c < channels; ++c)
-        states[c].samplesWritten = written;
+        states[c].samplesWritten += written;
     return code;
 }

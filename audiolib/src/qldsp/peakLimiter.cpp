@@ -138,15 +138,27 @@ int64_t FlushTails(const LimiterSet& lim, int channels)
 void AudioObjectPeakLimiterCurve(
     int32_t* samples, int64_t frames, int stride, int32_t knee, int32_t ceiling, int64_t peak)
 {
-    const double k = knee;
-    const double l = (k - ceiling) / (k - static_cast<double>(peak));
-    const double m = k * (1.0 - l);
+    // v -> knee + (v - knee) (ceiling - knee) / (peak - knee), truncated, in
+    // integers: in floating point the peak can land one below the ceiling.
+    // The product stays below 2^55 for any 32-bit sample and 24-bit ceiling.
+    const int64_t k = knee;
+    const int64_t span = peak - k;
+    if (span <= 0)
+        return;
+    const int64_t rise = static_cast<int64_t>(ceiling) - k;
+    auto remap = [&](int64_t magnitude) {
+        const int64_t num = (magnitude - k) * rise;
+        int64_t q = num / span;
+        if (num < 0 && q * span != num)
+            --q; // the result is positive: truncating it rounds down
+        return static_cast<int32_t>(k + q);
+    };
     for (int64_t f = 0; f < frames; ++f) {
         int32_t& v = samples[f * stride];
         if (v > knee)
-            v = static_cast<int32_t>(m + l * v);
+            v = remap(v);
         else if (v < -knee)
-            v = static_cast<int32_t>(l * v - m);
+            v = -remap(-static_cast<int64_t>(v));
     }
 }
 
@@ -172,5 +184,10 @@ int64_t AudioObjectPeakLimiter(
     const qldsp::LimiterSet set(limiters, sizeof(AudioObjectLimiterState));
     if (!samples)
         return qldsp::FlushTails(set, channels);
-    return qldsp::LimitBlock(set, samples, count / channels, channels) * channels;
+    // The block must have room for the held-back frames it starts with;
+    // a shorter one is left alone rather than written past its end.
+    const int64_t frames = count / channels;
+    if (frames < limiters[0].tailLength)
+        return 0;
+    return qldsp::LimitBlock(set, samples, frames, channels) * channels;
 }
