@@ -10,6 +10,7 @@
 
 #include "audioTranslate/sndxioPrivate.h"
 #include "hfft/hfft.h"
+#include "utils/qlSimd.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ inline double WrapPhase(double p)
 // out[k] = x[k] w[k], or out[k] += x[k] w[k] when add is set. A second copy
 // for processors with 256-bit vectors is chosen at run time; the products and
 // sums are the same.
-__attribute__((target_clones("avx2", "default"))) void WindowInto(
+QL_AVX2_CLONES void WindowInto(
     double* __restrict out, const double* __restrict x, const double* __restrict w, int64_t count, bool add)
 {
     if (add) {
@@ -213,7 +214,7 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
 // from the time reference); the resynthesised values. A second copy for
 // processors with 256-bit vectors is chosen at run time; it does the same
 // operations on each bin, so the results are the same.
-__attribute__((target_clones("avx2", "default"))) void InnerBins(const double* __restrict a, int32_t n,
+QL_AVX2_CLONES void InnerBins(const double* __restrict a, int32_t n,
     int32_t sn, int32_t last, double stretch, double scale, double* __restrict mag, double* __restrict prev,
     double* __restrict acc, double* __restrict syn)
 {

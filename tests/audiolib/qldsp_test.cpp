@@ -1,7 +1,9 @@
 // Gain, filter, DC removal and the peak limiter they share.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <complex>
+#include <thread>
 #include <numbers>
 
 #include "dspTestBlocks.h"
@@ -363,4 +365,31 @@ TEST(GainAndFilter, CancelEndsTheCallAfterOneBlock)
         AudioObjectFree(in);
         AudioObjectFree(out);
     }
+}
+
+// Stop in a progress dialog sets the flag from the UI thread while the block
+// runs on a worker; the block must see it without a data race (ThreadSanitizer
+// checks this) and end early.
+TEST(GainAndFilter, CancelFromAnotherThreadEndsTheCall)
+{
+    std::vector<int32_t> x(2'000'000, 1 << 20);
+    AudioObject* in = sndxiotest::MemRead(x, kRate, 1);
+    AudioObject* out = sndxiotest::MemWrite(kRate, 1);
+    std::atomic<bool> started { false };
+    std::thread stopper([&] {
+        while (!started.load())
+            std::this_thread::yield();
+        AudioObjectSetCancel(in, 1);
+    });
+    started.store(true);
+    AudioObjectGainState* gs = nullptr;
+    EXPECT_EQ(AudioObjectGainBuf(in, out, 1.0f, &gs, 1), 0);
+    stopper.join();
+    // Whether the flag came before or during the run, what was written is
+    // whole blocks and never more than the input.
+    EXPECT_LE(AudioObjectGetSamples(out), static_cast<int64_t>(x.size()));
+    EXPECT_EQ(AudioObjectGetSamples(out) % 1000, 0);
+    AudioObjectDealloc(gs, __FILE__);
+    AudioObjectFree(in);
+    AudioObjectFree(out);
 }

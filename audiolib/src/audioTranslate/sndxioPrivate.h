@@ -2,6 +2,7 @@
 // sources only. Callers see AudioObject as an opaque handle (sndxio.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
@@ -61,3 +62,10 @@ struct AudioObjectHandler {
     int (*writeSamples)(AudioObject* stream, const int32_t* buffer, int64_t count);
     int (*close)(AudioObject* stream);
 };
+
+// The cancel flag is set by another thread (a progress dialog's Stop) while a
+// copy or processing loop polls it.
+inline bool AudioObjectIsCancelled(AudioObject* stream)
+{
+    return std::atomic_ref<int32_t>(stream->cancel).load(std::memory_order_relaxed) != 0;
+}

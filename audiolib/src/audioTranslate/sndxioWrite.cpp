@@ -12,12 +12,7 @@ namespace {
 constexpr int64_t kProgressStep = 1000; // samples or frames between progress calls
 constexpr int64_t kMp3AppendBlock = 4096; // samples per write when appending to an MP3 file
 
-// The cancel and copy-finished flags are set and read from other threads.
-bool Cancelled(AudioObject* out)
-{
-    return std::atomic_ref<int32_t>(out->cancel).load(std::memory_order_relaxed) != 0;
-}
-
+// The copy-finished flag is read from other threads.
 void SetCopyFinished(AudioObject* out, int32_t value)
 {
     std::atomic_ref<int32_t>(out->copyFinished).store(value, std::memory_order_release);
@@ -86,7 +81,7 @@ int CopySamples(AudioObject* in, AudioObject* out, int64_t limit, int64_t progre
             if (int writeCode = AudioObjectWrite(out, buffer, got, nullptr))
                 return writeCode;
             done += got;
-            if (Cancelled(out))
+            if (AudioObjectIsCancelled(out))
                 return QL_SUCCESS;
             if (done % kProgressStep == 0)
                 Progress(out, done, progressTotal, code);
@@ -130,7 +125,7 @@ int MapChannels(AudioObject* in, AudioObject* out, int64_t frames, int inChannel
             if (int writeCode = AudioObjectWrite(out, output, got * outChannels, nullptr))
                 return writeCode;
             done += got;
-            if (Cancelled(out))
+            if (AudioObjectIsCancelled(out))
                 return QL_SUCCESS;
             if (done % kProgressStep == 0)
                 Progress(out, done, frames, code);
@@ -252,7 +247,7 @@ int AppendBlocks(AudioObject* in, AudioObject* out)
             // Every block is reported: blocks of 4096 samples rarely end on a
             // multiple of 1000.
             Progress(out, done, total, code);
-            if (Cancelled(out))
+            if (AudioObjectIsCancelled(out))
                 break;
         }
         if (code != QL_SUCCESS || got == 0)
@@ -304,7 +299,7 @@ int AudioObjectConvert(AudioObject* in, AudioObject* out, AudioObjectResampleSta
 {
     if (int code = StartCopy(in, out))
         return code;
-    if (Cancelled(out))
+    if (AudioObjectIsCancelled(out))
         return QL_SUCCESS;
     int code;
     if (AudioObjectGetRate(in) != AudioObjectGetRate(out)) {

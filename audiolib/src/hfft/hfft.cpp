@@ -6,6 +6,7 @@
 // Keeping real and imaginary parts apart lets every step work on two
 // butterflies at once.
 #include "hfft/hfft.h"
+#include "utils/qlSimd.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -134,7 +135,7 @@ template <bool Inverse>
 
 // A second copy for processors with 256-bit vectors is chosen at run time; it
 // does the same operations on each point, so the results are the same.
-__attribute__((target_clones("avx2", "default"))) void ComplexPass(
+QL_AVX2_CLONES void ComplexPass(
     double* __restrict re, double* __restrict im, const AudioObjectHfft* plan, bool inverse)
 {
     if (inverse)

@@ -105,10 +105,10 @@ int RunLimitedBlocks(AudioObject* in, AudioObject* out, State* states, int chann
         if (cancelFrom && cancelFrom->progress)
             cancelFrom->progress(
                 in->totalSamples > 0 ? static_cast<float>(in->position) / in->totalSamples : 1.0f, 0);
-        if (cancelFrom && cancelFrom->cancel)
+        if (cancelFrom && AudioObjectIsCancelled(cancelFrom))
             break;
     }
-    if (code == 0 && lastCall && !(cancelFrom && cancelFrom->cancel)) {
+    if (code == 0 && lastCall && !(cancelFrom && AudioObjectIsCancelled(cancelFrom))) {
         const int64_t frames = FlushTails(lim, channels);
         for (int c = 0; c < channels; ++c) {
             for (int64_t f = 0; f < frames; ++f)
