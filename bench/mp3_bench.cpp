@@ -6,8 +6,6 @@
 // timed wall-clock; a table after the runs gives each tool's time divided by
 // ours (above 1: ours is faster).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "benchTools.h"
 #include "sndxio.h"
 
-extern char** environ;
 
 namespace {
 
@@ -82,16 +80,7 @@ const std::string& InputWav(const Setup& s)
 
 bool Run(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return bench::RunTool(argv) == 0;
 }
 
 // Reads one file through the library and writes another, in blocks.

@@ -4,8 +4,6 @@
 // Ours reads the file, splits the channels, runs one scaler per channel over
 // 500 ms buffers (as playback does), merges and writes the result.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "benchTools.h"
 #include "sndxio.h"
 #include "speechLike.h"
 
-extern char** environ;
 
 namespace {
 
@@ -109,16 +107,7 @@ int64_t ScaleFile(const std::string& in, const std::string& out, double time)
 
 int Run(const std::vector<std::string>& argv)
 {
-    std::vector<char*> args;
-    for (const auto& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return bench::RunTool(argv);
 }
 
 void BM_TempoBesideSox(benchmark::State& state)
