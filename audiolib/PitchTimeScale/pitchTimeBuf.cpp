@@ -157,6 +157,19 @@ inline void UpdateStatistics(double x, AudioObjectRunningStatistics& st)
     st.count = n + 1.0;
 }
 
+// The same update without the variance, for a sample whose variance a later
+// one replaces before anything reads it.
+inline void UpdateMeans(double x, AudioObjectRunningStatistics& st)
+{
+    const bool full = st.count >= st.window;
+    const double n = std::max(std::min(st.count, st.window), 2.0);
+    const double g = n - 1.0;
+    const double overN = full ? st.overFull : 1.0 / n;
+    st.meanSquare = st.meanSquare * g * overN + x * x * overN;
+    st.mean = (g * overN) * st.mean + x * overN;
+    st.count = n + 1.0;
+}
+
 inline double WrapPhase(double p)
 {
     return p - 2.0 * kPi * RoundToInteger(p * (0.5 / kPi));
@@ -214,9 +227,9 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
 // from the time reference); the resynthesised values. A second copy for
 // processors with 256-bit vectors is chosen at run time; it does the same
 // operations on each bin, so the results are the same.
-QL_AVX2_CLONES void InnerBins(const double* __restrict a, int32_t n,
-    int32_t sn, int32_t last, double stretch, double scale, double* __restrict mag, double* __restrict prev,
-    double* __restrict acc, double* __restrict syn)
+QL_AVX2_CLONES void InnerBins(const double* __restrict a, int32_t n, int32_t sn, int32_t last, double stretch,
+    double scale, double* __restrict mag, double* __restrict prev, double* __restrict acc,
+    double* __restrict syn)
 {
     for (int32_t k = 1; k <= last; ++k) {
         const double re = a[k], im = a[n - k];
@@ -306,6 +319,38 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
     s->outputTime += s->synthesisHop;
 }
 
+// The output's level correction for count samples whose output variances are
+// in variance: the factor sqrt(inVariance / variance), or 0 (no correction)
+// where the variance is not above 0. A pass of its own so that the divisions
+// and square roots run four at a time with 256-bit vectors; each value is
+// correctly rounded either way.
+QL_AVX2_CLONES void CorrectionFactors(
+    double* __restrict factor, const double* __restrict variance, double inVariance, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i) {
+        const double v = variance[i];
+        const double ratio = v > 0.0 ? inVariance / v : 0.0;
+        factor[i] = std::sqrt(ratio);
+    }
+}
+
+// Samples times their gains, clipped to -1..1 and scaled to 32 bits.
+QL_AVX2_CLONES void ToSamples(
+    int32_t* __restrict out, const double* __restrict y, const double* __restrict gain, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i) {
+        const double v = std::clamp(y[i] * gain[i], -1.0, 1.0);
+        out[i] = static_cast<int32_t>(v * 2147483647.0);
+    }
+}
+
+// Input samples as doubles in -1..1.
+QL_AVX2_CLONES void FromSamples(double* __restrict out, const int32_t* __restrict x, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        out[i] = x[i] / 2147483647.0;
+}
+
 // Hands out the samples no later frame adds to, as far as the output may run
 // ahead of the input. Returns a write code.
 int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t bufLength)
@@ -313,39 +358,49 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     const int64_t ringLength = 4 * static_cast<int64_t>(s->synthesisLength);
     const int64_t complete = s->outputTime - (s->synthesisLength - 1) / 2;
     const int64_t allowed = Round(s->time / s->pitch * static_cast<double>(s->inputCount));
-    int64_t count = 0;
-    // The running values live in locals while the loop runs: the stores into
+    // The running values live in locals while the loops run: the stores into
     // the ring could otherwise alias them and force a round trip through
     // memory for every sample.
-    const int64_t limit = std::min(
-        { complete - s->outputNext, allowed - s->outputCount, s->endPosition - s->outputNext, bufLength });
+    const int64_t limit = std::min({ complete - s->outputNext, allowed - s->outputCount,
+        s->endPosition - s->outputNext, bufLength, kReadChunk });
+    if (limit <= 0)
+        return 0;
+    // The serial parts (the running statistics, the gain that follows the
+    // correction factor) and the parts that vectorise (the factors, the
+    // conversion) in separate passes over the samples.
+    double y[kReadChunk], variance[kReadChunk], gain[kReadChunk];
     AudioObjectRunningStatistics level = s->outputLevel;
-    const double inVariance = s->inputLevel.variance;
-    double gain = s->outputGain;
     double* ring = s->outputRing;
     int64_t at = Mod(s->outputNext, ringLength);
-    for (; count < limit; ++count) {
-        double y = ring[at];
+    for (int64_t i = 0; i < limit; ++i) {
+        y[i] = ring[at];
         ring[at] = 0.0;
         if (++at == ringLength)
             at = 0;
-        UpdateStatistics(y, level);
-        if (inVariance > 0.0 && level.variance > 0.0) {
-            const double d = std::sqrt(inVariance / level.variance);
-            if (d >= 0.2 && d <= 5.0) {
-                gain = (gain + d) / 2.0;
-                y *= gain;
-            }
-        }
-        y = std::clamp(y, -1.0, 1.0);
-        buf[count] = static_cast<int32_t>(y * 2147483647.0);
+        UpdateStatistics(y[i], level);
+        variance[i] = level.variance;
     }
     s->outputLevel = level;
-    s->outputGain = gain;
-    s->outputNext += count;
-    s->outputCount += count;
+    const double inVariance = s->inputLevel.variance;
+    double* factor = variance;
+    if (inVariance > 0.0) {
+        CorrectionFactors(factor, variance, inVariance, limit);
+    } else {
+        std::fill(factor, factor + limit, 0.0);
+    }
+    double g = s->outputGain;
+    for (int64_t i = 0; i < limit; ++i) {
+        const double d = factor[i];
+        const bool corrected = d >= 0.2 && d <= 5.0;
+        g = corrected ? (g + d) / 2.0 : g;
+        gain[i] = corrected ? g : 1.0;
+    }
+    s->outputGain = g;
+    ToSamples(buf, y, gain, limit);
+    s->outputNext += limit;
+    s->outputCount += limit;
     int64_t written = 0;
-    return count > 0 ? AudioObjectWrite(out, buf, count, &written) : 0;
+    return AudioObjectWrite(out, buf, limit, &written);
 }
 
 } // namespace
@@ -489,20 +544,25 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
             return code;
         if (got <= 0)
             return 0;
+        double samples[kReadChunk];
+        FromSamples(samples, input, got);
         int64_t at = Mod(s->inputCount, ringLength);
         for (int64_t i = 0; i < got;) {
             // The samples up to the end of this frame's quota, with the
-            // statistics in a local for the same reason as in Emit.
+            // statistics in a local for the same reason as in Emit. Only the
+            // last sample's variance is ever read.
             const int64_t take = std::min(got - i, s->needed);
             AudioObjectRunningStatistics level = s->inputLevel;
-            for (const int64_t end = i + take; i < end; ++i) {
-                const double x = input[i] / 2147483647.0;
-                s->inputRing[at] = x;
-                if (++at == ringLength)
-                    at = 0;
-                UpdateStatistics(x, level);
-            }
+            for (const int64_t end = i + take - 1; i < end; ++i)
+                UpdateMeans(samples[i], level);
+            UpdateStatistics(samples[i++], level);
             s->inputLevel = level;
+            for (int64_t j = i - take; j < i;) {
+                const int64_t run = std::min(i - j, ringLength - at);
+                std::copy(samples + j, samples + j + run, s->inputRing + at);
+                j += run;
+                at = (at + run) % ringLength;
+            }
             s->inputCount += take;
             s->needed -= take;
             if (s->needed > 0)
