@@ -9,6 +9,7 @@
 #include "utils/qlSimd.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <numbers>
 
@@ -133,15 +134,145 @@ template <bool Inverse>
         Radix2Halves<Inverse>(re, im, re + m / 2, im + m / 2, w, m / 2);
 }
 
-// A second copy for processors with 256-bit vectors is chosen at run time; it
-// does the same operations on each point, so the results are the same.
-QL_AVX2_CLONES void ComplexPass(
-    double* __restrict re, double* __restrict im, const AudioObjectHfft* plan, bool inverse)
+// Bins 1..m/2-1 and m/2+1..m-1 of the real transform from the half-size
+// complex one (re, im): z = e + i o, with e and o the transforms of the even
+// and odd samples, X[k] = E[k] + W^k O[k], W = exp(-2 pi i / n), and from the
+// same values X[m-k] = conj(E[k]) + W^(m-k) conj(O[k]), W^(m-k) = -conj(W^k).
+// The four outputs of a k lie in four separate quarters of data. Its own
+// function, with its own two copies, so that the loop vectorises.
+QL_AVX2_CLONES void SplitSpectrum(double* data, const double* __restrict re, const double* __restrict im,
+    const double* __restrict cosT, const double* __restrict sinT, int32_t n)
 {
-    if (inverse)
-        ComplexSteps<true>(re, im, plan);
-    else
-        ComplexSteps<false>(re, im, plan);
+    const int32_t m = n / 2;
+    double* __restrict lowRe = data; // bin k
+    double* __restrict highRe = data + m; // bin m-k at highRe[-k]
+    double* __restrict lowIm = data + n; // bin k at lowIm[-k]
+    double* __restrict highIm = data + m; // bin m-k at highIm[k]
+    const double* __restrict reHigh = re + m;
+    const double* __restrict imHigh = im + m;
+    for (ptrdiff_t k = 1; k < m / 2; ++k) {
+        const double zr = re[k], zi = im[k];
+        const double yr = reHigh[-k], yi = imHigh[-k];
+        const double er = 0.5 * (zr + yr), ei = 0.5 * (zi - yi);
+        const double orr = 0.5 * (zi + yi), oi = -0.5 * (zr - yr);
+        const double wr = cosT[k], wi = -sinT[k];
+        const double tr = orr * wr - oi * wi, ti = orr * wi + oi * wr;
+        lowRe[k] = er + tr;
+        lowIm[-k] = ei + ti;
+        highRe[-k] = er - tr;
+        highIm[k] = -ei + ti;
+    }
+}
+
+// The inverse's half-size complex input Z[k], k = 1..m-1, in natural order:
+// from bins k and m-k, E[k] = (X[k] + conj(X[m-k])) / 2, O[k] = (X[k] -
+// conj(X[m-k])) W^-k / 2, Z[k] = E[k] + i O[k], all times scale. Its own
+// function, as SplitSpectrum.
+QL_AVX2_CLONES void JoinSpectrum(double* __restrict zr, double* __restrict zi, const double* data,
+    const double* __restrict cosT, const double* __restrict sinT, double scale, int32_t n)
+{
+    const int32_t m = n / 2;
+    // Bin k from data[k] and data[n-k], bin m-k from data[m-k] and data[m+k].
+    const double* __restrict xRe = data;
+    const double* __restrict xIm = data + n;
+    const double* __restrict yRe = data + m;
+    const double* __restrict yIm = data + m;
+    for (ptrdiff_t k = 1; k < m; ++k) {
+        const double xr = xRe[k], xi = xIm[-k];
+        const double yr = yRe[-k], yi = yIm[k];
+        const double er = xr + yr, ei = xi - yi;
+        const double dr = xr - yr, di = xi + yi;
+        const double wr = cosT[k], wi = sinT[k];
+        const double orr = dr * wr - di * wi, oi = dr * wi + di * wr;
+        zr[k] = (er - oi) * scale;
+        zi[k] = (ei + orr) * scale;
+    }
+}
+
+// out[2i] = re[i], out[2i+1] = im[i].
+QL_AVX2_CLONES void Interleave(
+    double* __restrict out, const double* __restrict re, const double* __restrict im, int32_t m)
+{
+    for (ptrdiff_t i = 0; i < m; ++i) {
+        out[2 * i] = re[i];
+        out[2 * i + 1] = im[i];
+    }
+}
+
+// The whole forward transform. A second copy for processors with 256-bit
+// vectors is chosen at run time; it does the same operations on each point,
+// so the results are the same.
+QL_AVX2_CLONES void Forward(double* data, const AudioObjectHfft* plan)
+{
+    const int32_t n = plan->n;
+    const int32_t m = n / 2;
+    double* __restrict re = plan->scratch;
+    double* __restrict im = plan->scratch + m;
+    const int32_t* br = plan->bitReverse;
+    if (m >= 4) {
+        // Points i..i+3 (i a multiple of 4) come from br[i] plus 0, m/2, m/4
+        // and 3m/4.
+        const int32_t q = m / 4;
+        for (int32_t i = 0; i < m; i += 4) {
+            const double* z = data + 2 * br[i];
+            FirstRadix4<false>(z[0], z[1], z[4 * q], z[4 * q + 1], z[2 * q], z[2 * q + 1], z[6 * q],
+                z[6 * q + 1], re + i, im + i);
+        }
+    } else {
+        for (int32_t i = 0; i < m; ++i) {
+            re[i] = data[2 * br[i]];
+            im[i] = data[2 * br[i] + 1];
+        }
+    }
+    ComplexSteps<false>(re, im, plan);
+    // Bins 0 and m from z[0]; the others in pairs.
+    data[0] = re[0] + im[0];
+    data[m] = re[0] - im[0];
+    SplitSpectrum(data, re, im, plan->cosTable, plan->sinTable, n);
+    if (m >= 2) {
+        // The middle bin m/2 is its own partner.
+        const int32_t k = m / 2;
+        const double zr = re[k], zi = im[k];
+        const double er = 0.5 * (zr + zr), ei = 0.5 * (zi - zi);
+        const double orr = 0.5 * (zi + zi), oi = -0.5 * (zr - zr);
+        const double wr = plan->cosTable[k], wi = -plan->sinTable[k];
+        data[k] = er + (orr * wr - oi * wi);
+        data[n - k] = ei + (orr * wi + oi * wr);
+    }
+}
+
+// The whole inverse transform; two copies as for Forward.
+QL_AVX2_CLONES void Inverse(double* data, const AudioObjectHfft* plan)
+{
+    const int32_t n = plan->n;
+    const int32_t m = n / 2;
+    double* __restrict re = plan->scratch;
+    double* __restrict im = plan->scratch + m;
+    double* __restrict zr = plan->unpacked;
+    double* __restrict zi = plan->unpacked + m;
+    const int32_t* br = plan->bitReverse;
+    // The halving in E and O and the 1/m of the complex inverse make the
+    // overall scale 1/n. All Z in natural order first, in a pass that
+    // vectorises, then gathered in bit-reversed order.
+    const double scale = 1.0 / n;
+    zr[0] = (data[0] + data[m]) * scale;
+    zi[0] = (data[0] - data[m]) * scale;
+    JoinSpectrum(zr, zi, data, plan->cosTable, plan->sinTable, scale, n);
+    if (m >= 4) {
+        const int32_t q = m / 4;
+        for (int32_t i = 0; i < m; i += 4) {
+            const int32_t k = br[i];
+            FirstRadix4<true>(zr[k], zi[k], zr[k + 2 * q], zi[k + 2 * q], zr[k + q], zi[k + q], zr[k + 3 * q],
+                zi[k + 3 * q], re + i, im + i);
+        }
+    } else {
+        for (int32_t i = 0; i < m; ++i) {
+            re[i] = zr[br[i]];
+            im[i] = zi[br[i]];
+        }
+    }
+    ComplexSteps<true>(re, im, plan);
+    Interleave(data, re, im, m);
 }
 
 } // namespace
@@ -161,8 +292,10 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
     plan->cosTable = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->sinTable = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->scratch = static_cast<double*>(std::malloc(sizeof(double) * n));
+    plan->unpacked = static_cast<double*>(std::malloc(sizeof(double) * n));
     plan->stageTwiddles = static_cast<double*>(std::malloc(sizeof(double) * 3 * m));
-    if (!plan->bitReverse || !plan->cosTable || !plan->sinTable || !plan->scratch || !plan->stageTwiddles) {
+    if (!plan->bitReverse || !plan->cosTable || !plan->sinTable || !plan->scratch || !plan->unpacked
+        || !plan->stageTwiddles) {
         AudioObjectHfftFree(plan);
         return nullptr;
     }
@@ -209,100 +342,17 @@ void AudioObjectHfftFree(AudioObjectHfft* plan)
     std::free(plan->cosTable);
     std::free(plan->sinTable);
     std::free(plan->scratch);
+    std::free(plan->unpacked);
     std::free(plan->stageTwiddles);
     std::free(plan);
 }
 
 void AudioObjectHfftForward(double* data, AudioObjectHfft* plan)
 {
-    const int32_t n = plan->n;
-    const int32_t m = n / 2;
-    double* __restrict re = plan->scratch;
-    double* __restrict im = plan->scratch + m;
-    const int32_t* br = plan->bitReverse;
-    if (m >= 4) {
-        // Points i..i+3 (i a multiple of 4) come from br[i] plus 0, m/2, m/4
-        // and 3m/4.
-        const int32_t q = m / 4;
-        for (int32_t i = 0; i < m; i += 4) {
-            const double* z = data + 2 * br[i];
-            FirstRadix4<false>(z[0], z[1], z[4 * q], z[4 * q + 1], z[2 * q], z[2 * q + 1], z[6 * q],
-                z[6 * q + 1], re + i, im + i);
-        }
-    } else {
-        for (int32_t i = 0; i < m; ++i) {
-            re[i] = data[2 * br[i]];
-            im[i] = data[2 * br[i] + 1];
-        }
-    }
-    ComplexPass(re, im, plan, false);
-    // z = e + i o, with e and o the transforms of the even and odd samples:
-    // X[k] = E[k] + W^k O[k], W = exp(-2 pi i / n).
-    data[0] = re[0] + im[0];
-    data[m] = re[0] - im[0];
-    for (int32_t k = 1; k <= m / 2; ++k) {
-        const int32_t j = m - k;
-        const double zr = re[k], zi = im[k];
-        const double yr = re[j], yi = im[j];
-        const double er = 0.5 * (zr + yr), ei = 0.5 * (zi - yi);
-        const double orr = 0.5 * (zi + yi), oi = -0.5 * (zr - yr);
-        const double wr = plan->cosTable[k], wi = -plan->sinTable[k];
-        const double tr = orr * wr - oi * wi, ti = orr * wi + oi * wr;
-        data[k] = er + tr;
-        data[n - k] = ei + ti;
-        if (j != k) {
-            // X[j] = conj(E[k]) + W^j conj(O[k]); W^j = -conj(W^k)
-            data[j] = er - tr;
-            data[n - j] = -ei + ti;
-        }
-    }
+    Forward(data, plan);
 }
 
 void AudioObjectHfftInverse(double* data, AudioObjectHfft* plan)
 {
-    const int32_t n = plan->n;
-    const int32_t m = n / 2;
-    double* __restrict re = plan->scratch;
-    double* __restrict im = plan->scratch + m;
-    const int32_t* br = plan->bitReverse;
-    // E[k] = (X[k] + conj(X[m-k])) / 2, O[k] = (X[k] - conj(X[m-k])) W^-k / 2,
-    // Z[k] = E[k] + i O[k]; the halving and 1/m make the overall scale 1/n.
-    // Each Z is made where the bit-reversed order wants it.
-    const double scale = 1.0 / n;
-    auto z = [&](int32_t k, double* zr, double* zi) {
-        if (k == 0) {
-            *zr = (data[0] + data[m]) * scale;
-            *zi = (data[0] - data[m]) * scale;
-            return;
-        }
-        const int32_t j = m - k;
-        const double xr = data[k], xi = data[n - k];
-        const double yr = data[j], yi = data[n - j];
-        const double er = xr + yr, ei = xi - yi;
-        const double dr = xr - yr, di = xi + yi;
-        const double wr = plan->cosTable[k], wi = plan->sinTable[k];
-        const double orr = dr * wr - di * wi, oi = dr * wi + di * wr;
-        *zr = (er - oi) * scale;
-        *zi = (ei + orr) * scale;
-    };
-    if (m >= 4) {
-        const int32_t q = m / 4;
-        for (int32_t i = 0; i < m; i += 4) {
-            const int32_t k = br[i];
-            double p[8];
-            z(k, &p[0], &p[1]);
-            z(k + 2 * q, &p[2], &p[3]);
-            z(k + q, &p[4], &p[5]);
-            z(k + 3 * q, &p[6], &p[7]);
-            FirstRadix4<true>(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], re + i, im + i);
-        }
-    } else {
-        for (int32_t i = 0; i < m; ++i)
-            z(br[i], &re[i], &im[i]);
-    }
-    ComplexPass(re, im, plan, true);
-    for (int32_t i = 0; i < m; ++i) {
-        data[2 * i] = re[i];
-        data[2 * i + 1] = im[i];
-    }
+    Inverse(data, plan);
 }
