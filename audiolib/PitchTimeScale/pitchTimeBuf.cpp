@@ -88,9 +88,12 @@ inline double Atan2(double y, double x)
     const double ax = std::fabs(x), ay = std::fabs(y);
     const double mx = ax > ay ? ax : ay, mn = ax > ay ? ay : ax;
     // atan(mn/mx) on [0, 1]; above tan(pi/8) through atan(a) = pi/4 + atan((a-1)/(a+1)).
+    // The two cases share one division: the compiler would otherwise do
+    // both and choose after. Taking 1 times mx or mn leaves the sums exact.
     const bool upper = mn > 0.41421356237309503 * mx;
-    const double num = upper ? mn - mx : mn;
-    const double den = upper ? mn + mx : (mx == 0.0 ? 1.0 : mx);
+    const double take = upper ? 1.0 : 0.0;
+    const double num = mn - take * mx;
+    const double den = mx == 0.0 ? 1.0 : mx + take * mn;
     const double t = num / den;
     double a = t * HornerSplit(kAtanPoly, t * t) + (upper ? kPi / 4 : 0.0);
     a = ay > ax ? kPi / 2 - a : a;
