@@ -85,18 +85,26 @@ template <bool Inverse>
 }
 
 // The first, untwiddled radix-4 step on four points in bit-reversed order,
-// stored at out[0..3] (real parts) and out[m..m+3] (imaginary parts). It is
-// done while the points are packed, saving a pass.
-template <bool Inverse>
-[[gnu::always_inline]] inline void FirstRadix4(double z0r, double z0i, double z1r, double z1i, double z2r,
-    double z2i, double z3r, double z3i, double* re, double* im)
+// z holding their real and imaginary parts in turn, stored at re[0..3] and
+// im[0..3]. It is done while the points are gathered, saving a pass. T is a
+// double or four of them.
+template <bool Inverse, typename T> [[gnu::always_inline]] inline void FirstRadix4(const T* z, T* re, T* im)
 {
-    const double ar = z0r + z1r, ai = z0i + z1i;
-    const double br = z0r - z1r, bi = z0i - z1i;
-    const double cr = z2r + z3r, ci = z2i + z3i;
-    const double dr = z2r - z3r, di = z2i - z3i;
+    const T &z0r = z[0], &z0i = z[1], &z1r = z[2], &z1i = z[3];
+    const T &z2r = z[4], &z2i = z[5], &z3r = z[6], &z3i = z[7];
+    const T ar = z0r + z1r, ai = z0i + z1i;
+    const T br = z0r - z1r, bi = z0i - z1i;
+    const T cr = z2r + z3r, ci = z2i + z3i;
+    const T dr = z2r - z3r, di = z2i - z3i;
     // d times -i (forward) or +i (inverse)
-    const double er = Inverse ? -di : di, ei = Inverse ? dr : -dr;
+    T er, ei;
+    if constexpr (Inverse) {
+        er = -di;
+        ei = dr;
+    } else {
+        er = di;
+        ei = -dr;
+    }
     re[0] = ar + cr;
     im[0] = ai + ci;
     re[2] = ar - cr;
@@ -107,9 +115,92 @@ template <bool Inverse>
     im[3] = bi - ei;
 }
 
+// Four doubles handled as one value, so that the first step can take four
+// groups at once (the compiler maps them to the widest vectors it may use).
+using Vec4 = double __attribute__((vector_size(32)));
+using Lanes4 = long long __attribute__((vector_size(32)));
+
+// The same at any double's alignment, for loads and stores.
+using Vec4Unaligned = double __attribute__((vector_size(32), aligned(8), may_alias));
+
+inline void Load4(const double* p, Vec4& v)
+{
+    v = *reinterpret_cast<const Vec4Unaligned*>(p);
+}
+
+inline void Store4(double* p, const Vec4& v)
+{
+    *reinterpret_cast<Vec4Unaligned*>(p) = v;
+}
+
+// Four complex points stored as real and imaginary part in turn from p.
+inline void LoadPairs(const double* p, Vec4& r, Vec4& i)
+{
+    Vec4 a, b;
+    Load4(p, a);
+    Load4(p + 4, b);
+    r = __builtin_shuffle(a, b, Lanes4 { 0, 2, 4, 6 });
+    i = __builtin_shuffle(a, b, Lanes4 { 1, 3, 5, 7 });
+}
+
+// rows[j] holds output j of four groups; group l's four outputs go to
+// out[at[l]] .. out[at[l] + 3].
+inline void StoreTransposed(double* out, const Vec4* rows, const int32_t* at)
+{
+    const Vec4 t0 = __builtin_shuffle(rows[0], rows[1], Lanes4 { 0, 4, 2, 6 });
+    const Vec4 t1 = __builtin_shuffle(rows[0], rows[1], Lanes4 { 1, 5, 3, 7 });
+    const Vec4 t2 = __builtin_shuffle(rows[2], rows[3], Lanes4 { 0, 4, 2, 6 });
+    const Vec4 t3 = __builtin_shuffle(rows[2], rows[3], Lanes4 { 1, 5, 3, 7 });
+    Store4(out + at[0], __builtin_shuffle(t0, t2, Lanes4 { 0, 1, 4, 5 }));
+    Store4(out + at[1], __builtin_shuffle(t1, t3, Lanes4 { 0, 1, 4, 5 }));
+    Store4(out + at[2], __builtin_shuffle(t0, t2, Lanes4 { 2, 3, 6, 7 }));
+    Store4(out + at[3], __builtin_shuffle(t1, t3, Lanes4 { 2, 3, 6, 7 }));
+}
+
+// The bit-reversed gather and the first radix-4 step of m points, q = m/4.
+// The group stored at i (a multiple of 4) takes the points b, b + 2q, b + q
+// and b + 3q with b = bitReverse[i] < q, and bitReverse[b] = i; so running
+// over b reads the sources in order, four groups at a time. Point c is
+// (real[c * step], imag[c * step]).
+template <bool Inverse>
+[[gnu::always_inline]] inline void FirstStep(const double* real, const double* imag, int step,
+    double* __restrict re, double* __restrict im, const int32_t* bitReverse, int32_t m)
+{
+    const int32_t q = m / 4;
+    int32_t b = 0;
+    if (q % 4 == 0) {
+        for (; b < q; b += 4) {
+            Vec4 z[8];
+            const int32_t from[4] = { b, b + 2 * q, b + q, b + 3 * q };
+            for (int j = 0; j < 4; ++j) {
+                if (step == 2) {
+                    LoadPairs(real + 2 * from[j], z[2 * j], z[2 * j + 1]);
+                } else {
+                    Load4(real + from[j], z[2 * j]);
+                    Load4(imag + from[j], z[2 * j + 1]);
+                }
+            }
+            Vec4 r[4], i[4];
+            FirstRadix4<Inverse>(z, r, i);
+            StoreTransposed(re, r, bitReverse + b);
+            StoreTransposed(im, i, bitReverse + b);
+        }
+    }
+    for (; b < q; ++b) {
+        const int32_t at = bitReverse[b];
+        const int32_t from[4] = { b, b + 2 * q, b + q, b + 3 * q };
+        double z[8];
+        for (int j = 0; j < 4; ++j) {
+            z[2 * j] = real[from[j] * step];
+            z[2 * j + 1] = imag[from[j] * step];
+        }
+        FirstRadix4<Inverse>(z, re + at, im + at);
+    }
+}
+
 // In-place complex FFT of m = n/2 points in bit-reversed order, real parts in
 // re, imaginary parts in im, the first radix-4 step already done when m is at
-// least 4 (FirstRadix4); the result comes out in natural order. Inverse runs
+// least 4 (FirstStep); the result comes out in natural order. Inverse runs
 // the unscaled backward transform. Twiddled radix-4 steps, and a radix-2 step
 // over the two halves when log2(m) is odd.
 template <bool Inverse>
@@ -210,14 +301,7 @@ QL_AVX2_CLONES void Forward(double* data, const AudioObjectHfft* plan)
     double* __restrict im = plan->scratch + m;
     const int32_t* br = plan->bitReverse;
     if (m >= 4) {
-        // Points i..i+3 (i a multiple of 4) come from br[i] plus 0, m/2, m/4
-        // and 3m/4.
-        const int32_t q = m / 4;
-        for (int32_t i = 0; i < m; i += 4) {
-            const double* z = data + 2 * br[i];
-            FirstRadix4<false>(z[0], z[1], z[4 * q], z[4 * q + 1], z[2 * q], z[2 * q + 1], z[6 * q],
-                z[6 * q + 1], re + i, im + i);
-        }
+        FirstStep<false>(data, data + 1, 2, re, im, br, m);
     } else {
         for (int32_t i = 0; i < m; ++i) {
             re[i] = data[2 * br[i]];
@@ -259,12 +343,7 @@ QL_AVX2_CLONES void Inverse(double* data, const AudioObjectHfft* plan)
     zi[0] = (data[0] - data[m]) * scale;
     JoinSpectrum(zr, zi, data, plan->cosTable, plan->sinTable, scale, n);
     if (m >= 4) {
-        const int32_t q = m / 4;
-        for (int32_t i = 0; i < m; i += 4) {
-            const int32_t k = br[i];
-            FirstRadix4<true>(zr[k], zi[k], zr[k + 2 * q], zi[k + 2 * q], zr[k + q], zi[k + q], zr[k + 3 * q],
-                zi[k + 3 * q], re + i, im + i);
-        }
+        FirstStep<true>(zr, zi, 1, re, im, br, m);
     } else {
         for (int32_t i = 0; i < m; ++i) {
             re[i] = zr[br[i]];
