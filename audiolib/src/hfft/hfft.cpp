@@ -198,18 +198,51 @@ template <bool Inverse>
     }
 }
 
+// The inverse's radix-2 last step, writing the two halves straight out as
+// real and imaginary part in turn: out[2k], out[2k+1] the point k. Its own
+// function, with its own two copies, so that the loop vectorises.
+QL_AVX2_CLONES void Radix2HalvesOut(double* __restrict out, const double* __restrict ar,
+    const double* __restrict ai, const double* __restrict br, const double* __restrict bi,
+    const double* __restrict w, int32_t h)
+{
+    double* __restrict high = out + 2 * static_cast<ptrdiff_t>(h);
+    for (ptrdiff_t k = 0; k < h; ++k) {
+        const double wr = w[k], wi = -w[h + k];
+        const double tr = br[k] * wr - bi[k] * wi, ti = br[k] * wi + bi[k] * wr;
+        out[2 * k] = ar[k] + tr;
+        out[2 * k + 1] = ai[k] + ti;
+        high[2 * k] = ar[k] - tr;
+        high[2 * k + 1] = ai[k] - ti;
+    }
+}
+
+// out[2i] = re[i], out[2i+1] = im[i].
+QL_AVX2_CLONES void Interleave(
+    double* __restrict out, const double* __restrict re, const double* __restrict im, int32_t m)
+{
+    for (ptrdiff_t i = 0; i < m; ++i) {
+        out[2 * i] = re[i];
+        out[2 * i + 1] = im[i];
+    }
+}
+
 // In-place complex FFT of m = n/2 points in bit-reversed order, real parts in
 // re, imaginary parts in im, the first radix-4 step already done when m is at
 // least 4 (FirstStep); the result comes out in natural order. Inverse runs
 // the unscaled backward transform. Twiddled radix-4 steps, and a radix-2 step
-// over the two halves when log2(m) is odd.
+// over the two halves when log2(m) is odd. With out given (the inverse), the
+// result goes there as real and imaginary part in turn instead, the last
+// step writing it when it is the radix-2 one.
 template <bool Inverse>
 [[gnu::always_inline]] inline void ComplexSteps(
-    double* __restrict re, double* __restrict im, const AudioObjectHfft* plan)
+    double* __restrict re, double* __restrict im, const AudioObjectHfft* plan, double* out = nullptr)
 {
     const int32_t m = plan->n / 2;
-    if (m < 2)
+    if (m < 2) {
+        if (out)
+            Interleave(out, re, im, m);
         return;
+    }
     const double* w = plan->stageTwiddles;
     int32_t span = m >= 4 ? 4 : 1;
     for (int32_t L = 4; 4 * L <= m; L *= 4) {
@@ -221,8 +254,12 @@ template <bool Inverse>
         w += 6 * L;
         span = 4 * L;
     }
-    if (span < m)
+    if (span < m && out && Inverse)
+        Radix2HalvesOut(out, re, im, re + m / 2, im + m / 2, w, m / 2);
+    else if (span < m)
         Radix2Halves<Inverse>(re, im, re + m / 2, im + m / 2, w, m / 2);
+    if (out && !(span < m && Inverse))
+        Interleave(out, re, im, m);
 }
 
 // Bins 1..m/2-1 and m/2+1..m-1 of the real transform from the half-size
@@ -277,16 +314,6 @@ QL_AVX2_CLONES void JoinSpectrum(double* __restrict zr, double* __restrict zi, c
         const double orr = dr * wr - di * wi, oi = dr * wi + di * wr;
         zr[k] = (er - oi) * scale;
         zi[k] = (ei + orr) * scale;
-    }
-}
-
-// out[2i] = re[i], out[2i+1] = im[i].
-QL_AVX2_CLONES void Interleave(
-    double* __restrict out, const double* __restrict re, const double* __restrict im, int32_t m)
-{
-    for (ptrdiff_t i = 0; i < m; ++i) {
-        out[2 * i] = re[i];
-        out[2 * i + 1] = im[i];
     }
 }
 
@@ -350,8 +377,7 @@ QL_AVX2_CLONES void Inverse(double* data, const AudioObjectHfft* plan)
             im[i] = zi[br[i]];
         }
     }
-    ComplexSteps<true>(re, im, plan);
-    Interleave(data, re, im, m);
+    ComplexSteps<true>(re, im, plan, data);
 }
 
 } // namespace
