@@ -143,25 +143,8 @@ void StartStatistics(AudioObjectRunningStatistics& st, double mean, double varia
     st.overFullLess = 1.0 / (full - 1.0);
 }
 
-// One sample into the running statistics (the count saturates at the
-// window). Once it has, the two divisions are the stored reciprocals.
-inline void UpdateStatistics(double x, AudioObjectRunningStatistics& st)
-{
-    const bool full = st.count >= st.window;
-    const double n = std::max(std::min(st.count, st.window), 2.0);
-    const double g = n - 1.0;
-    const double overN = full ? st.overFull : 1.0 / n;
-    const double overG = full ? st.overFullLess : 1.0 / g;
-    const double newMean = (g * overN) * st.mean + x * overN;
-    st.variance = x * x * overG + st.meanSquare - (x * overG + st.mean) * 2.0 * newMean
-        + newMean * newMean * n * overG;
-    st.meanSquare = st.meanSquare * g * overN + x * x * overN;
-    st.mean = newMean;
-    st.count = n + 1.0;
-}
-
-// The same update without the variance, for a sample whose variance a later
-// one replaces before anything reads it.
+// One sample into the mean and mean square (the count saturates at the
+// window). Once it has, the division is the stored reciprocal.
 inline void UpdateMeans(double x, AudioObjectRunningStatistics& st)
 {
     const bool full = st.count >= st.window;
@@ -171,6 +154,21 @@ inline void UpdateMeans(double x, AudioObjectRunningStatistics& st)
     st.meanSquare = st.meanSquare * g * overN + x * x * overN;
     st.mean = (g * overN) * st.mean + x * overN;
     st.count = n + 1.0;
+}
+
+// The same update with the variance estimate, which is only read after the
+// last sample of a run. The means are UpdateMeans' own, so that which samples
+// have their variance taken never changes them.
+inline void UpdateStatistics(double x, AudioObjectRunningStatistics& st)
+{
+    const bool full = st.count >= st.window;
+    const double n = std::max(std::min(st.count, st.window), 2.0);
+    const double overG = full ? st.overFullLess : 1.0 / (n - 1.0);
+    const double oldMean = st.mean, oldMeanSquare = st.meanSquare;
+    UpdateMeans(x, st);
+    const double newMean = st.mean;
+    st.variance = x * x * overG + oldMeanSquare - (x * overG + oldMean) * 2.0 * newMean
+        + newMean * newMean * n * overG;
 }
 
 inline double WrapPhase(double p)
@@ -322,18 +320,17 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
     s->outputTime += s->synthesisHop;
 }
 
-// The output's level correction for count samples whose output variances are
-// in variance: the factor sqrt(inVariance / variance), or 0 (no correction)
+// The output's level correction for count samples, in place of their output
+// variances: the factor sqrt(inVariance / variance), or 0 (no correction)
 // where the variance is not above 0. A pass of its own so that the divisions
 // and square roots run four at a time with 256-bit vectors; each value is
 // correctly rounded either way.
-QL_AVX2_CLONES void CorrectionFactors(
-    double* __restrict factor, const double* __restrict variance, double inVariance, int64_t count)
+QL_AVX2_CLONES void CorrectionFactors(double* values, double inVariance, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i) {
-        const double v = variance[i];
+        const double v = values[i];
         const double ratio = v > 0.0 ? inVariance / v : 0.0;
-        factor[i] = std::sqrt(ratio);
+        values[i] = std::sqrt(ratio);
     }
 }
 
@@ -386,11 +383,10 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     s->outputLevel = level;
     const double inVariance = s->inputLevel.variance;
     double* factor = variance;
-    if (inVariance > 0.0) {
-        CorrectionFactors(factor, variance, inVariance, limit);
-    } else {
+    if (inVariance > 0.0)
+        CorrectionFactors(factor, inVariance, limit);
+    else
         std::fill(factor, factor + limit, 0.0);
-    }
     double g = s->outputGain;
     for (int64_t i = 0; i < limit; ++i) {
         const double d = factor[i];
