@@ -13,21 +13,14 @@ constexpr double kTwo31 = 2147483648.0;
 // while a near-silent level estimate can no longer blow noise up without end.
 constexpr double kMaxGain = 256.0;
 
-double Coefficient(double seconds, double rate)
-{
-    const double span = seconds * rate;
-    const double c = span != 0.0 ? std::exp(-1.0 / span) : 0.0;
-    return c <= 1.0 ? c : 1.0;
-}
-
 void SetUp(AudioObjectAgcState& s, double rate, double levelTime, double thresholdFactor, double initialLevel,
     float ceiling)
 {
-    s.levelCoef = Coefficient(0.2 * levelTime, rate);
+    s.levelCoef = qldsp::SmoothingCoefficient(0.2 * levelTime, rate);
     s.levelCoefRest = 1.0 - s.levelCoef;
-    s.detectorCoef = Coefficient(0.008, rate);
+    s.detectorCoef = qldsp::SmoothingCoefficient(0.008, rate);
     s.detectorCoefRest = 1.0 - s.detectorCoef;
-    s.hfCoef = Coefficient(0.004, rate);
+    s.hfCoef = qldsp::SmoothingCoefficient(0.004, rate);
     s.hfCoefRest = 1.0 - s.hfCoef;
     s.level = s.detector = initialLevel * kTwo31;
     s.threshold = initialLevel * thresholdFactor * kTwo31;

@@ -1,11 +1,20 @@
-// Two-pole filter section shared by the filter block and the AGC's
-// high-frequency detector.
+// Filter designs shared by the filter, DC and AGC blocks: the two-pole section
+// and the one-pole smoothing coefficient.
 #pragma once
 
 #include <cmath>
 #include <numbers>
 
 namespace qldsp {
+
+// The one-pole smoothing coefficient exp(-1 / (seconds * rate)), at most 1;
+// 0 for a zero time span.
+inline double SmoothingCoefficient(double seconds, double rate)
+{
+    const double span = seconds * rate;
+    const double c = span != 0.0 ? std::exp(-1.0 / span) : 0.0;
+    return c <= 1.0 ? c : 1.0;
+}
 
 struct TwoPole {
     float c1 = 0, c2 = 0, b0 = 0;

@@ -73,10 +73,7 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
     const double rate = AudioObjectGetRate(in);
     if (channels <= 0 || !(rate > 0.0))
         return QL_CALLER_ERROR;
-    const double span = 0.2 * seconds * rate;
-    float b = span != 0.0 ? static_cast<float>(std::exp(-1.0 / span)) : 0.0f;
-    if (!(b <= 1.0f))
-        b = 1.0f;
+    const float b = static_cast<float>(qldsp::SmoothingCoefficient(0.2 * seconds, rate));
     const float a = 1.0f - b;
     // The estimates are kept as fractions of full scale in single precision,
     // the form *dc carries from call to call.
