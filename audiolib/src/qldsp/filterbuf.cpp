@@ -94,10 +94,7 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
                 int32_t& v = buf[f * channels + c];
                 const double x = v / 2147483647.0;
                 est[c] = a * static_cast<float>(x) + b * est[c];
-                const double y = (x - est[c]) * 2147483647.0;
-                v = y > 2147483647.0    ? INT32_MAX
-                    : y < -2147483647.0 ? -INT32_MAX
-                                        : static_cast<int32_t>(std::round(y));
+                v = qldsp::SaturateToInt32(std::round((x - est[c]) * 2147483647.0));
             }
         }
         int64_t done = 0;
