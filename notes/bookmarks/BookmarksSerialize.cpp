@@ -57,11 +57,6 @@ std::string TextAt(const std::optional<CStringArray>& part, size_t i)
     return (*part)[static_cast<INT_PTR>(i)].str();
 }
 
-template <typename T> void FitTo(std::vector<T>& v, size_t n, const T& fill)
-{
-    v.resize(n, fill);
-}
-
 } // namespace
 
 void CBookmarks::Serialize(CArchive& ar)
@@ -154,7 +149,7 @@ void CBookmarks::LoadFrom(CArchive& ar)
         }
         if (defaultTexts)
             m_defaultTexts = ToStrings(*defaultTexts);
-        FitTo(m_defaultTexts, DefaultTextCount, std::string("1"));
+        m_defaultTexts.resize(DefaultTextCount, "1");
         if (markerLabels) {
             m_markerLabels = ToStrings(*markerLabels);
         } else if (complete && v < 9) {
@@ -162,17 +157,17 @@ void CBookmarks::LoadFrom(CArchive& ar)
             for (int i = 1; i <= 9; ++i)
                 m_markerLabels[static_cast<size_t>(i)] = m_defaultTexts[static_cast<size_t>(i)];
         }
-        FitTo(m_markerLabels, MarkerCount, std::string());
+        m_markerLabels.resize(MarkerCount);
         if (markerNoArchive)
             m_markerNoArchive = ToVector(*markerNoArchive);
         else if (complete && v < 11)
             ResetMarkerNoArchive();
-        FitTo(m_markerNoArchive, MarkerCount, uint16_t(0));
+        m_markerNoArchive.resize(MarkerCount, 0);
         if (markerSeparateNote)
             m_markerSeparateNote = ToVector(*markerSeparateNote);
         else if (complete && v < 12)
             ResetMarkerSeparateNote();
-        FitTo(m_markerSeparateNote, MarkerCount, uint16_t(1));
+        m_markerSeparateNote.resize(MarkerCount, 1);
         m_listChanged = 1;
     };
 

@@ -302,7 +302,10 @@ int CNotesFiles::ExtractEmbeddedNotes(const std::string& path, bool strip)
         return 0;
     }
     if (strip) {
-        platform::FileResult cut = file.SetLength(start);
+        // The audio alone is written beside the file and renamed over it, as a new
+        // block is: a failure leaves the file with its block.
+        file.Close();
+        platform::FileResult cut = platform::RewriteFileEnd(path, start, {});
         if (!cut.ok())
             m_boxes.ErrorBox(cut.Message(path));
     }
