@@ -392,15 +392,12 @@ private:
                 next->written = buffer->length; // a stray partial frame is not played
             }
             if (n > 0) {
+                // `next` still stands: callers only append, and only this
+                // thread takes buffers off, never one not yet all written.
                 m_framesWritten += static_cast<uint64_t>(n);
-                // The front of the queue may have moved; find the buffer again.
-                for (Queued& q : m_queue)
-                    if (q.buffer == buffer) {
-                        q.written += static_cast<size_t>(n) * m_blockAlign;
-                        if (buffer->length - q.written < m_blockAlign)
-                            q.written = buffer->length;
-                        break;
-                    }
+                next->written += static_cast<size_t>(n) * m_blockAlign;
+                if (buffer->length - next->written < m_blockAlign)
+                    next->written = buffer->length;
             }
             for (Queued& q : m_queue)
                 if (q.written >= q.buffer->length && q.endFrame == 0)
