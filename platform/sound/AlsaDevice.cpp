@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/sound/CaptureQueue.h"
+
 namespace sound::alsa {
 
 namespace {
@@ -430,9 +432,7 @@ public:
             return Result::NotOpen;
         if (m_failed)
             return Result::Failed;
-        buffer->bytesRecorded.store(0);
-        buffer->done.store(false);
-        m_queue.push_back(buffer);
+        m_queue.Add(buffer);
         m_wake.notify_all();
         return Result::Ok;
     }
@@ -468,14 +468,6 @@ private:
         std::lock_guard lock(m_mutex);
         return m_failed && request == Request::Start ? Result::Failed : Result::Ok;
     }
-    void FinishFront()
-    {
-        WaveBuffer* b = m_queue.front();
-        b->bytesRecorded.store(static_cast<uint32_t>(m_filled));
-        b->done.store(true);
-        m_queue.pop_front();
-        m_filled = 0;
-    }
 
     void Run()
     {
@@ -499,13 +491,10 @@ private:
                     snd_pcm_drop(m_pcm);
                     lock.lock();
                     m_running = false;
-                    if (request == Request::Stop) {
-                        if (!m_queue.empty() && m_filled > 0)
-                            FinishFront();
-                    } else {
-                        while (!m_queue.empty())
-                            FinishFront();
-                    }
+                    if (request == Request::Stop)
+                        m_queue.FinishPartial();
+                    else
+                        m_queue.FinishAll();
                 }
                 Answer();
                 if (request == Request::Quit)
@@ -513,12 +502,12 @@ private:
                 continue;
             }
             WaveBuffer* buffer = m_queue.front();
-            size_t room = (buffer->length - m_filled) / m_blockAlign;
+            size_t room = (buffer->length - m_queue.filled()) / m_blockAlign;
             if (room == 0) {
-                FinishFront();
+                m_queue.FinishFront();
                 continue;
             }
-            uint8_t* into = buffer->data + m_filled;
+            uint8_t* into = buffer->data + m_queue.filled();
             size_t frames = std::min<size_t>(room, m_periodFrames);
             lock.unlock();
             snd_pcm_sframes_t n = 0;
@@ -541,22 +530,17 @@ private:
                 // buffer again and the device refuses it.
                 m_failed = true;
                 m_running = false;
-                while (!m_queue.empty())
-                    FinishFront();
+                m_queue.FinishAll();
                 continue;
             }
             // A Stop or Reset that came meanwhile has already handed the
             // buffer back; what was read for it then is not kept.
-            if (n > 0 && m_running && !m_queue.empty() && m_queue.front() == buffer) {
-                m_filled += static_cast<size_t>(n) * m_blockAlign;
-                if ((buffer->length - m_filled) < m_blockAlign)
-                    FinishFront();
-            }
+            if (n > 0 && m_running && !m_queue.empty() && m_queue.front() == buffer)
+                m_queue.Filled(static_cast<size_t>(n) * m_blockAlign, m_blockAlign);
         }
     }
 
-    std::deque<WaveBuffer*> m_queue;
-    size_t m_filled = 0;
+    CaptureQueue m_queue;
     bool m_running = false;
     bool m_lost = false;
 };
