@@ -227,8 +227,6 @@ int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)
     uint8_t* tag = out + 4 + header.sideInfoBytes;
     std::memcpy(tag, "Info", 4);
     PutBE32(tag + 4, 0x3); // frame count and byte count follow
-    PutBE32(tag + 8, uint32_t(lame_get_frameNum(encoder->flags)));
-    PutBE32(tag + 12, uint32_t(encoder->bytesOut));
     uint8_t* ext = tag + 16;
     std::memcpy(ext, "Tamberlyn", 9);
     ext[9] = 0x01; // constant bit rate
@@ -236,9 +234,8 @@ int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)
     const int delay = std::min(0xFFF, lame_get_encoder_delay(encoder->flags));
     const int padding = std::min(0xFFF, lame_get_encoder_padding(encoder->flags));
     ext[21] = uint8_t(delay >> 4);
-    ext[22] = uint8_t((delay & 0x0F) << 4 | padding >> 8);
-    ext[23] = uint8_t(padding);
-    // The byte counts and the checksum are set as for any tag.
+    ext[22] = uint8_t((delay & 0x0F) << 4);
+    // The counts, the end padding and the checksum are set as for any tag.
     Mp3PatchInfoTag(out, size_t(frameBytes), header, uint32_t(lame_get_frameNum(encoder->flags)),
         uint32_t(encoder->bytesOut), padding);
     return frameBytes;
