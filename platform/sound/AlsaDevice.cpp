@@ -196,6 +196,11 @@ protected:
         m_done = m_asked;
         m_answered.notify_all();
     }
+    bool Closed()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_closed;
+    }
     void Join()
     {
         if (m_thread.joinable()) {
@@ -288,12 +293,6 @@ private:
         size_t written; // bytes handed to ALSA
         uint64_t endFrame; // frame count at its end, once all of it is written
     };
-
-    bool Closed()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_closed;
-    }
 
     // Marks done, in order, every buffer whose last frame has been played.
     void MarkPlayed(uint64_t played)
@@ -459,11 +458,8 @@ public:
 private:
     Result Control(Request request)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_closed)
-                return Result::NotOpen;
-        }
+        if (Closed())
+            return Result::NotOpen;
         Ask(request);
         std::lock_guard lock(m_mutex);
         return m_failed && request == Request::Start ? Result::Failed : Result::Ok;
