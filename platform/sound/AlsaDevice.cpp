@@ -440,9 +440,9 @@ public:
     Result Reset() override { return Control(Request::Reset); }
     Result Close() override
     {
-        if (Control(Request::Reset) == Result::NotOpen)
+        if (Closed())
             return Result::NotOpen;
-        Join();
+        Join(); // the driver thread quits as from a reset: every buffer handed back
         std::lock_guard lock(m_mutex);
         m_closed = true;
         return Result::Ok;
