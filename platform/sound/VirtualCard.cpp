@@ -531,7 +531,12 @@ Result OpenOutput(const std::filesystem::path& folder, int device, const WaveFor
     return Result::Ok;
 }
 
-Result QueryInput(const std::filesystem::path& folder, int device, const WaveFormat& format)
+namespace {
+
+// Whether the capture device can record the format; the reader of its file,
+// when it has one, is left in `source`.
+Result CheckInput(const std::filesystem::path& folder, int device, const WaveFormat& format,
+    std::unique_ptr<WavReader>& source)
 {
     if (DeviceIndex(device, kInputDevices) < 0)
         return Result::NoDriver;
@@ -541,26 +546,27 @@ Result QueryInput(const std::filesystem::path& folder, int device, const WaveFor
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return format.tag == kTagPcm ? Result::Ok : Result::BadFormat; // the tone is linear PCM
-    WavReader reader;
-    if (!reader.Open(path))
+    source = std::make_unique<WavReader>();
+    if (!source->Open(path))
         return Result::Failed;
-    return SameFormat(reader.format(), format) ? Result::Ok : Result::BadFormat;
+    return SameFormat(source->format(), format) ? Result::Ok : Result::BadFormat;
+}
+
+} // namespace
+
+Result QueryInput(const std::filesystem::path& folder, int device, const WaveFormat& format)
+{
+    std::unique_ptr<WavReader> source;
+    return CheckInput(folder, device, format, source);
 }
 
 Result OpenInput(const std::filesystem::path& folder, int device, const WaveFormat& format,
     std::unique_ptr<InputDevice>& out)
 {
-    Result r = QueryInput(folder, device, format);
+    std::unique_ptr<WavReader> source;
+    Result r = CheckInput(folder, device, format, source);
     if (r != Result::Ok)
         return r;
-    std::unique_ptr<WavReader> source;
-    std::filesystem::path path = InputFile(folder, device);
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        source = std::make_unique<WavReader>();
-        if (!source->Open(path))
-            return Result::Failed;
-    }
     out = std::make_unique<VirtualInput>(format, std::move(source));
     return Result::Ok;
 }
