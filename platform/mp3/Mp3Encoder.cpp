@@ -28,8 +28,6 @@ struct Mp3Encoder {
 namespace {
 
 const int kRates[] = { 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000 };
-const int kBitRatesV1[16] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 };
-const int kBitRatesV2[16] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 };
 
 // Bytes after the side information that our Info frame needs: "Info", flags,
 // frame count, byte count, then the 36-byte encoder extension.
@@ -45,20 +43,22 @@ int InfoFrameHeader(const Mp3Encoder* e, uint8_t* out)
     const int divisor = version == 1 ? 1 : version == 2 ? 2 : 4;
     const int base = e->sampleRate * divisor;
     const int rateIndex = base == 44100 ? 0 : base == 48000 ? 1 : 2;
-    const int sideInfo = version == 1 ? (e->channels == 1 ? 17 : 32) : (e->channels == 1 ? 9 : 17);
-    const int* table = version == 1 ? kBitRatesV1 : kBitRatesV2;
-    const int slots = version == 1 ? 144 : 72;
-    const int wanted = lame_get_brate(e->flags);
+    const int versionBits = version == 1 ? 3 : version == 2 ? 2 : 0;
+    const int wanted = lame_get_brate(e->flags) * 1000;
     for (int index = 1; index < 15; ++index) {
-        const int frameBytes = slots * table[index] * 1000 / e->sampleRate;
-        if (table[index] < wanted || frameBytes < 4 + sideInfo + kInfoTagBytes)
+        const uint8_t bytes[4] = {
+            0xFF,
+            uint8_t(0xE0 | versionBits << 3 | 1 << 1 | 1),
+            uint8_t(index << 4 | rateIndex << 2),
+            uint8_t((e->channels == 1 ? 3 : 1) << 6 | 0x04),
+        };
+        Mp3FrameHeader header; // its bit rate and sizes, as any reader finds them
+        Mp3ParseFrameHeader(bytes, &header);
+        if (header.bitRate < wanted || header.frameBytes < 4 + header.sideInfoBytes + kInfoTagBytes)
             continue;
-        std::memset(out, 0, size_t(frameBytes));
-        out[0] = 0xFF;
-        out[1] = uint8_t(0xE0 | (version == 1 ? 3 : version == 2 ? 2 : 0) << 3 | 1 << 1 | 1);
-        out[2] = uint8_t(index << 4 | rateIndex << 2);
-        out[3] = uint8_t((e->channels == 1 ? 3 : 1) << 6 | 0x04);
-        return frameBytes;
+        std::memset(out, 0, size_t(header.frameBytes));
+        std::memcpy(out, bytes, 4);
+        return header.frameBytes;
     }
     return 0;
 }
@@ -227,8 +227,6 @@ int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)
     uint8_t* tag = out + 4 + header.sideInfoBytes;
     std::memcpy(tag, "Info", 4);
     PutBE32(tag + 4, 0x3); // frame count and byte count follow
-    PutBE32(tag + 8, uint32_t(lame_get_frameNum(encoder->flags)));
-    PutBE32(tag + 12, uint32_t(encoder->bytesOut));
     uint8_t* ext = tag + 16;
     std::memcpy(ext, "Tamberlyn", 9);
     ext[9] = 0x01; // constant bit rate
@@ -236,9 +234,8 @@ int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)
     const int delay = std::min(0xFFF, lame_get_encoder_delay(encoder->flags));
     const int padding = std::min(0xFFF, lame_get_encoder_padding(encoder->flags));
     ext[21] = uint8_t(delay >> 4);
-    ext[22] = uint8_t((delay & 0x0F) << 4 | padding >> 8);
-    ext[23] = uint8_t(padding);
-    // The byte counts and the checksum are set as for any tag.
+    ext[22] = uint8_t((delay & 0x0F) << 4);
+    // The counts, the end padding and the checksum are set as for any tag.
     Mp3PatchInfoTag(out, size_t(frameBytes), header, uint32_t(lame_get_frameNum(encoder->flags)),
         uint32_t(encoder->bytesOut), padding);
     return frameBytes;

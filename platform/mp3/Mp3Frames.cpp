@@ -272,13 +272,12 @@ bool Mp3ScanFile(FILE* file, int64_t start, int64_t end, Mp3Scan* out)
     const uint8_t* probe = reader.At(start, probeBytes);
     if (!probe)
         return false;
-    std::vector<uint8_t> head(probe, probe + probeBytes);
-    int64_t first = Mp3FindFrameChain(
-        head.data(), head.size(), 8192, MP3_CHAIN_FRAMES, start + int64_t(probeBytes) == end);
+    int64_t first
+        = Mp3FindFrameChain(probe, probeBytes, 8192, MP3_CHAIN_FRAMES, start + int64_t(probeBytes) == end);
     if (first < 0)
         return false;
     out->firstFrame = start + first;
-    Mp3ParseFrameHeader(head.data() + first, &out->header);
+    Mp3ParseFrameHeader(probe + first, &out->header);
     Mp3FrameHeader stream = out->header;
 
     int64_t pos = out->firstFrame;

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/sound/CaptureQueue.h"
+
 namespace sound::alsa {
 
 namespace {
@@ -194,6 +196,11 @@ protected:
         m_done = m_asked;
         m_answered.notify_all();
     }
+    bool Closed()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_closed;
+    }
     void Join()
     {
         if (m_thread.joinable()) {
@@ -286,12 +293,6 @@ private:
         size_t written; // bytes handed to ALSA
         uint64_t endFrame; // frame count at its end, once all of it is written
     };
-
-    bool Closed()
-    {
-        std::lock_guard lock(m_mutex);
-        return m_closed;
-    }
 
     // Marks done, in order, every buffer whose last frame has been played.
     void MarkPlayed(uint64_t played)
@@ -392,15 +393,12 @@ private:
                 next->written = buffer->length; // a stray partial frame is not played
             }
             if (n > 0) {
+                // `next` still stands: callers only append, and only this
+                // thread takes buffers off, never one not yet all written.
                 m_framesWritten += static_cast<uint64_t>(n);
-                // The front of the queue may have moved; find the buffer again.
-                for (Queued& q : m_queue)
-                    if (q.buffer == buffer) {
-                        q.written += static_cast<size_t>(n) * m_blockAlign;
-                        if (buffer->length - q.written < m_blockAlign)
-                            q.written = buffer->length;
-                        break;
-                    }
+                next->written += static_cast<size_t>(n) * m_blockAlign;
+                if (buffer->length - next->written < m_blockAlign)
+                    next->written = buffer->length;
             }
             for (Queued& q : m_queue)
                 if (q.written >= q.buffer->length && q.endFrame == 0)
@@ -433,9 +431,7 @@ public:
             return Result::NotOpen;
         if (m_failed)
             return Result::Failed;
-        buffer->bytesRecorded.store(0);
-        buffer->done.store(false);
-        m_queue.push_back(buffer);
+        m_queue.Add(buffer);
         m_wake.notify_all();
         return Result::Ok;
     }
@@ -444,9 +440,9 @@ public:
     Result Reset() override { return Control(Request::Reset); }
     Result Close() override
     {
-        if (Control(Request::Reset) == Result::NotOpen)
+        if (Closed())
             return Result::NotOpen;
-        Join();
+        Join(); // the driver thread quits as from a reset: every buffer handed back
         std::lock_guard lock(m_mutex);
         m_closed = true;
         return Result::Ok;
@@ -462,22 +458,11 @@ public:
 private:
     Result Control(Request request)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            if (m_closed)
-                return Result::NotOpen;
-        }
+        if (Closed())
+            return Result::NotOpen;
         Ask(request);
         std::lock_guard lock(m_mutex);
         return m_failed && request == Request::Start ? Result::Failed : Result::Ok;
-    }
-    void FinishFront()
-    {
-        WaveBuffer* b = m_queue.front();
-        b->bytesRecorded.store(static_cast<uint32_t>(m_filled));
-        b->done.store(true);
-        m_queue.pop_front();
-        m_filled = 0;
     }
 
     void Run()
@@ -502,13 +487,10 @@ private:
                     snd_pcm_drop(m_pcm);
                     lock.lock();
                     m_running = false;
-                    if (request == Request::Stop) {
-                        if (!m_queue.empty() && m_filled > 0)
-                            FinishFront();
-                    } else {
-                        while (!m_queue.empty())
-                            FinishFront();
-                    }
+                    if (request == Request::Stop)
+                        m_queue.FinishPartial();
+                    else
+                        m_queue.FinishAll();
                 }
                 Answer();
                 if (request == Request::Quit)
@@ -516,12 +498,12 @@ private:
                 continue;
             }
             WaveBuffer* buffer = m_queue.front();
-            size_t room = (buffer->length - m_filled) / m_blockAlign;
+            size_t room = (buffer->length - m_queue.filled()) / m_blockAlign;
             if (room == 0) {
-                FinishFront();
+                m_queue.FinishFront();
                 continue;
             }
-            uint8_t* into = buffer->data + m_filled;
+            uint8_t* into = buffer->data + m_queue.filled();
             size_t frames = std::min<size_t>(room, m_periodFrames);
             lock.unlock();
             snd_pcm_sframes_t n = 0;
@@ -544,22 +526,17 @@ private:
                 // buffer again and the device refuses it.
                 m_failed = true;
                 m_running = false;
-                while (!m_queue.empty())
-                    FinishFront();
+                m_queue.FinishAll();
                 continue;
             }
             // A Stop or Reset that came meanwhile has already handed the
             // buffer back; what was read for it then is not kept.
-            if (n > 0 && m_running && !m_queue.empty() && m_queue.front() == buffer) {
-                m_filled += static_cast<size_t>(n) * m_blockAlign;
-                if ((buffer->length - m_filled) < m_blockAlign)
-                    FinishFront();
-            }
+            if (n > 0 && m_running && !m_queue.empty() && m_queue.front() == buffer)
+                m_queue.Filled(static_cast<size_t>(n) * m_blockAlign, m_blockAlign);
         }
     }
 
-    std::deque<WaveBuffer*> m_queue;
-    size_t m_filled = 0;
+    CaptureQueue m_queue;
     bool m_running = false;
     bool m_lost = false;
 };

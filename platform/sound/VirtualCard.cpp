@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/sound/CaptureQueue.h"
 #include "platform/sys/Clock.h"
 
 namespace sound::virtualcard {
@@ -340,9 +341,7 @@ public:
         if (m_closed)
             return Result::NotOpen;
         CatchUp();
-        buffer->bytesRecorded.store(0);
-        buffer->done.store(false);
-        m_queue.push_back(buffer);
+        m_queue.Add(buffer);
         return Result::Ok;
     }
     Result Start() override
@@ -363,8 +362,7 @@ public:
             return Result::NotOpen;
         CatchUp();
         m_running = false;
-        if (!m_queue.empty() && m_filled > 0)
-            FinishFront();
+        m_queue.FinishPartial();
         return Result::Ok;
     }
     Result Reset() override
@@ -374,8 +372,7 @@ public:
             return Result::NotOpen;
         CatchUp();
         m_running = false;
-        while (!m_queue.empty())
-            FinishFront();
+        m_queue.FinishAll();
         return Result::Ok;
     }
     Result Close() override
@@ -384,7 +381,7 @@ public:
         if (m_closed)
             return Result::NotOpen;
         m_running = false;
-        m_queue.clear();
+        m_queue.Clear();
         m_closed = true;
         return Result::Ok;
     }
@@ -398,15 +395,6 @@ public:
     }
 
 private:
-    void FinishFront()
-    {
-        WaveBuffer* b = m_queue.front();
-        b->bytesRecorded.store(static_cast<uint32_t>(m_filled));
-        b->done.store(true);
-        m_queue.pop_front();
-        m_filled = 0;
-    }
-
     // Makes `frames` frames of the source into `out`.
     void Produce(uint8_t* out, uint64_t frames)
     {
@@ -450,21 +438,18 @@ private:
                 break;
             }
             WaveBuffer* b = m_queue.front();
-            uint64_t room = (b->length - m_filled) / m_format.blockAlign;
+            uint64_t room = (b->length - m_queue.filled()) / m_format.blockAlign;
             uint64_t n = std::min(room, frames);
-            Produce(b->data + m_filled, n);
-            m_filled += n * m_format.blockAlign;
+            Produce(b->data + m_queue.filled(), n);
+            m_queue.Filled(n * m_format.blockAlign, m_format.blockAlign);
             frames -= n;
-            if ((b->length - m_filled) < m_format.blockAlign)
-                FinishFront();
         }
     }
 
     std::mutex m_mutex;
     WaveFormat m_format;
     std::unique_ptr<WavReader> m_source; // null: the tone
-    std::deque<WaveBuffer*> m_queue;
-    size_t m_filled = 0; // bytes already in the front buffer
+    CaptureQueue m_queue;
     Pacer m_pacer { m_format.rate };
     uint64_t m_toneFrame = 0;
     bool m_running = false;
@@ -546,7 +531,12 @@ Result OpenOutput(const std::filesystem::path& folder, int device, const WaveFor
     return Result::Ok;
 }
 
-Result QueryInput(const std::filesystem::path& folder, int device, const WaveFormat& format)
+namespace {
+
+// Whether the capture device can record the format; the reader of its file,
+// when it has one, is left in `source`.
+Result CheckInput(const std::filesystem::path& folder, int device, const WaveFormat& format,
+    std::unique_ptr<WavReader>& source)
 {
     if (DeviceIndex(device, kInputDevices) < 0)
         return Result::NoDriver;
@@ -556,26 +546,27 @@ Result QueryInput(const std::filesystem::path& folder, int device, const WaveFor
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return format.tag == kTagPcm ? Result::Ok : Result::BadFormat; // the tone is linear PCM
-    WavReader reader;
-    if (!reader.Open(path))
+    source = std::make_unique<WavReader>();
+    if (!source->Open(path))
         return Result::Failed;
-    return SameFormat(reader.format(), format) ? Result::Ok : Result::BadFormat;
+    return SameFormat(source->format(), format) ? Result::Ok : Result::BadFormat;
+}
+
+} // namespace
+
+Result QueryInput(const std::filesystem::path& folder, int device, const WaveFormat& format)
+{
+    std::unique_ptr<WavReader> source;
+    return CheckInput(folder, device, format, source);
 }
 
 Result OpenInput(const std::filesystem::path& folder, int device, const WaveFormat& format,
     std::unique_ptr<InputDevice>& out)
 {
-    Result r = QueryInput(folder, device, format);
+    std::unique_ptr<WavReader> source;
+    Result r = CheckInput(folder, device, format, source);
     if (r != Result::Ok)
         return r;
-    std::unique_ptr<WavReader> source;
-    std::filesystem::path path = InputFile(folder, device);
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        source = std::make_unique<WavReader>();
-        if (!source->Open(path))
-            return Result::Failed;
-    }
     out = std::make_unique<VirtualInput>(format, std::move(source));
     return Result::Ok;
 }
