@@ -4,6 +4,8 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 struct Mp3DecInfo {
@@ -32,6 +34,13 @@ Mp3DecStatus mp3decInfoOpen(Mp3DecInfo** info)
     return *info ? MP3DEC_OK : MP3DEC_OUT_OF_MEMORY;
 }
 
+// The record's 32-bit fields take counts worked out from a tag in the file; a
+// crafted tag must not wrap them round to nonsense or a negative value.
+static int32_t ClampToInt32(int64_t value)
+{
+    return int32_t(std::clamp<int64_t>(value, 0, INT32_MAX));
+}
+
 int mp3decInfoInit(Mp3DecInfo* info, const uint8_t* bytes, int32_t count, int64_t fileSize)
 {
     if (!info || !bytes || count <= 0)
@@ -54,11 +63,11 @@ int mp3decInfoInit(Mp3DecInfo* info, const uint8_t* bytes, int32_t count, int64_
     if (hasTag && tag.hasFrames) {
         r.samples = int64_t(tag.frames) * h.samplesPerFrame;
         if (tag.bytes > 0 && r.samples > 0)
-            r.bitRate = int32_t(int64_t(tag.bytes) * 8 * h.sampleRate / r.samples);
+            r.bitRate = ClampToInt32(int64_t(tag.bytes) * 8 * h.sampleRate / r.samples);
     } else {
         r.samples = (fileSize - first) * 8 * h.sampleRate / h.bitRate;
     }
-    r.durationMs = int32_t(r.samples * 1000 / h.sampleRate);
+    r.durationMs = ClampToInt32(r.samples * 1000 / h.sampleRate);
     info->initialised = true;
     return 1;
 }
@@ -75,10 +84,10 @@ int mp3decInfoScan(Mp3DecInfo* info, FILE* file, int64_t start, int64_t end)
     r.sampleRate = scan.header.sampleRate;
     r.bitRate = scan.header.bitRate;
     if (!scan.constantBitRate && scan.frames > 0)
-        r.bitRate = int32_t(
+        r.bitRate = ClampToInt32(
             scan.audioBytes * 8 * scan.header.sampleRate / (scan.frames * scan.header.samplesPerFrame));
     r.samples = scan.samples;
-    r.durationMs = int32_t(scan.samples * 1000 / scan.header.sampleRate);
+    r.durationMs = ClampToInt32(scan.samples * 1000 / scan.header.sampleRate);
     r.dataStart = scan.firstFrame;
     r.dataEnd = scan.audioEnd;
     r.frames = scan.frames;
