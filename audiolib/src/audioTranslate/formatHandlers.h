@@ -24,10 +24,6 @@ template <class T> T& AudioObjectHandlerState(AudioObject* stream)
 
 // Size of the stream's file in bytes; -1 when it cannot be learnt.
 int64_t AudioObjectFileSize(AudioObject* stream);
-// The PCM writer, refused with 6 when the stream's data would grow beyond
-// maxDataBytes, the most that the format's 32-bit size field can state.
-int AudioObjectPcmWriteWithin(
-    AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes);
 
 // ---- AIFF and AIFC (aiff.cpp) ----
 

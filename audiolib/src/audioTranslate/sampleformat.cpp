@@ -423,3 +423,17 @@ int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t coun
     stream->totalSamples = std::max(stream->totalSamples, stream->position);
     return AudioObjectSetError(stream, code);
 }
+
+int AudioObjectPcmWriteWithin(
+    AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes)
+{
+    if (!stream || !stream->format)
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    const int64_t bytesPerSample = stream->format->bytesPerSample;
+    if (count > 0 && bytesPerSample > 0) {
+        const int64_t end = std::max(stream->totalSamples, stream->position + count);
+        if (static_cast<uint64_t>(end) * static_cast<uint64_t>(bytesPerSample) > maxDataBytes)
+            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+    }
+    return AudioObjectPcmWrite(stream, buffer, count);
+}

@@ -121,6 +121,10 @@ void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t
 // The generic PCM sample reader and writer of the file handlers.
 int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count);
 int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
+// The PCM writer, refused with 6 when the stream's data would grow beyond
+// maxDataBytes, the most that the format's 32-bit size field can state.
+int AudioObjectPcmWriteWithin(
+    AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes);
 
 // ---- G.711 on 16-bit linear values (g711.cpp) ----
 
