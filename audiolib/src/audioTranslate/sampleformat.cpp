@@ -119,6 +119,24 @@ int WriteBytes(AudioObject* stream, const uint8_t* bytes, size_t n)
     return QL_SUCCESS;
 }
 
+// A word of n bytes (1 to 4), big-endian when big is set.
+uint32_t ReadWord(AudioObject* stream, int n, bool big)
+{
+    uint8_t b[4];
+    ReadBytes(stream, b, static_cast<size_t>(n));
+    return big ? AudioObjectLoadBE(b, n) : AudioObjectLoadLE(b, n);
+}
+
+int WriteWord(AudioObject* stream, uint32_t value, int n, bool big)
+{
+    uint8_t b[4];
+    if (big)
+        AudioObjectStoreBE(b, value, n);
+    else
+        AudioObjectStoreLE(b, value, n);
+    return WriteBytes(stream, b, static_cast<size_t>(n));
+}
+
 constexpr auto LE = AudioObjectLoadLE;
 constexpr auto BE = AudioObjectLoadBE;
 constexpr auto PutLE = AudioObjectStoreLE;
@@ -128,85 +146,57 @@ constexpr auto PutBE = AudioObjectStoreBE;
 
 uint16_t AudioObjectReadLE16(AudioObject* stream)
 {
-    uint8_t b[2];
-    ReadBytes(stream, b, 2);
-    return static_cast<uint16_t>(LE(b, 2));
+    return static_cast<uint16_t>(ReadWord(stream, 2, false));
 }
 
 uint16_t AudioObjectReadBE16(AudioObject* stream)
 {
-    uint8_t b[2];
-    ReadBytes(stream, b, 2);
-    return static_cast<uint16_t>(BE(b, 2));
+    return static_cast<uint16_t>(ReadWord(stream, 2, true));
 }
 
 uint32_t AudioObjectReadLE32(AudioObject* stream)
 {
-    uint8_t b[4];
-    ReadBytes(stream, b, 4);
-    return LE(b, 4);
+    return ReadWord(stream, 4, false);
 }
 
 uint32_t AudioObjectReadBE32(AudioObject* stream)
 {
-    uint8_t b[4];
-    ReadBytes(stream, b, 4);
-    return BE(b, 4);
+    return ReadWord(stream, 4, true);
 }
 
 int AudioObjectWriteLE16(AudioObject* stream, uint32_t value)
 {
-    uint8_t b[2];
-    PutLE(b, value, 2);
-    return WriteBytes(stream, b, 2);
+    return WriteWord(stream, value, 2, false);
 }
 
 int AudioObjectWriteBE16(AudioObject* stream, uint32_t value)
 {
-    uint8_t b[2];
-    PutBE(b, value, 2);
-    return WriteBytes(stream, b, 2);
+    return WriteWord(stream, value, 2, true);
 }
 
 int AudioObjectWriteLE32(AudioObject* stream, uint32_t value)
 {
-    uint8_t b[4];
-    PutLE(b, value, 4);
-    return WriteBytes(stream, b, 4);
+    return WriteWord(stream, value, 4, false);
 }
 
 int AudioObjectWriteBE32(AudioObject* stream, uint32_t value)
 {
-    uint8_t b[4];
-    PutBE(b, value, 4);
-    return WriteBytes(stream, b, 4);
+    return WriteWord(stream, value, 4, true);
 }
 
 int AudioObjectWriteSample16(AudioObject* stream, int32_t value)
 {
-    uint8_t b[2];
-    if (stream && stream->byteSwap)
-        PutBE(b, static_cast<uint32_t>(value), 2);
-    else
-        PutLE(b, static_cast<uint32_t>(value), 2);
-    return WriteBytes(stream, b, 2);
+    return WriteWord(stream, static_cast<uint32_t>(value), 2, stream && stream->byteSwap);
 }
 
 int AudioObjectWriteSample24(AudioObject* stream, int32_t value)
 {
-    uint8_t b[3];
-    if (stream && stream->byteSwap)
-        PutBE(b, static_cast<uint32_t>(value), 3);
-    else
-        PutLE(b, static_cast<uint32_t>(value), 3);
-    return WriteBytes(stream, b, 3);
+    return WriteWord(stream, static_cast<uint32_t>(value), 3, stream && stream->byteSwap);
 }
 
 int32_t AudioObjectReadSample32(AudioObject* stream)
 {
-    uint8_t b[4];
-    ReadBytes(stream, b, 4);
-    return static_cast<int32_t>(stream && stream->byteSwap ? BE(b, 4) : LE(b, 4));
+    return static_cast<int32_t>(ReadWord(stream, 4, stream && stream->byteSwap));
 }
 
 // ---- Sample codings ----
