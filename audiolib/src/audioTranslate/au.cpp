@@ -32,7 +32,6 @@ using G72xDecoder = int (*)(int, AudioObjectG72xCoding, AudioObjectG72xState*);
 
 // Kept in the stream's handler-state area.
 struct AuState {
-    uint64_t dataBytes; // sample bytes written so far
     int64_t decoded; // ADPCM samples decoded since the start of the data
     int64_t codesAt; // file offset of the next code byte; -1 when unknown
     G72xDecoder decode; // null for PCM encodings
@@ -268,13 +267,9 @@ int AudioObjectAuWriteSamples(AudioObject* stream, const int32_t* buffer, int64_
 {
     if (!stream || !stream->format)
         return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
-    AuState& st = AudioObjectHandlerState<AuState>(stream);
-    if (!st.rewritable)
+    if (!AudioObjectHandlerState<AuState>(stream).rewritable)
         return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
-    const int code = AudioObjectPcmWriteWithin(stream, buffer, count, kMaxDataBytes);
-    if (code == QL_SUCCESS)
-        st.dataBytes += static_cast<uint64_t>(count) * static_cast<uint64_t>(stream->format->bytesPerSample);
-    return code;
+    return AudioObjectPcmWriteWithin(stream, buffer, count, kMaxDataBytes);
 }
 
 int AudioObjectAuClose(AudioObject* stream)
