@@ -120,25 +120,6 @@ double AudioObjectExtendedFromBytes(const uint8_t bytes[10])
     return (bytes[0] & 0x80) ? -value : value;
 }
 
-int AudioObjectWriteExtended(AudioObject* stream, double value)
-{
-    if (!stream || !stream->file)
-        return QL_FILE_IO_ERROR;
-    uint8_t bytes[10];
-    AudioObjectExtendedToBytes(value, bytes);
-    if (std::fwrite(bytes, 1, sizeof bytes, stream->file) != sizeof bytes || std::ferror(stream->file))
-        return QL_FILE_IO_ERROR;
-    return QL_SUCCESS;
-}
-
-double AudioObjectReadExtended(AudioObject* stream)
-{
-    uint8_t bytes[10] = {};
-    if (stream && stream->file)
-        (void)std::fread(bytes, 1, sizeof bytes, stream->file);
-    return AudioObjectExtendedFromBytes(bytes);
-}
-
 // ---- Reading ----
 
 int AudioObjectAiffReadHeader(AudioObject* stream)

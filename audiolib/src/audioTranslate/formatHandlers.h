@@ -35,8 +35,6 @@ int AudioObjectAiffWriteHeader(AudioObject* stream, uint32_t frames);
 // The 80-bit IEEE 754 extended number, big-endian, as AIFF stores its rate.
 void AudioObjectExtendedToBytes(double value, uint8_t bytes[10]);
 double AudioObjectExtendedFromBytes(const uint8_t bytes[10]);
-int AudioObjectWriteExtended(AudioObject* stream, double value);
-double AudioObjectReadExtended(AudioObject* stream);
 
 // ---- AU (au.cpp) ----
 

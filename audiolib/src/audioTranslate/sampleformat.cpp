@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "sndxioInternal.h"
 
@@ -90,25 +89,7 @@ int AudioObjectCheckHeaderFormat(const AudioObject* stream)
 
 // ---- Byte order ----
 
-uint16_t AudioObjectSwap16(uint16_t value)
-{
-    return static_cast<uint16_t>((value >> 8) | (value << 8));
-}
-
-uint32_t AudioObjectSwap32(uint32_t value)
-{
-    return (value >> 24) | ((value >> 8) & 0xff00u) | ((value << 8) & 0xff0000u) | (value << 24);
-}
-
 namespace {
-
-// Reads n bytes; missing bytes read as zero (the file's flags tell the caller).
-void ReadBytes(AudioObject* stream, uint8_t* bytes, size_t n)
-{
-    std::memset(bytes, 0, n);
-    if (stream && stream->file)
-        (void)std::fread(bytes, 1, n, stream->file);
-}
 
 int WriteBytes(AudioObject* stream, const uint8_t* bytes, size_t n)
 {
@@ -119,24 +100,6 @@ int WriteBytes(AudioObject* stream, const uint8_t* bytes, size_t n)
     return QL_SUCCESS;
 }
 
-// A word of n bytes (1 to 4), big-endian when big is set.
-uint32_t ReadWord(AudioObject* stream, int n, bool big)
-{
-    uint8_t b[4];
-    ReadBytes(stream, b, static_cast<size_t>(n));
-    return big ? AudioObjectLoadBE(b, n) : AudioObjectLoadLE(b, n);
-}
-
-int WriteWord(AudioObject* stream, uint32_t value, int n, bool big)
-{
-    uint8_t b[4];
-    if (big)
-        AudioObjectStoreBE(b, value, n);
-    else
-        AudioObjectStoreLE(b, value, n);
-    return WriteBytes(stream, b, static_cast<size_t>(n));
-}
-
 constexpr auto LE = AudioObjectLoadLE;
 constexpr auto BE = AudioObjectLoadBE;
 constexpr auto PutLE = AudioObjectStoreLE;
@@ -144,59 +107,11 @@ constexpr auto PutBE = AudioObjectStoreBE;
 
 } // namespace
 
-uint16_t AudioObjectReadLE16(AudioObject* stream)
-{
-    return static_cast<uint16_t>(ReadWord(stream, 2, false));
-}
-
-uint16_t AudioObjectReadBE16(AudioObject* stream)
-{
-    return static_cast<uint16_t>(ReadWord(stream, 2, true));
-}
-
-uint32_t AudioObjectReadLE32(AudioObject* stream)
-{
-    return ReadWord(stream, 4, false);
-}
-
-uint32_t AudioObjectReadBE32(AudioObject* stream)
-{
-    return ReadWord(stream, 4, true);
-}
-
-int AudioObjectWriteLE16(AudioObject* stream, uint32_t value)
-{
-    return WriteWord(stream, value, 2, false);
-}
-
-int AudioObjectWriteBE16(AudioObject* stream, uint32_t value)
-{
-    return WriteWord(stream, value, 2, true);
-}
-
 int AudioObjectWriteLE32(AudioObject* stream, uint32_t value)
 {
-    return WriteWord(stream, value, 4, false);
-}
-
-int AudioObjectWriteBE32(AudioObject* stream, uint32_t value)
-{
-    return WriteWord(stream, value, 4, true);
-}
-
-int AudioObjectWriteSample16(AudioObject* stream, int32_t value)
-{
-    return WriteWord(stream, static_cast<uint32_t>(value), 2, stream && stream->byteSwap);
-}
-
-int AudioObjectWriteSample24(AudioObject* stream, int32_t value)
-{
-    return WriteWord(stream, static_cast<uint32_t>(value), 3, stream && stream->byteSwap);
-}
-
-int32_t AudioObjectReadSample32(AudioObject* stream)
-{
-    return static_cast<int32_t>(ReadWord(stream, 4, stream && stream->byteSwap));
+    uint8_t b[4];
+    PutLE(b, value, 4);
+    return WriteBytes(stream, b, 4);
 }
 
 // ---- Sample codings ----
