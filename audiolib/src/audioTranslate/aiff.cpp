@@ -39,11 +39,6 @@ struct AiffState {
     bool rewritable; // the header is the one this handler writes and may rewrite
 };
 
-int Fail(AudioObject* stream, int code)
-{
-    return AudioObjectSetError(stream, code);
-}
-
 // Reads a COMM chunk of `size` bytes whose body starts at the file position.
 // Returns 0, or the code that refuses the file.
 int ReadComm(FILE* file, uint32_t size, bool aifc, AiffChunks& found)
@@ -125,48 +120,29 @@ double AudioObjectExtendedFromBytes(const uint8_t bytes[10])
     return (bytes[0] & 0x80) ? -value : value;
 }
 
-int AudioObjectWriteExtended(AudioObject* stream, double value)
-{
-    if (!stream || !stream->file)
-        return QL_FILE_IO_ERROR;
-    uint8_t bytes[10];
-    AudioObjectExtendedToBytes(value, bytes);
-    if (std::fwrite(bytes, 1, sizeof bytes, stream->file) != sizeof bytes || std::ferror(stream->file))
-        return QL_FILE_IO_ERROR;
-    return QL_SUCCESS;
-}
-
-double AudioObjectReadExtended(AudioObject* stream)
-{
-    uint8_t bytes[10] = {};
-    if (stream && stream->file)
-        (void)std::fread(bytes, 1, sizeof bytes, stream->file);
-    return AudioObjectExtendedFromBytes(bytes);
-}
-
 // ---- Reading ----
 
 int AudioObjectAiffReadHeader(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     FILE* file = stream->file;
     AudioObjectFormat* format = stream->format;
     stream->totalSamples = 0;
 
     const int64_t fileSize = AudioObjectFileSize(stream);
     if (fileSize < 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     uint8_t form[12];
     if (std::fread(form, 1, sizeof form, file) != sizeof form || std::memcmp(form, "FORM", 4) != 0)
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     bool aifc;
     if (std::memcmp(form + 8, "AIFF", 4) == 0)
         aifc = false;
     else if (std::memcmp(form + 8, "AIFC", 4) == 0)
         aifc = true;
     else
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
 
     // Chunk walk. Markers, instrument, application and other chunks are
     // skipped: nothing of theirs is used.
@@ -177,7 +153,7 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
         const size_t got = std::fread(head, 1, sizeof head, file);
         if (got < 4) {
             if (!found.sound)
-                return Fail(stream, QL_MALFORMED_INPUT);
+                return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
             break;
         }
         if (got < 8)
@@ -191,10 +167,10 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
             found.commBytes = size;
             const int code = ReadComm(file, size, aifc, found);
             if (code != QL_SUCCESS)
-                return Fail(stream, code);
+                return AudioObjectSetError(stream, code);
         } else if (std::memcmp(head, "SSND", 4) == 0) {
             if (size < 8)
-                return Fail(stream, QL_MALFORMED_INPUT);
+                return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
             found.sound = true;
             found.soundStart = body;
             found.soundBytes = size - 8;
@@ -207,25 +183,25 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
             next = body + 4 + static_cast<int64_t>(AudioObjectLoadBE(alch, 4));
         }
         if (fseeko(file, static_cast<off_t>(next), SEEK_SET) != 0)
-            return Fail(stream, QL_FILE_IO_ERROR);
+            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
         at = next;
     }
 
     if (!found.sound)
-        return Fail(stream, QL_NO_SOUND_DATA);
+        return AudioObjectSetError(stream, QL_NO_SOUND_DATA);
     uint8_t ssnd[8];
     if (fseeko(file, static_cast<off_t>(found.soundStart), SEEK_SET) != 0
         || std::fread(ssnd, 1, sizeof ssnd, file) != sizeof ssnd)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const uint32_t offset = AudioObjectLoadBE(ssnd, 4);
     if (AudioObjectLoadBE(ssnd + 4, 4) != 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const int64_t samplesAt = found.soundStart + 8 + static_cast<int64_t>(offset);
     if (samplesAt > fileSize || fseeko(file, static_cast<off_t>(samplesAt), SEEK_SET) != 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     // The offset's bytes lie inside the chunk, before the samples.
     if (offset > found.soundBytes)
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
 
     if (found.comm) {
         format->channels = found.channels;
@@ -242,13 +218,13 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
             format->bytesPerSample = 3;
             break;
         default:
-            return Fail(stream, QL_UNSUPPORTED_FORMAT);
+            return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
         }
         if (AudioObjectCheckHeaderFormat(stream) != QL_SUCCESS)
-            return Fail(stream, QL_MALFORMED_INPUT);
+            return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     } else if (format->rate <= 0 || format->bytesPerSample < 1 || format->style == QL_STYLE_UNSPECIFIED
         || format->channels < 1) {
-        return Fail(stream, QL_CALLER_ERROR);
+        return AudioObjectSetError(stream, QL_CALLER_ERROR);
     }
 
     stream->actualCode = aifc ? QL_FORMAT_AIFC : QL_FORMAT_AIFF;
@@ -266,7 +242,7 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
     AudioObjectNewHandlerState<AiffState>(stream).rewritable = !aifc && found.commAt == 12
         && found.commBytes == kCommBytes && found.soundStart == static_cast<int64_t>(kHeaderBytes) - 8
         && offset == 0;
-    return Fail(stream, QL_SUCCESS);
+    return AudioObjectSetError(stream, QL_SUCCESS);
 }
 
 // ---- Writing ----
@@ -274,18 +250,18 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
 int AudioObjectAiffWriteHeader(AudioObject* stream, uint32_t frames)
 {
     if (!stream || !stream->file || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     const AudioObjectFormat* format = stream->format;
     const int bytesPerSample = format->bytesPerSample;
     if (format->style != QL_STYLE_SIGNED || bytesPerSample < 1 || bytesPerSample > 3)
-        return Fail(stream, QL_UNSUPPORTED_FORMAT);
+        return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
     // The channels field is 16 bits wide and the rate must be a real rate.
     if (format->channels < 1 || format->channels > 0x7fff
         || !(format->rate >= 1.0f && format->rate <= QL_MAX_RATE))
-        return Fail(stream, QL_CALLER_ERROR);
+        return AudioObjectSetError(stream, QL_CALLER_ERROR);
     const uint64_t sampleBytes = uint64_t(frames) * uint64_t(bytesPerSample) * uint64_t(format->channels);
     if (sampleBytes > kMaxSampleBytes)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 
     uint8_t h[kHeaderBytes];
     std::memcpy(h, "FORM", 4);
@@ -301,14 +277,14 @@ int AudioObjectAiffWriteHeader(AudioObject* stream, uint32_t frames)
     AudioObjectStoreBE(h + 46, 0, 4);
     AudioObjectStoreBE(h + 50, 0, 4);
     if (std::fwrite(h, 1, sizeof h, stream->file) != sizeof h || std::ferror(stream->file))
-        return Fail(stream, QL_FILE_IO_ERROR);
-    return Fail(stream, QL_SUCCESS);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+    return AudioObjectSetError(stream, QL_SUCCESS);
 }
 
 int AudioObjectAiffOpenWrite(AudioObject* stream)
 {
     if (!stream || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     AudioObjectFormat* format = stream->format;
     stream->totalSamples = 0;
     stream->position = 0;
@@ -330,26 +306,26 @@ int AudioObjectAiffWriteSamples(AudioObject* stream, const int32_t* buffer, int6
     if (!stream)
         return QL_NULL_POINTER;
     if (!AudioObjectHandlerState<AiffState>(stream).rewritable)
-        return Fail(stream, QL_UNSUPPORTED_FORMAT);
+        return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
     return AudioObjectPcmWriteWithin(stream, buffer, count, kMaxSampleBytes);
 }
 
 int AudioObjectAiffClose(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format || stream->format->channels < 1)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     // A file this handler cannot write to is left exactly as it was read.
     if (!AudioObjectHandlerState<AiffState>(stream).rewritable)
         return QL_SUCCESS;
     if (fseeko(stream->file, 0, SEEK_SET) != 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const int64_t frames = stream->totalSamples / stream->format->channels;
     if (frames > 0xffffffffLL)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const int code = AudioObjectAiffWriteHeader(stream, static_cast<uint32_t>(frames));
     if (code != QL_SUCCESS)
         return code;
     if (std::fflush(stream->file) != 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     return QL_SUCCESS;
 }

@@ -32,7 +32,6 @@ using G72xDecoder = int (*)(int, AudioObjectG72xCoding, AudioObjectG72xState*);
 
 // Kept in the stream's handler-state area.
 struct AuState {
-    uint64_t dataBytes; // sample bytes written so far
     int64_t decoded; // ADPCM samples decoded since the start of the data
     int64_t codesAt; // file offset of the next code byte; -1 when unknown
     G72xDecoder decode; // null for PCM encodings
@@ -42,11 +41,6 @@ struct AuState {
     int8_t bitCount;
     bool rewritable; // the header is one this handler writes and may rewrite
 };
-
-int Fail(AudioObject* stream, int code)
-{
-    return AudioObjectSetError(stream, code);
-}
 
 // Decodes the next ADPCM sample; false when no further byte can be read.
 bool DecodeNext(AudioObject* stream, AuState& st, int32_t* sample)
@@ -117,27 +111,27 @@ int64_t ReadAdpcm(AudioObject* stream, AuState& st, int32_t* buffer, int64_t cou
 int AudioObjectAuReadHeader(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     AudioObjectFormat* format = stream->format;
     stream->totalSamples = 0;
 
     uint8_t h[kHeaderBytes];
     if (std::fread(h, 1, sizeof h, stream->file) != sizeof h)
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     bool bigEndian;
     if (std::memcmp(h, ".snd", 4) == 0 || std::memcmp(h, ".sd\0", 4) == 0)
         bigEndian = true;
     else if (std::memcmp(h, "dns.", 4) == 0 || std::memcmp(h, "\0ds.", 4) == 0)
         bigEndian = false;
     else
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     auto word = [&](int offset) {
         return bigEndian ? AudioObjectLoadBE(h + offset, 4) : AudioObjectLoadLE(h + offset, 4);
     };
 
     const uint32_t headerBytes = word(4);
     if (headerBytes < kHeaderBytes)
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     AuState& st = AudioObjectNewHandlerState<AuState>(stream);
     const uint32_t encoding = word(12);
     format->style = QL_STYLE_SIGNED;
@@ -172,7 +166,7 @@ int AudioObjectAuReadHeader(AudioObject* stream)
         st.codeBits = 5;
         break;
     default:
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     }
     if (st.decode) {
         // Decoded ADPCM presents itself as 16-bit signed samples.
@@ -184,16 +178,16 @@ int AudioObjectAuReadHeader(AudioObject* stream)
     format->rate = static_cast<float>(word(16));
     format->channels = static_cast<int32_t>(word(20));
     if (AudioObjectCheckHeaderFormat(stream) != QL_SUCCESS)
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
 
     const int64_t fileSize = AudioObjectFileSize(stream);
     if (fileSize < 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     // The annotation after the fixed fields is passed over.
     if (static_cast<int64_t>(headerBytes) > fileSize)
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     if (fseeko(stream->file, static_cast<off_t>(headerBytes), SEEK_SET) != 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 
     const int64_t dataBytes = fileSize - headerBytes;
     if (st.decode)
@@ -205,7 +199,7 @@ int AudioObjectAuReadHeader(AudioObject* stream)
     // handler writes it: only a big-endian file with the plain 24-byte header,
     // in an encoding the writer itself produces, keeps its meaning then.
     st.rewritable = bigEndian && headerBytes == kHeaderBytes && encoding >= kUlaw8 && encoding <= kLinear24;
-    return Fail(stream, QL_SUCCESS);
+    return AudioObjectSetError(stream, QL_SUCCESS);
 }
 
 bool AudioObjectAuIsAdpcm(AudioObject* stream)
@@ -227,7 +221,7 @@ int64_t AudioObjectAuReadSamples(AudioObject* stream, int32_t* buffer, int64_t c
 int AudioObjectAuWriteHeader(AudioObject* stream, uint32_t dataBytes)
 {
     if (!stream || !stream->file || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     AudioObjectFormat* format = stream->format;
     uint32_t encoding;
     if (format->bytesPerSample == 1 && format->style == QL_STYLE_ULAW) {
@@ -243,7 +237,7 @@ int AudioObjectAuWriteHeader(AudioObject* stream, uint32_t dataBytes)
         encoding = kUlaw8;
     }
     if (format->channels < 1 || !(format->rate >= 1.0f && format->rate <= QL_MAX_RATE))
-        return Fail(stream, QL_CALLER_ERROR);
+        return AudioObjectSetError(stream, QL_CALLER_ERROR);
 
     uint8_t h[kHeaderBytes];
     std::memcpy(h, ".snd", 4);
@@ -253,9 +247,9 @@ int AudioObjectAuWriteHeader(AudioObject* stream, uint32_t dataBytes)
     AudioObjectStoreBE(h + 16, static_cast<uint32_t>(format->rate), 4);
     AudioObjectStoreBE(h + 20, static_cast<uint32_t>(format->channels), 4);
     if (std::fwrite(h, 1, sizeof h, stream->file) != sizeof h || std::ferror(stream->file))
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     stream->totalSamples = dataBytes == kUnknownSize ? 0 : dataBytes / format->bytesPerSample;
-    return Fail(stream, QL_SUCCESS);
+    return AudioObjectSetError(stream, QL_SUCCESS);
 }
 
 int AudioObjectAuOpenWrite(AudioObject* stream)
@@ -272,33 +266,29 @@ int AudioObjectAuOpenWrite(AudioObject* stream)
 int AudioObjectAuWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count)
 {
     if (!stream || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
-    AuState& st = AudioObjectHandlerState<AuState>(stream);
-    if (!st.rewritable)
-        return Fail(stream, QL_UNSUPPORTED_FORMAT);
-    const int code = AudioObjectPcmWriteWithin(stream, buffer, count, kMaxDataBytes);
-    if (code == QL_SUCCESS)
-        st.dataBytes += static_cast<uint64_t>(count) * static_cast<uint64_t>(stream->format->bytesPerSample);
-    return code;
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    if (!AudioObjectHandlerState<AuState>(stream).rewritable)
+        return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
+    return AudioObjectPcmWriteWithin(stream, buffer, count, kMaxDataBytes);
 }
 
 int AudioObjectAuClose(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     // A file this handler cannot write to is left exactly as it was read.
     if (!AudioObjectHandlerState<AuState>(stream).rewritable)
         return QL_SUCCESS;
     if (fseeko(stream->file, 0, SEEK_SET) != 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const uint64_t dataBytes
         = static_cast<uint64_t>(stream->format->bytesPerSample) * static_cast<uint64_t>(stream->totalSamples);
     if (dataBytes > kMaxDataBytes)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const int code = AudioObjectAuWriteHeader(stream, static_cast<uint32_t>(dataBytes));
     if (code != QL_SUCCESS)
         return code;
     if (std::fflush(stream->file) != 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     return QL_SUCCESS;
 }

@@ -24,10 +24,6 @@ template <class T> T& AudioObjectHandlerState(AudioObject* stream)
 
 // Size of the stream's file in bytes; -1 when it cannot be learnt.
 int64_t AudioObjectFileSize(AudioObject* stream);
-// The PCM writer, refused with 6 when the stream's data would grow beyond
-// maxDataBytes, the most that the format's 32-bit size field can state.
-int AudioObjectPcmWriteWithin(
-    AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes);
 
 // ---- AIFF and AIFC (aiff.cpp) ----
 
@@ -39,8 +35,6 @@ int AudioObjectAiffWriteHeader(AudioObject* stream, uint32_t frames);
 // The 80-bit IEEE 754 extended number, big-endian, as AIFF stores its rate.
 void AudioObjectExtendedToBytes(double value, uint8_t bytes[10]);
 double AudioObjectExtendedFromBytes(const uint8_t bytes[10]);
-int AudioObjectWriteExtended(AudioObject* stream, double value);
-double AudioObjectReadExtended(AudioObject* stream);
 
 // ---- AU (au.cpp) ----
 

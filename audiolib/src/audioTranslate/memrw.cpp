@@ -30,6 +30,13 @@ int64_t FrameSamples(const AudioObject* stream, int64_t frames)
     return frames * channels;
 }
 
+// The code for a memory format without a sample coding: a known sample size
+// in an unsupported style, or a sample size no stream should have.
+int NoCodingError(int bytesPerSample)
+{
+    return bytesPerSample >= 1 && bytesPerSample <= 4 ? QL_UNSUPPORTED_FORMAT : QL_INTERNAL_ERROR;
+}
+
 // A memory stream of the given kind with its own copy of the format, set up
 // with the "mem" handler; the code is left in the stream.
 AudioObject* NewMemStream(int kind, const AudioObjectFormat* format, int64_t frames)
@@ -150,8 +157,7 @@ int64_t AudioObjectMemReadSamples(AudioObject* stream, int32_t* buffer, int64_t 
     const int bps = stream->format->bytesPerSample;
     const PcmCoding coding = AudioObjectMemCoding(bps, stream->format->style);
     if (coding == PcmCoding::None) {
-        const bool known = bps >= 1 && bps <= 4;
-        AudioObjectSetError(stream, known ? QL_UNSUPPORTED_FORMAT : QL_INTERNAL_ERROR);
+        AudioObjectSetError(stream, NoCodingError(bps));
         return 0;
     }
     // Never past the end of the buffer, whatever the total says.
@@ -176,10 +182,8 @@ int AudioObjectMemWriteSamples(AudioObject* stream, const int32_t* buffer, int64
         return AudioObjectSetError(stream, QL_CALLER_ERROR);
     const int bps = stream->format->bytesPerSample;
     const PcmCoding coding = AudioObjectMemCoding(bps, stream->format->style);
-    if (coding == PcmCoding::None) {
-        const bool known = bps >= 1 && bps <= 4;
-        return AudioObjectSetError(stream, known ? QL_UNSUPPORTED_FORMAT : QL_INTERNAL_ERROR);
-    }
+    if (coding == PcmCoding::None)
+        return AudioObjectSetError(stream, NoCodingError(bps));
     int code = QL_SUCCESS;
     int64_t n = count;
     if (stream->memCapacity < stream->totalSamples + count) {

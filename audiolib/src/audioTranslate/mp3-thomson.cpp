@@ -637,21 +637,6 @@ void AudioObjectMp3EncoderFree(Mp3Enc* encoder)
     mp3EncClose(encoder);
 }
 
-int AudioObjectMp3Encode(Mp3Enc* encoder, FILE* file, int64_t count, const int16_t* samples, int64_t* bytes)
-{
-    if (bytes)
-        *bytes = 0;
-    if (!encoder || !file || count < 0 || (count > 0 && !samples))
-        return QL_CALLER_ERROR;
-    std::vector<uint8_t> output;
-    const int code = EncodeToMemory(encoder, count, samples, &output);
-    if (!output.empty() && std::fwrite(output.data(), 1, output.size(), file) != output.size())
-        return QL_FILE_IO_ERROR;
-    if (bytes)
-        *bytes = static_cast<int64_t>(output.size());
-    return code;
-}
-
 int AudioObjectMp3WriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count)
 {
     if (!stream || !buffer)

@@ -37,10 +37,6 @@ int AudioObjectMp3DecoderClose(AudioObjectMp3Decoder* decoder);
 // With infoTag the first frame is kept for the Info tag.
 Mp3Enc* AudioObjectMp3EncoderCreate(int rate, int channels, int bitRate, bool infoTag);
 void AudioObjectMp3EncoderFree(Mp3Enc* encoder);
-// Encodes count 16-bit samples and writes the output to the file at its
-// current position; *bytes is what was written. 0, 6 on a failed write, -1
-// when the encoder fails.
-int AudioObjectMp3Encode(Mp3Enc* encoder, FILE* file, int64_t count, const int16_t* samples, int64_t* bytes);
 // Audio frames an encoder gave, and the end padding of its last frame (in
 // samples) once it is finished.
 int64_t AudioObjectMp3EncoderFrames(Mp3Enc* encoder);

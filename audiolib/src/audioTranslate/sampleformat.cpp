@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "sndxioInternal.h"
 
@@ -90,25 +89,7 @@ int AudioObjectCheckHeaderFormat(const AudioObject* stream)
 
 // ---- Byte order ----
 
-uint16_t AudioObjectSwap16(uint16_t value)
-{
-    return static_cast<uint16_t>((value >> 8) | (value << 8));
-}
-
-uint32_t AudioObjectSwap32(uint32_t value)
-{
-    return (value >> 24) | ((value >> 8) & 0xff00u) | ((value << 8) & 0xff0000u) | (value << 24);
-}
-
 namespace {
-
-// Reads n bytes; missing bytes read as zero (the file's flags tell the caller).
-void ReadBytes(AudioObject* stream, uint8_t* bytes, size_t n)
-{
-    std::memset(bytes, 0, n);
-    if (stream && stream->file)
-        (void)std::fread(bytes, 1, n, stream->file);
-}
 
 int WriteBytes(AudioObject* stream, const uint8_t* bytes, size_t n)
 {
@@ -126,87 +107,11 @@ constexpr auto PutBE = AudioObjectStoreBE;
 
 } // namespace
 
-uint16_t AudioObjectReadLE16(AudioObject* stream)
-{
-    uint8_t b[2];
-    ReadBytes(stream, b, 2);
-    return static_cast<uint16_t>(LE(b, 2));
-}
-
-uint16_t AudioObjectReadBE16(AudioObject* stream)
-{
-    uint8_t b[2];
-    ReadBytes(stream, b, 2);
-    return static_cast<uint16_t>(BE(b, 2));
-}
-
-uint32_t AudioObjectReadLE32(AudioObject* stream)
-{
-    uint8_t b[4];
-    ReadBytes(stream, b, 4);
-    return LE(b, 4);
-}
-
-uint32_t AudioObjectReadBE32(AudioObject* stream)
-{
-    uint8_t b[4];
-    ReadBytes(stream, b, 4);
-    return BE(b, 4);
-}
-
-int AudioObjectWriteLE16(AudioObject* stream, uint32_t value)
-{
-    uint8_t b[2];
-    PutLE(b, value, 2);
-    return WriteBytes(stream, b, 2);
-}
-
-int AudioObjectWriteBE16(AudioObject* stream, uint32_t value)
-{
-    uint8_t b[2];
-    PutBE(b, value, 2);
-    return WriteBytes(stream, b, 2);
-}
-
 int AudioObjectWriteLE32(AudioObject* stream, uint32_t value)
 {
     uint8_t b[4];
     PutLE(b, value, 4);
     return WriteBytes(stream, b, 4);
-}
-
-int AudioObjectWriteBE32(AudioObject* stream, uint32_t value)
-{
-    uint8_t b[4];
-    PutBE(b, value, 4);
-    return WriteBytes(stream, b, 4);
-}
-
-int AudioObjectWriteSample16(AudioObject* stream, int32_t value)
-{
-    uint8_t b[2];
-    if (stream && stream->byteSwap)
-        PutBE(b, static_cast<uint32_t>(value), 2);
-    else
-        PutLE(b, static_cast<uint32_t>(value), 2);
-    return WriteBytes(stream, b, 2);
-}
-
-int AudioObjectWriteSample24(AudioObject* stream, int32_t value)
-{
-    uint8_t b[3];
-    if (stream && stream->byteSwap)
-        PutBE(b, static_cast<uint32_t>(value), 3);
-    else
-        PutLE(b, static_cast<uint32_t>(value), 3);
-    return WriteBytes(stream, b, 3);
-}
-
-int32_t AudioObjectReadSample32(AudioObject* stream)
-{
-    uint8_t b[4];
-    ReadBytes(stream, b, 4);
-    return static_cast<int32_t>(stream && stream->byteSwap ? BE(b, 4) : LE(b, 4));
 }
 
 // ---- Sample codings ----
@@ -422,4 +327,18 @@ int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t coun
     }
     stream->totalSamples = std::max(stream->totalSamples, stream->position);
     return AudioObjectSetError(stream, code);
+}
+
+int AudioObjectPcmWriteWithin(
+    AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes)
+{
+    if (!stream || !stream->format)
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    const int64_t bytesPerSample = stream->format->bytesPerSample;
+    if (count > 0 && bytesPerSample > 0) {
+        const int64_t end = std::max(stream->totalSamples, stream->position + count);
+        if (static_cast<uint64_t>(end) * static_cast<uint64_t>(bytesPerSample) > maxDataBytes)
+            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+    }
+    return AudioObjectPcmWrite(stream, buffer, count);
 }

@@ -14,53 +14,48 @@ constexpr uint32_t kMagic = 107364;
 // Packing 2: two-byte signed samples, the only one read or written.
 constexpr uint32_t kPacking16 = 2;
 
-int Fail(AudioObject* stream, int code)
-{
-    return AudioObjectSetError(stream, code);
-}
-
 } // namespace
 
 int AudioObjectSfReadHeader(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     AudioObjectFormat* format = stream->format;
     stream->totalSamples = 0;
     if (fseeko(stream->file, 0, SEEK_SET) != 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     uint8_t h[kHeaderBytes];
     if (std::fread(h, 1, sizeof h, stream->file) != sizeof h || AudioObjectLoadLE(h, 4) != kMagic)
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     const uint32_t rateBits = AudioObjectLoadLE(h + 4, 4);
     float rate;
     std::memcpy(&rate, &rateBits, sizeof rate);
     if (AudioObjectLoadLE(h + 12, 4) != kPacking16)
-        return Fail(stream, QL_UNSUPPORTED_FORMAT);
+        return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
     format->rate = rate;
     format->channels = static_cast<int32_t>(AudioObjectLoadLE(h + 8, 4));
     format->bytesPerSample = 2;
     format->style = QL_STYLE_SIGNED;
     if (AudioObjectCheckHeaderFormat(stream) != QL_SUCCESS)
-        return Fail(stream, QL_MALFORMED_INPUT);
+        return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     const int64_t fileSize = AudioObjectFileSize(stream);
     if (fileSize < 0)
-        return Fail(stream, QL_FILE_IO_ERROR);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     stream->actualCode = QL_FORMAT_SF;
     stream->byteSwap = 0;
     stream->totalSamples = (fileSize - static_cast<int64_t>(kHeaderBytes)) / 2;
-    return Fail(stream, QL_SUCCESS);
+    return AudioObjectSetError(stream, QL_SUCCESS);
 }
 
 int AudioObjectSfOpenWrite(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format)
-        return Fail(stream, QL_INTERNAL_ERROR);
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
     AudioObjectFormat* format = stream->format;
     format->bytesPerSample = 2;
     format->style = QL_STYLE_SIGNED;
     if (format->channels < 1 || !(format->rate >= 1.0f && format->rate <= QL_MAX_RATE))
-        return Fail(stream, QL_CALLER_ERROR);
+        return AudioObjectSetError(stream, QL_CALLER_ERROR);
     stream->totalSamples = 0;
     stream->position = 0;
     stream->byteSwap = 0;
@@ -72,6 +67,6 @@ int AudioObjectSfOpenWrite(AudioObject* stream)
     AudioObjectStoreLE(h + 8, static_cast<uint32_t>(format->channels), 4);
     AudioObjectStoreLE(h + 12, kPacking16, 4);
     if (std::fwrite(h, 1, sizeof h, stream->file) != sizeof h || std::ferror(stream->file))
-        return Fail(stream, QL_FILE_IO_ERROR);
-    return Fail(stream, QL_SUCCESS);
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+    return AudioObjectSetError(stream, QL_SUCCESS);
 }

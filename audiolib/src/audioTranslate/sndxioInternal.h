@@ -88,24 +88,9 @@ int AudioObjectNoWrite(AudioObject* stream, const int32_t* buffer, int64_t count
 // rate; else 0. Does not touch the stream's code.
 int AudioObjectCheckHeaderFormat(const AudioObject* stream);
 
-// Readers return the value; a short read leaves the file's end-of-file or
-// error flag set, which the caller checks. Writers return 6 when the file is
-// in error afterwards, else 0.
-uint16_t AudioObjectReadLE16(AudioObject* stream);
-uint16_t AudioObjectReadBE16(AudioObject* stream);
-uint32_t AudioObjectReadLE32(AudioObject* stream);
-uint32_t AudioObjectReadBE32(AudioObject* stream);
-int AudioObjectWriteLE16(AudioObject* stream, uint32_t value);
-int AudioObjectWriteBE16(AudioObject* stream, uint32_t value);
+// A little-endian 32-bit word at the file position; 6 when the file is in
+// error afterwards, else 0.
 int AudioObjectWriteLE32(AudioObject* stream, uint32_t value);
-int AudioObjectWriteBE32(AudioObject* stream, uint32_t value);
-uint16_t AudioObjectSwap16(uint16_t value);
-uint32_t AudioObjectSwap32(uint32_t value);
-// One 16-bit or 24-bit sample (the low bits of value) in the stream's byte order.
-int AudioObjectWriteSample16(AudioObject* stream, int32_t value);
-int AudioObjectWriteSample24(AudioObject* stream, int32_t value);
-// Four bytes, swapped when the stream's swap flag is set.
-int32_t AudioObjectReadSample32(AudioObject* stream);
 
 // How one stored sample is coded; None for a combination without a coder.
 enum class PcmCoding { None, U8, S8, Ulaw, Alaw, U16, S16, S24, S32 };
@@ -121,6 +106,10 @@ void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t
 // The generic PCM sample reader and writer of the file handlers.
 int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count);
 int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
+// The PCM writer, refused with 6 when the stream's data would grow beyond
+// maxDataBytes, the most that the format's 32-bit size field can state.
+int AudioObjectPcmWriteWithin(
+    AudioObject* stream, const int32_t* buffer, int64_t count, uint64_t maxDataBytes);
 
 // ---- G.711 on 16-bit linear values (g711.cpp) ----
 

@@ -242,17 +242,10 @@ int AudioObjectWavOpenWrite(AudioObject* stream)
 
 int AudioObjectWavWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count)
 {
-    if (!stream || !stream->format)
-        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    if (!stream)
+        return QL_INTERNAL_ERROR;
     // The finished header must be able to state the data size in 32 bits.
-    const int64_t bytesPerSample = stream->format->bytesPerSample;
-    if (count > 0 && bytesPerSample > 0) {
-        const int64_t end = std::max(stream->totalSamples, stream->position + count);
-        if (static_cast<uint64_t>(end) * static_cast<uint64_t>(bytesPerSample)
-            > 0xffffffffu - RiffOverhead(stream))
-            return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    }
-    return AudioObjectPcmWrite(stream, buffer, count);
+    return AudioObjectPcmWriteWithin(stream, buffer, count, 0xffffffffu - RiffOverhead(stream));
 }
 
 int AudioObjectWavClose(AudioObject* stream)
