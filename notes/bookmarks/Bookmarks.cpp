@@ -2,8 +2,8 @@
 // times, search and the automatic notes.
 #include "notes/bookmarks/Bookmarks.h"
 
-#include "shell/editions/Editions.h"
-#include "shell/helpers/TimeFormat.h"
+#include "base/editions/Editions.h"
+#include "base/helpers/TimeFormat.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "platform/archive/Arrays.h"
 #include "platform/archive/CArchive.h"
-#include "shell/editions/Editions.h"
+#include "base/editions/Editions.h"
 
 #include <optional>
 

@@ -7,9 +7,9 @@
 #include "platform/archive/CArchive.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/win/MessageBox.h"
-#include "shell/editions/Editions.h"
-#include "shell/helpers/PathHelpers.h"
-#include "shell/helpers/ViewMessageBoxes.h"
+#include "base/editions/Editions.h"
+#include "base/helpers/PathHelpers.h"
+#include "base/helpers/ViewMessageBoxes.h"
 
 #include <cstring>
 #include <new>

@@ -10,8 +10,8 @@
 #include "platform/files/SafeFiles.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
-#include "shell/editions/Editions.h"
-#include "shell/helpers/ViewMessageBoxes.h"
+#include "base/editions/Editions.h"
+#include "base/helpers/ViewMessageBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The edition table: every flag and text of each edition, the reset, unknown codes.
-#include "shell/editions/Editions.h"
+#include "base/editions/Editions.h"
 
 #include <gtest/gtest.h>
 

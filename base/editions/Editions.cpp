@@ -1,5 +1,5 @@
 // The edition table and InitTamberlynFeatures.
-#include "shell/editions/Editions.h"
+#include "base/editions/Editions.h"
 
 #include <array>
 

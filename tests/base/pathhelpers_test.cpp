@@ -1,6 +1,6 @@
 // Path splitting, extensions and channel-pair suffixes; the recording limit.
-#include "shell/helpers/PathHelpers.h"
-#include "shell/helpers/RecordingLimit.h"
+#include "base/helpers/PathHelpers.h"
+#include "base/helpers/RecordingLimit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Time texts, the typed-time parser and the locale date and time of day.
-#include "shell/helpers/TimeFormat.h"
+#include "base/helpers/TimeFormat.h"
 
 #include "platform/locale/LocaleFormats.h"
 

@@ -1,5 +1,5 @@
 // The main view's message boxes.
-#include "shell/helpers/ViewMessageBoxes.h"
+#include "base/helpers/ViewMessageBoxes.h"
 
 #include "platform/win/MessageBox.h"
 

@@ -1,6 +1,6 @@
 // Time texts, the typed-time parser and the locale date and time of day.
 #include "platform/locale/LocaleFormats.h"
-#include "shell/helpers/TimeFormat.h"
+#include "base/helpers/TimeFormat.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The main view's message boxes: titles, answers, the clean-up after an error, the
 // end of the process after a fatal hardware error.
-#include "shell/helpers/ViewMessageBoxes.h"
+#include "base/helpers/ViewMessageBoxes.h"
 
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"

@@ -1,5 +1,5 @@
 // Size and length limit of a recording.
-#include "shell/helpers/RecordingLimit.h"
+#include "base/helpers/RecordingLimit.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 // Path splitting helpers.
-#include "shell/helpers/PathHelpers.h"
+#include "base/helpers/PathHelpers.h"
 
 namespace {
 
