@@ -1,0 +1,55 @@
+// The running instance's end of the instance socket: it takes the requests of
+// later starts and hands them to the program on the UI thread.
+#pragma once
+
+#include "platform/instance/InstanceLocation.h"
+#include "platform/instance/InstanceRequest.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+
+namespace instance {
+
+// Listens on the location's socket once the caller holds the location's
+// InstanceLock (so that removing a socket left by an ended instance can never
+// take the place of a live one). Lives on the UI thread and needs its Qt event
+// loop; requests arrive while it runs, inside modal loops too.
+//
+// For each connection:
+// - the peer must run as the same user (checked before anything is read);
+//   other connections are closed and never reach the handler;
+// - at most one request is read, bounded by kMaxEncodedBytes, and the whole
+//   exchange must finish within the time-out (2 s), else the connection is
+//   dropped with nothing delivered;
+// - Activate, StopExit and StopArchiveExit are acknowledged at once and then
+//   posted to the handler (a second start does not wait for them to run);
+// - StartRecording is handed to the handler directly and acknowledged after
+//   the handler returned, so the second start knows it was taken.
+class InstanceServer {
+public:
+    using Handler = std::function<void(const InstanceRequest&)>;
+
+    InstanceServer(InstanceLocation location, Handler handler);
+    ~InstanceServer();
+    InstanceServer(const InstanceServer&) = delete;
+    InstanceServer& operator=(const InstanceServer&) = delete;
+
+    // Starts listening; false with *error set when the socket cannot be made.
+    bool Listen(std::string* error);
+    void Close();
+
+    void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
+
+private:
+    void Accept();
+
+    InstanceLocation m_location;
+    Handler m_handler;
+    std::unique_ptr<QLocalServer> m_server;
+    int m_timeoutMs = 2000;
+};
+
+} // namespace instance

@@ -1,0 +1,333 @@
+// Power and screen saver over D-Bus, against a fake logind and a fake screen
+// saver service on a private bus; display changes from QScreen.
+#include "platform/sys/DisplayWatcher.h"
+#include "platform/sys/Power.h"
+#include "platform/sys/ScreenSaver.h"
+
+#include "EventPump.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// A private session bus for the test, ended with it.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const std::string config = tmp.file("bus.conf");
+        std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                 "<busconfig><type>session</type><listen>unix:dir="
+                              << tmp.path().string()
+                              << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                 "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                 "<allow own=\"*\"/></policy></busconfig>\n";
+        daemon.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + QString::fromStdString(config)});
+        if (daemon.waitForStarted() && daemon.waitForReadyRead(5000))
+            address = QString::fromUtf8(daemon.readLine().trimmed());
+    }
+    ~PrivateBus()
+    {
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+
+    QDBusConnection Connect(const QString& name) const
+    {
+        QDBusConnection::disconnectFromBus(name);
+        return QDBusConnection::connectToBus(address, name);
+    }
+
+    testsupport::TempDir tmp;
+    QProcess daemon;
+    QString address;
+};
+
+// logind's Manager as far as the program uses it: Inhibit hands out the write
+// end of a pipe; the inhibitor is released when every copy of it is closed,
+// which the test sees as the end of the pipe's read end.
+class FakeLogind : public QDBusVirtualObject {
+public:
+    struct Lock {
+        QString what, who, why, mode;
+        int readEnd = -1;
+    };
+
+    ~FakeLogind() override
+    {
+        for (Lock& lock : locks)
+            ::close(lock.readEnd);
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() != "Inhibit" || message.arguments().size() != 4)
+            return false;
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        const QList<QVariant> args = message.arguments();
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            locks.push_back({args[0].toString(), args[1].toString(), args[2].toString(), args[3].toString(), fds[0]});
+        }
+        connection.send(message.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(fds[1]))));
+        ::close(fds[1]); // the reply carried its own copy
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    // Inhibitors of that mode still held.
+    int Held(const QString& mode)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        int held = 0;
+        for (const Lock& lock : locks) {
+            pollfd p{lock.readEnd, POLLIN, 0};
+            const bool released = ::poll(&p, 1, 0) == 1; // nobody writes: readable only at its end
+            if (lock.mode == mode && !released)
+                ++held;
+        }
+        return held;
+    }
+    int Taken(const QString& mode)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return int(std::count_if(locks.begin(), locks.end(), [&](const Lock& l) { return l.mode == mode; }));
+    }
+
+    std::mutex mutex;
+    std::vector<Lock> locks;
+};
+
+class FakeScreenSaverService : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (message.member() == "Inhibit") {
+            const uint32_t cookie = next++;
+            inhibits[cookie] = message.arguments().value(0).toString();
+            connection.send(message.createReply(QVariant::fromValue(cookie)));
+            return true;
+        }
+        if (message.member() == "UnInhibit") {
+            inhibits.erase(message.arguments().value(0).toUInt());
+            connection.send(message.createReply());
+            return true;
+        }
+        return false;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    size_t Inhibits()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return inhibits.size();
+    }
+    uint32_t Asked()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return next - 7;
+    }
+    QString FirstApplication()
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return inhibits.empty() ? QString() : inhibits.begin()->second;
+    }
+
+    std::mutex mutex;
+    std::map<uint32_t, QString> inhibits;
+    uint32_t next = 7;
+};
+
+class PowerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::HaveTool("dbus-daemon"))
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_FALSE(bus.address.isEmpty());
+        service = bus.Connect("fake-services");
+        program = bus.Connect("program");
+        ASSERT_TRUE(service.isConnected());
+        ASSERT_TRUE(program.isConnected());
+        ASSERT_TRUE(program.connectionCapabilities() & QDBusConnection::UnixFileDescriptorPassing);
+        ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/login1", &logind));
+        ASSERT_TRUE(service.registerService("org.freedesktop.login1"));
+        ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/ScreenSaver", &saver));
+        ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
+    }
+    void TearDown() override
+    {
+        QDBusConnection::disconnectFromBus("program");
+        QDBusConnection::disconnectFromBus("fake-services");
+    }
+
+    void EmitPrepareForSleep(bool starting)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/login1", "org.freedesktop.login1.Manager",
+                                                         "PrepareForSleep");
+        signal << starting;
+        ASSERT_TRUE(service.send(signal));
+    }
+
+    PrivateBus bus;
+    FakeLogind logind;
+    FakeScreenSaverService saver;
+    QDBusConnection service{QString()};
+    QDBusConnection program{QString()};
+};
+
+TEST_F(PowerTest, BlockInhibitorIsHeldWhileSleepIsBlocked)
+{
+    sys::LogindPower power(program);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return logind.Held("delay") == 1; }));
+    EXPECT_EQ(logind.Taken("block"), 0);
+
+    power.SetSleepBlocked(true);
+    EXPECT_TRUE(power.SleepBlocked());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return logind.Held("block") == 1; }));
+    {
+        std::lock_guard<std::mutex> guard(logind.mutex);
+        const FakeLogind::Lock& lock = logind.locks.back();
+        EXPECT_EQ(lock.what, "sleep");
+        EXPECT_EQ(lock.who, "Tamberlyn");
+    }
+    power.SetSleepBlocked(true); // already held: not asked again
+    power.SetSleepBlocked(false);
+    EXPECT_FALSE(power.SleepBlocked());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return logind.Held("block") == 0; }));
+    EXPECT_EQ(logind.Taken("block"), 1);
+
+    // Switched off before logind answered: the late inhibitor is let go at once.
+    power.SetSleepBlocked(true);
+    power.SetSleepBlocked(false);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return logind.Taken("block") == 2; }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return logind.Held("block") == 0; }));
+    EXPECT_EQ(logind.Held("delay"), 1);
+}
+
+TEST_F(PowerTest, PrepareForSleepIsTheSuspendNoticeAndReleasesTheDelayUntilWake)
+{
+    sys::LogindPower power(program);
+    int suspends = 0;
+    int delayHeldDuringNotice = -1;
+    power.SetSuspendHandler([&] {
+        ++suspends;
+        delayHeldDuringNotice = logind.Held("delay");
+    });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return logind.Held("delay") == 1; }));
+
+    EmitPrepareForSleep(true);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return suspends == 1; }));
+    EXPECT_EQ(delayHeldDuringNotice, 1); // the system waited for the program
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return logind.Held("delay") == 0; }));
+
+    EmitPrepareForSleep(false); // woke: no notice, the delay is taken again
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return logind.Held("delay") == 1; }));
+    EXPECT_EQ(logind.Taken("delay"), 2);
+    EXPECT_EQ(suspends, 1);
+}
+
+TEST_F(PowerTest, PowerEndsItsInhibitorsWhenDestroyed)
+{
+    {
+        sys::LogindPower power(program);
+        power.SetSleepBlocked(true);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return logind.Held("block") == 1 && logind.Held("delay") == 1; }));
+    }
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return logind.Held("block") == 0 && logind.Held("delay") == 0; }));
+}
+
+TEST_F(PowerTest, ScreenSaverIsInhibitedWhileSwitchedOff)
+{
+    {
+        sys::FreedesktopScreenSaver screenSaver(program);
+        EXPECT_TRUE(screenSaver.IsActive());
+        screenSaver.SetActive(false);
+        EXPECT_FALSE(screenSaver.IsActive());
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return saver.Inhibits() == 1; }));
+        EXPECT_EQ(saver.FirstApplication(), "Tamberlyn");
+        screenSaver.SetActive(true);
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return saver.Inhibits() == 0; }));
+
+        // On again before the service answered: the cookie is handed back when it comes.
+        screenSaver.SetActive(false);
+        screenSaver.SetActive(true);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return saver.Asked() == 2 && saver.Inhibits() == 0; }));
+
+        screenSaver.SetActive(false); // left off: the end of the object lets it go
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return saver.Inhibits() == 1; }));
+    }
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return saver.Inhibits() == 0; }));
+}
+
+TEST_F(PowerTest, NoServiceOrNoBusIsQuiet)
+{
+    ASSERT_TRUE(service.unregisterService("org.freedesktop.login1"));
+    ASSERT_TRUE(service.unregisterService("org.freedesktop.ScreenSaver"));
+    QDBusConnection none("no-such-bus");
+    ASSERT_FALSE(none.isConnected());
+    for (const QDBusConnection& connection : {program, none}) {
+        sys::LogindPower power(connection);
+        sys::FreedesktopScreenSaver screenSaver(connection);
+        power.SetSleepBlocked(true);
+        screenSaver.SetActive(false);
+        testsupport::PumpUntil([] { return false; }, 100);
+        EXPECT_TRUE(power.SleepBlocked());
+        EXPECT_FALSE(screenSaver.IsActive());
+        power.SetSleepBlocked(false);
+        screenSaver.SetActive(true);
+    }
+    EXPECT_EQ(logind.Taken("block") + logind.Taken("delay"), 0);
+    EXPECT_EQ(saver.Asked(), 0u);
+}
+
+TEST(DisplayWatcherTest, ScreenChangesAreReported)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    int changes = 0;
+    {
+        sys::DisplayWatcher watcher([&] { ++changes; });
+        // What the platform reports when a screen's size or work area changes.
+        emit screen->geometryChanged(QRect(0, 0, 1280, 720));
+        emit screen->availableGeometryChanged(QRect(0, 0, 1280, 690));
+        EXPECT_EQ(changes, 2);
+    }
+    emit screen->geometryChanged(QRect(0, 0, 1920, 1080));
+    EXPECT_EQ(changes, 2);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Also when the test list is read, outside the test environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
