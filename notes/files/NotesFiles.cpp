@@ -3,7 +3,7 @@
 #include "notes/files/NotesFiles.h"
 
 #include "notes/bookmarks/Bookmarks.h"
-#include "notes/files/MemoryFile.h"
+#include "platform/archive/MemoryFile.h"
 #include "platform/archive/CArchive.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/win/MessageBox.h"

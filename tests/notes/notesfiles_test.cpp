@@ -1,7 +1,7 @@
 // Notes files: the side file, the embedded block, the temporary notes file, the
 // upgrade of older files, failures part-way through every write, agenda files.
 #include "notes/bookmarks/Bookmarks.h"
-#include "notes/files/MemoryFile.h"
+#include "platform/archive/MemoryFile.h"
 #include "notes/files/NotesFiles.h"
 
 #include "NotesBytes.h"

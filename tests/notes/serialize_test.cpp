@@ -1,7 +1,7 @@
 // The stored notes list: version 13 byte for byte, older versions read with their
 // defaults and written back as 13, records cut short or inconsistent.
 #include "notes/bookmarks/Bookmarks.h"
-#include "notes/files/MemoryFile.h"
+#include "platform/archive/MemoryFile.h"
 
 #include "NotesBytes.h"
 #include "platform/archive/CArchive.h"
