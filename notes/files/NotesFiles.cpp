@@ -5,6 +5,7 @@
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/archive/MemoryFile.h"
 #include "platform/archive/CArchive.h"
+#include "platform/archive/CFile.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/win/MessageBox.h"
 #include "base/editions/Editions.h"
@@ -38,10 +39,10 @@ std::string StoreLists(CBookmarks& first, CBookmarks* second)
     return file.Bytes();
 }
 
-// Loads lists from bytes; false (after keeping what was read) when the records are bad.
-bool LoadLists(const std::vector<uint8_t>& bytes, CBookmarks& first, CBookmarks* second)
+// Loads lists from an open file, read as it goes; false when the records are bad,
+// and then neither list keeps a note of the failed load.
+bool LoadLists(CFile& file, CBookmarks& first, CBookmarks* second)
 {
-    CMemoryFile file(std::string(bytes.begin(), bytes.end()));
     try {
         CArchive ar(&file, CArchive::load);
         first.Serialize(ar);
@@ -50,6 +51,9 @@ bool LoadLists(const std::vector<uint8_t>& bytes, CBookmarks& first, CBookmarks*
         ar.Close();
         return true;
     } catch (const CException&) {
+        first.ClearEntries();
+        if (second)
+            second->ClearEntries();
         return false;
     }
 }
@@ -175,11 +179,11 @@ void CNotesFiles::WriteNotesFile(const std::string& path)
 void CNotesFiles::ReadNotesFile(const std::string& path)
 {
     m_notesFromFile = 0;
-    auto bytes = platform::ReadWholeFile(path);
-    if (!bytes)
+    CFile file;
+    if (!file.Open(CString(path), CFile::modeRead | CFile::shareDenyNone))
         return; // a recording without a notes file is normal
     m_notes.ClearEntries();
-    if (!LoadLists(*bytes, m_notes, &m_agenda)) {
+    if (!LoadLists(file, m_notes, &m_agenda)) {
         m_boxes.ErrorBox(kReadFailed);
         return;
     }
@@ -370,11 +374,11 @@ void CNotesFiles::ReadAgendaFile(const std::string& path, CBookmarks& list)
 {
     if (!NotesEnabled)
         return;
-    auto bytes = platform::ReadWholeFile(path);
-    if (!bytes)
+    CFile file;
+    if (!file.Open(CString(path), CFile::modeRead | CFile::shareDenyNone))
         return;
     list.ClearEntries();
-    if (!LoadLists(*bytes, list, nullptr))
+    if (!LoadLists(file, list, nullptr))
         m_boxes.ErrorBox("Failed to read agenda file!");
     list.m_modified = 1;
 }

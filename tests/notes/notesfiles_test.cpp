@@ -16,6 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
@@ -580,4 +585,93 @@ TEST_F(NotesFiles, AgendaFiles)
     boxes.Expect("Tamberlyn Error", "Failed to write agenda file!", IDOK);
     files.WriteAgendaFile(agd, agenda);
     EXPECT_EQ(Bytes(agd), one.Bytes().substr(0, 20)); // the old file stays whole
+}
+
+// A crafted notes file: a version 13 record whose default texts claim 20 million
+// entries, each an empty string (one byte), 20 MB in all. The load must fail at
+// once, without setting aside memory for what the count claims.
+TEST_F(NotesFiles, CraftedHugeArrayFailsFastInLittleMemory)
+{
+    constexpr uint32_t kEntries = 20'000'000;
+    std::string side = dir.file("crafted.bkm");
+    {
+        notesbytes::Bytes head;
+        head.W(13).W(0xFFFF).D(kEntries);
+        std::string bytes = head.str();
+        bytes.append(kEntries, '\0');
+        WriteBytes(side, bytes);
+    }
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rusage before { }, after { };
+        getrusage(RUSAGE_SELF, &before);
+        auto start = std::chrono::steady_clock::now();
+        CBookmarks n2, a2;
+        FakeHost host2;
+        platform::ModalScript quiet { [](const std::string&) { } };
+        quiet.Expect("Tamberlyn Error", "Failed to read notes file!", IDOK);
+        CViewMessageBoxes boxes2;
+        CNotesFiles reader(n2, a2, boxes2, host2);
+        reader.ReadNotesFile(side);
+        long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start)
+                                        .count());
+        getrusage(RUSAGE_SELF, &after);
+        long values[4] = { ms, after.ru_maxrss - before.ru_maxrss, n2.GetCount() + a2.GetCount(),
+            static_cast<long>(reader.m_notesFromFile) };
+        [[maybe_unused]] ssize_t w = write(report[1], values, sizeof values);
+        _exit(0);
+    }
+    close(report[1]);
+    long values[4] = { -1, -1, -1, -1 };
+    // Today's loader would take many seconds; give it a fair limit, then stop it.
+    bool done = false;
+    for (int i = 0; i < 300 && !done; ++i) {
+        int status = 0;
+        done = waitpid(child, &status, WNOHANG) == child;
+        if (!done)
+            usleep(100'000);
+    }
+    if (!done) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    ssize_t got = read(report[0], values, sizeof values);
+    close(report[0]);
+    ASSERT_TRUE(done) << "the load did not end within 30 s";
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof values));
+    RecordProperty("load_ms", std::to_string(values[0]));
+    RecordProperty("peak_rss_growth_kb", std::to_string(values[1]));
+    std::printf("crafted 20 MB notes file: load %ld ms, peak RSS growth %ld kB\n", values[0], values[1]);
+    EXPECT_LT(values[0], 500);
+    EXPECT_LT(values[1], 100 * 1024);
+    EXPECT_EQ(values[2], 0);
+    EXPECT_EQ(values[3], 0);
+}
+
+// A notes file whose notes list is whole but whose agenda is cut short: neither
+// list keeps anything of the failed load.
+TEST_F(NotesFiles, FailedLoadLeavesBothListsEmpty)
+{
+    Fill(notes, "note ", 4);
+    Fill(agenda, "item ", 3);
+    std::string records = Records(notes, agenda);
+    std::string side = dir.file("cut.bkm");
+    WriteBytes(side, records.substr(0, records.size() - 30));
+    CBookmarks n2, a2;
+    a2.InsertNote(5, 0, "agenda before", "");
+    CNotesFiles reader(n2, a2, viewBoxes, host);
+    boxes.Expect("Tamberlyn Error", "Failed to read notes file!", IDOK);
+    reader.ReadNotesFile(side);
+    EXPECT_EQ(n2.GetCount(), 0);
+    EXPECT_EQ(a2.GetCount(), 0);
+
+    std::string agd = dir.file("cut.agd");
+    WriteBytes(agd, records.substr(0, records.size() / 3)); // cut in the notes' texts
+    boxes.Expect("Tamberlyn Error", "Failed to read agenda file!", IDOK);
+    files.ReadAgendaFile(agd, a2);
+    EXPECT_EQ(a2.GetCount(), 0);
 }
