@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "platform/archive/CArchive.h"
 #include "platform/files/SafeFiles.h"
+#include "platform/notesblock/NotesBlock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
 #include "base/editions/Editions.h"
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,6 +110,15 @@ protected:
         list.ClearEntries();
         for (int i = 0; i < count; ++i)
             list.InsertNote(static_cast<uint32_t>(1000 * i), 0, prefix + std::to_string(i), "details");
+    }
+    // Makes a conference file of `audio` bytes ending in a block of `count` notes
+    // and answers its bytes.
+    std::string FileWithBlock(const std::string& path, size_t audio, int count)
+    {
+        WriteBytes(path, std::string(audio, 'a'));
+        Fill(notes, "n", count);
+        files.WriteEmbeddedNotesAndAgenda(path);
+        return Bytes(path);
     }
     std::vector<std::string> TitlesOf(const CBookmarks& list)
     {
@@ -411,7 +422,53 @@ TEST_F(NotesFiles, DetectionRule)
     EXPECT_EQ(IsArchiveFile(dir.file("x.cf3")), 0);
 }
 
-TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
+namespace {
+
+// The titles of the notes in the block a file ends in; nothing when it has none.
+std::vector<std::string> BlockTitles(CNotesFiles& files, const std::string& path, CViewMessageBoxes& boxes)
+{
+    std::vector<std::string> titles;
+    if (!files.HasEmbeddedNotes(path) || !files.ExtractEmbeddedNotes(path, false))
+        return titles;
+    CBookmarks n, a;
+    FakeHost host;
+    CNotesFiles reader(n, a, boxes, host);
+    reader.ReadNotesFile(files.m_tempNotesPath);
+    for (const auto& note : n.Notes())
+        titles.push_back(note.title);
+    return titles;
+}
+
+using platform::notesblock::Step;
+Step failAt = Step::Cut;
+int failError = 0;
+int FailAtStep(Step step)
+{
+    return step == failAt ? failError : 0;
+}
+
+int KillAtStep(Step step)
+{
+    if (step == failAt)
+        raise(SIGKILL);
+    return 0;
+}
+
+// Bytes this process has handed to write calls so far.
+uint64_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsACompleteBlock)
 {
     std::string cf3 = dir.file("meeting.cf3");
     const std::string audio(3000, 'a');
@@ -419,46 +476,49 @@ TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
     Fill(notes, "previous ", 3);
     files.WriteEmbeddedNotesAndAgenda(cf3);
     const std::string previous = Bytes(cf3);
-    auto previousNotesReadable = [&] {
-        EXPECT_EQ(Bytes(cf3), previous);
-        ASSERT_EQ(files.ExtractEmbeddedNotes(cf3, false), 1);
-        CBookmarks n2, a2;
-        CNotesFiles reader(n2, a2, viewBoxes, host);
-        reader.ReadNotesFile(files.m_tempNotesPath);
-        EXPECT_EQ(TitlesOf(n2), (std::vector<std::string> { "previous 0", "previous 1", "previous 2" }));
-    };
+    const std::vector<std::string> previousTitles { "previous 0", "previous 1", "previous 2" };
 
-    // Shorter and longer replacements, cut off in the audio, early in the block and
-    // late in it; then a fault that does not go away.
-    const int64_t blockStart = static_cast<int64_t>(audio.size());
+    // Shorter and longer replacements, failing at every step. Until the new copy is
+    // complete the file is exactly as it was; after that it ends in the new block.
+    platform::notesblock::SetStepHook(FailAtStep);
+    failError = ENOSPC;
     for (int count : { 1, 8 }) {
-        for (int64_t after : { int64_t(10), blockStart + 10, blockStart + 200 }) {
-            SCOPED_TRACE(count * 100000 + after);
+        for (Step step : { Step::PointerTrailer, Step::CopyBody, Step::CopyLength, Step::Final, Step::Trim }) {
+            SCOPED_TRACE(count * 100 + static_cast<int>(step));
+            platform::SetReadOnlyMark(cf3, false);
+            WriteBytes(cf3, previous);
             Fill(notes, "replacement ", count);
-            platform::SimulateWriteFault(platform::WriteFault { after, ENOSPC });
+            failAt = step;
             boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
             files.WriteEmbeddedNotesAndAgenda(cf3);
-            previousNotesReadable();
+            std::string file = Bytes(cf3);
+            EXPECT_EQ(file.substr(0, audio.size()), audio);
+            if (step == Step::Final || step == Step::Trim) {
+                EXPECT_EQ(BlockTitles(files, cf3, viewBoxes), TitlesOf(notes));
+            } else {
+                EXPECT_EQ(file, previous);
+                EXPECT_EQ(BlockTitles(files, cf3, viewBoxes), previousTitles);
+            }
         }
     }
-    platform::SimulateWriteFault(platform::WriteFault { blockStart + 10, EIO, false, false });
-    boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
-    files.WriteEmbeddedNotesAndAgenda(cf3);
-    platform::SimulateWriteFault(std::nullopt);
-    previousNotesReadable();
+    platform::notesblock::SetStepHook(nullptr);
 
-    // A copy that cannot be made beside the file is the file's own error.
-    platform::SimulateWriteFault(platform::WriteFault { 0, EACCES, true });
-    boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EACCES, cf3), IDOK);
-    files.WriteEmbeddedNotesAndAgenda(cf3);
-    previousNotesReadable();
-    // Nothing is left beside it: the file and the temporary notes file only.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    // A write cut short part-way (a full disk) is taken back.
+    platform::SetReadOnlyMark(cf3, false);
+    WriteBytes(cf3, previous);
+    for (int64_t after : { int64_t(2), int64_t(10), int64_t(200) }) {
+        SCOPED_TRACE(after);
+        Fill(notes, "replacement ", 8);
+        platform::SimulateWriteFault(platform::WriteFault { after, ENOSPC });
+        boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+        files.WriteEmbeddedNotesAndAgenda(cf3);
+        EXPECT_EQ(Bytes(cf3), previous);
+    }
 
     // A first block that fails leaves the audio without any block.
     std::string plain = dir.file("plain.af3");
     WriteBytes(plain, audio);
-    platform::SimulateWriteFault(platform::WriteFault { blockStart + 50, EIO });
+    platform::SimulateWriteFault(platform::WriteFault { 50, EIO });
     boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
     files.WriteEmbeddedNotes(plain, notes);
     EXPECT_EQ(Bytes(plain), audio);
@@ -467,10 +527,7 @@ TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
 TEST_F(NotesFiles, ExtractionThatCannotWriteTheCopyStripsNothing)
 {
     std::string cf3 = dir.file("meeting.cf3");
-    WriteBytes(cf3, std::string(1000, 'a'));
-    Fill(notes, "n", 2);
-    files.WriteEmbeddedNotesAndAgenda(cf3);
-    const std::string withBlock = Bytes(cf3);
+    const std::string withBlock = FileWithBlock(cf3, 1000, 2);
     platform::SimulateWriteFault(platform::WriteFault { 5, EIO });
     boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EIO, files.m_tempNotesPath), IDOK);
     EXPECT_EQ(files.ExtractEmbeddedNotes(cf3, true), 0);
@@ -674,4 +731,158 @@ TEST_F(NotesFiles, FailedLoadLeavesBothListsEmpty)
     boxes.Expect("Tamberlyn Error", "Failed to read agenda file!", IDOK);
     files.ReadAgendaFile(agd, a2);
     EXPECT_EQ(a2.GetCount(), 0);
+}
+
+// A protected (read-only) recording or notes file stays protected when a notes
+// write to it fails.
+TEST_F(NotesFiles, ReadOnlyMarkIsPutBackWhenAWriteFails)
+{
+    std::string side = dir.file("rec.bkm");
+    Fill(notes, "note ", 2);
+    files.WriteNotesFile(side);
+    ASSERT_TRUE(platform::IsReadOnly(side));
+    Fill(notes, "more ", 5);
+    platform::SimulateWriteFault(platform::WriteFault { 40, EIO });
+    boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+    files.WriteNotesFile(side);
+    EXPECT_TRUE(platform::IsReadOnly(side));
+    platform::SimulateWriteFault(platform::WriteFault { 0, ENOSPC, true });
+    boxes.Expect("Tamberlyn Error", "Error attempting to create notes file -- disk full!", IDOK);
+    files.WriteNotesFile(side);
+    EXPECT_TRUE(platform::IsReadOnly(side));
+    platform::SimulateWriteFault(std::nullopt);
+
+    // A finished conference file with its block: the file may not grow (a full
+    // disk as far as the writer can tell), so the block cannot be rewritten.
+    std::string cf3 = dir.file("meeting.cf3");
+    WriteBytes(cf3, std::string(64 * 1024, 'a'));
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    ASSERT_TRUE(platform::IsReadOnly(cf3));
+    const std::string before = Bytes(cf3);
+    Fill(notes, "a longer note ", 8);
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved { };
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = before.size();
+        setrlimit(RLIMIT_FSIZE, &small);
+        boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+        files.WriteEmbeddedNotesAndAgenda(cf3);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    EXPECT_TRUE(platform::IsReadOnly(cf3));
+    EXPECT_EQ(Bytes(cf3), before);
+}
+
+// Stripping that cannot cut the file reports it, and leaves the block and the
+// file's read-only mark.
+TEST_F(NotesFiles, StripThatFailsIsReported)
+{
+    std::string cf3 = dir.file("meeting.cf3");
+    const std::string withBlock = FileWithBlock(cf3, 4000, 2);
+    platform::notesblock::SetStepHook(FailAtStep);
+    failAt = Step::Cut;
+    failError = EIO;
+    boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EIO, cf3), IDOK);
+    EXPECT_EQ(files.ExtractEmbeddedNotes(cf3, true), 0);
+    platform::notesblock::SetStepHook(nullptr);
+    EXPECT_EQ(Bytes(cf3), withBlock);
+    EXPECT_TRUE(platform::IsReadOnly(cf3));
+
+    // A strip that succeeds leaves the audio writable, for the recording to go on.
+    EXPECT_EQ(files.ExtractEmbeddedNotes(cf3, true), 1);
+    EXPECT_EQ(Bytes(cf3), std::string(4000, 'a'));
+    EXPECT_FALSE(platform::IsReadOnly(cf3));
+}
+
+// A 500 MB conference file (sparse, so the test is quick) whose notes change by one
+// note. The save writes the new block twice (a copy further out, then in its place)
+// and a few bytes more, never the audio; a writer killed before any step leaves the
+// audio whole and a complete block, the old one or the new one.
+TEST_F(NotesFiles, ANoteChangedInALargeFileWritesOnlyTheBlockAndSurvivesAKillAtEveryStep)
+{
+    constexpr uint64_t kAudio = 500ull << 20;
+    std::string cf3 = dir.file("conference.cf3");
+    const std::string mark = "audio mark";
+    const uint64_t marks[] = { 0, kAudio / 2, kAudio - mark.size() };
+    {
+        platform::File file;
+        WriteBytes(cf3, "");
+        ASSERT_TRUE(file.Open(cf3, platform::File::ReadWriteExisting).ok());
+        ASSERT_TRUE(file.SetLength(kAudio).ok());
+        for (uint64_t at : marks)
+            ASSERT_TRUE(file.WriteAt(at, mark).ok());
+    }
+    Fill(notes, "note ", 200);
+    Fill(agenda, "item ", 20);
+    CBookmarks oldNotes;
+    oldNotes.CopyFrom(notes);
+    CNotesFiles oldWriter(oldNotes, agenda, viewBoxes, host);
+    const std::vector<std::string> oldTitles = TitlesOf(notes);
+    // The file as it stood before the change: the audio and the old block.
+    auto resetToOld = [&] {
+        platform::SetReadOnlyMark(cf3, false);
+        platform::File file;
+        ASSERT_TRUE(file.Open(cf3, platform::File::ReadWriteExisting).ok());
+        ASSERT_TRUE(file.SetLength(kAudio).ok());
+        file.Close();
+        oldWriter.WriteEmbeddedNotesAndAgenda(cf3);
+        ASSERT_EQ(BlockTitles(files, cf3, viewBoxes), oldTitles);
+    };
+    auto audioWhole = [&] {
+        platform::File file;
+        if (!file.Open(cf3, platform::File::ReadOnly).ok())
+            return false;
+        for (uint64_t at : marks) {
+            std::string got(mark.size(), '\0');
+            if (!file.ReadAt(at, got.data(), got.size()) || got != mark)
+                return false;
+        }
+        return true;
+    };
+
+    notes.ReplaceEntry(100, 100000, 0, "note 100, changed", "details", 0, 0, 0);
+    const std::vector<std::string> newTitles = TitlesOf(notes);
+    const uint64_t newBlock = Records(notes, agenda).size() + 23;
+
+    for (Step step : { Step::PointerTrailer, Step::CopyBody, Step::CopyLength, Step::Final, Step::Trim }) {
+        SCOPED_TRACE(static_cast<int>(step));
+        resetToOld();
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            failAt = step;
+            platform::notesblock::SetStepHook(KillAtStep);
+            files.WriteEmbeddedNotesAndAgenda(cf3);
+            _exit(3); // not reached: every step of this save runs
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_TRUE(audioWhole());
+        std::vector<std::string> titles = BlockTitles(files, cf3, viewBoxes);
+        EXPECT_TRUE(titles == oldTitles || titles == newTitles) << titles.size();
+        // The block found never starts inside the audio.
+        platform::File file;
+        ASSERT_TRUE(file.Open(cf3, platform::File::ReadOnly).ok());
+        auto length = file.Length();
+        ASSERT_TRUE(length);
+        EXPECT_GE(*length - platform::notesblock::Find(file.Handle(), *length), kAudio);
+    }
+
+    // The save itself, from a file ending in the old block.
+    resetToOld();
+    const uint64_t start = BytesWritten();
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    const uint64_t written = BytesWritten() - start;
+    std::printf("one note changed in a 500 MB file: block %llu bytes, %llu bytes written\n",
+        static_cast<unsigned long long>(newBlock), static_cast<unsigned long long>(written));
+    RecordProperty("block_bytes", std::to_string(newBlock));
+    RecordProperty("bytes_written", std::to_string(written));
+    EXPECT_LE(written, 2 * newBlock + 64);
+    EXPECT_EQ(platform::FileLength(cf3), kAudio + newBlock);
+    EXPECT_TRUE(audioWhole());
+    EXPECT_EQ(BlockTitles(files, cf3, viewBoxes), newTitles);
 }
