@@ -7,6 +7,7 @@
 #include "NotesBytes.h"
 #include "TestSupport.h"
 #include "platform/archive/CArchive.h"
+#include "platform/bytes/ByteOrder.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/notesblock/NotesBlock.h"
 #include "platform/win/MessageBox.h"
@@ -67,8 +68,7 @@ void WriteBytes(const std::string& path, const std::string& s)
 
 uint32_t TrailingLength(const std::string& s)
 {
-    auto* p = reinterpret_cast<const unsigned char*>(s.data() + s.size() - 4);
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return platform::ReadLE32(reinterpret_cast<const uint8_t*>(s.data() + s.size() - 4));
 }
 
 std::string Records(CBookmarks& a, CBookmarks& b)
@@ -378,9 +378,9 @@ TEST_F(NotesFiles, DetectionRule)
 {
     const std::string sig = "***TAMBERLYN BKM***";
     auto withTail = [](std::string s, int32_t l) {
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>(static_cast<uint32_t>(l) >> (8 * i) & 0xFF);
-        return s;
+        uint8_t tail[4];
+        platform::WriteLE32(tail, static_cast<uint32_t>(l));
+        return s + std::string(reinterpret_cast<const char*>(tail), 4);
     };
     const std::string body = std::string(100, 'a') + sig + std::string(30, 'r'); // block of 53 bytes
     struct Case {
