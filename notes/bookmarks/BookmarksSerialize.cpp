@@ -12,6 +12,13 @@ namespace {
 
 constexpr WORD kCurrentVersion = 13;
 
+// The most entries any array of a stored list can have. A list counts its notes
+// and indexes them in 16 bits (index 0xFFFF meaning none), so no recording ever
+// had more than 65535 notes, and the per-list tables hold 10 or 25 entries. A
+// larger count is a damaged or crafted file; refusing it at the count bounds what
+// a load costs to this many elements per array, whatever count the file claims.
+constexpr DWORD kMaxStoredEntries = 0xFFFF;
+
 CStringArray ToArray(const std::vector<std::string>& v)
 {
     CStringArray a;
@@ -36,7 +43,7 @@ std::vector<std::string> ToStrings(const CStringArray& a)
 template <typename Array> std::optional<Array> ReadArray(CArchive& ar)
 {
     Array a;
-    a.Serialize(ar);
+    a.Serialize(ar, kMaxStoredEntries);
     return a;
 }
 
@@ -117,15 +124,14 @@ void CBookmarks::StoreTo(CArchive& ar)
 
 void CBookmarks::LoadFrom(CArchive& ar)
 {
-    // The parts are read into their own arrays and put together at the end, also
-    // when the record is cut short: the list then keeps what was read, and every
-    // part it lacks takes its default, so that every note has every value and the
-    // per-list tables have their full size whatever the file held.
+    // The parts are read into their own arrays and put together at the end: every
+    // part the record lacks takes its default, so that every note has every value
+    // and the per-list tables have their full size whatever the file held. A record
+    // that fails part-way leaves the list without notes and its tables as they were.
     std::optional<CStringArray> defaultTexts, labels, texts, titles, markerLabels;
     std::optional<CDWordArray> times, wallTimes;
     std::optional<CWordArray> kinds, noArchive, cutAudio, newCdFolder, markerNoArchive, markerSeparateNote;
     const uint32_t wallDefault = m_recordWallTime == 1 ? static_cast<uint32_t>(NowSeconds()) : 0;
-    bool complete = false;
     WORD v = 0;
 
     auto assemble = [&] {
@@ -152,7 +158,7 @@ void CBookmarks::LoadFrom(CArchive& ar)
         m_defaultTexts.resize(DefaultTextCount, "1");
         if (markerLabels) {
             m_markerLabels = ToStrings(*markerLabels);
-        } else if (complete && v < 9) {
+        } else if (v < 9) {
             ResetMarkerLabels();
             for (int i = 1; i <= 9; ++i)
                 m_markerLabels[static_cast<size_t>(i)] = m_defaultTexts[static_cast<size_t>(i)];
@@ -160,12 +166,12 @@ void CBookmarks::LoadFrom(CArchive& ar)
         m_markerLabels.resize(MarkerCount);
         if (markerNoArchive)
             m_markerNoArchive = ToVector(*markerNoArchive);
-        else if (complete && v < 11)
+        else if (v < 11)
             ResetMarkerNoArchive();
         m_markerNoArchive.resize(MarkerCount, 0);
         if (markerSeparateNote)
             m_markerSeparateNote = ToVector(*markerSeparateNote);
-        else if (complete && v < 12)
+        else if (v < 12)
             ResetMarkerSeparateNote();
         m_markerSeparateNote.resize(MarkerCount, 1);
         m_listChanged = 1;
@@ -223,9 +229,8 @@ void CBookmarks::LoadFrom(CArchive& ar)
             m_edition = edition;
             m_programVersion = version.str();
         }
-        complete = true;
     } catch (...) {
-        assemble();
+        ClearEntries();
         throw;
     }
     assemble();

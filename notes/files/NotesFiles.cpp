@@ -1,11 +1,15 @@
-// Notes files: side files and files with an embedded block are written beside and
-// renamed over, so a failure leaves the previous notes; extraction checks before it cuts.
+// Notes files: side files are written beside and renamed over, so a failure leaves
+// the previous notes; an embedded block is moved by the notes-block module, which
+// keeps a complete block at the file's end at every moment; extraction checks
+// before it cuts. A file's read-only mark is put back whenever a write fails.
 #include "notes/files/NotesFiles.h"
 
 #include "notes/bookmarks/Bookmarks.h"
-#include "notes/files/MemoryFile.h"
 #include "platform/archive/CArchive.h"
+#include "platform/archive/CFile.h"
+#include "platform/archive/MemoryFile.h"
 #include "platform/files/SafeFiles.h"
+#include "platform/notesblock/NotesBlock.h"
 #include "platform/win/MessageBox.h"
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
@@ -13,8 +17,11 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
+
+namespace notesblock = platform::notesblock;
 
 constexpr const char* kUpgradeQuestion
     = "The notes file for this recording is from a previous version \nof Tamberlyn. Do you want to update "
@@ -24,7 +31,6 @@ constexpr const char* kUpgradeQuestion
       "will cause changes \nmade to the notes in this session to be discarded when the file \nis closed.";
 constexpr const char* kWriteFailed = "Failed to write notes file!";
 constexpr const char* kReadFailed = "Failed to read notes file!";
-constexpr uint64_t kBlockOverhead = 23; // signature and trailing length around the records
 
 // The records of one or two lists as the bytes of a file.
 std::string StoreLists(CBookmarks& first, CBookmarks* second)
@@ -38,10 +44,10 @@ std::string StoreLists(CBookmarks& first, CBookmarks* second)
     return file.Bytes();
 }
 
-// Loads lists from bytes; false (after keeping what was read) when the records are bad.
-bool LoadLists(const std::vector<uint8_t>& bytes, CBookmarks& first, CBookmarks* second)
+// Loads lists from an open file, read as it goes; false when the records are bad,
+// and then neither list keeps a note of the failed load.
+bool LoadLists(CFile& file, CBookmarks& first, CBookmarks* second)
 {
-    CMemoryFile file(std::string(bytes.begin(), bytes.end()));
     try {
         CArchive ar(&file, CArchive::load);
         first.Serialize(ar);
@@ -50,34 +56,44 @@ bool LoadLists(const std::vector<uint8_t>& bytes, CBookmarks& first, CBookmarks*
         ar.Close();
         return true;
     } catch (const CException&) {
+        first.ClearEntries();
+        if (second)
+            second->ClearEntries();
         return false;
     }
 }
 
-uint32_t LittleEndian32(const unsigned char* b)
-{
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16
-        | static_cast<uint32_t>(b[3]) << 24;
-}
-
-// Length of the block a file ends with, or 0 when its trailing length or signature
-// does not describe one.
+// Length of the block a file ends in, or 0.
 uint64_t BlockLength(const platform::File& file)
 {
     auto length = file.Length();
-    if (!length || *length < kBlockOverhead + 1 || NotesSignature.empty())
-        return 0;
-    unsigned char tail[4];
-    if (!file.ReadAt(*length - 4, tail, 4))
-        return 0;
-    int32_t l = static_cast<int32_t>(LittleEndian32(tail));
-    if (l < static_cast<int32_t>(kBlockOverhead) || static_cast<uint64_t>(l) >= *length)
-        return 0;
-    std::string signature(NotesSignature.size(), '\0');
-    if (!file.ReadAt(*length - static_cast<uint64_t>(l), signature.data(), signature.size()))
-        return 0;
-    return signature == NotesSignature ? static_cast<uint64_t>(l) : 0;
+    return length ? notesblock::Find(file.Handle(), *length) : 0;
 }
+
+// Clears a file's read-only mark for a write and puts it back on every way out,
+// unless the caller keeps the file writable (Keep) once the write has succeeded.
+class WritableWhileWriting {
+public:
+    WritableWhileWriting(CNotesFiles& files, const std::string& path)
+        : m_path(path)
+        , m_wasReadOnly(platform::IsReadOnly(path))
+    {
+        files.ClearReadOnly(path);
+    }
+    ~WritableWhileWriting()
+    {
+        if (m_wasReadOnly && !m_keep)
+            platform::SetReadOnlyMark(m_path, true);
+    }
+    WritableWhileWriting(const WritableWhileWriting&) = delete;
+    WritableWhileWriting& operator=(const WritableWhileWriting&) = delete;
+    void Keep() { m_keep = true; }
+
+private:
+    std::string m_path;
+    bool m_wasReadOnly;
+    bool m_keep = false;
+};
 
 std::string PathWithExtension(std::string path, const char* extension)
 {
@@ -145,7 +161,7 @@ void CNotesFiles::WriteNotesFile(const std::string& path)
 
     m_notesWriteBusy = 1;
     m_notesWritePending = 1;
-    ClearReadOnly(path);
+    WritableWhileWriting writable(*this, path);
 
     std::string bytes;
     try {
@@ -168,6 +184,7 @@ void CNotesFiles::WriteNotesFile(const std::string& path)
         return;
     }
     SetReadOnly(path);
+    writable.Keep();
     m_notesWriteBusy = 0;
     m_notesWritePending = 0;
 }
@@ -175,11 +192,11 @@ void CNotesFiles::WriteNotesFile(const std::string& path)
 void CNotesFiles::ReadNotesFile(const std::string& path)
 {
     m_notesFromFile = 0;
-    auto bytes = platform::ReadWholeFile(path);
-    if (!bytes)
+    CFile file;
+    if (!file.Open(CString(path), CFile::modeRead | CFile::shareDenyNone))
         return; // a recording without a notes file is normal
     m_notes.ClearEntries();
-    if (!LoadLists(*bytes, m_notes, &m_agenda)) {
+    if (!LoadLists(file, m_notes, &m_agenda)) {
         m_boxes.ErrorBox(kReadFailed);
         return;
     }
@@ -207,49 +224,34 @@ void CNotesFiles::WriteEmbeddedNotes(const std::string& path, CBookmarks& list)
 
 void CNotesFiles::WriteBlock(const std::string& path, CBookmarks& first, CBookmarks& second)
 {
-    ClearReadOnly(path);
+    WritableWhileWriting writable(*this, path);
     platform::File file;
     platform::FileResult opened = file.Open(path, platform::File::ReadWriteExisting);
     if (!opened.ok()) {
         m_boxes.ErrorBox(opened.Message(path));
         return;
     }
+    std::optional<std::string> block;
+    try {
+        block = notesblock::Frame(StoreLists(first, &second));
+    } catch (const std::exception&) {
+        block.reset();
+    }
     auto length = file.Length();
-    if (!length) {
+    if (!block || !length) {
         m_boxes.ErrorBox(kWriteFailed);
         return;
     }
     // The new block takes the place of the old one, or follows the audio.
-    uint64_t start = *length - BlockLength(file);
+    const uint64_t old = BlockLength(file);
+    notesblock::Tail tail { *length - old, *length };
+    if (notesblock::Place(file.Handle(), *block, tail.blockAt, &tail) != 0) {
+        m_boxes.ErrorBox(kWriteFailed);
+        return;
+    }
     file.Close();
-
-    std::string block;
-    try {
-        block = NotesSignature + StoreLists(first, &second);
-    } catch (const std::exception&) {
-        m_boxes.ErrorBox(kWriteFailed);
-        return;
-    }
-    if (block.size() + 4 > 0x7FFFFFFF) { // the trailing length is a signed 32-bit number
-        m_boxes.ErrorBox(kWriteFailed);
-        return;
-    }
-    uint32_t blockLength = static_cast<uint32_t>(block.size() + 4);
-    for (int i = 0; i < 4; ++i)
-        block += static_cast<char>(blockLength >> (8 * i) & 0xFF);
-
-    // The file with its new end is written beside the old one and takes its place only
-    // when complete: whatever fails, the previous notes stay as they were.
-    platform::FileResult result = platform::RewriteFileEnd(path, start, block);
-    if (result.stage == platform::FileResult::Open || result.stage == platform::FileResult::Create) {
-        m_boxes.ErrorBox(result.Message(path));
-        return;
-    }
-    if (!result.ok()) {
-        m_boxes.ErrorBox(kWriteFailed);
-        return;
-    }
     SetReadOnly(path);
+    writable.Keep();
 }
 
 int CNotesFiles::HasEmbeddedNotes(const std::string& path)
@@ -269,8 +271,9 @@ int CNotesFiles::ExtractEmbeddedNotes(const std::string& path, bool strip)
 {
     if (path.empty())
         return 0;
+    std::optional<WritableWhileWriting> writable;
     if (strip)
-        ClearReadOnly(path);
+        writable.emplace(*this, path);
     platform::File file;
     platform::FileResult opened
         = file.Open(path, strip ? platform::File::ReadWriteExisting : platform::File::ReadOnly);
@@ -286,13 +289,13 @@ int CNotesFiles::ExtractEmbeddedNotes(const std::string& path, bool strip)
         return 0;
     std::string records;
     try {
-        records.resize(block - kBlockOverhead);
+        records.resize(block - notesblock::kOverhead);
     } catch (const std::bad_alloc&) {
         m_boxes.ErrorBox(platform::FileErrorMessage(ENOMEM, path));
         return 0;
     }
     uint64_t start = *length - block;
-    if (!file.ReadAt(start + NotesSignature.size(), records.data(), records.size())) {
+    if (!file.ReadAt(start + notesblock::kSignature.size(), records.data(), records.size())) {
         m_boxes.ErrorBox(platform::FileErrorMessage(EIO, path));
         return 0;
     }
@@ -302,12 +305,13 @@ int CNotesFiles::ExtractEmbeddedNotes(const std::string& path, bool strip)
         return 0;
     }
     if (strip) {
-        // The audio alone is written beside the file and renamed over it, as a new
-        // block is: a failure leaves the file with its block.
-        file.Close();
-        platform::FileResult cut = platform::RewriteFileEnd(path, start, {});
-        if (!cut.ok())
-            m_boxes.ErrorBox(cut.Message(path));
+        // Cutting the file after its audio needs no room; when it fails the caller
+        // learns it, as the block is still there.
+        if (int error = notesblock::Cut(file.Handle(), start)) {
+            m_boxes.ErrorBox(platform::FileErrorMessage(error, path));
+            return 0;
+        }
+        writable->Keep(); // recording goes on into the stripped file
     }
     return 1;
 }
@@ -370,11 +374,11 @@ void CNotesFiles::ReadAgendaFile(const std::string& path, CBookmarks& list)
 {
     if (!NotesEnabled)
         return;
-    auto bytes = platform::ReadWholeFile(path);
-    if (!bytes)
+    CFile file;
+    if (!file.Open(CString(path), CFile::modeRead | CFile::shareDenyNone))
         return;
     list.ClearEntries();
-    if (!LoadLists(*bytes, list, nullptr))
+    if (!LoadLists(file, list, nullptr))
         m_boxes.ErrorBox("Failed to read agenda file!");
     list.m_modified = 1;
 }

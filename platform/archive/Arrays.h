@@ -10,6 +10,9 @@
 
 class CArchive;
 
+// No bound on the element count of an array being loaded beyond what the file holds.
+inline constexpr DWORD kNoCountLimit = 0xFFFFFFFF;
+
 // The common part of the three arrays. Every index is checked: an index
 // outside the array throws std::out_of_range.
 template <typename T> class ArchiveArray {
@@ -65,15 +68,18 @@ protected:
 
 class CStringArray : public ArchiveArray<CString> {
 public:
-    void Serialize(CArchive& ar);
+    // Loading throws the archive's generic error for a count above maxCount.
+    void Serialize(CArchive& ar, DWORD maxCount = kNoCountLimit);
 };
 
 class CWordArray : public ArchiveArray<WORD> {
 public:
-    void Serialize(CArchive& ar);
+    // Loading throws the archive's generic error for a count above maxCount.
+    void Serialize(CArchive& ar, DWORD maxCount = kNoCountLimit);
 };
 
 class CDWordArray : public ArchiveArray<DWORD> {
 public:
-    void Serialize(CArchive& ar);
+    // Loading throws the archive's generic error for a count above maxCount.
+    void Serialize(CArchive& ar, DWORD maxCount = kNoCountLimit);
 };

@@ -413,12 +413,11 @@ std::optional<uint64_t> File::Length() const
     return static_cast<uint64_t>(st.st_size);
 }
 
-bool File::ReadAt(uint64_t offset, void* buffer, size_t n) const
+bool ReadAllAt(int fd, uint64_t offset, void* buffer, size_t n)
 {
     size_t done = 0;
     while (done < n) {
-        ssize_t got
-            = ::pread(m_fd, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(offset + done));
+        ssize_t got = ::pread(fd, static_cast<char*>(buffer) + done, n - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -428,9 +427,19 @@ bool File::ReadAt(uint64_t offset, void* buffer, size_t n) const
     return true;
 }
 
+int WriteAllAt(int fd, uint64_t offset, std::string_view bytes)
+{
+    return WriteAll(fd, bytes, static_cast<int64_t>(offset));
+}
+
+bool File::ReadAt(uint64_t offset, void* buffer, size_t n) const
+{
+    return ReadAllAt(m_fd, offset, buffer, n);
+}
+
 FileResult File::WriteAt(uint64_t offset, std::string_view bytes)
 {
-    int error = WriteAll(m_fd, bytes, static_cast<int64_t>(offset));
+    int error = WriteAllAt(m_fd, offset, bytes);
     return error ? FileResult { FileResult::Write, error } : FileResult {};
 }
 

@@ -63,6 +63,13 @@ bool SetReadOnlyMark(const std::string& path, bool readOnly);
 // The path (or, when it does not exist, its folder) lies on a file system mounted read-only.
 bool IsOnReadOnlyMedium(const std::string& path);
 
+// Reads exactly n bytes of an open descriptor at the offset; false on a short read
+// or an error.
+bool ReadAllAt(int fd, uint64_t offset, void* buffer, size_t n);
+// Writes all bytes at the offset of an open descriptor (through the simulated fault
+// below); 0 or the error number.
+int WriteAllAt(int fd, uint64_t offset, std::string_view bytes);
+
 // An open file for reads and writes at given offsets (updates in place).
 class File {
 public:
@@ -74,6 +81,8 @@ public:
 
     FileResult Open(const std::string& path, Mode mode);
     bool IsOpen() const { return m_fd >= 0; }
+    // The descriptor, for modules that work on it directly; -1 when closed.
+    int Handle() const { return m_fd; }
     std::optional<uint64_t> Length() const;
     // Reads exactly n bytes at the offset; false on a short read or an error.
     bool ReadAt(uint64_t offset, void* buffer, size_t n) const;

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 #include "audioTranslate/sndxioPrivate.h"
 #include "platform/mp3/Mp3Frames.h"
+#include "platform/notesblock/NotesBlock.h"
 #include "sndxio.h"
 
 using testsupport::HaveTool;
@@ -477,6 +478,67 @@ TEST(Mp3Stream, AppendingKeepsTheNotesBlockAfterTheAudio)
     const std::vector<int32_t> tail(joined.pcm.end() - int64_t(more.size()) + 2000, joined.pcm.end());
     const std::vector<int32_t> moreTail(more.begin() + 2000, more.end());
     EXPECT_GT(BestCorrelation(moreTail, tail, 1, 2400), 0.9);
+}
+
+namespace {
+
+platform::notesblock::Step killAt;
+int KillAtStep(platform::notesblock::Step step)
+{
+    if (step == killAt)
+        raise(SIGKILL);
+    return 0;
+}
+
+} // namespace
+
+// A writer appending to a conference file, killed before any step of a move of
+// the notes block, leaves the file ending in that block, whole, after the audio.
+TEST(Mp3Stream, AppendingKilledAtAnyStepLeavesTheBlockAndTheAudio)
+{
+    using platform::notesblock::Step;
+    TempDir dir;
+    const std::vector<int32_t> first = Signal(22050, 1, 2.0);
+    const std::vector<int32_t> more = Signal(22050, 1, 3.0);
+    const std::string path = dir.file("meeting.cf3");
+    const std::vector<uint8_t> block = WriteConferenceFile(path, first, 500);
+    const std::vector<uint8_t> original = ReadFileBytes(path);
+    const Opened before = ReadAll(path);
+    for (Step step : { Step::PointerTrailer, Step::CopyBody, Step::CopyLength, Step::Final, Step::Trim }) {
+        SCOPED_TRACE(static_cast<int>(step));
+        WriteFileBytes(path, original);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            killAt = step;
+            platform::notesblock::SetStepHook(KillAtStep);
+            AudioObject* out = AudioObjectOpenUpdate(path.c_str());
+            AudioObjectSeekFrame(out, AudioObjectGetFrames(out));
+            int64_t written = 0;
+            for (size_t at = 0; at < more.size(); at += 4096)
+                AudioObjectWrite(out, more.data() + at, int64_t(std::min<size_t>(4096, more.size() - at)), &written);
+            AudioObjectFree(out);
+            _exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // Detection finds a block that starts with the whole original one (while a
+        // copy is made, the file's last bytes point back at the block it ends in).
+        const std::vector<uint8_t> now = ReadFileBytes(path);
+        ASSERT_GE(now.size(), original.size());
+        FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        const uint64_t found = platform::notesblock::Find(fileno(file), now.size());
+        std::fclose(file);
+        ASSERT_GE(found, block.size());
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), now.end() - std::ptrdiff_t(found)));
+        const Opened opened = ReadAll(path);
+        ASSERT_EQ(opened.error, QL_SUCCESS);
+        ASSERT_GE(opened.samples, before.samples - 1200);
+        for (int64_t i = 0; i < before.samples - 1200; i += 97)
+            ASSERT_NEAR(opened.pcm[size_t(i)] >> 16, before.pcm[size_t(i)] >> 16, 2) << i;
+    }
 }
 
 // Appending to a file that starts with an Info tag brings the tag up to date,

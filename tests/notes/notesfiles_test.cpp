@@ -1,13 +1,15 @@
 // Notes files: the side file, the embedded block, the temporary notes file, the
 // upgrade of older files, failures part-way through every write, agenda files.
 #include "notes/bookmarks/Bookmarks.h"
-#include "notes/files/MemoryFile.h"
+#include "platform/archive/MemoryFile.h"
 #include "notes/files/NotesFiles.h"
 
 #include "NotesBytes.h"
 #include "TestSupport.h"
 #include "platform/archive/CArchive.h"
+#include "platform/bytes/ByteOrder.h"
 #include "platform/files/SafeFiles.h"
+#include "platform/notesblock/NotesBlock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
 #include "base/editions/Editions.h"
@@ -16,6 +18,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
@@ -60,8 +68,7 @@ void WriteBytes(const std::string& path, const std::string& s)
 
 uint32_t TrailingLength(const std::string& s)
 {
-    auto* p = reinterpret_cast<const unsigned char*>(s.data() + s.size() - 4);
-    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return platform::ReadLE32(reinterpret_cast<const uint8_t*>(s.data() + s.size() - 4));
 }
 
 std::string Records(CBookmarks& a, CBookmarks& b)
@@ -103,6 +110,15 @@ protected:
         list.ClearEntries();
         for (int i = 0; i < count; ++i)
             list.InsertNote(static_cast<uint32_t>(1000 * i), 0, prefix + std::to_string(i), "details");
+    }
+    // Makes a conference file of `audio` bytes ending in a block of `count` notes
+    // and answers its bytes.
+    std::string FileWithBlock(const std::string& path, size_t audio, int count)
+    {
+        WriteBytes(path, std::string(audio, 'a'));
+        Fill(notes, "n", count);
+        files.WriteEmbeddedNotesAndAgenda(path);
+        return Bytes(path);
     }
     std::vector<std::string> TitlesOf(const CBookmarks& list)
     {
@@ -362,9 +378,9 @@ TEST_F(NotesFiles, DetectionRule)
 {
     const std::string sig = "***TAMBERLYN BKM***";
     auto withTail = [](std::string s, int32_t l) {
-        for (int i = 0; i < 4; ++i)
-            s += static_cast<char>(static_cast<uint32_t>(l) >> (8 * i) & 0xFF);
-        return s;
+        uint8_t tail[4];
+        platform::WriteLE32(tail, static_cast<uint32_t>(l));
+        return s + std::string(reinterpret_cast<const char*>(tail), 4);
     };
     const std::string body = std::string(100, 'a') + sig + std::string(30, 'r'); // block of 53 bytes
     struct Case {
@@ -406,7 +422,53 @@ TEST_F(NotesFiles, DetectionRule)
     EXPECT_EQ(IsArchiveFile(dir.file("x.cf3")), 0);
 }
 
-TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
+namespace {
+
+// The titles of the notes in the block a file ends in; nothing when it has none.
+std::vector<std::string> BlockTitles(CNotesFiles& files, const std::string& path, CViewMessageBoxes& boxes)
+{
+    std::vector<std::string> titles;
+    if (!files.HasEmbeddedNotes(path) || !files.ExtractEmbeddedNotes(path, false))
+        return titles;
+    CBookmarks n, a;
+    FakeHost host;
+    CNotesFiles reader(n, a, boxes, host);
+    reader.ReadNotesFile(files.m_tempNotesPath);
+    for (const auto& note : n.Notes())
+        titles.push_back(note.title);
+    return titles;
+}
+
+using platform::notesblock::Step;
+Step failAt = Step::Cut;
+int failError = 0;
+int FailAtStep(Step step)
+{
+    return step == failAt ? failError : 0;
+}
+
+int KillAtStep(Step step)
+{
+    if (step == failAt)
+        raise(SIGKILL);
+    return 0;
+}
+
+// Bytes this process has handed to write calls so far.
+uint64_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    return 0;
+}
+
+} // namespace
+
+TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsACompleteBlock)
 {
     std::string cf3 = dir.file("meeting.cf3");
     const std::string audio(3000, 'a');
@@ -414,46 +476,49 @@ TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
     Fill(notes, "previous ", 3);
     files.WriteEmbeddedNotesAndAgenda(cf3);
     const std::string previous = Bytes(cf3);
-    auto previousNotesReadable = [&] {
-        EXPECT_EQ(Bytes(cf3), previous);
-        ASSERT_EQ(files.ExtractEmbeddedNotes(cf3, false), 1);
-        CBookmarks n2, a2;
-        CNotesFiles reader(n2, a2, viewBoxes, host);
-        reader.ReadNotesFile(files.m_tempNotesPath);
-        EXPECT_EQ(TitlesOf(n2), (std::vector<std::string> { "previous 0", "previous 1", "previous 2" }));
-    };
+    const std::vector<std::string> previousTitles { "previous 0", "previous 1", "previous 2" };
 
-    // Shorter and longer replacements, cut off in the audio, early in the block and
-    // late in it; then a fault that does not go away.
-    const int64_t blockStart = static_cast<int64_t>(audio.size());
+    // Shorter and longer replacements, failing at every step. Until the new copy is
+    // complete the file is exactly as it was; after that it ends in the new block.
+    platform::notesblock::SetStepHook(FailAtStep);
+    failError = ENOSPC;
     for (int count : { 1, 8 }) {
-        for (int64_t after : { int64_t(10), blockStart + 10, blockStart + 200 }) {
-            SCOPED_TRACE(count * 100000 + after);
+        for (Step step : { Step::PointerTrailer, Step::CopyBody, Step::CopyLength, Step::Final, Step::Trim }) {
+            SCOPED_TRACE(count * 100 + static_cast<int>(step));
+            platform::SetReadOnlyMark(cf3, false);
+            WriteBytes(cf3, previous);
             Fill(notes, "replacement ", count);
-            platform::SimulateWriteFault(platform::WriteFault { after, ENOSPC });
+            failAt = step;
             boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
             files.WriteEmbeddedNotesAndAgenda(cf3);
-            previousNotesReadable();
+            std::string file = Bytes(cf3);
+            EXPECT_EQ(file.substr(0, audio.size()), audio);
+            if (step == Step::Final || step == Step::Trim) {
+                EXPECT_EQ(BlockTitles(files, cf3, viewBoxes), TitlesOf(notes));
+            } else {
+                EXPECT_EQ(file, previous);
+                EXPECT_EQ(BlockTitles(files, cf3, viewBoxes), previousTitles);
+            }
         }
     }
-    platform::SimulateWriteFault(platform::WriteFault { blockStart + 10, EIO, false, false });
-    boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
-    files.WriteEmbeddedNotesAndAgenda(cf3);
-    platform::SimulateWriteFault(std::nullopt);
-    previousNotesReadable();
+    platform::notesblock::SetStepHook(nullptr);
 
-    // A copy that cannot be made beside the file is the file's own error.
-    platform::SimulateWriteFault(platform::WriteFault { 0, EACCES, true });
-    boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EACCES, cf3), IDOK);
-    files.WriteEmbeddedNotesAndAgenda(cf3);
-    previousNotesReadable();
-    // Nothing is left beside it: the file and the temporary notes file only.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);
+    // A write cut short part-way (a full disk) is taken back.
+    platform::SetReadOnlyMark(cf3, false);
+    WriteBytes(cf3, previous);
+    for (int64_t after : { int64_t(2), int64_t(10), int64_t(200) }) {
+        SCOPED_TRACE(after);
+        Fill(notes, "replacement ", 8);
+        platform::SimulateWriteFault(platform::WriteFault { after, ENOSPC });
+        boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+        files.WriteEmbeddedNotesAndAgenda(cf3);
+        EXPECT_EQ(Bytes(cf3), previous);
+    }
 
     // A first block that fails leaves the audio without any block.
     std::string plain = dir.file("plain.af3");
     WriteBytes(plain, audio);
-    platform::SimulateWriteFault(platform::WriteFault { blockStart + 50, EIO });
+    platform::SimulateWriteFault(platform::WriteFault { 50, EIO });
     boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
     files.WriteEmbeddedNotes(plain, notes);
     EXPECT_EQ(Bytes(plain), audio);
@@ -462,10 +527,7 @@ TEST_F(NotesFiles, FailurePartWayThroughABlockWriteKeepsThePreviousBlock)
 TEST_F(NotesFiles, ExtractionThatCannotWriteTheCopyStripsNothing)
 {
     std::string cf3 = dir.file("meeting.cf3");
-    WriteBytes(cf3, std::string(1000, 'a'));
-    Fill(notes, "n", 2);
-    files.WriteEmbeddedNotesAndAgenda(cf3);
-    const std::string withBlock = Bytes(cf3);
+    const std::string withBlock = FileWithBlock(cf3, 1000, 2);
     platform::SimulateWriteFault(platform::WriteFault { 5, EIO });
     boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EIO, files.m_tempNotesPath), IDOK);
     EXPECT_EQ(files.ExtractEmbeddedNotes(cf3, true), 0);
@@ -580,4 +642,247 @@ TEST_F(NotesFiles, AgendaFiles)
     boxes.Expect("Tamberlyn Error", "Failed to write agenda file!", IDOK);
     files.WriteAgendaFile(agd, agenda);
     EXPECT_EQ(Bytes(agd), one.Bytes().substr(0, 20)); // the old file stays whole
+}
+
+// A crafted notes file: a version 13 record whose default texts claim 20 million
+// entries, each an empty string (one byte), 20 MB in all. The load must fail at
+// once, without setting aside memory for what the count claims.
+TEST_F(NotesFiles, CraftedHugeArrayFailsFastInLittleMemory)
+{
+    constexpr uint32_t kEntries = 20'000'000;
+    std::string side = dir.file("crafted.bkm");
+    {
+        notesbytes::Bytes head;
+        head.W(13).W(0xFFFF).D(kEntries);
+        std::string bytes = head.str();
+        bytes.append(kEntries, '\0');
+        WriteBytes(side, bytes);
+    }
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rusage before { }, after { };
+        getrusage(RUSAGE_SELF, &before);
+        auto start = std::chrono::steady_clock::now();
+        CBookmarks n2, a2;
+        FakeHost host2;
+        platform::ModalScript quiet { [](const std::string&) { } };
+        quiet.Expect("Tamberlyn Error", "Failed to read notes file!", IDOK);
+        CViewMessageBoxes boxes2;
+        CNotesFiles reader(n2, a2, boxes2, host2);
+        reader.ReadNotesFile(side);
+        long ms = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start)
+                                        .count());
+        getrusage(RUSAGE_SELF, &after);
+        long values[4] = { ms, after.ru_maxrss - before.ru_maxrss, n2.GetCount() + a2.GetCount(),
+            static_cast<long>(reader.m_notesFromFile) };
+        [[maybe_unused]] ssize_t w = write(report[1], values, sizeof values);
+        _exit(0);
+    }
+    close(report[1]);
+    long values[4] = { -1, -1, -1, -1 };
+    // Today's loader would take many seconds; give it a fair limit, then stop it.
+    bool done = false;
+    for (int i = 0; i < 300 && !done; ++i) {
+        int status = 0;
+        done = waitpid(child, &status, WNOHANG) == child;
+        if (!done)
+            usleep(100'000);
+    }
+    if (!done) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    ssize_t got = read(report[0], values, sizeof values);
+    close(report[0]);
+    ASSERT_TRUE(done) << "the load did not end within 30 s";
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof values));
+    RecordProperty("load_ms", std::to_string(values[0]));
+    RecordProperty("peak_rss_growth_kb", std::to_string(values[1]));
+    std::printf("crafted 20 MB notes file: load %ld ms, peak RSS growth %ld kB\n", values[0], values[1]);
+    EXPECT_LT(values[0], 500);
+    EXPECT_LT(values[1], 100 * 1024);
+    EXPECT_EQ(values[2], 0);
+    EXPECT_EQ(values[3], 0);
+}
+
+// A notes file whose notes list is whole but whose agenda is cut short: neither
+// list keeps anything of the failed load.
+TEST_F(NotesFiles, FailedLoadLeavesBothListsEmpty)
+{
+    Fill(notes, "note ", 4);
+    Fill(agenda, "item ", 3);
+    std::string records = Records(notes, agenda);
+    std::string side = dir.file("cut.bkm");
+    WriteBytes(side, records.substr(0, records.size() - 30));
+    CBookmarks n2, a2;
+    a2.InsertNote(5, 0, "agenda before", "");
+    CNotesFiles reader(n2, a2, viewBoxes, host);
+    boxes.Expect("Tamberlyn Error", "Failed to read notes file!", IDOK);
+    reader.ReadNotesFile(side);
+    EXPECT_EQ(n2.GetCount(), 0);
+    EXPECT_EQ(a2.GetCount(), 0);
+
+    std::string agd = dir.file("cut.agd");
+    WriteBytes(agd, records.substr(0, records.size() / 3)); // cut in the notes' texts
+    boxes.Expect("Tamberlyn Error", "Failed to read agenda file!", IDOK);
+    files.ReadAgendaFile(agd, a2);
+    EXPECT_EQ(a2.GetCount(), 0);
+}
+
+// A protected (read-only) recording or notes file stays protected when a notes
+// write to it fails.
+TEST_F(NotesFiles, ReadOnlyMarkIsPutBackWhenAWriteFails)
+{
+    std::string side = dir.file("rec.bkm");
+    Fill(notes, "note ", 2);
+    files.WriteNotesFile(side);
+    ASSERT_TRUE(platform::IsReadOnly(side));
+    Fill(notes, "more ", 5);
+    platform::SimulateWriteFault(platform::WriteFault { 40, EIO });
+    boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+    files.WriteNotesFile(side);
+    EXPECT_TRUE(platform::IsReadOnly(side));
+    platform::SimulateWriteFault(platform::WriteFault { 0, ENOSPC, true });
+    boxes.Expect("Tamberlyn Error", "Error attempting to create notes file -- disk full!", IDOK);
+    files.WriteNotesFile(side);
+    EXPECT_TRUE(platform::IsReadOnly(side));
+    platform::SimulateWriteFault(std::nullopt);
+
+    // A finished conference file with its block: the file may not grow (a full
+    // disk as far as the writer can tell), so the block cannot be rewritten.
+    std::string cf3 = dir.file("meeting.cf3");
+    WriteBytes(cf3, std::string(64 * 1024, 'a'));
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    ASSERT_TRUE(platform::IsReadOnly(cf3));
+    const std::string before = Bytes(cf3);
+    Fill(notes, "a longer note ", 8);
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved { };
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = before.size();
+        setrlimit(RLIMIT_FSIZE, &small);
+        boxes.Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+        files.WriteEmbeddedNotesAndAgenda(cf3);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+    EXPECT_TRUE(platform::IsReadOnly(cf3));
+    EXPECT_EQ(Bytes(cf3), before);
+}
+
+// Stripping that cannot cut the file reports it, and leaves the block and the
+// file's read-only mark.
+TEST_F(NotesFiles, StripThatFailsIsReported)
+{
+    std::string cf3 = dir.file("meeting.cf3");
+    const std::string withBlock = FileWithBlock(cf3, 4000, 2);
+    platform::notesblock::SetStepHook(FailAtStep);
+    failAt = Step::Cut;
+    failError = EIO;
+    boxes.Expect("Tamberlyn Error", platform::FileErrorMessage(EIO, cf3), IDOK);
+    EXPECT_EQ(files.ExtractEmbeddedNotes(cf3, true), 0);
+    platform::notesblock::SetStepHook(nullptr);
+    EXPECT_EQ(Bytes(cf3), withBlock);
+    EXPECT_TRUE(platform::IsReadOnly(cf3));
+
+    // A strip that succeeds leaves the audio writable, for the recording to go on.
+    EXPECT_EQ(files.ExtractEmbeddedNotes(cf3, true), 1);
+    EXPECT_EQ(Bytes(cf3), std::string(4000, 'a'));
+    EXPECT_FALSE(platform::IsReadOnly(cf3));
+}
+
+// A 500 MB conference file (sparse, so the test is quick) whose notes change by one
+// note. The save writes the new block twice (a copy further out, then in its place)
+// and a few bytes more, never the audio; a writer killed before any step leaves the
+// audio whole and a complete block, the old one or the new one.
+TEST_F(NotesFiles, ANoteChangedInALargeFileWritesOnlyTheBlockAndSurvivesAKillAtEveryStep)
+{
+    constexpr uint64_t kAudio = 500ull << 20;
+    std::string cf3 = dir.file("conference.cf3");
+    const std::string mark = "audio mark";
+    const uint64_t marks[] = { 0, kAudio / 2, kAudio - mark.size() };
+    {
+        platform::File file;
+        WriteBytes(cf3, "");
+        ASSERT_TRUE(file.Open(cf3, platform::File::ReadWriteExisting).ok());
+        ASSERT_TRUE(file.SetLength(kAudio).ok());
+        for (uint64_t at : marks)
+            ASSERT_TRUE(file.WriteAt(at, mark).ok());
+    }
+    Fill(notes, "note ", 200);
+    Fill(agenda, "item ", 20);
+    CBookmarks oldNotes;
+    oldNotes.CopyFrom(notes);
+    CNotesFiles oldWriter(oldNotes, agenda, viewBoxes, host);
+    const std::vector<std::string> oldTitles = TitlesOf(notes);
+    // The file as it stood before the change: the audio and the old block.
+    auto resetToOld = [&] {
+        platform::SetReadOnlyMark(cf3, false);
+        platform::File file;
+        ASSERT_TRUE(file.Open(cf3, platform::File::ReadWriteExisting).ok());
+        ASSERT_TRUE(file.SetLength(kAudio).ok());
+        file.Close();
+        oldWriter.WriteEmbeddedNotesAndAgenda(cf3);
+        ASSERT_EQ(BlockTitles(files, cf3, viewBoxes), oldTitles);
+    };
+    auto audioWhole = [&] {
+        platform::File file;
+        if (!file.Open(cf3, platform::File::ReadOnly).ok())
+            return false;
+        for (uint64_t at : marks) {
+            std::string got(mark.size(), '\0');
+            if (!file.ReadAt(at, got.data(), got.size()) || got != mark)
+                return false;
+        }
+        return true;
+    };
+
+    notes.ReplaceEntry(100, 100000, 0, "note 100, changed", "details", 0, 0, 0);
+    const std::vector<std::string> newTitles = TitlesOf(notes);
+    const uint64_t newBlock = Records(notes, agenda).size() + 23;
+
+    for (Step step : { Step::PointerTrailer, Step::CopyBody, Step::CopyLength, Step::Final, Step::Trim }) {
+        SCOPED_TRACE(static_cast<int>(step));
+        resetToOld();
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            failAt = step;
+            platform::notesblock::SetStepHook(KillAtStep);
+            files.WriteEmbeddedNotesAndAgenda(cf3);
+            _exit(3); // not reached: every step of this save runs
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        EXPECT_TRUE(audioWhole());
+        std::vector<std::string> titles = BlockTitles(files, cf3, viewBoxes);
+        EXPECT_TRUE(titles == oldTitles || titles == newTitles) << titles.size();
+        // The block found never starts inside the audio.
+        platform::File file;
+        ASSERT_TRUE(file.Open(cf3, platform::File::ReadOnly).ok());
+        auto length = file.Length();
+        ASSERT_TRUE(length);
+        EXPECT_GE(*length - platform::notesblock::Find(file.Handle(), *length), kAudio);
+    }
+
+    // The save itself, from a file ending in the old block.
+    resetToOld();
+    const uint64_t start = BytesWritten();
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    const uint64_t written = BytesWritten() - start;
+    std::printf("one note changed in a 500 MB file: block %llu bytes, %llu bytes written\n",
+        static_cast<unsigned long long>(newBlock), static_cast<unsigned long long>(written));
+    RecordProperty("block_bytes", std::to_string(newBlock));
+    RecordProperty("bytes_written", std::to_string(written));
+    EXPECT_LE(written, 2 * newBlock + 64);
+    EXPECT_EQ(platform::FileLength(cf3), kAudio + newBlock);
+    EXPECT_TRUE(audioWhole());
+    EXPECT_EQ(BlockTitles(files, cf3, viewBoxes), newTitles);
 }

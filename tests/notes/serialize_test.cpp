@@ -1,7 +1,7 @@
 // The stored notes list: version 13 byte for byte, older versions read with their
 // defaults and written back as 13, records cut short or inconsistent.
 #include "notes/bookmarks/Bookmarks.h"
-#include "notes/files/MemoryFile.h"
+#include "platform/archive/MemoryFile.h"
 
 #include "NotesBytes.h"
 #include "platform/archive/CArchive.h"
@@ -254,7 +254,7 @@ TEST_F(Serialize, NewerVersionsReadAs13)
     EXPECT_EQ(Store(back), bytes);
 }
 
-TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndLeavesAConsistentList)
+TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndLeavesNoNotes)
 {
     CBookmarks list;
     list.SetMarkerLabel(4, "F4");
@@ -264,7 +264,7 @@ TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndLeavesAConsistentList)
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         CBookmarks back;
-        back.ClearEntries();
+        back.InsertNote(5, 0, "held before", "");
         try {
             Load(back, bytes.substr(0, cut));
             ADD_FAILURE() << "no exception";
@@ -275,13 +275,46 @@ TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndLeavesAConsistentList)
         EXPECT_EQ(back.m_markerLabels.size(), 25u);
         EXPECT_EQ(back.m_markerNoArchive.size(), 25u);
         EXPECT_EQ(back.m_markerSeparateNote.size(), 25u);
-        EXPECT_LE(back.GetCount(), 3);
-        for (int i = 0; i < back.GetCount(); ++i) { // every getter of every note answers
-            back.SetCurrent(i);
-            EXPECT_EQ(back.GetTimeMs(), static_cast<uint32_t>(10 * (i + 1)));
-            back.GetTitle();
-            back.GetWallTimeText();
+        EXPECT_EQ(back.GetCount(), 0);
+        EXPECT_EQ(back.GetCurrentIndex(), CBookmarks::NoCurrent);
+    }
+}
+
+// No list ever held more than 65535 notes (its count and index are 16 bits):
+// an array claiming more is refused at its count, before anything is read.
+TEST_F(Serialize, ArrayCountsAboveTheMostAListCanHoldAreRefused)
+{
+    auto record = [](uint32_t notes, uint32_t defaultTexts) {
+        Bytes x;
+        x.W(1).W(0xFFFF).D(defaultTexts);
+        x.b.insert(x.b.end(), defaultTexts, 0); // empty strings
+        x.W(0xFFFF).D(notes);
+        for (uint32_t i = 0; i < notes; ++i)
+            x.D(i);
+        x.W(0xFFFF).D(notes);
+        x.b.insert(x.b.end(), 2 * size_t(notes), 0);
+        for (int strings = 0; strings < 2; ++strings) {
+            x.W(0xFFFF).D(notes);
+            x.b.insert(x.b.end(), notes, 0);
         }
+        return x.str();
+    };
+    CBookmarks list;
+    Load(list, record(65535, 65535));
+    EXPECT_EQ(list.GetCount(), 65535);
+    list.SetCurrent(65534);
+    EXPECT_EQ(list.GetTimeMs(), 65534u);
+
+    for (auto [notes, texts] : { std::pair { 65536u, 10u }, std::pair { 10u, 65536u } }) {
+        SCOPED_TRACE(notes);
+        CBookmarks refused;
+        try {
+            Load(refused, record(notes, texts));
+            ADD_FAILURE() << "no exception";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::genericException);
+        }
+        EXPECT_EQ(refused.GetCount(), 0);
     }
 }
 

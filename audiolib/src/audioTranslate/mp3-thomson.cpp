@@ -3,7 +3,6 @@
 // conference and archive files carry after their audio.
 #include "mp3-thomson.h"
 
-#include <stdio_ext.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "platform/mp3/Mp3Decoder.h"
 #include "platform/mp3/Mp3Frames.h"
+#include "platform/notesblock/NotesBlock.h"
 #include "sndxioInternal.h"
 
 namespace {
@@ -26,8 +27,7 @@ constexpr int kEncodeOutputBytes = 8192;
 constexpr int kTagBytes = 12288;
 constexpr int kDefaultBitRate = 48000;
 
-const char kNotesSignature[] = "***TAMBERLYN BKM***";
-constexpr int64_t kNotesSignatureLength = 19;
+namespace notesblock = platform::notesblock;
 
 } // namespace
 
@@ -108,18 +108,8 @@ bool WriteAt(FILE* file, int64_t offset, const void* bytes, size_t count)
 
 int64_t AudioObjectMp3AudioLimit(FILE* file, int64_t fileSize, int64_t* blockBytes)
 {
-    if (blockBytes)
-        *blockBytes = 0;
-    uint8_t last[4];
-    if (!file || fileSize < kNotesSignatureLength + 4 || !ReadAt(file, fileSize - 4, last, 4))
-        return fileSize;
-    const int32_t length = static_cast<int32_t>(AudioObjectLoadLE(last, 4));
-    if (length < kNotesSignatureLength + 4 || length >= fileSize)
-        return fileSize;
-    char signature[kNotesSignatureLength];
-    if (!ReadAt(file, fileSize - length, signature, sizeof signature)
-        || std::memcmp(signature, kNotesSignature, sizeof signature) != 0)
-        return fileSize;
+    const int64_t length
+        = file && fileSize > 0 ? static_cast<int64_t>(notesblock::Find(fileno(file), static_cast<uint64_t>(fileSize))) : 0;
     if (blockBytes)
         *blockBytes = length;
     return fileSize - length;
@@ -501,26 +491,23 @@ namespace {
 // that the block moves only now and then.
 constexpr int64_t kBlockMargin = 1 << 18;
 
-// Puts what was written so far on the disk before anything written later.
-bool Sync(FILE* file)
+std::string_view BlockBytes(const AudioObjectMp3Encoder* w)
 {
-    return std::fflush(file) == 0 && fdatasync(fileno(file)) == 0;
+    return { reinterpret_cast<const char*>(w->block.data()), w->block.size() };
 }
 
 // Writes a copy of the notes block at `at`, beyond the copy the file ends in
-// now, and makes it durable. On failure the file is cut back, so that the old
-// copy ends it again.
+// now, and makes it durable; on failure the old copy ends the file again.
 int CopyBlockTo(FILE* file, AudioObjectMp3Encoder* w, int64_t at)
 {
-    if (!WriteAt(file, at, w->block.data(), w->block.size()) || !Sync(file)) {
-        // What is still buffered must not reach the file after the cut.
-        __fpurge(file);
-        std::clearerr(file);
-        [[maybe_unused]] const int cut = ftruncate(fileno(file), static_cast<off_t>(w->fileEnd));
+    // Frames still buffered go out first, so that none lands after the copy.
+    if (std::fflush(file) != 0)
         return QL_FILE_IO_ERROR;
-    }
-    w->blockAt = at;
-    w->fileEnd = at + static_cast<int64_t>(w->block.size());
+    notesblock::Tail tail { static_cast<uint64_t>(w->blockAt), static_cast<uint64_t>(w->fileEnd) };
+    if (notesblock::WriteBeyond(fileno(file), BlockBytes(w), static_cast<uint64_t>(at), &tail) != 0)
+        return QL_FILE_IO_ERROR;
+    w->blockAt = static_cast<int64_t>(tail.blockAt);
+    w->fileEnd = static_cast<int64_t>(tail.end);
     return QL_SUCCESS;
 }
 
@@ -561,19 +548,14 @@ int SettleBlock(AudioObject* stream, AudioObjectMp3Encoder* w)
     if (w->block.empty() || w->blockAt == w->tailStart)
         return QL_SUCCESS;
     FILE* file = stream->file;
-    const int64_t target = w->tailStart;
-    const int64_t bytes = static_cast<int64_t>(w->block.size());
-    if (target + bytes > w->blockAt) {
-        const int code = CopyBlockTo(file, w, w->fileEnd);
-        if (code != QL_SUCCESS)
-            return code;
-    }
-    if (!WriteAt(file, target, w->block.data(), w->block.size()) || !Sync(file)
-        || ftruncate(fileno(file), static_cast<off_t>(target + bytes)) != 0)
+    if (std::fflush(file) != 0)
         return QL_FILE_IO_ERROR;
-    w->blockAt = target;
-    w->fileEnd = target + bytes;
-    return QL_SUCCESS;
+    notesblock::Tail tail { static_cast<uint64_t>(w->blockAt), static_cast<uint64_t>(w->fileEnd) };
+    const int error
+        = notesblock::Place(fileno(file), BlockBytes(w), static_cast<uint64_t>(w->tailStart), &tail);
+    w->blockAt = static_cast<int64_t>(tail.blockAt);
+    w->fileEnd = static_cast<int64_t>(tail.end);
+    return error == 0 ? QL_SUCCESS : QL_FILE_IO_ERROR;
 }
 
 // Runs the encoder over count 16-bit samples (none: finishes it) and collects

@@ -1,5 +1,5 @@
 // The in-memory CFile.
-#include "notes/files/MemoryFile.h"
+#include "platform/archive/MemoryFile.h"
 
 #include <algorithm>
 #include <cstring>
