@@ -407,31 +407,41 @@ bool CMixerControls::SetSpeakersMute(uint32_t value)
         return false;
     HMIXER mixer = pPlaybackLine->GetHandle();
     sound::MixerControl mute;
+    uint32_t now = 0;
+    return ReadSpeakers(mixer, sound::kCtlMute, mute, now)
+        && mixer->SetValues(mute.id, { value }) == sound::MixerResult::Ok;
+}
+
+bool CMixerControls::ReadSpeakers(HMIXER mixer, uint32_t type, sound::MixerControl& control, uint32_t& value)
+{
     std::vector<uint32_t> now;
-    if (!SpeakersControl(mixer, sound::kCtlMute, mute) || mixer->GetValues(mute.id, now) != sound::MixerResult::Ok)
+    if (!SpeakersControl(mixer, type, control) || mixer->GetValues(control.id, now) != sound::MixerResult::Ok
+        || now.empty())
         return false;
-    return mixer->SetValues(mute.id, { value }) == sound::MixerResult::Ok;
+    value = now[0];
+    return true;
+}
+
+HMIXER CMixerControls::MasterMixer() const
+{
+    return pPlaybackLine ? pPlaybackLine->GetHandle() : pMixLine ? pMixLine->GetHandle() : nullptr;
 }
 
 bool CMixerControls::SetMasterVolume(uint16_t v)
 {
-    HMIXER mixer = pPlaybackLine ? pPlaybackLine->GetHandle() : pMixLine ? pMixLine->GetHandle() : nullptr;
+    HMIXER mixer = MasterMixer();
     sound::MixerControl volume;
-    std::vector<uint32_t> now;
-    if (!SpeakersControl(mixer, sound::kCtlVolume, volume)
-        || mixer->GetValues(volume.id, now) != sound::MixerResult::Ok)
-        return false;
-    return mixer->SetValues(volume.id, { v }) == sound::MixerResult::Ok;
+    uint32_t now = 0;
+    return ReadSpeakers(mixer, sound::kCtlVolume, volume, now)
+        && mixer->SetValues(volume.id, { v }) == sound::MixerResult::Ok;
 }
 
 bool CMixerControls::GetMasterVolume(uint16_t& v)
 {
-    HMIXER mixer = pPlaybackLine ? pPlaybackLine->GetHandle() : pMixLine ? pMixLine->GetHandle() : nullptr;
     sound::MixerControl volume;
-    std::vector<uint32_t> now;
-    if (!SpeakersControl(mixer, sound::kCtlVolume, volume)
-        || mixer->GetValues(volume.id, now) != sound::MixerResult::Ok || now.empty())
+    uint32_t now = 0;
+    if (!ReadSpeakers(MasterMixer(), sound::kCtlVolume, volume, now))
         return false;
-    v = static_cast<uint16_t>(now[0]);
+    v = static_cast<uint16_t>(now);
     return true;
 }

@@ -116,4 +116,8 @@ private:
     int OpenRecordLine(const std::function<void(CMixLine&, int mixer)>& open);
     // The speakers destination's first control of this type on the mixer.
     bool SpeakersControl(HMIXER mixer, uint32_t type, sound::MixerControl& control);
+    // That control and its value, read before it is set or handed back.
+    bool ReadSpeakers(HMIXER mixer, uint32_t type, sound::MixerControl& control, uint32_t& value);
+    // The playback line's mixer, else the general line's.
+    HMIXER MasterMixer() const;
 };
