@@ -34,7 +34,8 @@ inline std::string CaptureSourceFile()
     return Folder().file("capture-source.raw");
 }
 
-inline void Install()
+// `extra` is appended to the configuration (the mixer tests' control devices).
+inline void Install(const std::string& extra = "")
 {
     static bool installed = false;
     if (installed)
@@ -47,6 +48,7 @@ inline void Install()
     out << "pcm." << kCaptureDevice << " {\n type file\n slave.pcm \"null\"\n file \"/dev/null\"\n infile \""
         << CaptureSourceFile() << "\"\n format \"raw\"\n hint { show on description \"" << kDescription
         << "\" }\n}\n";
+    out << extra;
     out.close();
     std::ofstream(CaptureSourceFile()).close(); // the capture device needs its source to open
     std::string path = "/usr/share/alsa/alsa.conf:" + conf;
