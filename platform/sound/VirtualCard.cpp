@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/bytes/ByteOrder.h"
 #include "platform/sound/CaptureQueue.h"
 #include "platform/sys/Clock.h"
 
@@ -44,28 +45,6 @@ uint8_t SilenceByte(const WaveFormat& f)
     if (f.tag == kTagALaw)
         return 0xD5;
     return f.bitsPerSample == 8 ? 0x80 : 0x00;
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-void PutLe32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void PutLe16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 // Paces a device by the clock: how many frames have come due since the last
@@ -109,13 +88,13 @@ public:
         uint8_t h[44] = {};
         std::memcpy(h, "RIFF", 4);
         std::memcpy(h + 8, "WAVEfmt ", 8);
-        PutLe32(h + 16, 16);
-        PutLe16(h + 20, f.tag);
-        PutLe16(h + 22, f.channels);
-        PutLe32(h + 24, f.rate);
-        PutLe32(h + 28, f.bytesPerSecond);
-        PutLe16(h + 32, f.blockAlign);
-        PutLe16(h + 34, f.bitsPerSample);
+        platform::WriteLE32(h + 16, 16);
+        platform::WriteLE16(h + 20, f.tag);
+        platform::WriteLE16(h + 22, f.channels);
+        platform::WriteLE32(h + 24, f.rate);
+        platform::WriteLE32(h + 28, f.bytesPerSecond);
+        platform::WriteLE16(h + 32, f.blockAlign);
+        platform::WriteLE16(h + 34, f.bitsPerSample);
         std::memcpy(h + 36, "data", 4);
         m_ok = std::fwrite(h, 1, sizeof h, m_file) == sizeof h;
         m_ok = m_ok && WriteSizes();
@@ -150,8 +129,8 @@ private:
     bool WriteSizes()
     {
         uint8_t riff[4], data[4];
-        PutLe32(riff, 36 + m_dataBytes + (m_dataBytes & 1));
-        PutLe32(data, m_dataBytes);
+        platform::WriteLE32(riff, 36 + m_dataBytes + (m_dataBytes & 1));
+        platform::WriteLE32(data, m_dataBytes);
         return std::fseek(m_file, 4, SEEK_SET) == 0 && std::fwrite(riff, 1, 4, m_file) == 4
             && std::fseek(m_file, 40, SEEK_SET) == 0 && std::fwrite(data, 1, 4, m_file) == 4
             && std::fflush(m_file) == 0;
@@ -186,17 +165,17 @@ public:
             uint8_t chunk[8];
             if (std::fread(chunk, 1, 8, m_file) != 8)
                 return false;
-            uint32_t size = Le32(chunk + 4);
+            uint32_t size = platform::ReadLE32(chunk + 4);
             if (!std::memcmp(chunk, "fmt ", 4)) {
                 uint8_t fmt[40] = {};
                 if (size < 16
                     || std::fread(fmt, 1, std::min<uint32_t>(size, sizeof fmt), m_file)
                         != std::min<uint32_t>(size, sizeof fmt))
                     return false;
-                m_format.tag = Le16(fmt);
+                m_format.tag = platform::ReadLE16(fmt);
                 if (m_format.tag == 0xFFFE && size >= 26)
-                    m_format.tag = Le16(fmt + 24); // the sub-format's tag
-                m_format = MakeWaveFormat(m_format.tag, Le16(fmt + 2), Le32(fmt + 4), Le16(fmt + 14));
+                    m_format.tag = platform::ReadLE16(fmt + 24); // the sub-format's tag
+                m_format = MakeWaveFormat(m_format.tag, platform::ReadLE16(fmt + 2), platform::ReadLE32(fmt + 4), platform::ReadLE16(fmt + 14));
                 haveFormat = true;
                 long rest = static_cast<long>(size) - static_cast<long>(std::min<uint32_t>(size, sizeof fmt))
                     + (size & 1);

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "capture_win32.h"
+#include "platform/bytes/ByteOrder.h"
 #include "platform/sys/Clock.h"
 #include "sndxioInternal.h"
 
@@ -424,12 +425,12 @@ int AudioObjectPlayConvertSamples(
         // The device plays 16-bit samples signed, whatever the source stored.
         outBytes = 2;
         for (int64_t i = 0; i < count; ++i)
-            AudioObjectStoreLE(out8 + 2 * i, static_cast<uint32_t>(samples[i] >> 16), 2);
+            platform::WriteLE16(out8 + 2 * i, static_cast<uint16_t>(samples[i] >> 16));
         break;
     case 4:
         if (style == QL_STYLE_SIGNED || style == QL_STYLE_UNSPECIFIED)
             for (int64_t i = 0; i < count; ++i)
-                AudioObjectStoreLE(out8 + 4 * i, static_cast<uint32_t>(samples[i]), 4);
+                platform::WriteLE32(out8 + 4 * i, static_cast<uint32_t>(samples[i]));
         break;
     default:
         return AudioObjectSetError(source, QL_INTERNAL_ERROR);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/bytes/ByteOrder.h"
 #include "sndxioInternal.h"
 
 // ---- Descriptors ----
@@ -100,17 +101,37 @@ int WriteBytes(AudioObject* stream, const uint8_t* bytes, size_t n)
     return QL_SUCCESS;
 }
 
-constexpr auto LE = AudioObjectLoadLE;
-constexpr auto BE = AudioObjectLoadBE;
-constexpr auto PutLE = AudioObjectStoreLE;
-constexpr auto PutBE = AudioObjectStoreBE;
+// A stored word of n bytes (2, 3 or 4), big-endian when swap is set.
+uint32_t Load(bool swap, const uint8_t* p, int n)
+{
+    switch (n) {
+    case 2:
+        return swap ? platform::ReadBE16(p) : platform::ReadLE16(p);
+    case 3:
+        return swap ? platform::ReadBE24(p) : platform::ReadLE24(p);
+    default:
+        return swap ? platform::ReadBE32(p) : platform::ReadLE32(p);
+    }
+}
+
+void Store(bool swap, uint8_t* p, uint32_t v, int n)
+{
+    switch (n) {
+    case 2:
+        return swap ? platform::WriteBE16(p, static_cast<uint16_t>(v)) : platform::WriteLE16(p, static_cast<uint16_t>(v));
+    case 3:
+        return swap ? platform::WriteBE24(p, v) : platform::WriteLE24(p, v);
+    default:
+        return swap ? platform::WriteBE32(p, v) : platform::WriteLE32(p, v);
+    }
+}
 
 } // namespace
 
 int AudioObjectWriteLE32(AudioObject* stream, uint32_t value)
 {
     uint8_t b[4];
-    PutLE(b, value, 4);
+    platform::WriteLE32(b, value);
     return WriteBytes(stream, b, 4);
 }
 
@@ -193,13 +214,13 @@ int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* p)
         return static_cast<int32_t>(
             static_cast<uint32_t>(static_cast<uint16_t>(AudioObjectAlawToLinear(p[0]))) << 16);
     case PcmCoding::U16:
-        return static_cast<int32_t>(((swap ? BE(p, 2) : LE(p, 2)) ^ 0x8000u) << 16);
+        return static_cast<int32_t>((Load(swap, p, 2) ^ 0x8000u) << 16);
     case PcmCoding::S16:
-        return static_cast<int32_t>((swap ? BE(p, 2) : LE(p, 2)) << 16);
+        return static_cast<int32_t>(Load(swap, p, 2) << 16);
     case PcmCoding::S24:
-        return static_cast<int32_t>((swap ? BE(p, 3) : LE(p, 3)) << 8);
+        return static_cast<int32_t>(Load(swap, p, 3) << 8);
     case PcmCoding::S32:
-        return static_cast<int32_t>(swap ? BE(p, 4) : LE(p, 4));
+        return static_cast<int32_t>(Load(swap, p, 4));
     case PcmCoding::None:
         break;
     }
@@ -211,7 +232,7 @@ void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t
     const int32_t top8 = value >> 24;
     const int32_t top16 = value >> 16;
     const int32_t top24 = value >> 8;
-    auto put = [&](uint32_t v, int n) { swap ? PutBE(p, v, n) : PutLE(p, v, n); };
+    auto put = [&](uint32_t v, int n) { Store(swap, p, v, n); };
     switch (coding) {
     case PcmCoding::U8:
         p[0] = static_cast<uint8_t>(top8 ^ 0x80);

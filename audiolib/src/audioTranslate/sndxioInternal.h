@@ -1,5 +1,5 @@
 // Internal routines shared by the library's stream sources: stream set-up and
-// byte positioning, the handler table and its lookup, byte-order helpers, the
+// byte positioning, the handler table and its lookup, the
 // sample codings, the generic PCM reader and writer, G.711, the WAV and memory
 // handler routines. Nothing here is visible to the library's callers.
 #pragma once
@@ -27,26 +27,6 @@ inline uint32_t AudioObjectLoadLE(const uint8_t* bytes, int n)
     for (int i = n - 1; i >= 0; --i)
         v = (v << 8) | bytes[i];
     return v;
-}
-
-inline uint32_t AudioObjectLoadBE(const uint8_t* bytes, int n)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v = (v << 8) | bytes[i];
-    return v;
-}
-
-inline void AudioObjectStoreLE(uint8_t* bytes, uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-inline void AudioObjectStoreBE(uint8_t* bytes, uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * (n - 1 - i)));
 }
 
 // ---- Stream record and set-up (sndxioApi.cpp) ----

@@ -7,8 +7,14 @@
 #include <cstring>
 
 #include "formatHandlers.h"
+#include "platform/bytes/ByteOrder.h"
 
 namespace {
+
+using platform::ReadLE16;
+using platform::ReadLE32;
+using platform::WriteLE16;
+using platform::WriteLE32;
 
 constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagAlaw = 6;
@@ -36,26 +42,6 @@ uint64_t RiffOverhead(AudioObject* stream)
     return at ? at + 4 - 8 : kRiffOverhead;
 }
 
-uint32_t LE32(const uint8_t* b)
-{
-    return AudioObjectLoadLE(b, 4);
-}
-
-uint16_t LE16(const uint8_t* b)
-{
-    return static_cast<uint16_t>(AudioObjectLoadLE(b, 2));
-}
-
-void Put32(uint8_t* b, uint32_t v)
-{
-    AudioObjectStoreLE(b, v, 4);
-}
-
-void Put16(uint8_t* b, uint32_t v)
-{
-    AudioObjectStoreLE(b, v, 2);
-}
-
 // Reads the next chunk's id and size; false when the file has no more chunks.
 bool NextChunk(FILE* file, char id[4], uint32_t* size)
 {
@@ -63,7 +49,7 @@ bool NextChunk(FILE* file, char id[4], uint32_t* size)
     if (std::fread(head, 1, 8, file) != 8)
         return false;
     std::memcpy(id, head, 4);
-    *size = LE32(head + 4);
+    *size = ReadLE32(head + 4);
     return true;
 }
 
@@ -113,7 +99,7 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     if (std::fread(fmt, 1, sizeof fmt, file) != sizeof fmt)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 
-    const uint16_t tag = LE16(fmt);
+    const uint16_t tag = ReadLE16(fmt);
     switch (tag) {
     case kTagPcm:
         break;
@@ -128,10 +114,10 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     default:
         return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
     }
-    format->channels = LE16(fmt + 2);
+    format->channels = ReadLE16(fmt + 2);
     if (format->rate == 0.0f)
-        format->rate = static_cast<float>(LE32(fmt + 4));
-    const uint16_t bits = LE16(fmt + 14);
+        format->rate = static_cast<float>(ReadLE32(fmt + 4));
+    const uint16_t bits = ReadLE16(fmt + 14);
     // 25 to 32 bits is the form this library has always written for 3-byte
     // samples; 17 to 24 is the standard form of the same.
     switch ((bits + 7) / 8) {
@@ -212,17 +198,17 @@ int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes)
 
     uint8_t h[44];
     std::memcpy(h, "RIFF", 4);
-    Put32(h + 4, static_cast<uint32_t>(dataBytes + kRiffOverhead));
+    WriteLE32(h + 4, static_cast<uint32_t>(dataBytes + kRiffOverhead));
     std::memcpy(h + 8, "WAVEfmt ", 8);
-    Put32(h + 16, 16);
-    Put16(h + 20, tag);
-    Put16(h + 22, channels);
-    Put32(h + 24, rate);
-    Put32(h + 28, static_cast<uint32_t>(byteRate));
-    Put16(h + 32, blockAlign);
-    Put16(h + 34, bits);
+    WriteLE32(h + 16, 16);
+    WriteLE16(h + 20, tag);
+    WriteLE16(h + 22, channels);
+    WriteLE32(h + 24, rate);
+    WriteLE32(h + 28, static_cast<uint32_t>(byteRate));
+    WriteLE16(h + 32, blockAlign);
+    WriteLE16(h + 34, bits);
     std::memcpy(h + 36, "data", 4);
-    Put32(h + 40, static_cast<uint32_t>(dataBytes));
+    WriteLE32(h + 40, static_cast<uint32_t>(dataBytes));
     if (std::fwrite(h, 1, sizeof h, stream->file) != sizeof h || std::ferror(stream->file))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     return AudioObjectSetError(stream, QL_SUCCESS);
