@@ -318,6 +318,9 @@ int AudioObjectAiffClose(AudioObject* stream)
     // A file this handler cannot write to is left exactly as it was read.
     if (!AudioObjectHandlerState<AiffState>(stream).rewritable)
         return QL_SUCCESS;
+    // After a failed write the sizes state what the file holds, and the
+    // failure is still reported.
+    const int settled = AudioObjectSettleWrites(stream);
     if (fseeko(stream->file, 0, SEEK_SET) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const int64_t frames = stream->totalSamples / stream->format->channels;
@@ -328,5 +331,5 @@ int AudioObjectAiffClose(AudioObject* stream)
         return code;
     if (std::fflush(stream->file) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    return QL_SUCCESS;
+    return AudioObjectSetError(stream, settled);
 }

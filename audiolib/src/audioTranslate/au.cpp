@@ -280,6 +280,9 @@ int AudioObjectAuClose(AudioObject* stream)
     // A file this handler cannot write to is left exactly as it was read.
     if (!AudioObjectHandlerState<AuState>(stream).rewritable)
         return QL_SUCCESS;
+    // After a failed write the sizes state what the file holds, and the
+    // failure is still reported.
+    const int settled = AudioObjectSettleWrites(stream);
     if (fseeko(stream->file, 0, SEEK_SET) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const uint64_t dataBytes
@@ -291,5 +294,5 @@ int AudioObjectAuClose(AudioObject* stream)
         return code;
     if (std::fflush(stream->file) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    return QL_SUCCESS;
+    return AudioObjectSetError(stream, settled);
 }

@@ -20,11 +20,6 @@ template <class T> T& AudioObjectHandlerState(AudioObject* stream)
     return *std::launder(reinterpret_cast<T*>(stream->handlerState));
 }
 
-// ---- Shared by the header readers and writers (fileHeaders.cpp) ----
-
-// Size of the stream's file in bytes; -1 when it cannot be learnt.
-int64_t AudioObjectFileSize(AudioObject* stream);
-
 // ---- AIFF and AIFC (aiff.cpp) ----
 
 int AudioObjectAiffReadHeader(AudioObject* stream);
@@ -53,4 +48,5 @@ bool AudioObjectAuIsAdpcm(AudioObject* stream);
 
 int AudioObjectSfReadHeader(AudioObject* stream);
 int AudioObjectSfOpenWrite(AudioObject* stream);
+int AudioObjectSfClose(AudioObject* stream);
 int64_t AudioObjectRawReadSamples(AudioObject* stream, int32_t* buffer, int64_t count);

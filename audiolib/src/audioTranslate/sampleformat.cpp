@@ -1,6 +1,7 @@
 // Sound-format descriptors, byte-order helpers, the sample codings between the
 // stored forms and the internal left-justified 32-bit form, and the generic PCM
 // reader and writer that the file handlers use for their samples.
+#include <stdio_ext.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -347,7 +348,37 @@ int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t coun
         }
     }
     stream->totalSamples = std::max(stream->totalSamples, stream->position);
+    if (code != QL_SUCCESS) {
+        // Part of what was counted may only have reached the stream's buffer.
+        stream->writeFailed = true;
+        AudioObjectSettleWrites(stream);
+    }
     return AudioObjectSetError(stream, code);
+}
+
+int AudioObjectSettleWrites(AudioObject* stream)
+{
+    if (!stream || !stream->file || !stream->format)
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    if (std::fflush(stream->file) != 0 || std::ferror(stream->file))
+        stream->writeFailed = true;
+    if (!stream->writeFailed)
+        return QL_SUCCESS;
+    // Bytes the system refused would be offered again by every later seek or
+    // flush, which would then fail too and keep the header from being fixed.
+    __fpurge(stream->file);
+    std::clearerr(stream->file);
+    const int64_t fileSize = AudioObjectFileSize(stream);
+    const int bytesPerSample = stream->format->bytesPerSample;
+    if (fileSize >= 0 && bytesPerSample > 0) {
+        const int64_t held
+            = std::max<int64_t>(0, fileSize - static_cast<int64_t>(stream->dataOffset)) / bytesPerSample;
+        stream->position = std::min(stream->position, held);
+        stream->totalSamples = std::min(stream->totalSamples, held);
+    }
+    // The next sample goes where the last whole one ends, not after a part of one.
+    fseeko(stream->file, static_cast<off_t>(stream->dataOffset + stream->position * bytesPerSample), SEEK_SET);
+    return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 }
 
 int AudioObjectPcmWriteWithin(

@@ -71,3 +71,10 @@ int AudioObjectSfOpenWrite(AudioObject* stream)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     return AudioObjectSetError(stream, QL_SUCCESS);
 }
+
+int AudioObjectSfClose(AudioObject* stream)
+{
+    // The header states no size: what is left to report is whether every
+    // sample reached the file.
+    return AudioObjectSettleWrites(stream);
+}

@@ -20,7 +20,8 @@ inline int AudioObjectSetError(AudioObject* stream, int code)
     return code;
 }
 
-// Little- and big-endian words of n bytes (1 to 4) in memory.
+// A little-endian word of n bytes (1 to 4) in memory: what the MP3 handler's
+// notes-block detection reads its trailing length with.
 inline uint32_t AudioObjectLoadLE(const uint8_t* bytes, int n)
 {
     uint32_t v = 0;
@@ -61,6 +62,11 @@ int AudioObjectNoOp(AudioObject* stream);
 int64_t AudioObjectNoRead(AudioObject* stream, int32_t* buffer, int64_t count);
 int AudioObjectNoWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
 
+// ---- Shared by the header readers and writers (fileHeaders.cpp) ----
+
+// Size of the stream's file in bytes; -1 when it cannot be learnt.
+int64_t AudioObjectFileSize(AudioObject* stream);
+
 // ---- Format checks, byte order and sample codings (sampleformat.cpp) ----
 
 // 7 when the channels, rate or sample size of a format taken from a file
@@ -86,6 +92,12 @@ void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t
 // The generic PCM sample reader and writer of the file handlers.
 int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count);
 int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
+// Hands the samples still buffered for the file to the system. When that or
+// any earlier write of the stream failed, what the system refused is dropped,
+// the stream's position and length are cut to the samples the file holds, and
+// 6 is returned (also by every later call). Either way the file may then be
+// positioned and its header rewritten.
+int AudioObjectSettleWrites(AudioObject* stream);
 // The PCM writer, refused with 6 when the stream's data would grow beyond
 // maxDataBytes, the most that the format's 32-bit size field can state.
 int AudioObjectPcmWriteWithin(

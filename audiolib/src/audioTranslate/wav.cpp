@@ -238,6 +238,9 @@ int AudioObjectWavClose(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format)
         return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    // After a failed write the sizes state what the file holds, and the
+    // failure is still reported.
+    const int settled = AudioObjectSettleWrites(stream);
     const uint64_t dataBytes
         = static_cast<uint64_t>(stream->format->bytesPerSample) * static_cast<uint64_t>(stream->totalSamples);
     const uint64_t dataSizeAt = AudioObjectHandlerState<WavState>(stream).dataSizeAt;
@@ -263,5 +266,5 @@ int AudioObjectWavClose(AudioObject* stream)
     // What was written so far reaches the system now, not when the file closes.
     if (std::fflush(stream->file) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    return QL_SUCCESS;
+    return AudioObjectSetError(stream, settled);
 }
