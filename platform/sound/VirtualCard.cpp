@@ -175,7 +175,8 @@ public:
                 m_format.tag = platform::ReadLE16(fmt);
                 if (m_format.tag == 0xFFFE && size >= 26)
                     m_format.tag = platform::ReadLE16(fmt + 24); // the sub-format's tag
-                m_format = MakeWaveFormat(m_format.tag, platform::ReadLE16(fmt + 2), platform::ReadLE32(fmt + 4), platform::ReadLE16(fmt + 14));
+                m_format = MakeWaveFormat(m_format.tag, platform::ReadLE16(fmt + 2),
+                    platform::ReadLE32(fmt + 4), platform::ReadLE16(fmt + 14));
                 haveFormat = true;
                 long rest = static_cast<long>(size) - static_cast<long>(std::min<uint32_t>(size, sizeof fmt))
                     + (size & 1);

@@ -332,7 +332,8 @@ TEST_F(PlayVirtual, ARangeEndsAtItsLastFrame)
         { 0.25f, 0.75f, 3 },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.start << " s for " << c.duration << " s, " << c.bufferCount << " buffers");
+        SCOPED_TRACE(testing::Message()
+            << c.start << " s for " << c.duration << " s, " << c.bufferCount << " buffers");
         AudioObjectPlaySetBufferCount(c.bufferCount);
         AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size() / 2);
         AudioObjectPlayDevice* device = nullptr;

@@ -66,7 +66,8 @@ struct FullDiskRun {
 
 // Creates the file in a child process whose files may not grow beyond `limit`
 // bytes, writes `samples` 16-bit mono samples in one call, and finishes it.
-FullDiskRun WriteOntoFullDisk(const std::string& path, AudioObjectFormatCode code, off_t limit, int64_t samples)
+FullDiskRun WriteOntoFullDisk(
+    const std::string& path, AudioObjectFormatCode code, off_t limit, int64_t samples)
 {
     int pipeFds[2];
     EXPECT_EQ(pipe(pipeFds), 0);
@@ -110,7 +111,8 @@ TEST(FullDisk, WrittenCountAndFinishedHeaderClaimOnlyWhatIsOnDisk)
         uint32_t (*statedBytes)(const std::vector<uint8_t>& file);
     };
     const Case cases[] = {
-        { "WAV", QL_FORMAT_WAV, 44, [](const std::vector<uint8_t>& f) { return platform::ReadLE32(&f[40]); } },
+        { "WAV", QL_FORMAT_WAV, 44,
+            [](const std::vector<uint8_t>& f) { return platform::ReadLE32(&f[40]); } },
         { "AIFF", QL_FORMAT_AIFF, 54,
             [](const std::vector<uint8_t>& f) { return platform::ReadBE32(&f[22]) * 2; } },
         { "AU", QL_FORMAT_AU, 24, [](const std::vector<uint8_t>& f) { return platform::ReadBE32(&f[8]); } },

@@ -119,7 +119,8 @@ void Store(bool swap, uint8_t* p, uint32_t v, int n)
 {
     switch (n) {
     case 2:
-        return swap ? platform::WriteBE16(p, static_cast<uint16_t>(v)) : platform::WriteLE16(p, static_cast<uint16_t>(v));
+        return swap ? platform::WriteBE16(p, static_cast<uint16_t>(v))
+                    : platform::WriteLE16(p, static_cast<uint16_t>(v));
     case 3:
         return swap ? platform::WriteBE24(p, v) : platform::WriteLE24(p, v);
     default:
@@ -377,7 +378,8 @@ int AudioObjectSettleWrites(AudioObject* stream)
         stream->totalSamples = std::min(stream->totalSamples, held);
     }
     // The next sample goes where the last whole one ends, not after a part of one.
-    fseeko(stream->file, static_cast<off_t>(stream->dataOffset + stream->position * bytesPerSample), SEEK_SET);
+    fseeko(
+        stream->file, static_cast<off_t>(stream->dataOffset + stream->position * bytesPerSample), SEEK_SET);
     return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 }
 
