@@ -93,15 +93,6 @@ int AudioObjectCheckHeaderFormat(const AudioObject* stream)
 
 namespace {
 
-int WriteBytes(AudioObject* stream, const uint8_t* bytes, size_t n)
-{
-    if (!stream || !stream->file)
-        return QL_FILE_IO_ERROR;
-    if (std::fwrite(bytes, 1, n, stream->file) != n || std::ferror(stream->file))
-        return QL_FILE_IO_ERROR;
-    return QL_SUCCESS;
-}
-
 // A stored word of n bytes (2, 3 or 4), big-endian when swap is set.
 uint32_t Load(bool swap, const uint8_t* p, int n)
 {
@@ -129,13 +120,6 @@ void Store(bool swap, uint8_t* p, uint32_t v, int n)
 }
 
 } // namespace
-
-int AudioObjectWriteLE32(AudioObject* stream, uint32_t value)
-{
-    uint8_t b[4];
-    platform::WriteLE32(b, value);
-    return WriteBytes(stream, b, 4);
-}
 
 // ---- Sample codings ----
 

@@ -74,10 +74,6 @@ int64_t AudioObjectFileSize(AudioObject* stream);
 // rate; else 0. Does not touch the stream's code.
 int AudioObjectCheckHeaderFormat(const AudioObject* stream);
 
-// A little-endian 32-bit word at the file position; 6 when the file is in
-// error afterwards, else 0.
-int AudioObjectWriteLE32(AudioObject* stream, uint32_t value);
-
 // How one stored sample is coded; None for a combination without a coder.
 enum class PcmCoding { None, U8, S8, Ulaw, Alaw, U16, S16, S24, S32 };
 // Codings of file samples (1 to 3 bytes) and of memory samples (1, 2 or 4 bytes).
