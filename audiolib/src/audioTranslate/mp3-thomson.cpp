@@ -13,9 +13,9 @@
 #include <new>
 #include <vector>
 
+#include "formatHandlers.h"
 #include "platform/mp3/Mp3Decoder.h"
 #include "platform/mp3/Mp3Frames.h"
-#include "sndxioInternal.h"
 
 namespace {
 

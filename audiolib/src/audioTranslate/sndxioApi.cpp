@@ -12,9 +12,9 @@
 #include <string>
 
 #include "capture_win32.h"
+#include "formatHandlers.h"
 #include "mp3-thomson.h"
 #include "platform/files/SafeFiles.h"
-#include "sndxioInternal.h"
 
 namespace {
 

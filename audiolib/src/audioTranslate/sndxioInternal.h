@@ -1,7 +1,7 @@
 // Internal routines shared by the library's stream sources: stream set-up and
-// byte positioning, the handler table and its lookup, the
-// sample codings, the generic PCM reader and writer, G.711, the WAV and memory
-// handler routines. Nothing here is visible to the library's callers.
+// byte positioning, file sizes, the sample codings, the generic PCM reader and
+// writer, and G.711. The format handlers are in formatHandlers.h. Nothing here
+// is visible to the library's callers.
 #pragma once
 
 #include <cstdint>
@@ -44,23 +44,6 @@ int AudioObjectSetup(AudioObject* stream);
 int AudioObjectSeekByte(AudioObject* stream, int64_t offset);
 // Copies a text into a new heap block; null for null or when memory runs out.
 char* AudioObjectCopyText(const char* text);
-
-// ---- Handler table, lookup and detection (autorw.cpp) ----
-
-extern const AudioObjectHandler AudioObjectHandlerTable[];
-extern const int AudioObjectHandlerCount;
-// Turns the requested format code into a handler name and selects the row.
-int AudioObjectSelectHandler(AudioObject* stream);
-// Selects the first row with the stream's handler name, ignoring letter case.
-int AudioObjectFindHandler(AudioObject* stream);
-// Replaces the stream's handler name; 2 when memory runs out.
-int AudioObjectSetHandlerName(AudioObject* stream, const char* name);
-// The "auto" row's header reader: detects the file's format and reads its header.
-int AudioObjectDetectFormat(AudioObject* stream);
-// Routines of a row that do nothing.
-int AudioObjectNoOp(AudioObject* stream);
-int64_t AudioObjectNoRead(AudioObject* stream, int32_t* buffer, int64_t count);
-int AudioObjectNoWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
 
 // ---- Shared by the header readers and writers (fileHeaders.cpp) ----
 
@@ -105,16 +88,3 @@ uint8_t AudioObjectLinearToUlaw(int32_t linear);
 int16_t AudioObjectUlawToLinear(uint8_t code);
 uint8_t AudioObjectLinearToAlaw(int32_t linear);
 int16_t AudioObjectAlawToLinear(uint8_t code);
-
-// ---- WAV handler (wav.cpp) ----
-
-int AudioObjectWavReadHeader(AudioObject* stream);
-int AudioObjectWavOpenWrite(AudioObject* stream);
-int AudioObjectWavWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
-int AudioObjectWavClose(AudioObject* stream);
-int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes);
-
-// ---- Memory handler (memrw.cpp) ----
-
-int64_t AudioObjectMemReadSamples(AudioObject* stream, int32_t* buffer, int64_t count);
-int AudioObjectMemWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
