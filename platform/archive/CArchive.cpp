@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/bytes/ByteOrder.h"
 #include "platform/text/TextCodec.h"
 
 namespace {
@@ -16,18 +17,29 @@ constexpr WORD kWordOverflow = 0xFFFF;
 constexpr DWORD kDwordOverflow = 0xFFFFFFFF;
 constexpr size_t kChunk = size_t(1) << 30;
 
+// The stored word of each primitive's width, little-endian.
 template <typename T> void PutLE(BYTE* out, T value)
 {
-    for (size_t i = 0; i < sizeof(T); ++i)
-        out[i] = static_cast<BYTE>(static_cast<uint64_t>(value) >> (8 * i));
+    if constexpr (sizeof(T) == 1)
+        out[0] = value;
+    else if constexpr (sizeof(T) == 2)
+        platform::WriteLE16(out, value);
+    else if constexpr (sizeof(T) == 4)
+        platform::WriteLE32(out, value);
+    else
+        platform::WriteLE64(out, value);
 }
 
 template <typename T> T GetLE(const BYTE* in)
 {
-    uint64_t v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        v |= static_cast<uint64_t>(in[i]) << (8 * i);
-    return static_cast<T>(v);
+    if constexpr (sizeof(T) == 1)
+        return in[0];
+    else if constexpr (sizeof(T) == 2)
+        return platform::ReadLE16(in);
+    else if constexpr (sizeof(T) == 4)
+        return platform::ReadLE32(in);
+    else
+        return platform::ReadLE64(in);
 }
 
 } // namespace
@@ -303,7 +315,8 @@ CArchive& CArchive::operator>>(CString& v)
     }
     std::u16string units(static_cast<size_t>(n), u'\0');
     for (size_t i = 0; i < units.size(); ++i)
-        units[i] = static_cast<char16_t>(GetLE<uint16_t>(reinterpret_cast<const BYTE*>(raw.data()) + 2 * i));
+        units[i]
+            = static_cast<char16_t>(platform::ReadLE16(reinterpret_cast<const BYTE*>(raw.data()) + 2 * i));
     v = CString(textcodec::Utf16ToUtf8(units));
     return *this;
 }

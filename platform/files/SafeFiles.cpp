@@ -193,6 +193,18 @@ FileResult WriteBesideAndRename(const std::string& path, std::string_view bytes,
 
 } // namespace
 
+int CreateFileBeside(const std::string& path, std::string* tempPath, int* error)
+{
+    int fd = CreateBeside(path, tempPath, error);
+    if (fd >= 0 && ::fchmod(fd, DefaultFileMode()) != 0) {
+        *error = errno;
+        ::close(fd);
+        ::unlink(tempPath->c_str());
+        return -1;
+    }
+    return fd;
+}
+
 bool FileResult::DiskFull() const
 {
     return error == ENOSPC || error == EDQUOT;

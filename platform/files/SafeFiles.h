@@ -44,6 +44,11 @@ FileResult RewriteFileEnd(const std::string& path, uint64_t keep, std::string_vi
 // carries the read-only mark.
 FileResult CopyFileReplacing(const std::string& from, const std::string& to);
 
+// A new, empty file beside `path` (same folder, unique hidden name, the mode a plain
+// creation gives), open for reads and writes; -1 with *error set when it cannot be made.
+// The caller renames it over `path` once it holds what it should, or removes it.
+int CreateFileBeside(const std::string& path, std::string* tempPath, int* error);
+
 // Renames or moves a file; fails (EEXIST) when the target exists. Across file systems
 // the file is copied, flushed, and only then the source removed.
 FileResult MoveFileNoReplace(const std::string& from, const std::string& to);

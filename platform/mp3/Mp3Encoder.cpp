@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/bytes/ByteOrder.h"
 #include "platform/mp3/Mp3Frames.h"
 
 struct Mp3Encoder {
@@ -61,14 +62,6 @@ int InfoFrameHeader(const Mp3Encoder* e, uint8_t* out)
         return header.frameBytes;
     }
     return 0;
-}
-
-void PutBE32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
 }
 
 // Settings become fixed with the first frame encoded.
@@ -226,7 +219,7 @@ int Mp3EncoderTagFrame(Mp3Encoder* encoder, uint8_t* out, int outSize)
     Mp3ParseFrameHeader(out, &header);
     uint8_t* tag = out + 4 + header.sideInfoBytes;
     std::memcpy(tag, "Info", 4);
-    PutBE32(tag + 4, 0x3); // frame count and byte count follow
+    platform::WriteBE32(tag + 4, 0x3); // frame count and byte count follow
     uint8_t* ext = tag + 16;
     std::memcpy(ext, "Tamberlyn", 9);
     ext[9] = 0x01; // constant bit rate

@@ -5,24 +5,17 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/bytes/ByteOrder.h"
+
 namespace {
+
+using platform::ReadBE32;
+using platform::WriteBE16;
+using platform::WriteBE32;
 
 const int kBitRatesV1[16] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 };
 const int kBitRatesV2[16] = { 0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0 };
 const int kRatesV1[3] = { 44100, 48000, 32000 };
-
-uint32_t ReadBE32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-void WriteBE32(uint8_t* p, uint32_t v)
-{
-    p[0] = uint8_t(v >> 24);
-    p[1] = uint8_t(v >> 16);
-    p[2] = uint8_t(v >> 8);
-    p[3] = uint8_t(v);
-}
 
 // CRC-16 with the reflected polynomial 0x8005 and a zero start, as the
 // encoder's tag carries it.
@@ -166,8 +159,7 @@ bool Mp3PatchInfoTag(
         if (crcAt + 2 <= count && crcAt + 2 <= size_t(header.frameBytes)) {
             WriteBE32(e + 28, bytes); // music length: the whole stream, tag frame included
             uint16_t crc = TagCrc(frame, crcAt);
-            e[34] = uint8_t(crc >> 8);
-            e[35] = uint8_t(crc);
+            WriteBE16(e + 34, crc);
         }
     }
     return true;

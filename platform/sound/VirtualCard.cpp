@@ -9,12 +9,16 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/bytes/ByteOrder.h"
+#include "platform/riff/Riff.h"
 #include "platform/sound/CaptureQueue.h"
 #include "platform/sys/Clock.h"
 
 namespace sound::virtualcard {
 
 namespace {
+
+namespace riff = platform::riff;
 
 bool FormatUsable(const WaveFormat& f)
 {
@@ -44,28 +48,6 @@ uint8_t SilenceByte(const WaveFormat& f)
     if (f.tag == kTagALaw)
         return 0xD5;
     return f.bitsPerSample == 8 ? 0x80 : 0x00;
-}
-
-uint32_t Le32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Le16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-void PutLe32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void PutLe16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
 }
 
 // Paces a device by the clock: how many frames have come due since the last
@@ -106,17 +88,15 @@ public:
         m_file = std::fopen(path.c_str(), "wb");
         if (!m_file)
             return false;
-        uint8_t h[44] = {};
-        std::memcpy(h, "RIFF", 4);
-        std::memcpy(h + 8, "WAVEfmt ", 8);
-        PutLe32(h + 16, 16);
-        PutLe16(h + 20, f.tag);
-        PutLe16(h + 22, f.channels);
-        PutLe32(h + 24, f.rate);
-        PutLe32(h + 28, f.bytesPerSecond);
-        PutLe16(h + 32, f.blockAlign);
-        PutLe16(h + 34, f.bitsPerSample);
-        std::memcpy(h + 36, "data", 4);
+        riff::WaveFmt fmt;
+        fmt.tag = f.tag;
+        fmt.channels = f.channels;
+        fmt.rate = f.rate;
+        fmt.bytesPerSecond = f.bytesPerSecond;
+        fmt.blockAlign = f.blockAlign;
+        fmt.bitsPerSample = f.bitsPerSample;
+        uint8_t h[riff::kWaveHeaderBytes];
+        riff::MakeWaveHeader(h, fmt, 0, 0);
         m_ok = std::fwrite(h, 1, sizeof h, m_file) == sizeof h;
         m_ok = m_ok && WriteSizes();
         return m_ok;
@@ -149,12 +129,8 @@ public:
 private:
     bool WriteSizes()
     {
-        uint8_t riff[4], data[4];
-        PutLe32(riff, 36 + m_dataBytes + (m_dataBytes & 1));
-        PutLe32(data, m_dataBytes);
-        return std::fseek(m_file, 4, SEEK_SET) == 0 && std::fwrite(riff, 1, 4, m_file) == 4
-            && std::fseek(m_file, 40, SEEK_SET) == 0 && std::fwrite(data, 1, 4, m_file) == 4
-            && std::fflush(m_file) == 0;
+        return riff::WriteSize(m_file, riff::kRiffSizeAt, 36 + m_dataBytes + (m_dataBytes & 1))
+            && riff::WriteSize(m_file, riff::kDataSizeAt, m_dataBytes) && std::fflush(m_file) == 0;
     }
 
     FILE* m_file = nullptr;
@@ -177,38 +153,24 @@ public:
         m_file = std::fopen(path.c_str(), "rb");
         if (!m_file)
             return false;
-        uint8_t head[12];
-        if (std::fread(head, 1, 12, m_file) != 12 || std::memcmp(head, "RIFF", 4)
-            || std::memcmp(head + 8, "WAVE", 4))
+        if (riff::ReadHead(m_file, "WAVE") != riff::Head::Form)
             return false;
-        bool haveFormat = false;
-        for (;;) {
-            uint8_t chunk[8];
-            if (std::fread(chunk, 1, 8, m_file) != 8)
-                return false;
-            uint32_t size = Le32(chunk + 4);
-            if (!std::memcmp(chunk, "fmt ", 4)) {
-                uint8_t fmt[40] = {};
-                if (size < 16
-                    || std::fread(fmt, 1, std::min<uint32_t>(size, sizeof fmt), m_file)
-                        != std::min<uint32_t>(size, sizeof fmt))
-                    return false;
-                m_format.tag = Le16(fmt);
-                if (m_format.tag == 0xFFFE && size >= 26)
-                    m_format.tag = Le16(fmt + 24); // the sub-format's tag
-                m_format = MakeWaveFormat(m_format.tag, Le16(fmt + 2), Le32(fmt + 4), Le16(fmt + 14));
-                haveFormat = true;
-                long rest = static_cast<long>(size) - static_cast<long>(std::min<uint32_t>(size, sizeof fmt))
-                    + (size & 1);
-                if (rest && std::fseek(m_file, rest, SEEK_CUR) != 0)
-                    return false;
-            } else if (!std::memcmp(chunk, "data", 4)) {
-                m_dataLeft = size;
-                return haveFormat && FormatUsable(m_format);
-            } else if (std::fseek(m_file, static_cast<long>(size) + (size & 1), SEEK_CUR) != 0) {
-                return false;
-            }
-        }
+        uint32_t size = 0;
+        if (!riff::FindChunk(m_file, "fmt ", &size))
+            return false;
+        uint8_t fmt[40] = {};
+        const uint32_t read = std::min<uint32_t>(size, sizeof fmt);
+        if (size < riff::kFmtBytes || std::fread(fmt, 1, read, m_file) != read)
+            return false;
+        const riff::WaveFmt head = riff::ParseFmt(fmt);
+        uint16_t tag = head.tag;
+        if (tag == 0xFFFE && size >= 26)
+            tag = platform::ReadLE16(fmt + 24); // the sub-format's tag
+        m_format = MakeWaveFormat(tag, head.channels, head.rate, head.bitsPerSample);
+        if (!riff::SkipRest(m_file, size, read) || !riff::FindChunk(m_file, "data", &size))
+            return false;
+        m_dataLeft = size;
+        return FormatUsable(m_format);
     }
     const WaveFormat& format() const { return m_format; }
     // Reads up to `bytes`; what the file no longer has is left to the caller.

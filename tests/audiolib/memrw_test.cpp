@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "audioTranslate/sndxioInternal.h"
+#include "audioTranslate/formatHandlers.h"
 
 namespace {
 

@@ -313,6 +313,44 @@ TEST_F(PlayVirtual, RangesAreClampedToTheSource)
     AudioObjectFree(source);
 }
 
+TEST_F(PlayVirtual, ARangeEndsAtItsLastFrame)
+{
+    // 5 s of 44.1 kHz stereo whose frames count up; each range must arrive
+    // exactly, from its first frame to its last, whatever the buffer sizes.
+    const int rate = 44100;
+    AudioObjectFormat f { float(rate), 2, QL_STYLE_SIGNED, 2 };
+    std::vector<int16_t> samples(2 * 5 * rate);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(i / 2 % 30000 + (i % 2) * 1000);
+    struct Case {
+        float start, duration;
+        int bufferCount;
+    };
+    const Case cases[] = {
+        { 1.5f, 2.0f, 16 }, // the prefill holds it all
+        { 1.5f, 2.0f, 2 }, // refills bring most of it
+        { 0.25f, 0.75f, 3 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+            << c.start << " s for " << c.duration << " s, " << c.bufferCount << " buffers");
+        AudioObjectPlaySetBufferCount(c.bufferCount);
+        AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size() / 2);
+        AudioObjectPlayDevice* device = nullptr;
+        ASSERT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 0), 0);
+        int64_t queued = 0;
+        ASSERT_EQ(AudioObjectPlayRange(device, source, &queued, c.start, c.duration), 0);
+        EXPECT_EQ(PlayOut(device), QL_END_OF_FILE);
+        ASSERT_EQ(AudioObjectPlayClose(device), 0);
+        const size_t first = static_cast<size_t>(c.start * rate) * 2;
+        const size_t frames = static_cast<size_t>(c.duration * rate);
+        auto data = WavData(Output());
+        ASSERT_EQ(data.size(), frames * 4);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const uint8_t*>(&samples[first])));
+        AudioObjectFree(source);
+    }
+}
+
 TEST_F(PlayVirtual, ResetStopsAndARestartRefillsOneBufferAtATime)
 {
     AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "formatHandlers.h"
+#include "platform/bytes/ByteOrder.h"
 
 namespace {
 
@@ -50,8 +51,8 @@ int ReadComm(FILE* file, uint32_t size, bool aifc, AiffChunks& found)
     if (std::fread(body, 1, want, file) != want)
         return QL_MALFORMED_INPUT;
     found.comm = true;
-    found.channels = static_cast<int16_t>(AudioObjectLoadBE(body, 2));
-    found.bits = static_cast<int16_t>(AudioObjectLoadBE(body + 6, 2));
+    found.channels = static_cast<int16_t>(platform::ReadBE16(body));
+    found.bits = static_cast<int16_t>(platform::ReadBE16(body + 6));
     found.rate = AudioObjectExtendedFromBytes(body + 8);
     if (aifc && size == kAifcCommBytes) {
         static const uint8_t kName[16]
@@ -98,16 +99,16 @@ void AudioObjectExtendedToBytes(double value, uint8_t bytes[10])
             low = static_cast<uint32_t>(whole);
         }
     }
-    AudioObjectStoreBE(bytes, exponent, 2);
-    AudioObjectStoreBE(bytes + 2, high, 4);
-    AudioObjectStoreBE(bytes + 6, low, 4);
+    platform::WriteBE16(bytes, static_cast<uint16_t>(exponent));
+    platform::WriteBE32(bytes + 2, high);
+    platform::WriteBE32(bytes + 6, low);
 }
 
 double AudioObjectExtendedFromBytes(const uint8_t bytes[10])
 {
-    const int exponent = static_cast<int>(AudioObjectLoadBE(bytes, 2) & 0x7fff);
-    const uint32_t high = AudioObjectLoadBE(bytes + 2, 4);
-    const uint32_t low = AudioObjectLoadBE(bytes + 6, 4);
+    const int exponent = static_cast<int>(platform::ReadBE16(bytes) & 0x7fff);
+    const uint32_t high = platform::ReadBE32(bytes + 2);
+    const uint32_t low = platform::ReadBE32(bytes + 6);
     double value;
     if (exponent == 0 && high == 0 && low == 0) {
         value = 0;
@@ -158,7 +159,7 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
         }
         if (got < 8)
             break;
-        const uint32_t size = AudioObjectLoadBE(head + 4, 4);
+        const uint32_t size = platform::ReadBE32(head + 4);
         const int64_t body = at + 8;
         // Chunk bodies of odd length are followed by a pad byte.
         int64_t next = body + static_cast<int64_t>(size) + (size & 1);
@@ -180,7 +181,7 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
             uint8_t alch[4];
             if (std::fread(alch, 1, sizeof alch, file) != sizeof alch)
                 break;
-            next = body + 4 + static_cast<int64_t>(AudioObjectLoadBE(alch, 4));
+            next = body + 4 + static_cast<int64_t>(platform::ReadBE32(alch));
         }
         if (fseeko(file, static_cast<off_t>(next), SEEK_SET) != 0)
             return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
@@ -193,8 +194,8 @@ int AudioObjectAiffReadHeader(AudioObject* stream)
     if (fseeko(file, static_cast<off_t>(found.soundStart), SEEK_SET) != 0
         || std::fread(ssnd, 1, sizeof ssnd, file) != sizeof ssnd)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    const uint32_t offset = AudioObjectLoadBE(ssnd, 4);
-    if (AudioObjectLoadBE(ssnd + 4, 4) != 0)
+    const uint32_t offset = platform::ReadBE32(ssnd);
+    if (platform::ReadBE32(ssnd + 4) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const int64_t samplesAt = found.soundStart + 8 + static_cast<int64_t>(offset);
     if (samplesAt > fileSize || fseeko(file, static_cast<off_t>(samplesAt), SEEK_SET) != 0)
@@ -265,17 +266,17 @@ int AudioObjectAiffWriteHeader(AudioObject* stream, uint32_t frames)
 
     uint8_t h[kHeaderBytes];
     std::memcpy(h, "FORM", 4);
-    AudioObjectStoreBE(h + 4, static_cast<uint32_t>(sampleBytes + kFormOverhead), 4);
+    platform::WriteBE32(h + 4, static_cast<uint32_t>(sampleBytes + kFormOverhead));
     std::memcpy(h + 8, "AIFFCOMM", 8);
-    AudioObjectStoreBE(h + 16, kCommBytes, 4);
-    AudioObjectStoreBE(h + 20, static_cast<uint32_t>(format->channels), 2);
-    AudioObjectStoreBE(h + 22, frames, 4);
-    AudioObjectStoreBE(h + 26, static_cast<uint32_t>(bytesPerSample * 8), 2);
+    platform::WriteBE32(h + 16, kCommBytes);
+    platform::WriteBE16(h + 20, static_cast<uint16_t>(format->channels));
+    platform::WriteBE32(h + 22, frames);
+    platform::WriteBE16(h + 26, static_cast<uint16_t>(bytesPerSample * 8));
     AudioObjectExtendedToBytes(format->rate, h + 28);
     std::memcpy(h + 38, "SSND", 4);
-    AudioObjectStoreBE(h + 42, static_cast<uint32_t>(sampleBytes + 8), 4);
-    AudioObjectStoreBE(h + 46, 0, 4);
-    AudioObjectStoreBE(h + 50, 0, 4);
+    platform::WriteBE32(h + 42, static_cast<uint32_t>(sampleBytes + 8));
+    platform::WriteBE32(h + 46, 0);
+    platform::WriteBE32(h + 50, 0);
     if (std::fwrite(h, 1, sizeof h, stream->file) != sizeof h || std::ferror(stream->file))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     return AudioObjectSetError(stream, QL_SUCCESS);
@@ -317,6 +318,9 @@ int AudioObjectAiffClose(AudioObject* stream)
     // A file this handler cannot write to is left exactly as it was read.
     if (!AudioObjectHandlerState<AiffState>(stream).rewritable)
         return QL_SUCCESS;
+    // After a failed write the sizes state what the file holds, and the
+    // failure is still reported.
+    const int settled = AudioObjectSettleWrites(stream);
     if (fseeko(stream->file, 0, SEEK_SET) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const int64_t frames = stream->totalSamples / stream->format->channels;
@@ -327,5 +331,5 @@ int AudioObjectAiffClose(AudioObject* stream)
         return code;
     if (std::fflush(stream->file) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    return QL_SUCCESS;
+    return AudioObjectSetError(stream, settled);
 }

@@ -9,6 +9,7 @@
 
 #include "audioTranslate/g72x.h"
 #include "formatHandlers.h"
+#include "platform/bytes/ByteOrder.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ int AudioObjectAuReadHeader(AudioObject* stream)
     else
         return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
     auto word = [&](int offset) {
-        return bigEndian ? AudioObjectLoadBE(h + offset, 4) : AudioObjectLoadLE(h + offset, 4);
+        return bigEndian ? platform::ReadBE32(h + offset) : platform::ReadLE32(h + offset);
     };
 
     const uint32_t headerBytes = word(4);
@@ -241,11 +242,11 @@ int AudioObjectAuWriteHeader(AudioObject* stream, uint32_t dataBytes)
 
     uint8_t h[kHeaderBytes];
     std::memcpy(h, ".snd", 4);
-    AudioObjectStoreBE(h + 4, kHeaderBytes, 4);
-    AudioObjectStoreBE(h + 8, dataBytes, 4);
-    AudioObjectStoreBE(h + 12, encoding, 4);
-    AudioObjectStoreBE(h + 16, static_cast<uint32_t>(format->rate), 4);
-    AudioObjectStoreBE(h + 20, static_cast<uint32_t>(format->channels), 4);
+    platform::WriteBE32(h + 4, kHeaderBytes);
+    platform::WriteBE32(h + 8, dataBytes);
+    platform::WriteBE32(h + 12, encoding);
+    platform::WriteBE32(h + 16, static_cast<uint32_t>(format->rate));
+    platform::WriteBE32(h + 20, static_cast<uint32_t>(format->channels));
     if (std::fwrite(h, 1, sizeof h, stream->file) != sizeof h || std::ferror(stream->file))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     stream->totalSamples = dataBytes == kUnknownSize ? 0 : dataBytes / format->bytesPerSample;
@@ -279,6 +280,9 @@ int AudioObjectAuClose(AudioObject* stream)
     // A file this handler cannot write to is left exactly as it was read.
     if (!AudioObjectHandlerState<AuState>(stream).rewritable)
         return QL_SUCCESS;
+    // After a failed write the sizes state what the file holds, and the
+    // failure is still reported.
+    const int settled = AudioObjectSettleWrites(stream);
     if (fseeko(stream->file, 0, SEEK_SET) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     const uint64_t dataBytes
@@ -290,5 +294,5 @@ int AudioObjectAuClose(AudioObject* stream)
         return code;
     if (std::fflush(stream->file) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    return QL_SUCCESS;
+    return AudioObjectSetError(stream, settled);
 }

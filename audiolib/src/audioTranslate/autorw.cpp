@@ -47,7 +47,7 @@ const AudioObjectHandler AudioObjectHandlerTable[] = {
     { kAiffNames, AudioObjectAiffReadHeader, AudioObjectPcmRead, AudioObjectAiffOpenWrite,
         AudioObjectAiffWriteSamples, AudioObjectAiffClose },
     { kSfNames, AudioObjectSfReadHeader, AudioObjectPcmRead, AudioObjectSfOpenWrite, AudioObjectPcmWrite,
-        AudioObjectNoOp },
+        AudioObjectSfClose },
     { kWavNames, AudioObjectWavReadHeader, AudioObjectPcmRead, AudioObjectWavOpenWrite,
         AudioObjectWavWriteSamples, AudioObjectWavClose },
     { kMp3Names, AudioObjectMp3ReadHeader, AudioObjectMp3ReadSamples, AudioObjectNoOp,

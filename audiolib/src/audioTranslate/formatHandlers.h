@@ -1,11 +1,29 @@
-// Routines of the AIFF/AIFC, AU, IRCAM and raw handler rows, and the helpers
-// they share. Private to the library.
+// The format handler table and the routines of its rows (auto, mem, au,
+// aiff/aif, sf, wav, mp3, raw), with the lookup and what the handlers share.
+// Private to the library.
 #pragma once
 
 #include <cstdint>
 #include <new>
 
 #include "sndxioInternal.h"
+
+// ---- Handler table, lookup and detection (autorw.cpp) ----
+
+extern const AudioObjectHandler AudioObjectHandlerTable[];
+extern const int AudioObjectHandlerCount;
+// Turns the requested format code into a handler name and selects the row.
+int AudioObjectSelectHandler(AudioObject* stream);
+// Selects the first row with the stream's handler name, ignoring letter case.
+int AudioObjectFindHandler(AudioObject* stream);
+// Replaces the stream's handler name; 2 when memory runs out.
+int AudioObjectSetHandlerName(AudioObject* stream, const char* name);
+// The "auto" row's header reader: detects the file's format and reads its header.
+int AudioObjectDetectFormat(AudioObject* stream);
+// Routines of a row that do nothing.
+int AudioObjectNoOp(AudioObject* stream);
+int64_t AudioObjectNoRead(AudioObject* stream, int32_t* buffer, int64_t count);
+int AudioObjectNoWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
 
 // A handler's own record, kept in the stream's handler-state area: made anew
 // by the routine that reads or writes the header, then used by the others.
@@ -20,10 +38,13 @@ template <class T> T& AudioObjectHandlerState(AudioObject* stream)
     return *std::launder(reinterpret_cast<T*>(stream->handlerState));
 }
 
-// ---- Shared by the header readers and writers (fileHeaders.cpp) ----
+// ---- WAV handler (wav.cpp) ----
 
-// Size of the stream's file in bytes; -1 when it cannot be learnt.
-int64_t AudioObjectFileSize(AudioObject* stream);
+int AudioObjectWavReadHeader(AudioObject* stream);
+int AudioObjectWavOpenWrite(AudioObject* stream);
+int AudioObjectWavWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
+int AudioObjectWavClose(AudioObject* stream);
+int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes);
 
 // ---- AIFF and AIFC (aiff.cpp) ----
 
@@ -53,4 +74,17 @@ bool AudioObjectAuIsAdpcm(AudioObject* stream);
 
 int AudioObjectSfReadHeader(AudioObject* stream);
 int AudioObjectSfOpenWrite(AudioObject* stream);
+int AudioObjectSfClose(AudioObject* stream);
 int64_t AudioObjectRawReadSamples(AudioObject* stream, int32_t* buffer, int64_t count);
+
+// ---- MP3 (mp3-thomson.cpp; the stream core's other MP3 routines are in mp3-thomson.h) ----
+
+int AudioObjectMp3ReadHeader(AudioObject* stream);
+int64_t AudioObjectMp3ReadSamples(AudioObject* stream, int32_t* buffer, int64_t count);
+int AudioObjectMp3WriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
+int AudioObjectMp3Close(AudioObject* stream);
+
+// ---- Memory handler (memrw.cpp) ----
+
+int64_t AudioObjectMemReadSamples(AudioObject* stream, int32_t* buffer, int64_t count);
+int AudioObjectMemWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sndxioInternal.h"
+#include "formatHandlers.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formatHandlers.h"
 #include "platform/mp3/Mp3Decoder.h"
 #include "platform/mp3/Mp3Frames.h"
 #include "platform/notesblock/NotesBlock.h"

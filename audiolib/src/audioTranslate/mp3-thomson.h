@@ -21,12 +21,6 @@ int AudioObjectMp3Reset(AudioObject* stream);
 // Frees the decoder and the encoder the stream owns and clears both pointers.
 void AudioObjectMp3FreeCodecs(AudioObject* stream);
 
-// The "mp3" row's routines.
-int AudioObjectMp3ReadHeader(AudioObject* stream);
-int64_t AudioObjectMp3ReadSamples(AudioObject* stream, int32_t* buffer, int64_t count);
-int AudioObjectMp3WriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
-int AudioObjectMp3Close(AudioObject* stream);
-
 // The decoder state of a stream: allocated and opened (2, 23 or the decoder's
 // mapped status on failure), and closed.
 int AudioObjectMp3DecoderOpen(AudioObjectMp3Decoder** decoder);

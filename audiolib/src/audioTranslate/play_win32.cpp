@@ -4,6 +4,7 @@
 // converted to the device format.
 #include "play_win32.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <new>
 
 #include "capture_win32.h"
+#include "platform/bytes/ByteOrder.h"
 #include "platform/sys/Clock.h"
 #include "sndxioInternal.h"
 
@@ -89,6 +91,15 @@ int Queue(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b, int64_t count
     b.header.length = static_cast<uint32_t>(device->waveFormat.bitsPerSample * count / 8);
     b.prepared = true;
     return QL_SUCCESS;
+}
+
+// How much of a block of `want` samples to read: no more than the range has
+// left, unless the source is followed as it grows.
+int64_t ReadSize(const AudioObjectPlayDevice* device, int64_t want)
+{
+    if (device->keepReading)
+        return want;
+    return std::max<int64_t>(0, std::min(want, device->endSamples - device->samplesQueued));
 }
 
 // A device that broke down stops playback: 11, now and on every refill.
@@ -243,8 +254,9 @@ int AudioObjectPlayRange(
         return QL_CALLER_ERROR;
 
     device->source = source;
-    device->endSamples = static_cast<int64_t>(
-        static_cast<double>(AudioObjectGetChannels(source)) * duration * AudioObjectGetRate(source));
+    // The range ends at its last whole frame.
+    device->endSamples = AudioObjectGetChannels(source)
+        * static_cast<int64_t>(static_cast<double>(duration) * AudioObjectGetRate(source));
     device->samplesQueued = 0;
     device->atEnd = false;
     device->failed = false;
@@ -273,7 +285,7 @@ int AudioObjectPlayRange(
         AudioObjectPlayBuffer& b = device->buffers[i];
         std::memset(device->conversion, 0, device->conversionCapacity * sizeof(int32_t));
         int64_t got = 0;
-        const int code = AudioObjectRead(source, device->conversion, half, &got);
+        const int code = AudioObjectRead(source, device->conversion, ReadSize(device, half), &got);
         if (code != QL_SUCCESS && code != QL_END_OF_FILE)
             return code;
         if (got == 0) {
@@ -341,7 +353,7 @@ int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read)
 
     std::memset(empty->data, 0, device->dataBytes);
     std::memset(device->conversion, 0, device->conversionCapacity * sizeof(int32_t));
-    const int64_t count = device->samplesPerBuffer / 256 * 128;
+    const int64_t count = ReadSize(device, device->samplesPerBuffer / 256 * 128);
     int64_t got = 0;
     const int code = AudioObjectRead(device->source, device->conversion, count, &got);
     if (code != QL_SUCCESS && code != QL_END_OF_FILE)
@@ -424,12 +436,12 @@ int AudioObjectPlayConvertSamples(
         // The device plays 16-bit samples signed, whatever the source stored.
         outBytes = 2;
         for (int64_t i = 0; i < count; ++i)
-            AudioObjectStoreLE(out8 + 2 * i, static_cast<uint32_t>(samples[i] >> 16), 2);
+            platform::WriteLE16(out8 + 2 * i, static_cast<uint16_t>(samples[i] >> 16));
         break;
     case 4:
         if (style == QL_STYLE_SIGNED || style == QL_STYLE_UNSPECIFIED)
             for (int64_t i = 0; i < count; ++i)
-                AudioObjectStoreLE(out8 + 4 * i, static_cast<uint32_t>(samples[i]), 4);
+                platform::WriteLE32(out8 + 4 * i, static_cast<uint32_t>(samples[i]));
         break;
     default:
         return AudioObjectSetError(source, QL_INTERNAL_ERROR);

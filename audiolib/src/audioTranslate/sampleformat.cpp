@@ -1,6 +1,7 @@
 // Sound-format descriptors, byte-order helpers, the sample codings between the
 // stored forms and the internal left-justified 32-bit form, and the generic PCM
 // reader and writer that the file handlers use for their samples.
+#include <stdio_ext.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/bytes/ByteOrder.h"
 #include "sndxioInternal.h"
 
 // ---- Descriptors ----
@@ -91,28 +93,33 @@ int AudioObjectCheckHeaderFormat(const AudioObject* stream)
 
 namespace {
 
-int WriteBytes(AudioObject* stream, const uint8_t* bytes, size_t n)
+// A stored word of n bytes (2, 3 or 4), big-endian when swap is set.
+uint32_t Load(bool swap, const uint8_t* p, int n)
 {
-    if (!stream || !stream->file)
-        return QL_FILE_IO_ERROR;
-    if (std::fwrite(bytes, 1, n, stream->file) != n || std::ferror(stream->file))
-        return QL_FILE_IO_ERROR;
-    return QL_SUCCESS;
+    switch (n) {
+    case 2:
+        return swap ? platform::ReadBE16(p) : platform::ReadLE16(p);
+    case 3:
+        return swap ? platform::ReadBE24(p) : platform::ReadLE24(p);
+    default:
+        return swap ? platform::ReadBE32(p) : platform::ReadLE32(p);
+    }
 }
 
-constexpr auto LE = AudioObjectLoadLE;
-constexpr auto BE = AudioObjectLoadBE;
-constexpr auto PutLE = AudioObjectStoreLE;
-constexpr auto PutBE = AudioObjectStoreBE;
+void Store(bool swap, uint8_t* p, uint32_t v, int n)
+{
+    switch (n) {
+    case 2:
+        return swap ? platform::WriteBE16(p, static_cast<uint16_t>(v))
+                    : platform::WriteLE16(p, static_cast<uint16_t>(v));
+    case 3:
+        return swap ? platform::WriteBE24(p, v) : platform::WriteLE24(p, v);
+    default:
+        return swap ? platform::WriteBE32(p, v) : platform::WriteLE32(p, v);
+    }
+}
 
 } // namespace
-
-int AudioObjectWriteLE32(AudioObject* stream, uint32_t value)
-{
-    uint8_t b[4];
-    PutLE(b, value, 4);
-    return WriteBytes(stream, b, 4);
-}
 
 // ---- Sample codings ----
 
@@ -193,13 +200,13 @@ int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* p)
         return static_cast<int32_t>(
             static_cast<uint32_t>(static_cast<uint16_t>(AudioObjectAlawToLinear(p[0]))) << 16);
     case PcmCoding::U16:
-        return static_cast<int32_t>(((swap ? BE(p, 2) : LE(p, 2)) ^ 0x8000u) << 16);
+        return static_cast<int32_t>((Load(swap, p, 2) ^ 0x8000u) << 16);
     case PcmCoding::S16:
-        return static_cast<int32_t>((swap ? BE(p, 2) : LE(p, 2)) << 16);
+        return static_cast<int32_t>(Load(swap, p, 2) << 16);
     case PcmCoding::S24:
-        return static_cast<int32_t>((swap ? BE(p, 3) : LE(p, 3)) << 8);
+        return static_cast<int32_t>(Load(swap, p, 3) << 8);
     case PcmCoding::S32:
-        return static_cast<int32_t>(swap ? BE(p, 4) : LE(p, 4));
+        return static_cast<int32_t>(Load(swap, p, 4));
     case PcmCoding::None:
         break;
     }
@@ -211,7 +218,7 @@ void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t
     const int32_t top8 = value >> 24;
     const int32_t top16 = value >> 16;
     const int32_t top24 = value >> 8;
-    auto put = [&](uint32_t v, int n) { swap ? PutBE(p, v, n) : PutLE(p, v, n); };
+    auto put = [&](uint32_t v, int n) { Store(swap, p, v, n); };
     switch (coding) {
     case PcmCoding::U8:
         p[0] = static_cast<uint8_t>(top8 ^ 0x80);
@@ -326,7 +333,38 @@ int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t coun
         }
     }
     stream->totalSamples = std::max(stream->totalSamples, stream->position);
+    if (code != QL_SUCCESS) {
+        // Part of what was counted may only have reached the stream's buffer.
+        stream->writeFailed = true;
+        AudioObjectSettleWrites(stream);
+    }
     return AudioObjectSetError(stream, code);
+}
+
+int AudioObjectSettleWrites(AudioObject* stream)
+{
+    if (!stream || !stream->file || !stream->format)
+        return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    if (std::fflush(stream->file) != 0 || std::ferror(stream->file))
+        stream->writeFailed = true;
+    if (!stream->writeFailed)
+        return QL_SUCCESS;
+    // Bytes the system refused would be offered again by every later seek or
+    // flush, which would then fail too and keep the header from being fixed.
+    __fpurge(stream->file);
+    std::clearerr(stream->file);
+    const int64_t fileSize = AudioObjectFileSize(stream);
+    const int bytesPerSample = stream->format->bytesPerSample;
+    if (fileSize >= 0 && bytesPerSample > 0) {
+        const int64_t held
+            = std::max<int64_t>(0, fileSize - static_cast<int64_t>(stream->dataOffset)) / bytesPerSample;
+        stream->position = std::min(stream->position, held);
+        stream->totalSamples = std::min(stream->totalSamples, held);
+    }
+    // The next sample goes where the last whole one ends, not after a part of one.
+    fseeko(
+        stream->file, static_cast<off_t>(stream->dataOffset + stream->position * bytesPerSample), SEEK_SET);
+    return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
 }
 
 int AudioObjectPcmWriteWithin(

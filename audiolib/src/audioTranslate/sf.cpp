@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "formatHandlers.h"
+#include "platform/bytes/ByteOrder.h"
 
 namespace {
 
@@ -25,15 +26,15 @@ int AudioObjectSfReadHeader(AudioObject* stream)
     if (fseeko(stream->file, 0, SEEK_SET) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     uint8_t h[kHeaderBytes];
-    if (std::fread(h, 1, sizeof h, stream->file) != sizeof h || AudioObjectLoadLE(h, 4) != kMagic)
+    if (std::fread(h, 1, sizeof h, stream->file) != sizeof h || platform::ReadLE32(h) != kMagic)
         return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
-    const uint32_t rateBits = AudioObjectLoadLE(h + 4, 4);
+    const uint32_t rateBits = platform::ReadLE32(h + 4);
     float rate;
     std::memcpy(&rate, &rateBits, sizeof rate);
-    if (AudioObjectLoadLE(h + 12, 4) != kPacking16)
+    if (platform::ReadLE32(h + 12) != kPacking16)
         return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
     format->rate = rate;
-    format->channels = static_cast<int32_t>(AudioObjectLoadLE(h + 8, 4));
+    format->channels = static_cast<int32_t>(platform::ReadLE32(h + 8));
     format->bytesPerSample = 2;
     format->style = QL_STYLE_SIGNED;
     if (AudioObjectCheckHeaderFormat(stream) != QL_SUCCESS)
@@ -62,11 +63,18 @@ int AudioObjectSfOpenWrite(AudioObject* stream)
     uint8_t h[kHeaderBytes] = {};
     uint32_t rateBits;
     std::memcpy(&rateBits, &format->rate, sizeof rateBits);
-    AudioObjectStoreLE(h, kMagic, 4);
-    AudioObjectStoreLE(h + 4, rateBits, 4);
-    AudioObjectStoreLE(h + 8, static_cast<uint32_t>(format->channels), 4);
-    AudioObjectStoreLE(h + 12, kPacking16, 4);
+    platform::WriteLE32(h, kMagic);
+    platform::WriteLE32(h + 4, rateBits);
+    platform::WriteLE32(h + 8, static_cast<uint32_t>(format->channels));
+    platform::WriteLE32(h + 12, kPacking16);
     if (std::fwrite(h, 1, sizeof h, stream->file) != sizeof h || std::ferror(stream->file))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     return AudioObjectSetError(stream, QL_SUCCESS);
+}
+
+int AudioObjectSfClose(AudioObject* stream)
+{
+    // The header states no size: what is left to report is whether every
+    // sample reached the file.
+    return AudioObjectSettleWrites(stream);
 }

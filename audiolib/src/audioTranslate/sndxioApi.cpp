@@ -2,16 +2,19 @@
 // setters, reading, seeking and positions.
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "capture_win32.h"
+#include "formatHandlers.h"
 #include "mp3-thomson.h"
-#include "sndxioInternal.h"
+#include "platform/files/SafeFiles.h"
 
 namespace {
 
@@ -196,15 +199,34 @@ AudioObject* AudioObjectCreateFile(
         return AudioObjectSetError(stream, QL_OUT_OF_MEMORY), stream;
     if (IsReadOnlyFile(path))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR), stream;
-    std::remove(path);
-    stream->file = std::fopen(path, "wb");
-    if (!stream->file)
-        return AudioObjectSetError(stream, QL_FILE_IO_ERROR), stream;
     stream->requestedCode = code;
     stream->format = AudioObjectFormatCopy(format);
     if (!stream->format)
         return AudioObjectSetError(stream, QL_OUT_OF_MEMORY), stream;
-    AudioObjectSetup(stream);
+    // The new file is made beside the old one and replaces it only once its
+    // header is written: a format no handler takes, or a full disk, leaves an
+    // existing recording as it was.
+    std::string temp;
+    int error = 0;
+    const int fd = platform::CreateFileBeside(path, &temp, &error);
+    if (fd < 0)
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR), stream;
+    stream->file = fdopen(fd, "wb");
+    if (!stream->file) {
+        close(fd);
+        unlink(temp.c_str());
+        return AudioObjectSetError(stream, QL_FILE_IO_ERROR), stream;
+    }
+    int result = AudioObjectSetup(stream);
+    if (result == QL_SUCCESS && std::rename(temp.c_str(), path) != 0)
+        result = QL_FILE_IO_ERROR;
+    if (result != QL_SUCCESS) {
+        std::fclose(stream->file);
+        stream->file = nullptr;
+        unlink(temp.c_str());
+        AudioObjectSetError(stream, result);
+        stream->opened = false;
+    }
     return stream;
 }
 

@@ -1,7 +1,7 @@
 // Internal routines shared by the library's stream sources: stream set-up and
-// byte positioning, the handler table and its lookup, byte-order helpers, the
-// sample codings, the generic PCM reader and writer, G.711, the WAV and memory
-// handler routines. Nothing here is visible to the library's callers.
+// byte positioning, file sizes, the sample codings, the generic PCM reader and
+// writer, and G.711. The format handlers are in formatHandlers.h. Nothing here
+// is visible to the library's callers.
 #pragma once
 
 #include <cstdint>
@@ -20,35 +20,6 @@ inline int AudioObjectSetError(AudioObject* stream, int code)
     return code;
 }
 
-// Little- and big-endian words of n bytes (1 to 4) in memory.
-inline uint32_t AudioObjectLoadLE(const uint8_t* bytes, int n)
-{
-    uint32_t v = 0;
-    for (int i = n - 1; i >= 0; --i)
-        v = (v << 8) | bytes[i];
-    return v;
-}
-
-inline uint32_t AudioObjectLoadBE(const uint8_t* bytes, int n)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < n; ++i)
-        v = (v << 8) | bytes[i];
-    return v;
-}
-
-inline void AudioObjectStoreLE(uint8_t* bytes, uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-inline void AudioObjectStoreBE(uint8_t* bytes, uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * (n - 1 - i)));
-}
-
 // ---- Stream record and set-up (sndxioApi.cpp) ----
 
 // A zero-filled stream record with no handler selected (actual code -1);
@@ -64,22 +35,10 @@ int AudioObjectSeekByte(AudioObject* stream, int64_t offset);
 // Copies a text into a new heap block; null for null or when memory runs out.
 char* AudioObjectCopyText(const char* text);
 
-// ---- Handler table, lookup and detection (autorw.cpp) ----
+// ---- Shared by the header readers and writers (fileHeaders.cpp) ----
 
-extern const AudioObjectHandler AudioObjectHandlerTable[];
-extern const int AudioObjectHandlerCount;
-// Turns the requested format code into a handler name and selects the row.
-int AudioObjectSelectHandler(AudioObject* stream);
-// Selects the first row with the stream's handler name, ignoring letter case.
-int AudioObjectFindHandler(AudioObject* stream);
-// Replaces the stream's handler name; 2 when memory runs out.
-int AudioObjectSetHandlerName(AudioObject* stream, const char* name);
-// The "auto" row's header reader: detects the file's format and reads its header.
-int AudioObjectDetectFormat(AudioObject* stream);
-// Routines of a row that do nothing.
-int AudioObjectNoOp(AudioObject* stream);
-int64_t AudioObjectNoRead(AudioObject* stream, int32_t* buffer, int64_t count);
-int AudioObjectNoWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
+// Size of the stream's file in bytes; -1 when it cannot be learnt.
+int64_t AudioObjectFileSize(AudioObject* stream);
 
 // ---- Format checks, byte order and sample codings (sampleformat.cpp) ----
 
@@ -87,10 +46,6 @@ int AudioObjectNoWrite(AudioObject* stream, const int32_t* buffer, int64_t count
 // header could divide by zero, allocate absurdly or are not a finite positive
 // rate; else 0. Does not touch the stream's code.
 int AudioObjectCheckHeaderFormat(const AudioObject* stream);
-
-// A little-endian 32-bit word at the file position; 6 when the file is in
-// error afterwards, else 0.
-int AudioObjectWriteLE32(AudioObject* stream, uint32_t value);
 
 // How one stored sample is coded; None for a combination without a coder.
 enum class PcmCoding { None, U8, S8, Ulaw, Alaw, U16, S16, S24, S32 };
@@ -106,6 +61,12 @@ void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t
 // The generic PCM sample reader and writer of the file handlers.
 int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count);
 int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t count);
+// Hands the samples still buffered for the file to the system. When that or
+// any earlier write of the stream failed, what the system refused is dropped,
+// the stream's position and length are cut to the samples the file holds, and
+// 6 is returned (also by every later call). Either way the file may then be
+// positioned and its header rewritten.
+int AudioObjectSettleWrites(AudioObject* stream);
 // The PCM writer, refused with 6 when the stream's data would grow beyond
 // maxDataBytes, the most that the format's 32-bit size field can state.
 int AudioObjectPcmWriteWithin(
@@ -117,16 +78,3 @@ uint8_t AudioObjectLinearToUlaw(int32_t linear);
 int16_t AudioObjectUlawToLinear(uint8_t code);
 uint8_t AudioObjectLinearToAlaw(int32_t linear);
 int16_t AudioObjectAlawToLinear(uint8_t code);
-
-// ---- WAV handler (wav.cpp) ----
-
-int AudioObjectWavReadHeader(AudioObject* stream);
-int AudioObjectWavOpenWrite(AudioObject* stream);
-int AudioObjectWavWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);
-int AudioObjectWavClose(AudioObject* stream);
-int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes);
-
-// ---- Memory handler (memrw.cpp) ----
-
-int64_t AudioObjectMemReadSamples(AudioObject* stream, int32_t* buffer, int64_t count);
-int AudioObjectMemWriteSamples(AudioObject* stream, const int32_t* buffer, int64_t count);

@@ -34,6 +34,7 @@ struct AudioObject {
     uint8_t byteSwap;                 // samples in the file are big-endian
     int64_t totalSamples;             // length in samples (all channels)
     int32_t error;                    // AudioObjectError of the last operation
+    bool writeFailed;                 // a write to the file failed; finishing reports it
     alignas(8) uint8_t handlerState[QL_HANDLER_STATE_BYTES];
     AudioObjectCaptureDevice* device; // capture device of a capture stream
     bool started;                     // capture started

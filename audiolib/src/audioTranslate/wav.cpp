@@ -7,6 +7,9 @@
 #include <cstring>
 
 #include "formatHandlers.h"
+#include "platform/riff/Riff.h"
+
+namespace riff = platform::riff;
 
 namespace {
 
@@ -36,59 +39,6 @@ uint64_t RiffOverhead(AudioObject* stream)
     return at ? at + 4 - 8 : kRiffOverhead;
 }
 
-uint32_t LE32(const uint8_t* b)
-{
-    return AudioObjectLoadLE(b, 4);
-}
-
-uint16_t LE16(const uint8_t* b)
-{
-    return static_cast<uint16_t>(AudioObjectLoadLE(b, 2));
-}
-
-void Put32(uint8_t* b, uint32_t v)
-{
-    AudioObjectStoreLE(b, v, 4);
-}
-
-void Put16(uint8_t* b, uint32_t v)
-{
-    AudioObjectStoreLE(b, v, 2);
-}
-
-// Reads the next chunk's id and size; false when the file has no more chunks.
-bool NextChunk(FILE* file, char id[4], uint32_t* size)
-{
-    uint8_t head[8];
-    if (std::fread(head, 1, 8, file) != 8)
-        return false;
-    std::memcpy(id, head, 4);
-    *size = LE32(head + 4);
-    return true;
-}
-
-// Skips a chunk's body and the pad byte that follows a body of odd size.
-bool SkipChunk(FILE* file, uint64_t bytes)
-{
-    bytes += bytes & 1;
-    return fseeko(file, static_cast<off_t>(bytes), SEEK_CUR) == 0;
-}
-
-// Passes over chunks until one with the given id, whose size it gives; false
-// when the file runs out of chunks first.
-bool FindChunk(FILE* file, const char* want, uint32_t* size)
-{
-    char id[4];
-    for (;;) {
-        if (!NextChunk(file, id, size))
-            return false;
-        if (std::memcmp(id, want, 4) == 0)
-            return true;
-        if (!SkipChunk(file, *size))
-            return false;
-    }
-}
-
 } // namespace
 
 int AudioObjectWavReadHeader(AudioObject* stream)
@@ -99,21 +49,24 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     AudioObjectFormat* format = stream->format;
     stream->totalSamples = 0;
 
-    uint8_t riff[12];
-    const size_t got = std::fread(riff, 1, sizeof riff, file);
-    if (got < 4 || std::memcmp(riff, "RIFF", 4) != 0)
+    switch (riff::ReadHead(file, "WAVE")) {
+    case riff::Head::NotRiff:
         return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
-    if (got < 12 || std::memcmp(riff + 8, "WAVE", 4) != 0)
+    case riff::Head::OtherForm:
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+    case riff::Head::Form:
+        break;
+    }
 
     uint32_t size = 0;
-    if (!FindChunk(file, "fmt ", &size) || size < 16)
+    if (!riff::FindChunk(file, "fmt ", &size) || size < riff::kFmtBytes)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    uint8_t fmt[16];
-    if (std::fread(fmt, 1, sizeof fmt, file) != sizeof fmt)
+    uint8_t body[riff::kFmtBytes];
+    if (std::fread(body, 1, sizeof body, file) != sizeof body)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+    const riff::WaveFmt fmt = riff::ParseFmt(body);
 
-    const uint16_t tag = LE16(fmt);
+    const uint16_t tag = fmt.tag;
     switch (tag) {
     case kTagPcm:
         break;
@@ -128,10 +81,10 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     default:
         return AudioObjectSetError(stream, QL_UNSUPPORTED_FORMAT);
     }
-    format->channels = LE16(fmt + 2);
+    format->channels = fmt.channels;
     if (format->rate == 0.0f)
-        format->rate = static_cast<float>(LE32(fmt + 4));
-    const uint16_t bits = LE16(fmt + 14);
+        format->rate = static_cast<float>(fmt.rate);
+    const uint16_t bits = fmt.bitsPerSample;
     // 25 to 32 bits is the form this library has always written for 3-byte
     // samples; 17 to 24 is the standard form of the same.
     switch ((bits + 7) / 8) {
@@ -156,11 +109,12 @@ int AudioObjectWavReadHeader(AudioObject* stream)
     }
     if (tag != kTagMpegLayer3 && AudioObjectCheckHeaderFormat(stream) != QL_SUCCESS)
         return AudioObjectSetError(stream, QL_MALFORMED_INPUT);
-    if (!SkipChunk(file, uint64_t(size) - 16) || !FindChunk(file, "data", &size))
+    if (!riff::SkipRest(file, size, riff::kFmtBytes) || !riff::FindChunk(file, "data", &size))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     stream->position = 0;
     const off_t dataAt = ftello(file);
-    AudioObjectNewHandlerState<WavState>(stream).dataSizeAt = dataAt > 4 ? static_cast<uint64_t>(dataAt) - 4 : 0;
+    AudioObjectNewHandlerState<WavState>(stream).dataSizeAt
+        = dataAt > 4 ? static_cast<uint64_t>(dataAt) - 4 : 0;
     if (tag == kTagMpegLayer3) {
         stream->requestedCode = QL_FORMAT_MP3;
         return AudioObjectSelectHandler(stream);
@@ -210,19 +164,16 @@ int AudioObjectWavWriteHeader(AudioObject* stream, uint64_t dataBytes)
     if (byteRate >= 4294967296.0 || blockAlign > 0xffff)
         return AudioObjectSetError(stream, QL_CALLER_ERROR);
 
-    uint8_t h[44];
-    std::memcpy(h, "RIFF", 4);
-    Put32(h + 4, static_cast<uint32_t>(dataBytes + kRiffOverhead));
-    std::memcpy(h + 8, "WAVEfmt ", 8);
-    Put32(h + 16, 16);
-    Put16(h + 20, tag);
-    Put16(h + 22, channels);
-    Put32(h + 24, rate);
-    Put32(h + 28, static_cast<uint32_t>(byteRate));
-    Put16(h + 32, blockAlign);
-    Put16(h + 34, bits);
-    std::memcpy(h + 36, "data", 4);
-    Put32(h + 40, static_cast<uint32_t>(dataBytes));
+    riff::WaveFmt fmt;
+    fmt.tag = tag;
+    fmt.channels = static_cast<uint16_t>(channels);
+    fmt.rate = rate;
+    fmt.bytesPerSecond = static_cast<uint32_t>(byteRate);
+    fmt.blockAlign = static_cast<uint16_t>(blockAlign);
+    fmt.bitsPerSample = static_cast<uint16_t>(bits);
+    uint8_t h[riff::kWaveHeaderBytes];
+    riff::MakeWaveHeader(
+        h, fmt, static_cast<uint32_t>(dataBytes + kRiffOverhead), static_cast<uint32_t>(dataBytes));
     if (std::fwrite(h, 1, sizeof h, stream->file) != sizeof h || std::ferror(stream->file))
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
     return AudioObjectSetError(stream, QL_SUCCESS);
@@ -236,7 +187,7 @@ int AudioObjectWavOpenWrite(AudioObject* stream)
     AudioObjectNewHandlerState<WavState>(stream);
     const int code = AudioObjectWavWriteHeader(stream, kPlaceholderDataBytes);
     if (code == QL_SUCCESS)
-        stream->dataOffset = 44;
+        stream->dataOffset = riff::kWaveHeaderBytes;
     return code;
 }
 
@@ -252,6 +203,9 @@ int AudioObjectWavClose(AudioObject* stream)
 {
     if (!stream || !stream->file || !stream->format)
         return AudioObjectSetError(stream, QL_INTERNAL_ERROR);
+    // After a failed write the sizes state what the file holds, and the
+    // failure is still reported.
+    const int settled = AudioObjectSettleWrites(stream);
     const uint64_t dataBytes
         = static_cast<uint64_t>(stream->format->bytesPerSample) * static_cast<uint64_t>(stream->totalSamples);
     const uint64_t dataSizeAt = AudioObjectHandlerState<WavState>(stream).dataSizeAt;
@@ -267,15 +221,14 @@ int AudioObjectWavClose(AudioObject* stream)
         const uint64_t riffBytes = dataBytes + RiffOverhead(stream);
         if (riffBytes > 0xffffffffu)
             return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-        if (fseeko(stream->file, 4, SEEK_SET) != 0
-            || AudioObjectWriteLE32(stream, static_cast<uint32_t>(riffBytes)) != QL_SUCCESS
-            || fseeko(stream->file, static_cast<off_t>(dataSizeAt), SEEK_SET) != 0
-            || AudioObjectWriteLE32(stream, static_cast<uint32_t>(dataBytes)) != QL_SUCCESS)
+        if (!riff::WriteSize(stream->file, riff::kRiffSizeAt, static_cast<uint32_t>(riffBytes))
+            || !riff::WriteSize(stream->file, dataSizeAt, static_cast<uint32_t>(dataBytes))
+            || std::ferror(stream->file))
             return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
         AudioObjectSetError(stream, QL_SUCCESS);
     }
     // What was written so far reaches the system now, not when the file closes.
     if (std::fflush(stream->file) != 0)
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR);
-    return QL_SUCCESS;
+    return AudioObjectSetError(stream, settled);
 }

@@ -118,7 +118,6 @@ template <bool Inverse, typename T> [[gnu::always_inline]] inline void FirstRadi
 // Four doubles handled as one value, so that the first step can take four
 // groups at once (the compiler maps them to the widest vectors it may use).
 using Vec4 = double __attribute__((vector_size(32)));
-using Lanes4 = long long __attribute__((vector_size(32)));
 
 // The same at any double's alignment, for loads and stores.
 using Vec4Unaligned = double __attribute__((vector_size(32), aligned(8), may_alias));
@@ -139,22 +138,22 @@ inline void LoadPairs(const double* p, Vec4& r, Vec4& i)
     Vec4 a, b;
     Load4(p, a);
     Load4(p + 4, b);
-    r = __builtin_shuffle(a, b, Lanes4 { 0, 2, 4, 6 });
-    i = __builtin_shuffle(a, b, Lanes4 { 1, 3, 5, 7 });
+    r = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    i = __builtin_shufflevector(a, b, 1, 3, 5, 7);
 }
 
 // rows[j] holds output j of four groups; group l's four outputs go to
 // out[at[l]] .. out[at[l] + 3].
 inline void StoreTransposed(double* out, const Vec4* rows, const int32_t* at)
 {
-    const Vec4 t0 = __builtin_shuffle(rows[0], rows[1], Lanes4 { 0, 4, 2, 6 });
-    const Vec4 t1 = __builtin_shuffle(rows[0], rows[1], Lanes4 { 1, 5, 3, 7 });
-    const Vec4 t2 = __builtin_shuffle(rows[2], rows[3], Lanes4 { 0, 4, 2, 6 });
-    const Vec4 t3 = __builtin_shuffle(rows[2], rows[3], Lanes4 { 1, 5, 3, 7 });
-    Store4(out + at[0], __builtin_shuffle(t0, t2, Lanes4 { 0, 1, 4, 5 }));
-    Store4(out + at[1], __builtin_shuffle(t1, t3, Lanes4 { 0, 1, 4, 5 }));
-    Store4(out + at[2], __builtin_shuffle(t0, t2, Lanes4 { 2, 3, 6, 7 }));
-    Store4(out + at[3], __builtin_shuffle(t1, t3, Lanes4 { 2, 3, 6, 7 }));
+    const Vec4 t0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 2, 6);
+    const Vec4 t1 = __builtin_shufflevector(rows[0], rows[1], 1, 5, 3, 7);
+    const Vec4 t2 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 2, 6);
+    const Vec4 t3 = __builtin_shufflevector(rows[2], rows[3], 1, 5, 3, 7);
+    Store4(out + at[0], __builtin_shufflevector(t0, t2, 0, 1, 4, 5));
+    Store4(out + at[1], __builtin_shufflevector(t1, t3, 0, 1, 4, 5));
+    Store4(out + at[2], __builtin_shufflevector(t0, t2, 2, 3, 6, 7));
+    Store4(out + at[3], __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
 }
 
 // The bit-reversed gather and the first radix-4 step of m points, q = m/4.
