@@ -17,9 +17,6 @@
 
 #include <cerrno>
 
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
-
 namespace {
 
 const char* const kUpgradeQuestion
@@ -47,16 +44,9 @@ struct FakeHost : NotesFilesHost {
     }
 };
 
-std::string Bytes(const std::string& path)
-{
-    auto b = ReadFileBytes(path);
-    return std::string(b.begin(), b.end());
-}
-
-void WriteBytes(const std::string& path, const std::string& s)
-{
-    WriteFileBytes(path, { s.begin(), s.end() });
-}
+// A file's bytes as text, and back.
+constexpr auto Bytes = &testsupport::ReadText;
+constexpr auto WriteBytes = &testsupport::WriteText;
 
 uint32_t TrailingLength(const std::string& s)
 {
