@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -14,15 +15,21 @@ namespace fuzzsupport {
 
 const std::string& ScratchFolder()
 {
-    static const std::string folder = [] {
+    // Never destroyed, so that the exit handler still finds it.
+    static const std::string& folder = *[] {
         struct stat st {};
         std::string base = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
         if (const char* tmp = std::getenv("TAMBERLYN_FUZZ_TMP"))
             base = tmp;
-        std::string pattern = base + "/tamberlyn-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
+        auto* made = new std::string(base + "/tamberlyn-fuzz-XXXXXX");
+        if (!::mkdtemp(made->data()))
             std::abort();
-        return pattern;
+        // Removed when the fuzzer ends its run (a crash leaves it for a look).
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(ScratchFolder(), error);
+        });
+        return made;
     }();
     return folder;
 }

@@ -9,7 +9,7 @@
 
 namespace fuzzsupport {
 
-// The process's scratch folder, made on first use and kept for the run.
+// The process's scratch folder, made on first use and removed at exit.
 const std::string& ScratchFolder();
 
 // A path in the scratch folder.
