@@ -1,8 +1,10 @@
 # Build helpers shared by every folder.
 #
-# Each folder with sources is one static library. A group (platform, audiolib,
-# engine, ...) also gets an interface target of the group's name that links all
-# of its libraries, which is what tests and higher groups link against.
+# Each folder with sources is one static library that names, in LIBS, every
+# library it uses, so that it links wherever it is used on its own. A group
+# (platform, audiolib, engine, ...) also gets an interface target of the group's
+# name that links all of its libraries, which is what tests and higher groups
+# link against.
 
 # tamberlyn_add_subfolders(): add every direct subfolder that has a CMakeLists.txt.
 function(tamberlyn_add_subfolders)
@@ -15,8 +17,10 @@ function(tamberlyn_add_subfolders)
   endforeach()
 endfunction()
 
-# tamberlyn_library(<target> GROUP <group> [LIBS <libs...>] [INCLUDES <dirs...>])
-# Sources are every .cpp/.c in the calling folder.
+# tamberlyn_library(<target> GROUP <group> [LIBS <libs...>] [INCLUDES <dirs...>]
+#                   [PUBLIC_INCLUDES <dirs...>])
+# Sources are every .cpp/.c in the calling folder. LIBS lists every library the
+# sources call or whose headers they include, within the group as well.
 function(tamberlyn_library target)
   cmake_parse_arguments(ARG "" "GROUP" "LIBS;INCLUDES;PUBLIC_INCLUDES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
@@ -40,9 +44,9 @@ function(tamberlyn_group group)
   get_property(members GLOBAL PROPERTY TAMBERLYN_GROUP_${group})
   add_library(${group} INTERFACE)
   if(members)
-    # Static libraries of one group may call each other in both directions.
-    list(JOIN members "," joined)
-    target_link_libraries(${group} INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+    # Plain links: each member names what it uses, so the linker needs no
+    # rescan, and libraries of one group never call each other both ways.
+    target_link_libraries(${group} INTERFACE ${members})
   endif()
   if(ARG_LIBS)
     target_link_libraries(${group} INTERFACE ${ARG_LIBS})

@@ -13,6 +13,7 @@
 namespace {
 
 using namespace audiofiletest;
+using testsupport::Concat;
 using testsupport::PutBE16;
 using testsupport::PutBE32;
 using testsupport::PutText;
@@ -48,12 +49,6 @@ std::vector<uint8_t> Ssnd(const std::vector<uint8_t>& samples, uint32_t offset =
     PutBE32(b, block);
     b.insert(b.end(), samples.begin(), samples.end());
     return b;
-}
-
-std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 std::vector<uint8_t> Form(const std::string& type, const std::vector<std::vector<uint8_t>>& chunks)
@@ -352,7 +347,7 @@ TEST(AiffRead, PadBytesLoneMarkersAndHugeSizesAreRead)
         { "SSND size past the end", Form("AIFF", { Chunk("COMM", Comm(1, 8, 11025)), open }) },
         { "SSND offset before the samples",
             Form("AIFF",
-                { Chunk("COMM", Comm(1, 8, 11025)), Chunk("SSND", Ssnd(Cat({ 7, 7, 7 }, pcm), 3)), name }) },
+                { Chunk("COMM", Comm(1, 8, 11025)), Chunk("SSND", Ssnd(Concat({ 7, 7, 7 }, pcm), 3)), name }) },
     };
     for (const auto& c : cases) {
         const std::string path = dir.file("ok.aiff");

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace audiofiletest;
+using testsupport::Concat;
 using testsupport::PutBE32;
 using testsupport::PutLE32;
 using testsupport::TempDir;
@@ -30,12 +31,6 @@ std::vector<uint8_t> AuHeader(const char magic[4], bool bigEndian, uint32_t head
     return h;
 }
 
-std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 TEST(AuRead, EveryMagicReadsTheSameSamples)
 {
     const auto samples = KnownSamples(50, 16);
@@ -47,7 +42,7 @@ TEST(AuRead, EveryMagicReadsTheSameSamples)
     for (const auto& o : orders) {
         const std::string path = dir.file("o.au");
         testsupport::WriteFileBytes(
-            path, Cat(AuHeader(o.magic, o.bigEndian, 32, 3, 8000, 1, 8), RawBytes(samples, 16, o.bigEndian)));
+            path, Concat(AuHeader(o.magic, o.bigEndian, 32, 3, 8000, 1, 8), RawBytes(samples, 16, o.bigEndian)));
         AudioObjectFormat f {};
         EXPECT_EQ(ReadFile(path, QL_FORMAT_AU, &f), samples) << o.magic;
         EXPECT_EQ(f.bytesPerSample, 2);
@@ -174,7 +169,7 @@ TEST(AuRead, AdpcmLengthsFollowTheCodeSize)
     for (const auto& c : cases) {
         const std::string path = dir.file("g.au");
         testsupport::WriteFileBytes(
-            path, Cat(AuHeader(".snd", true, 24, c.encoding, 8000, 1), std::vector<uint8_t>(c.bytes, 0x5a)));
+            path, Concat(AuHeader(".snd", true, 24, c.encoding, 8000, 1), std::vector<uint8_t>(c.bytes, 0x5a)));
         FILE* file = std::fopen(path.c_str(), "rb");
         AudioObject* s = AudioObjectOpenStream(path.c_str(), file, QL_FORMAT_DETECT);
         ASSERT_EQ(AudioObjectGetError(s), 0);
@@ -193,7 +188,7 @@ TEST(AuRead, SeekingAnAdpcmStreamDecodesFromTheRightPlace)
     std::vector<uint8_t> codes(400);
     for (size_t i = 0; i < codes.size(); ++i)
         codes[i] = static_cast<uint8_t>((i * 73) ^ (i >> 3));
-    testsupport::WriteFileBytes(path, Cat(AuHeader(".snd", true, 24, 23, 8000, 1), codes));
+    testsupport::WriteFileBytes(path, Concat(AuHeader(".snd", true, 24, 23, 8000, 1), codes));
     FILE* file = std::fopen(path.c_str(), "rb");
     AudioObject* s = AudioObjectOpenStream(path.c_str(), file, QL_FORMAT_DETECT);
     ASSERT_EQ(AudioObjectGetError(s), 0);
@@ -223,17 +218,17 @@ TEST(AuRead, MalformedHeadersGiveTheirCodes)
         std::vector<uint8_t> bytes;
         int code;
     } cases[] = {
-        { "unknown magic", Cat(AuHeader("snd.", true, 24, 3, 8000, 1), data), 7 },
+        { "unknown magic", Concat(AuHeader("snd.", true, 24, 3, 8000, 1), data), 7 },
         { "short header", std::vector<uint8_t> { '.', 's', 'n', 'd', 0, 0, 0, 24, 0, 0 }, 7 },
-        { "header size below 24", Cat(AuHeader(".snd", true, 16, 3, 8000, 1), data), 7 },
-        { "encoding 0", Cat(AuHeader(".snd", true, 24, 0, 8000, 1), data), 7 },
-        { "float encoding", Cat(AuHeader(".snd", true, 24, 6, 8000, 1), data), 7 },
-        { "annotation past the end", Cat(AuHeader(".snd", true, 0x7fffffff, 3, 8000, 1), data), 7 },
-        { "huge header size", Cat(AuHeader("dns.", false, 0xffffffff, 3, 8000, 1), data), 7 },
-        { "zero channels", Cat(AuHeader(".snd", true, 24, 3, 8000, 0), data), 7 },
-        { "channels all ones", Cat(AuHeader(".snd", true, 24, 3, 8000, 0xffffffff), data), 7 },
-        { "zero rate", Cat(AuHeader(".snd", true, 24, 3, 0, 1), data), 7 },
-        { "rate beyond reason", Cat(AuHeader(".snd", true, 24, 23, 0xffffffff, 1), data), 7 },
+        { "header size below 24", Concat(AuHeader(".snd", true, 16, 3, 8000, 1), data), 7 },
+        { "encoding 0", Concat(AuHeader(".snd", true, 24, 0, 8000, 1), data), 7 },
+        { "float encoding", Concat(AuHeader(".snd", true, 24, 6, 8000, 1), data), 7 },
+        { "annotation past the end", Concat(AuHeader(".snd", true, 0x7fffffff, 3, 8000, 1), data), 7 },
+        { "huge header size", Concat(AuHeader("dns.", false, 0xffffffff, 3, 8000, 1), data), 7 },
+        { "zero channels", Concat(AuHeader(".snd", true, 24, 3, 8000, 0), data), 7 },
+        { "channels all ones", Concat(AuHeader(".snd", true, 24, 3, 8000, 0xffffffff), data), 7 },
+        { "zero rate", Concat(AuHeader(".snd", true, 24, 3, 0, 1), data), 7 },
+        { "rate beyond reason", Concat(AuHeader(".snd", true, 24, 23, 0xffffffff, 1), data), 7 },
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -248,10 +243,10 @@ TEST(AuUpdate, FilesThisHandlerCannotRewriteAreLeftAsTheyWere)
     TempDir dir;
     const auto pcm = RawBytes(KnownSamples(40, 16), 16, false);
     const std::vector<uint8_t> files[] = {
-        Cat(AuHeader("dns.", false, 24, 3, 8000, 1), pcm), // little-endian samples
-        Cat(AuHeader(".snd", true, 24, 23, 8000, 1), pcm), // ADPCM codes
-        Cat(AuHeader(".snd", true, 40, 3, 8000, 1, 16), pcm), // an annotation
-        Cat(AuHeader(".snd", true, 24, 27, 8000, 1), pcm), // A-law, which the writer would call mu-law
+        Concat(AuHeader("dns.", false, 24, 3, 8000, 1), pcm), // little-endian samples
+        Concat(AuHeader(".snd", true, 24, 23, 8000, 1), pcm), // ADPCM codes
+        Concat(AuHeader(".snd", true, 40, 3, 8000, 1, 16), pcm), // an annotation
+        Concat(AuHeader(".snd", true, 24, 27, 8000, 1), pcm), // A-law, which the writer would call mu-law
     };
     for (const auto& before : files) {
         const std::string path = dir.file("keep.au");

@@ -12,8 +12,8 @@
 #include "audioTranslate/sndxioInternal.h"
 #include "platform/sound/VirtualCard.h"
 #include "platform/sys/Clock.h"
-#include "tests/platform/AlsaTestConfig.h"
-#include "tests/platform/WavFixture.h"
+#include "AlsaTestConfig.h"
+#include "WavFixture.h"
 
 namespace {
 

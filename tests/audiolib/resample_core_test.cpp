@@ -7,9 +7,13 @@
 #include <numbers>
 #include <vector>
 
+#include "TestSupport.h"
 #include "audioTranslate/resamplePrivate.h"
 
 namespace {
+
+using testsupport::Sine;
+using testsupport::SineChannels;
 
 struct Collected {
     std::vector<int32_t> samples;
@@ -48,15 +52,6 @@ struct Converter {
         return out.samples;
     }
 };
-
-std::vector<int32_t> Sine(double freq, double rate, int64_t frames, int channels, double amplitude)
-{
-    std::vector<int32_t> v;
-    for (int64_t i = 0; i < frames; ++i)
-        for (int ch = 0; ch < channels; ++ch)
-            v.push_back(static_cast<int32_t>(amplitude * std::sin(2 * std::numbers::pi * freq * i / rate)));
-    return v;
-}
 
 // The filter's own gain at a frequency: the table sampled at 120 points per
 // input sample, averaged over the phases.
@@ -150,7 +145,7 @@ TEST(ResampleCore, OutputDoesNotDependOnBlockSizes)
 {
     for (int channels : { 1, 2 }) {
         for (auto rates : { std::pair { 44100.f, 48000.f }, { 48000.f, 8000.f }, { 8000.f, 11025.f } }) {
-            std::vector<int32_t> in = Sine(440, rates.first, 9000, channels, 1e9);
+            std::vector<int32_t> in = Sine(440, rates.first, 9000, channels, 1e9, SineChannels::Same);
             for (size_t i = 0; i < in.size(); i += 3)
                 in[i] ^= static_cast<int32_t>(i * 2654435761u) >> 4; // some noise
             Converter whole;
@@ -182,7 +177,7 @@ TEST(ResampleCore, SineKeepsFrequencyLevelAndLength)
                 const int64_t frames = static_cast<int64_t>(inRate); // one second
                 Converter cv;
                 ASSERT_EQ(cv.Setup(inRate, 1, outRate, 1), 0);
-                const auto out = cv.Convert(Sine(freq, inRate, frames, 1, amplitude), { 4096 });
+                const auto out = cv.Convert(Sine(freq, inRate, frames, 1, amplitude, SineChannels::Same), { 4096 });
                 const std::string what = std::to_string(int(inRate)) + "->" + std::to_string(int(outRate))
                     + " at " + std::to_string(freq);
 
@@ -225,7 +220,7 @@ TEST(ResampleCore, DownsamplingRejectsWhatLiesAboveTheNewNyquist)
     Converter cv;
     ASSERT_EQ(cv.Setup(48000, 1, 8000, 1), 0);
     const double amplitude = 1 << 30;
-    const auto out = cv.Convert(Sine(6000, 48000, 48000, 1, amplitude), { 4096 });
+    const auto out = cv.Convert(Sine(6000, 48000, 48000, 1, amplitude, SineChannels::Same), { 4096 });
     double peak = 0;
     for (size_t i = 400; i + 400 < out.size(); ++i)
         peak = std::max(peak, std::fabs(double(out[i])));

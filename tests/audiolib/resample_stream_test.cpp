@@ -3,6 +3,8 @@
 // lengths, refusals, cancel and progress.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "audioTranslate/sndxioPrivate.h"
 #include "sndxioTestStreams.h"
 

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "sndxio.h"
 
 namespace sndxiotest {
@@ -20,28 +19,9 @@ inline AudioObjectFormat Format(float rate, int bytes, int channels, int style =
     return f;
 }
 
-// A sine in internal form, the same on every channel (or scaled per channel).
-inline std::vector<int32_t> Sine(double freq, double rate, int64_t frames, int channels, double amplitude)
-{
-    std::vector<int32_t> v;
-    v.reserve(frames * channels);
-    for (int64_t i = 0; i < frames; ++i)
-        for (int ch = 0; ch < channels; ++ch)
-            v.push_back(static_cast<int32_t>(
-                amplitude / (ch + 1) * std::sin(2 * std::numbers::pi * freq * i / rate)));
-    return v;
-}
-
-// Frames counting up (left-justified 16-bit values) so that order and
-// position show in every sample.
-inline std::vector<int32_t> Ramp(int64_t frames, int channels, int32_t first = 1)
-{
-    std::vector<int32_t> v;
-    for (int64_t i = 0; i < frames; ++i)
-        for (int ch = 0; ch < channels; ++ch)
-            v.push_back(static_cast<int32_t>(((first + i) * channels + ch) % 30000) * 65536);
-    return v;
-}
+// The test signals live in tests/support.
+using testsupport::Ramp;
+using testsupport::Sine;
 
 // A memory read stream of 4-byte samples over a copy the caller keeps alive.
 inline AudioObject* MemRead(std::vector<int32_t>& samples, float rate, int channels)

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/mixer/CMixerControls.h"
-#include "tests/platform/MixerRigs.h"
+#include "MixerRigs.h"
 
 using namespace mixertest;
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/mixer/CMixLine.h"
-#include "tests/platform/MixerRigs.h"
+#include "MixerRigs.h"
 
 using namespace mixertest;
 

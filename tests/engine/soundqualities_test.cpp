@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/records/CSoundQualities.h"
-#include "tests/platform/ArchiveFixture.h"
+#include "ArchiveFixture.h"
 
 using testsupport::PutLE16;
 using testsupport::PutLE32;

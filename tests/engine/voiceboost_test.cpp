@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/records/CVoiceBoost.h"
-#include "tests/platform/ArchiveFixture.h"
+#include "ArchiveFixture.h"
 
 using testsupport::PutLE16;
 using testsupport::PutLE32;

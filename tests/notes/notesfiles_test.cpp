@@ -25,9 +25,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using testsupport::ReadFileBytes;
-using testsupport::WriteFileBytes;
-
 namespace {
 
 const char* const kUpgradeQuestion
@@ -55,16 +52,9 @@ struct FakeHost : NotesFilesHost {
     }
 };
 
-std::string Bytes(const std::string& path)
-{
-    auto b = ReadFileBytes(path);
-    return std::string(b.begin(), b.end());
-}
-
-void WriteBytes(const std::string& path, const std::string& s)
-{
-    WriteFileBytes(path, { s.begin(), s.end() });
-}
+// A file's bytes as text, and back.
+constexpr auto Bytes = &testsupport::ReadText;
+constexpr auto WriteBytes = &testsupport::WriteText;
 
 uint32_t TrailingLength(const std::string& s)
 {

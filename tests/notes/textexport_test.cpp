@@ -12,11 +12,7 @@
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    auto bytes = testsupport::ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+using testsupport::ReadText;
 
 class TextExport : public ::testing::Test {
 protected:

@@ -12,7 +12,7 @@
 
 #include "TestSupport.h"
 #include "platform/sound/WaveDevice.h"
-#include "tests/platform/AlsaTestConfig.h"
+#include "AlsaTestConfig.h"
 
 using namespace sound;
 

@@ -10,6 +10,7 @@
 #include "ArchiveFixture.h"
 #include "platform/archive/Arrays.h"
 
+using testsupport::Concat;
 using testsupport::PutLE16;
 using testsupport::PutLE32;
 using testsupport::PutText;
@@ -40,12 +41,6 @@ void operator delete(void* p, size_t) noexcept
 }
 
 namespace {
-
-std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
-{
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 TEST(ArchiveEncoding, NumbersAreLittleEndianWithoutPadding)
 {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sound/MixerBackend.h"
-#include "tests/platform/MixerRigs.h"
+#include "MixerRigs.h"
 
 using namespace mixertest;
 using sound::MixerResult;

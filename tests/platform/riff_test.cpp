@@ -8,7 +8,7 @@
 
 #include "TestSupport.h"
 #include "platform/riff/Riff.h"
-#include "tests/platform/WavFixture.h"
+#include "WavFixture.h"
 
 namespace {
 

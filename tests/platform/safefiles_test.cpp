@@ -12,21 +12,12 @@
 #include <unistd.h>
 
 using platform::FileResult;
-using testsupport::ReadFileBytes;
 using testsupport::TempDir;
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    auto bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    testsupport::WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-}
+using testsupport::ReadText;
+using testsupport::WriteText;
 
 size_t EntriesIn(const std::filesystem::path& dir)
 {

@@ -12,7 +12,7 @@
 #include "platform/sound/VirtualCard.h"
 #include "platform/sound/WaveDevice.h"
 #include "platform/sys/Clock.h"
-#include "tests/platform/WavFixture.h"
+#include "WavFixture.h"
 
 using namespace sound;
 using testsupport::TempDir;

@@ -1,4 +1,5 @@
-// Shared test helpers: temporary folders, outside tools, byte fixtures.
+// Shared test helpers: temporary folders, outside tools, files, byte fixtures,
+// test signals.
 #include "TestSupport.h"
 
 #include <fcntl.h>
@@ -6,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <random>
 #include <stdexcept>
 
@@ -107,6 +110,17 @@ void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string ReadText(const std::string& path)
+{
+    const auto bytes = ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 void PutLE16(std::vector<uint8_t>& b, uint32_t v)
 {
     b.push_back(v & 0xff);
@@ -134,6 +148,34 @@ void PutBE32(std::vector<uint8_t>& b, uint32_t v)
 void PutText(std::vector<uint8_t>& b, const std::string& s)
 {
     b.insert(b.end(), s.begin(), s.end());
+}
+
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<int32_t> Sine(
+    double freq, double rate, int64_t frames, int channels, double amplitude, SineChannels spread)
+{
+    std::vector<int32_t> v;
+    v.reserve(static_cast<size_t>(frames * channels));
+    for (int64_t i = 0; i < frames; ++i)
+        for (int ch = 0; ch < channels; ++ch) {
+            const double level = spread == SineChannels::Falling ? amplitude / (ch + 1) : amplitude;
+            v.push_back(static_cast<int32_t>(level * std::sin(2 * std::numbers::pi * freq * i / rate)));
+        }
+    return v;
+}
+
+std::vector<int32_t> Ramp(int64_t frames, int channels, int32_t first)
+{
+    std::vector<int32_t> v;
+    for (int64_t i = 0; i < frames; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            v.push_back(static_cast<int32_t>(((first + i) * channels + ch) % 30000) * 65536);
+    return v;
 }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
-// Small helpers shared by the tests: a private temporary folder per test and
-// running an outside tool (sox, ffmpeg, ...) with an argument list.
+// Small helpers shared by the tests: a private temporary folder per test,
+// running an outside tool (sox, ffmpeg, ...) with an argument list, whole
+// files as bytes or text, byte builders, and test signals.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,9 @@ bool HaveTool(const std::string& name);
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// The same, with the bytes in a string.
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
 
 // Little-endian byte builders for fixtures written out byte by byte.
 void PutLE16(std::vector<uint8_t>& b, uint32_t v);
@@ -40,5 +44,21 @@ void PutLE32(std::vector<uint8_t>& b, uint32_t v);
 void PutBE16(std::vector<uint8_t>& b, uint32_t v);
 void PutBE32(std::vector<uint8_t>& b, uint32_t v);
 void PutText(std::vector<uint8_t>& b, const std::string& s);
+// a followed by b.
+std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b);
+
+// How a test sine is spread over the channels.
+enum class SineChannels {
+    Falling, // channel n (from 0) at amplitude / (n + 1), so that channels tell apart
+    Same,    // every channel the same
+};
+
+// A sine of `frames` interleaved frames, as 32-bit samples.
+std::vector<int32_t> Sine(double freq, double rate, int64_t frames, int channels, double amplitude,
+    SineChannels spread = SineChannels::Falling);
+
+// Frames counting up (left-justified 16-bit values, wrapping at 30000) so that
+// order and position show in every sample.
+std::vector<int32_t> Ramp(int64_t frames, int channels, int32_t first = 1);
 
 }  // namespace testsupport

@@ -18,7 +18,7 @@
 #include "platform/sound/Mixer.h"
 #include "platform/sound/VirtualMixer.h"
 #include "platform/sound/WaveDevice.h"
-#include "tests/platform/AlsaTestConfig.h"
+#include "AlsaTestConfig.h"
 
 namespace mixertest {
 
