@@ -19,6 +19,22 @@ constexpr char kSaveFilter[]
     = "AU Files (*.au)|*.au|Wave Files (*.wav)|*.wav|AIFF Files (*.aiff)|*.aiff|All Files (*.*)|*.*||";
 constexpr unsigned kFileErrorFlags = MB_OK | MB_ICONERROR | MB_TASKMODAL;
 
+// The object's sound-file dialogs: filter index and default extension by
+// the dialog file type (1 AU, 2 WAV, 3 AIFF, 4 MP3), starting in the
+// recording folder.
+platform::FileDialogRequest SoundFileRequest(
+    platform::FileDialogRequest::Kind kind, const char* filter, int type, const std::string& folder)
+{
+    platform::FileDialogRequest request;
+    request.kind = kind;
+    request.filter = filter;
+    request.filterIndex = type;
+    request.defaultExtension = type == 1 ? "au" : type == 3 ? "aiff" : "wav";
+    request.startFolder = folder;
+    request.overwritePrompt = true;
+    return request;
+}
+
 std::string WithPath(const char* text, const std::string& path)
 {
     std::string out = text;
@@ -123,14 +139,9 @@ int CAudioObjectRecord::OpenFileWithDialog()
     if (!m_fileName.empty())
         CloseFile();
     if (m_keepPositions) {
-        platform::FileDialogRequest request;
-        request.kind = platform::FileDialogRequest::Open;
-        request.filter = kSoundFilter;
-        request.filterIndex = m_dialogFileType;
-        request.defaultExtension = m_dialogFileType == 1 ? "au" : m_dialogFileType == 3 ? "aiff" : "wav";
-        request.startFolder = m_recordingDir;
-        request.overwritePrompt = true;
-        const platform::FileDialogResult chosen = platform::RunFileDialog(request, m_ownerWindow);
+        const platform::FileDialogResult chosen = platform::RunFileDialog(
+            SoundFileRequest(platform::FileDialogRequest::Open, kSoundFilter, m_dialogFileType, m_recordingDir),
+            m_ownerWindow);
         if (!chosen.ok) {
             m_dialogCancelled = 1;
             return 0;
@@ -162,14 +173,9 @@ int CAudioObjectRecord::TestForReplay()
 
 int CAudioObjectRecord::ChooseOutputFile()
 {
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::Save;
-    request.filter = kSaveFilter;
-    request.filterIndex = m_dialogFileType;
-    request.defaultExtension = m_dialogFileType == 1 ? "au" : m_dialogFileType == 3 ? "aiff" : "wav";
-    request.startFolder = m_recordingDir;
-    request.overwritePrompt = true;
-    const platform::FileDialogResult chosen = platform::RunFileDialog(request, m_ownerWindow);
+    const platform::FileDialogResult chosen = platform::RunFileDialog(
+        SoundFileRequest(platform::FileDialogRequest::Save, kSaveFilter, m_dialogFileType, m_recordingDir),
+        m_ownerWindow);
     if (!chosen.ok) {
         m_dialogCancelled = 1;
         return 1;
@@ -366,12 +372,9 @@ int CAudioObjectRecord::DeleteToRecycleBin()
 
 int CAudioObjectRecord::AppendFile()
 {
-    platform::FileDialogRequest request;
-    request.kind = platform::FileDialogRequest::Open;
-    request.filter = kSoundFilter;
-    request.filterIndex = 4;
-    request.startFolder = m_recordingDir;
-    request.overwritePrompt = true;
+    platform::FileDialogRequest request
+        = SoundFileRequest(platform::FileDialogRequest::Open, kSoundFilter, 4, m_recordingDir);
+    request.defaultExtension.clear();
     const platform::FileDialogResult chosen = platform::RunFileDialog(request, m_ownerWindow);
     if (!chosen.ok) {
         m_dialogCancelled = 1;

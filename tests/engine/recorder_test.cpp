@@ -287,3 +287,35 @@ TEST_F(Recorder, OpenAudioObjectReportsAndFrees)
 }
 
 } // namespace
+
+#include "engine/recorder/ChannelChoice.h"
+
+namespace {
+
+TEST(ChannelChoice, EntriesSelectPairSideAndLabel)
+{
+    struct Case {
+        int index, pair, side;
+        const char* label;
+    };
+    const Case cases[] = {
+        { 0, 0, 0, "(Stereo Mix)" },
+        { 1, 0, 1, "(Left Mix Channel)" },
+        { 2, 0, 2, "(Right Mix Channel)" },
+        { 3, 1, 1, "(Channel 1)" },
+        { 4, 1, 2, "(Channel 2)" },
+        { 14, 6, 2, "(Channel 12)" },
+    };
+    for (const Case& c : cases) {
+        const PlaybackChannelChoice choice = ChannelChoiceForIndex(c.index);
+        EXPECT_EQ(choice.pair, c.pair) << c.index;
+        EXPECT_EQ(choice.side, c.side) << c.index;
+        EXPECT_STREQ(ChannelLabelForIndex(c.index), c.label);
+    }
+    EXPECT_STREQ(ChannelLabelForIndex(15), "(Stereo Mix)");
+    EXPECT_EQ(ToggledChannelSide(1), 2);
+    EXPECT_EQ(ToggledChannelSide(2), 1);
+    EXPECT_EQ(ToggledChannelSide(0), 1);
+}
+
+} // namespace
