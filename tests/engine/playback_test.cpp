@@ -15,7 +15,7 @@
 #include "platform/sys/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
-#include "tests/platform/WavFixture.h"
+#include "WavFixture.h"
 
 namespace {
 

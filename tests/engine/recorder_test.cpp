@@ -11,7 +11,7 @@
 #include "platform/files/SafeFiles.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
-#include "tests/platform/WavFixture.h"
+#include "WavFixture.h"
 
 namespace {
 
