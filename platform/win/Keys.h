@@ -1,0 +1,14 @@
+// Keys as the program names them: virtual keys of Qt keys, and the state of the
+// modifier keys.
+#pragma once
+
+#include "platform/win/WinDefs.h"
+
+namespace platform::win {
+// The virtual key of a Qt key (Qt::Key value); 0 when it has none.
+UINT VirtualKeyFromQt(int key);
+} // namespace platform::win
+
+// The state of a key: the high bit (negative result) while it is down. Knows the
+// modifier keys (VK_SHIFT, VK_CONTROL, VK_MENU); other keys read as up. UI thread.
+short GetKeyState(int virtualKey);
