@@ -49,6 +49,10 @@ class KeyRouter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Only widgets get keys; other objects' events (posted messages made on
+        // other threads) are not looked at.
+        if (!watched->isWidgetType())
+            return false;
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
         auto* receiver = qobject_cast<QWidget*>(watched);

@@ -16,6 +16,14 @@
 // is told so here (include this header in one file per test program).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
+// Qt is not built with ThreadSanitizer: its own locking (around the posted-event
+// queue) is invisible to it, so the memory calls Qt makes itself are not judged.
+// Our code's accesses stay checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt6Core.so.6\ncalled_from_lib:libQt6Gui.so.6\ncalled_from_lib:libQt6Widgets.so.6\n";
+}
+
 inline QApplication& TestApp()
 {
     static int argc = 1;
