@@ -6,6 +6,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/System.h"
 #include "platform/win/WndBridge.h"
 
 #include <QAbstractButton>
@@ -554,6 +555,25 @@ void CWnd::SetWindowText(const CString& text)
 
 CString CWnd::GetWindowText() const { return ToCString(WidgetText(m_widget)); }
 
+namespace {
+
+// The window manager's frame around a top-level widget: measured when it is
+// shown with one, else what the screen metrics say (0 offscreen).
+QMargins OuterMargins(const QWidget* w)
+{
+    if (w->isVisible()) {
+        QRect f = w->frameGeometry(), g = w->geometry();
+        QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        if (!m.isNull()) {
+            SystemScreenMetrics::NoteFrameMargins(m);
+            return m;
+        }
+    }
+    return Metrics().FrameMargins();
+}
+
+} // namespace
+
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
 {
     CheckUiThread("CWnd::MoveWindow");
@@ -561,10 +581,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
         return;
     if (m_widget->isWindow()) {
         // Outer size and place: the window manager's frame is taken off.
-        QMargins frame(m_widget->geometry().left() - m_widget->frameGeometry().left(),
-            m_widget->geometry().top() - m_widget->frameGeometry().top(),
-            m_widget->frameGeometry().right() - m_widget->geometry().right(),
-            m_widget->frameGeometry().bottom() - m_widget->geometry().bottom());
+        QMargins frame = OuterMargins(m_widget);
         m_widget->move(x, y);
         m_widget->resize(std::max(0, width - frame.left() - frame.right()),
             std::max(0, height - frame.top() - frame.bottom()));
@@ -577,8 +594,13 @@ void CWnd::GetWindowRect(CRect* rect) const
 {
     if (!rect || !m_widget)
         return;
-    QRect r = m_widget->isWindow() ? m_widget->frameGeometry()
-                                   : QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
+    QRect r;
+    if (m_widget->isWindow()) {
+        QMargins frame = OuterMargins(m_widget);
+        r = QRect(m_widget->pos(), m_widget->size().grownBy(frame));
+    } else {
+        r = QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
+    }
     *rect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
