@@ -557,17 +557,15 @@ CString CWnd::GetWindowText() const { return ToCString(WidgetText(m_widget)); }
 
 namespace {
 
-// The window manager's frame around a top-level widget: measured when it is
-// shown with one, else what the screen metrics say (0 offscreen).
+// The window manager's frame around a top-level widget, as the screen metrics
+// give it (the system's are measured on shown windows; the test metrics' are 0).
 QMargins OuterMargins(const QWidget* w)
 {
     if (w->isVisible()) {
         QRect f = w->frameGeometry(), g = w->geometry();
         QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-        if (!m.isNull()) {
+        if (!m.isNull())
             SystemScreenMetrics::NoteFrameMargins(m);
-            return m;
-        }
     }
     return Metrics().FrameMargins();
 }
@@ -809,8 +807,9 @@ void CWnd::ApplyMinMaxInfo()
     info.ptMinTrackSize = CPoint(0, 0);
     info.ptMaxTrackSize = CPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     WindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    int frameW = m_widget->frameGeometry().width() - m_widget->width();
-    int frameH = m_widget->frameGeometry().height() - m_widget->height();
+    QMargins frame = OuterMargins(m_widget);
+    int frameW = frame.left() + frame.right();
+    int frameH = frame.top() + frame.bottom();
     m_widget->setMinimumSize(std::max(0, info.ptMinTrackSize.x - frameW), std::max(0, info.ptMinTrackSize.y - frameH));
     if (info.ptMaxTrackSize.x < QWIDGETSIZE_MAX || info.ptMaxTrackSize.y < QWIDGETSIZE_MAX)
         m_widget->setMaximumSize(std::max(0, info.ptMaxTrackSize.x - frameW), std::max(0, info.ptMaxTrackSize.y - frameH));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/Messages.h"
+#include "platform/win/System.h"
 
 #include <QApplication>
 
@@ -56,9 +57,13 @@ private:
     platform::win::MisuseHandler m_previous;
 };
 
-// Every layer test fails on a misuse it did not expect.
+// Every layer test runs with the test screen (1920 x 1080, 96 dpi, no window
+// frame) and fails on a misuse it did not expect.
 class WinTest : public ::testing::Test {
 protected:
+    platform::win::TestScreenMetrics m_metrics;
+    platform::win::ScopedMetrics m_useMetrics { &m_metrics };
+
     void SetUp() override
     {
         TestApp();

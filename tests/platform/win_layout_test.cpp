@@ -3,6 +3,7 @@
 #include "WinFixture.h"
 
 #include "platform/win/Dialog.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/LayoutCheck.h"
 #include "platform/win/Resources.h"
 
@@ -92,5 +93,29 @@ TEST_F(WinTest, LayoutCheckNamesEveryProblemAUserWouldSee)
     EXPECT_TRUE(Mentions(report, "control 23 \"Speakers\" at 180,114 90 x 16 lies outside")) << all;
     EXPECT_TRUE(Mentions(report, "control 24: bitmap \"NOSUCHBITMAP\" is not in the registry")) << all;
     EXPECT_EQ(report.problems.size(), 5u) << all;
+    dialog.DestroyWindow();
+}
+
+TEST_F(WinTest, FontsAndColoursAsTheProgramAsksForThem)
+{
+    RegisterLayoutTemplates();
+    // The pause banner's font: "Arial", 27 pixels, stretched to 10 pixels a character, thin.
+    CFont font;
+    font.CreateFont(27, 10, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    EXPECT_EQ(font.GetQFont().family(), "Liberation Sans");
+    EXPECT_LE(QFontMetrics(font.GetQFont()).height(), 27);
+    EXPECT_EQ(font.GetQFont().weight(), QFont::Thin);
+    EXPECT_EQ(DialogFont().pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(DialogFont()).family(), "Liberation Sans"); // installed, not a substitute
+
+    CDialog dialog(kSound);
+    ASSERT_TRUE(dialog.Create(kSound));
+    SetGroupColours(dialog, { 11, 10 }, { RGB(255, 255, 255), true, RGB(9, 179, 10) });
+    QWidget* label = dialog.GetDlgItem(11)->GetWidget();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(9, 179, 10));
+    EXPECT_TRUE(label->autoFillBackground());
+    EXPECT_NE(dialog.GetDlgItem(15)->GetWidget()->palette().color(QPalette::Window), QColor(9, 179, 10));
+    dialog.SetFont(&font);
     dialog.DestroyWindow();
 }

@@ -136,8 +136,7 @@ TEST_F(WinTest, SheetStaysOpenWhileAPageDoesNotReadAndCancelLeavesMembers)
 
 TEST_F(WinTest, MetricsAndOuterSizesComeFromTheInstalledScreen)
 {
-    TestScreenMetrics metrics;
-    ScopedMetrics use(&metrics);
+    TestScreenMetrics& metrics = m_metrics;
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
     EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
