@@ -100,6 +100,15 @@ public:
     // Position relative to the parent's client area (screen for a top-level window).
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     void MoveWindow(const CRect& rect, BOOL repaint = TRUE) { MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), repaint); }
+    // Places, sizes and orders a top-level window as one call: `after` is one of
+    // the markers wndTop, wndTopMost (stays above other windows), wndNoTopMost
+    // (loses that place), or null with SWP_NOZORDER. Outer sizes, as MoveWindow.
+    BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
+    static const CWnd wndTop;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
     // The window's rectangle on the screen (with the window manager's frame for a
     // top-level window).
     void GetWindowRect(CRect* rect) const;
