@@ -41,7 +41,6 @@ HWND HandleOf(const QWidget* widget)
 QString FromCString(const CString& text) { return QString::fromStdString(text.str()); }
 CString ToCString(const QString& text) { return CString(text.toStdString()); }
 
-bool IsMultiLineEdit(const QWidget* w) { return qobject_cast<const QPlainTextEdit*>(w) != nullptr; }
 
 // The key router: an application event filter that hands each key event, once,
 // to the key filters (PreTranslateMessage) of the windows from the focused one

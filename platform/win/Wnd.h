@@ -163,18 +163,20 @@ public:
     bool CommandEnabled(UINT id, CWnd* control = nullptr);
     // The window that commands of this window route through (its frame, else itself).
     CWnd* CommandRouter();
+    // Makes `widget` findable as control `id` of this window (GetDlgItem).
     void RegisterChild(int id, QWidget* widget);
     // A control object this window keeps for a control its template made.
     void AdoptChild(std::unique_ptr<CWnd> child);
     // Sends WM_GETMINMAXINFO and applies it to the widget.
     void ApplyMinMaxInfo();
     virtual bool IsFrameWnd() const { return false; }
+    // Hands one WM_TIMER to WindowProc.
     void DeliverTimer(UINT_PTR id);
+    // The handle (empty before Attach and after the window was destroyed).
     HWND m_hWnd;
 
 protected:
-    // Called by Attach once the widget has its handle (controls connect their
-    // signals here).
+    // Called by Attach once the widget has its handle.
     virtual void OnAttached() { }
 
 private:
