@@ -1,19 +1,21 @@
-// Message boxes on Qt.
+// Message boxes on Qt: shown on the UI thread, posted from other threads.
 #include "platform/win/MessageBox.h"
 
+#include "platform/win/Messages.h"
 #include "platform/win/ModalService.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
+#include <chrono>
 #include <cstdio>
 
 namespace platform {
 namespace {
 
-// What a box answers when it cannot be shown (no window system): the safe choice.
-int NoWindowAnswer(unsigned flags)
+// What a box answers when it cannot be shown or cannot be waited for: the safe choice.
+int SafeAnswer(unsigned flags)
 {
     switch (flags & 0xF) {
     case MB_YESNO:
@@ -26,10 +28,10 @@ int NoWindowAnswer(unsigned flags)
     }
 }
 
-int ShowQtBox(QWidget* owner, const std::string& text, const std::string& title, unsigned flags)
+int ShowQtBox(QWidget* owner, const ModalRequest& request)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (flags & 0xF0) {
+    switch (request.flags & 0xF0) {
     case MB_ICONERROR:
         icon = QMessageBox::Critical;
         break;
@@ -46,7 +48,7 @@ int ShowQtBox(QWidget* owner, const std::string& text, const std::string& title,
         break;
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
-    switch (flags & 0xF) {
+    switch (request.flags & 0xF) {
     case MB_OKCANCEL:
         buttons = QMessageBox::Ok | QMessageBox::Cancel;
         break;
@@ -59,8 +61,10 @@ int ShowQtBox(QWidget* owner, const std::string& text, const std::string& title,
     default:
         break;
     }
-    QMessageBox box(icon, QString::fromStdString(title), QString::fromStdString(text), buttons, owner);
-    box.setWindowModality(owner && !(flags & MB_TASKMODAL) ? Qt::WindowModal : Qt::ApplicationModal);
+    QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text), buttons, owner);
+    box.setWindowModality(owner && !(request.flags & MB_TASKMODAL) ? Qt::WindowModal : Qt::ApplicationModal);
+    if (request.anchor)
+        box.move(request.anchor->x, request.anchor->y);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return IDYES;
@@ -69,28 +73,101 @@ int ShowQtBox(QWidget* owner, const std::string& text, const std::string& title,
     case QMessageBox::Cancel:
         return IDCANCEL;
     default:
-        return (flags & 0xF) == MB_YESNO ? IDNO : IDOK;
+        return (request.flags & 0xF) == MB_YESNO ? IDNO : IDOK;
     }
+}
+
+// Runs the box here and now (UI thread, or no application at all).
+int RunBox(QWidget* owner, const ModalRequest& request)
+{
+    return RunModal(request, [&]() -> ModalAnswer {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
+            return { SafeAnswer(request.flags), {} };
+        }
+        return { ShowQtBox(owner, request), {} };
+    }).result;
+}
+
+bool OnUiThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// Queues the box for the UI thread; `done` gets its answer there.
+void PostBox(ModalRequest request, std::function<void(int)> done)
+{
+    platform::win::PostToUiThread([request = std::move(request), done = std::move(done)] {
+        int result = RunBox(nullptr, request);
+        if (done)
+            done(result);
+    });
+}
+
+int Ask(QWidget* owner, ModalRequest request)
+{
+    if (OnUiThread())
+        return RunBox(owner, request);
+    // Another thread: never wait for the UI thread, which may be waiting for us.
+    int safe = SafeAnswer(request.flags);
+    PostBox(std::move(request), nullptr);
+    return safe;
 }
 
 } // namespace
 
 int MessageBox(QWidget* owner, const std::string& text, const std::string& title, unsigned flags)
 {
-    ModalRequest request { "MessageBox", title, text, flags };
-    return RunModal(request, [&]() -> ModalAnswer {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (!app) {
-            std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
-            return { NoWindowAnswer(flags), {} };
-        }
-        if (QThread::currentThread() == app->thread())
-            return { ShowQtBox(owner, text, title, flags), {} };
-        int result = NoWindowAnswer(flags);
-        QMetaObject::invokeMethod(
-            app, [&] { result = ShowQtBox(owner, text, title, flags); }, Qt::BlockingQueuedConnection);
-        return { result, {} };
-    }).result;
+    ModalRequest request;
+    request.kind = "MessageBox";
+    request.title = title;
+    request.text = text;
+    request.flags = flags;
+    return Ask(owner, std::move(request));
+}
+
+int MessageBoxAt(QWidget* owner, const std::string& text, const std::string& title, unsigned flags, BoxAnchor anchor)
+{
+    ModalRequest request;
+    request.kind = "MessageBox";
+    request.title = title;
+    request.text = text;
+    request.flags = flags;
+    request.anchor = anchor;
+    return Ask(owner, std::move(request));
+}
+
+bool PendingAnswer::Wait(unsigned ms)
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    return m_changed.wait_for(hold, std::chrono::milliseconds(ms), [this] { return m_answered.load(); });
+}
+
+void PendingAnswer::Set(int result)
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_result.store(result);
+        m_answered.store(true);
+    }
+    m_changed.notify_all();
+}
+
+std::shared_ptr<PendingAnswer> PostQuestion(const std::string& text, const std::string& title, unsigned flags)
+{
+    auto answer = std::make_shared<PendingAnswer>();
+    ModalRequest request;
+    request.kind = "MessageBox";
+    request.title = title;
+    request.text = text;
+    request.flags = flags;
+    if (!QCoreApplication::instance()) {
+        answer->Set(RunBox(nullptr, request));
+        return answer;
+    }
+    PostBox(std::move(request), [answer](int result) { answer->Set(result); });
+    return answer;
 }
 
 } // namespace platform

@@ -1,7 +1,20 @@
 // Message boxes: the flags and results the program uses, and the box itself, which
 // goes through the modal service (platform/win/ModalService.h).
+//
+// Threads: a box asked on the UI thread is shown and answered at once. A box
+// asked from another thread is posted to the UI thread and not waited for (the
+// UI thread may be waiting on that very thread): the call returns at once with
+// the box's safe answer. A worker that needs the user's answer asks with
+// PostQuestion and waits on the answer it gets back, never while the UI thread
+// waits on that worker.
 #pragma once
 
+#include "platform/win/ModalService.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 
 class QWidget;
@@ -27,8 +40,35 @@ constexpr int IDNO = 7;
 
 namespace platform {
 
-// Shows a modal box (owner may be null) and returns the button pressed. Safe to call
-// from any thread: the box itself is shown by the UI thread.
+// Shows a modal box (owner may be null) and returns the button pressed. From a
+// thread other than the UI thread the box is posted (without owner) and the
+// safe answer returned at once: IDOK for MB_OK, IDNO for MB_YESNO, IDCANCEL for
+// the others.
 int MessageBox(QWidget* owner, const std::string& text, const std::string& title, unsigned flags);
+
+// The same, with the box's top-left corner placed at `anchor` on the screen.
+int MessageBoxAt(QWidget* owner, const std::string& text, const std::string& title, unsigned flags, BoxAnchor anchor);
+
+// The answer a worker waits for.
+class PendingAnswer {
+public:
+    bool Answered() const { return m_answered.load(); }
+    // The button pressed (valid once answered).
+    int Result() const { return m_result.load(); }
+    // Waits up to `ms` milliseconds of real time; true once answered.
+    bool Wait(unsigned ms);
+    void Set(int result);
+
+private:
+    std::atomic<bool> m_answered { false };
+    std::atomic<int> m_result { 0 };
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+};
+
+// Posts a question box to the UI thread and returns the answer to wait on (any
+// thread; on the UI thread the box is shown when the thread next handles its
+// events). Without an application the safe answer is set at once.
+std::shared_ptr<PendingAnswer> PostQuestion(const std::string& text, const std::string& title, unsigned flags);
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // The modal-interaction service and its test script.
 #include "platform/win/ModalService.h"
 
+#include "platform/win/Dialog.h"
+
 namespace platform {
 namespace {
 
@@ -33,7 +35,31 @@ ModalScript& ModalScript::Expect(const std::string& title, const std::string& te
     const std::string& answerText, const std::string& kind)
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    m_expected.push_back({ ModalRequest { kind, title, text, 0 }, ModalAnswer { result, answerText } });
+    ModalRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.text = text;
+    m_expected.push_back({ request, ModalAnswer { result, answerText }, nullptr });
+    return *this;
+}
+
+ModalScript& ModalScript::ExpectDialog(int templateId, DialogStep step)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    ModalRequest request;
+    request.kind = "Dialog";
+    request.text = std::to_string(templateId);
+    m_expected.push_back({ request, ModalAnswer { IDCANCEL, {} }, std::move(step) });
+    return *this;
+}
+
+ModalScript& ModalScript::ExpectSheet(const std::string& caption, DialogStep step)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    ModalRequest request;
+    request.kind = "Dialog";
+    request.text = "Property sheet: " + caption;
+    m_expected.push_back({ request, ModalAnswer { IDCANCEL, {} }, std::move(step) });
     return *this;
 }
 
@@ -53,6 +79,7 @@ ModalAnswer ModalScript::Answer(const ModalRequest& request)
 {
     std::string failure;
     ModalAnswer answer;
+    DialogStep step;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_seen.push_back(request);
@@ -61,18 +88,34 @@ ModalAnswer ModalScript::Answer(const ModalRequest& request)
         } else {
             Expected next = m_expected.front();
             m_expected.pop_front();
-            if (next.request.kind != request.kind || next.request.title != request.title
-                || next.request.text != request.text) {
+            // A dialog is known by its template id; its caption is not matched.
+            bool titleMatches = next.request.kind == "Dialog" || next.request.title == request.title;
+            if (next.request.kind != request.kind || !titleMatches || next.request.text != request.text) {
                 failure = "expected " + next.request.kind + " \"" + next.request.title + "\": \""
                     + next.request.text + "\" but got " + request.kind + " \"" + request.title + "\": \""
                     + request.text + "\"";
+            } else {
+                step = next.step;
             }
             answer = next.answer;
         }
     }
     if (!failure.empty())
         m_onFailure(failure);
+    if (step && request.dialog) {
+        step(*request.dialog);
+        if (platform::win::DialogStillOpen(*request.dialog)) {
+            m_onFailure("the step left dialog " + request.text + " open");
+            request.dialog->EndDialog(IDCANCEL);
+        }
+    }
     return answer;
+}
+
+bool ModalScriptActive()
+{
+    std::lock_guard<std::mutex> hold(scriptLock);
+    return activeScript != nullptr;
 }
 
 ModalAnswer RunModal(const ModalRequest& request, const std::function<ModalAnswer()>& realWindow)

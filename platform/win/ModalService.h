@@ -1,20 +1,34 @@
-// The one path every modal interaction takes (message boxes now; file dialogs and
-// dialogs' DoModal later). Users get the real Qt window; a test installs a script of
-// the boxes it expects, and a box the script does not expect fails the test.
+// The one path every modal interaction takes: message boxes, dialogs' DoModal,
+// and file and folder dialogs. Users get the real Qt window; a test installs a
+// script of the interactions it expects, and one the script does not expect
+// fails the test. A scripted dialog step receives the built dialog and acts on it
+// as a user would (platform/win/UserInput.h), so the dialog's own code runs.
 #pragma once
 
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+
+class CDialog;
 
 namespace platform {
 
+// Where a box is to appear: its top-left corner on the screen.
+struct BoxAnchor {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const BoxAnchor&, const BoxAnchor&) = default;
+};
+
 struct ModalRequest {
-    std::string kind; // "MessageBox", ...
+    std::string kind; // "MessageBox", "Dialog", ...
     std::string title;
-    std::string text;
+    std::string text; // a dialog: its template id in decimal; a sheet: "Property sheet: " + caption
     unsigned flags = 0;
+    std::optional<BoxAnchor> anchor;
+    CDialog* dialog = nullptr; // the built dialog, for "Dialog"
 };
 
 struct ModalAnswer {
@@ -26,6 +40,9 @@ struct ModalAnswer {
 // through the given real window.
 ModalAnswer RunModal(const ModalRequest& request, const std::function<ModalAnswer()>& realWindow);
 
+// True while a script is installed.
+bool ModalScriptActive();
+
 // A script of expected modal interactions, in order. While it lives, every modal
 // interaction is checked against its next entry and answered from it. A mismatch, an
 // unexpected interaction, or an expectation left unmet when the script ends is
@@ -33,6 +50,9 @@ ModalAnswer RunModal(const ModalRequest& request, const std::function<ModalAnswe
 class ModalScript {
 public:
     using FailureFn = std::function<void(const std::string&)>;
+    // A step acting on a dialog; it must end the dialog (press a button, Escape,
+    // the close box) or the script reports a failure and the dialog is cancelled.
+    using DialogStep = std::function<void(CDialog&)>;
     explicit ModalScript(FailureFn onFailure);
     ~ModalScript();
     ModalScript(const ModalScript&) = delete;
@@ -40,7 +60,11 @@ public:
 
     ModalScript& Expect(const std::string& title, const std::string& text, int result,
         const std::string& answerText = {}, const std::string& kind = "MessageBox");
-    // Interactions seen so far (title and text), for checks beyond the script.
+    // Expects DoModal of the dialog with this template id and runs `step` on it.
+    ModalScript& ExpectDialog(int templateId, DialogStep step);
+    // Expects DoModal of the property sheet with this caption.
+    ModalScript& ExpectSheet(const std::string& caption, DialogStep step);
+    // Interactions seen so far, for checks beyond the script.
     std::deque<ModalRequest> Seen() const;
     bool AllAnswered() const;
 
@@ -51,6 +75,7 @@ private:
     struct Expected {
         ModalRequest request;
         ModalAnswer answer;
+        DialogStep step;
     };
     FailureFn m_onFailure;
     mutable std::mutex m_lock;
