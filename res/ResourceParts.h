@@ -1,0 +1,20 @@
+// The pieces res::RegisterAll puts together, and the dialog-unit conversion the
+// drawn bitmaps are sized with.
+#pragma once
+
+#include <QSize>
+
+namespace res {
+
+// Dialog units to pixels with the fixed base units of the dialog font (6 x 13):
+// 4 horizontal units are 6 pixels, 8 vertical units 13 pixels, cut to whole pixels
+// so a bitmap never outgrows the box its template gives it.
+inline QSize DialogUnitsToPixels(int w, int h) { return QSize(w * 6 / 4, h * 13 / 8); }
+
+void RegisterMainForm();      // form 291
+void RegisterSmallDialogs();  // dialogs 249, 258, 261, 362
+void RegisterMainMenu();      // menu 129, accelerators 129
+void RegisterButtonBitmaps(); // the owner-drawn buttons' face sets
+void RegisterPlainBitmaps();  // meter scales, separator, caption close, program icon
+
+} // namespace res

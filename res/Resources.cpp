@@ -1,0 +1,22 @@
+// res::RegisterAll: fills the resource registry once.
+#include "res/Resources.h"
+
+#include <mutex>
+
+#include "res/ResourceParts.h"
+
+namespace res {
+
+void RegisterAll()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterMainForm();
+        RegisterSmallDialogs();
+        RegisterMainMenu();
+        RegisterButtonBitmaps();
+        RegisterPlainBitmaps();
+    });
+}
+
+} // namespace res
