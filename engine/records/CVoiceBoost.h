@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CObject.h"
@@ -15,8 +16,25 @@ enum VoiceBoostSpeedMode {
     VB_SPEED_FAST = 2,
 };
 
+// All values of a record at one moment, as plain numbers: what a chain reads
+// once per buffer so that every stage of that buffer sees the same set.
+struct VoiceBoostValues {
+    float m_dcTimeConst, m_deEsser, m_noiseSuppression, m_agc2Gain, m_agcTimeConst, m_agcThreshold;
+    float m_bassFreq, m_midFreq, m_hiFreq, m_agc1Gain, m_midGain;
+    float m_hiGainHigh, m_hiGainLow, m_hiGainMedium, m_lowPassHigh, m_lowPassLow, m_lowPassMedium;
+    float m_limiterDown, m_limiterUp, m_rumbleFreq, m_speedUp, m_slowDown, m_spareFloat;
+    int m_farMic, m_speedMode, m_processingOn, m_enabled, m_customSettings;
+    int m_spareInt, m_hiddenOption1, m_hiddenOption2, m_halfSpeed;
+
+    bool operator==(const VoiceBoostValues&) const = default;
+};
+
 // The chains read these values at every buffer while the dialogs change them
-// on the UI thread, so every value is atomic; one value changes at a time.
+// on the UI thread. Every value is atomic, so a single field may be stored on
+// its own at any time; the writers of several fields at once (copies, the
+// pushed set, factory values, microphone mode, clamping, loading) hold the
+// record's lock, and Snapshot takes the same lock, so no snapshot ever holds
+// half of such a change.
 class CVoiceBoost : public CObject {
 public:
     static constexpr WORD kFormatVersion = 7;
@@ -36,6 +54,7 @@ public:
     // Everything stored plus the speed mode and the four trailing ints; not the
     // processing switch or the pushed state. Clamps afterwards.
     void CopyFrom(const CVoiceBoost& other);
+    void CopyFrom(const VoiceBoostValues& values);
     // The filter and gain parameters, the microphone and the four trailing
     // ints; not the speeds or the switches. Clamps afterwards.
     void CopyParamsFrom(const CVoiceBoost& other);
@@ -43,6 +62,12 @@ public:
     // already pushed (nothing changes then).
     int PushTemporary(const CVoiceBoost& values);
     void PopTemporary();
+
+    // Every value at one moment; never half of a multi-field change.
+    VoiceBoostValues Snapshot() const;
+    // Clamps a snapshot as ClampValues clamps the record, and gives every value
+    // that is not a finite number its factory value.
+    static void ClampSnapshot(VoiceBoostValues& values);
 
     // Stores format 7; loads formats 1 to 7, a field missing from an older
     // format keeping the value the record held. Values read are clamped, and a
@@ -84,6 +109,16 @@ public:
     std::atomic<int> m_hiddenOption1;
     std::atomic<int> m_hiddenOption2;
     std::atomic<int> m_halfSpeed;
+
+private:
+    VoiceBoostValues ReadLocked() const;
+    void FactoryLocked();
+    void MicModeLocked(int far);
+    void ClampLocked();
+    void CopyParamsLocked(const VoiceBoostValues& from);
+    void CopyLocked(const VoiceBoostValues& from);
+
+    mutable std::mutex m_writeLock;
 };
 
 // The values in use, read by both chains.

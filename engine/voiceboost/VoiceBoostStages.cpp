@@ -1,0 +1,228 @@
+// The VoiceBoost stages: each stage writes a fresh memory stream of the
+// working format and the next reads exactly what it wrote in this block.
+#include "engine/voiceboost/VoiceBoostStages.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kLowPass = 0, kBandPass = 1, kHighPass = 2;
+constexpr float kBandwidth = 1.0f;
+constexpr float kPreGain = 0.00390625f; // 1/256
+
+template <class State> void FreeState(State*& state)
+{
+    AudioObjectDealloc(state, __FILE__);
+    state = nullptr;
+}
+
+// The streams of one block, freed together.
+class BlockStreams {
+public:
+    explicit BlockStreams(const AudioObjectFormat* format)
+        : m_format(format)
+    {
+    }
+    ~BlockStreams()
+    {
+        for (AudioObject* s : m_streams)
+            AudioObjectFree(s);
+    }
+    BlockStreams(const BlockStreams&) = delete;
+    BlockStreams& operator=(const BlockStreams&) = delete;
+
+    AudioObject* NewOutput()
+    {
+        AudioObject* s = AudioObjectNewMemWrite(m_format, nullptr, 0);
+        return Keep(s);
+    }
+    AudioObject* Reader(AudioObject* written) { return Keep(ReopenForReading(written)); }
+    // Hands a stream to the caller: it is no longer freed here.
+    AudioObject* Release(AudioObject* s)
+    {
+        std::erase(m_streams, s);
+        return s;
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    AudioObject* Keep(AudioObject* s)
+    {
+        if (!s || AudioObjectGetError(s) != QL_SUCCESS) {
+            AudioObjectFree(s);
+            m_failed = true;
+            return nullptr;
+        }
+        m_streams.push_back(s);
+        return s;
+    }
+
+    const AudioObjectFormat* m_format;
+    std::vector<AudioObject*> m_streams;
+    bool m_failed = false;
+};
+
+} // namespace
+
+AudioObject* ReopenForReading(AudioObject* written)
+{
+    AudioObject* reader = nullptr;
+    if (!written || AudioObjectMemReopen(written, &reader) != QL_SUCCESS)
+        return nullptr;
+    return reader;
+}
+
+int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const VoiceBoostStageArgs& args,
+    VoiceBoostStageStates& st, AudioObject** output)
+{
+    *output = nullptr;
+    AudioObjectFormat* format = AudioObjectGetFormat(input);
+    if (!format)
+        return QL_OUT_OF_MEMORY;
+    BlockStreams streams(format);
+    const int last = args.lastCall;
+    int code = QL_SUCCESS;
+    // One stage: a new output, the call, and a reader of what it wrote.
+    auto stage = [&](auto&& call) -> AudioObject* {
+        AudioObject* out = streams.NewOutput();
+        if (!out)
+            return nullptr;
+        if (const int c = call(out); c != QL_SUCCESS) {
+            code = c;
+            return nullptr;
+        }
+        return out;
+    };
+    auto failed = [&] { return streams.failed() ? QL_OUT_OF_MEMORY : code; };
+
+    // 1, 2: pre-gain and DC removal.
+    AudioObject* gained = stage([&](AudioObject* out) {
+        return AudioObjectGainBuf(input, out, kPreGain, &st.preGain, last);
+    });
+    AudioObject* dcIn = gained ? streams.Reader(gained) : nullptr;
+    AudioObject* dc = dcIn ? stage([&](AudioObject* out) {
+        return AudioObjectDcFilterBuf(dcIn, out, v.m_dcTimeConst, &st.dcEstimate);
+    })
+                           : nullptr;
+    if (!dc)
+        return failed();
+
+    // 3, 4: the rumble filter with a far microphone; its output, else the DC
+    // output, is the base signal.
+    AudioObject* base = dc;
+    if (v.m_farMic) {
+        if (args.rumbleBuiltWith && v.m_rumbleFreq != *args.rumbleBuiltWith) {
+            FreeState(st.rumble);
+            *args.rumbleBuiltWith = v.m_rumbleFreq;
+        }
+        AudioObject* in = streams.Reader(dc);
+        base = in ? stage([&](AudioObject* out) {
+            return AudioObjectFilterBuf(
+                in, out, kHighPass, v.m_rumbleFreq, kBandwidth, 1.0f, &st.rumble, last);
+        })
+                  : nullptr;
+        if (!base)
+            return failed();
+    }
+
+    // 5, 6: bass band and first AGC with a close microphone.
+    AudioObject* agc1 = nullptr;
+    if (!v.m_farMic) {
+        AudioObject* in = streams.Reader(base);
+        AudioObject* bass = in ? stage([&](AudioObject* out) {
+            return AudioObjectFilterBuf(in, out, kBandPass, v.m_bassFreq, kBandwidth, 1.0f, &st.bass, last);
+        })
+                               : nullptr;
+        AudioObject* bassIn = bass ? streams.Reader(bass) : nullptr;
+        agc1 = bassIn ? stage([&](AudioObject* out) {
+            return AudioObjectAgcBuf(bassIn, out, v.m_agcTimeConst, v.m_agcThreshold, v.m_agc1Gain / 256.0f,
+                &st.agc1, last, args.agcLevels, args.agcLink, 0.0f, v.m_noiseSuppression,
+                args.limiterCeiling);
+        })
+                      : nullptr;
+        if (!agc1)
+            return failed();
+    }
+
+    // 7, 8: mid band, and the high band when its gain is above 0.
+    AudioObject* midIn = streams.Reader(base);
+    AudioObject* mid = midIn ? stage([&](AudioObject* out) {
+        return AudioObjectFilterBuf(midIn, out, kBandPass, v.m_midFreq, kBandwidth, v.m_midGain, &st.mid, last);
+    })
+                             : nullptr;
+    if (!mid)
+        return failed();
+    AudioObject* high = nullptr;
+    if (args.hiGain > 0.0f) {
+        AudioObject* in = streams.Reader(base);
+        high = in ? stage([&](AudioObject* out) {
+            return AudioObjectFilterBuf(in, out, kBandPass, v.m_hiFreq, kBandwidth, args.hiGain, &st.high, last);
+        })
+                  : nullptr;
+        if (!high)
+            return failed();
+    }
+
+    // 9: the mix of the first AGC, the high band, the mid band and the base.
+    AudioObjectList* inputs = AudioObjectListNew();
+    if (!inputs)
+        return QL_OUT_OF_MEMORY;
+    bool listed = true;
+    for (AudioObject* part : { agc1, high, mid, base }) {
+        if (!part)
+            continue;
+        AudioObject* reader = streams.Reader(part);
+        listed = listed && reader && AudioObjectListPush(inputs, reader) == QL_SUCCESS;
+    }
+    AudioObject* mixed = listed ? stage([&](AudioObject* out) {
+        return AudioObjectMixBuf(inputs, out, 1.0f, &st.mixPeak, &st.mixClipped, &st.mix, last);
+    })
+                                : nullptr;
+    AudioObjectListFree(inputs);
+    if (!mixed)
+        return failed();
+
+    // 10 to 12: second AGC, low-pass and the final gain's limiter.
+    AudioObject* agc2In = streams.Reader(mixed);
+    AudioObject* agc2 = agc2In ? stage([&](AudioObject* out) {
+        return AudioObjectAgcBuf(agc2In, out, v.m_agcTimeConst, v.m_agcThreshold, v.m_agc2Gain, &st.agc2, last,
+            args.agcLevels, args.agcLink, v.m_deEsser, v.m_noiseSuppression, args.limiterCeiling);
+    })
+                               : nullptr;
+    AudioObject* lowIn = agc2 ? streams.Reader(agc2) : nullptr;
+    AudioObject* low = lowIn ? stage([&](AudioObject* out) {
+        return AudioObjectFilterBuf(
+            lowIn, out, kLowPass, args.lowPassCutoff, kBandwidth, 1.0f, &st.lowPass, last);
+    })
+                             : nullptr;
+    AudioObject* finalIn = low ? streams.Reader(low) : nullptr;
+    AudioObject* final = finalIn ? stage([&](AudioObject* out) {
+        return AudioObjectGainBuf(finalIn, out, args.finalGain, &st.finalGain, last);
+    })
+                                 : nullptr;
+    if (!final)
+        return failed();
+    *output = streams.Release(final);
+    return QL_SUCCESS;
+}
+
+void FreeVoiceBoostStageStates(VoiceBoostStageStates& st)
+{
+    FreeState(st.preGain);
+    FreeState(st.rumble);
+    FreeState(st.bass);
+    FreeState(st.agc1);
+    FreeState(st.mid);
+    FreeState(st.high);
+    if (st.mix) {
+        if (AudioObjectList* kept = st.mix->leftovers) {
+            for (int32_t i = 0; i < AudioObjectListCount(kept); ++i)
+                AudioObjectFree(static_cast<AudioObject*>(AudioObjectListItem(kept, i)));
+            AudioObjectListFree(kept);
+        }
+        FreeState(st.mix);
+    }
+    FreeState(st.agc2);
+    FreeState(st.lowPass);
+    FreeState(st.finalGain);
+}

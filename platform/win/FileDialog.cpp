@@ -1,0 +1,99 @@
+// File and folder dialogs: the filter translation and the modal run.
+#include "platform/win/FileDialog.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+#include "platform/win/MessageBox.h"
+#include "platform/win/ModalService.h"
+
+namespace platform {
+namespace {
+
+std::vector<std::string> SplitBars(const std::string& s)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : s) {
+        if (c == '|') {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty())
+        parts.push_back(part);
+    while (!parts.empty() && parts.back().empty())
+        parts.pop_back();
+    return parts;
+}
+
+const char* KindName(FileDialogRequest::Kind kind)
+{
+    return kind == FileDialogRequest::Open ? "FileOpen" : kind == FileDialogRequest::Save ? "FileSave" : "Folder";
+}
+
+std::string DefaultTitle(FileDialogRequest::Kind kind)
+{
+    return kind == FileDialogRequest::Open ? "Open" : kind == FileDialogRequest::Save ? "Save As" : "Select Folder";
+}
+
+} // namespace
+
+std::string QtFilterFromPairs(const std::string& pairs)
+{
+    const std::vector<std::string> parts = SplitBars(pairs);
+    std::string out;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        std::string patterns = parts[i + 1];
+        for (char& c : patterns)
+            if (c == ';')
+                c = ' ';
+        std::string entry = parts[i];
+        // Qt reads the patterns from the last parentheses of the label.
+        if (!entry.ends_with("(" + patterns + ")"))
+            entry += " (" + patterns + ")";
+        if (!out.empty())
+            out += ";;";
+        out += entry;
+    }
+    return out;
+}
+
+FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* owner)
+{
+    ModalRequest modal;
+    modal.kind = KindName(request.kind);
+    modal.title = request.title.empty() ? DefaultTitle(request.kind) : request.title;
+    modal.text = QtFilterFromPairs(request.filter);
+    const ModalAnswer answer = RunModal(modal, [&]() {
+        QFileDialog dialog(owner, QString::fromStdString(modal.title), QString::fromStdString(request.startFolder));
+        if (request.kind == FileDialogRequest::Folder) {
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+        } else {
+            const QStringList filters = QString::fromStdString(modal.text).split(";;", Qt::SkipEmptyParts);
+            dialog.setNameFilters(filters);
+            if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+                dialog.selectNameFilter(filters[request.filterIndex - 1]);
+            dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+            dialog.setAcceptMode(
+                request.kind == FileDialogRequest::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+            dialog.setFileMode(
+                request.kind == FileDialogRequest::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+            if (!request.overwritePrompt)
+                dialog.setOption(QFileDialog::DontConfirmOverwrite);
+            if (!request.fileName.empty())
+                dialog.selectFile(QString::fromStdString(request.fileName));
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return ModalAnswer { IDCANCEL, {} };
+        return ModalAnswer { IDOK, dialog.selectedFiles().front().toStdString() };
+    });
+    if (answer.result != IDOK)
+        return {};
+    return { true, answer.text };
+}
+
+} // namespace platform
