@@ -3,6 +3,9 @@
 // compact window, and the Record button's faces while a recording runs.
 #include "res/ResourceParts.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>

@@ -36,8 +36,8 @@ std::vector<ControlTemplate> VisibleControls()
         { 1093, K::Edit, "", 278, 18, 66, 12, kReadOnly | kCentre },
         { 1323, K::Bitmap, "265", 355, 21, 98, 2 },
         { 1012, K::ProgressBar, "", 355, 23, 98, 7 },
-        // The labels "Time" and "Level Meter" one unit wider than the table gives,
-        // into free room, so their texts are not cut in the dialog font.
+        // "Time" (16 units) and "Level Meter" (38) widened by one unit into free
+        // room, so their texts are not cut in the dialog font.
         { 1397, K::Label, "Time", 299, 31, 17, 8 },
         { 1417, K::Label, "Level Meter", 387, 31, 39, 8 },
         { -1, K::Bitmap, "280", 0, 47, kFormWidth, 2 },
@@ -58,7 +58,7 @@ std::vector<ControlTemplate> VisibleControls()
         { 1126, K::BitmapButton, "MYFF", 414, 98, 42, 23, StyleNone, kDisabled },
         { 1325, K::CheckBox, "Popup", 466, 98, 36, 9 },
         { 1324, K::CheckBox, "Zoom", 466, 110, 33, 9, StyleNone, kDisabled },
-        // One unit taller than the table's 15, so the second line is not cut.
+        // 16 units tall, not 15, so the second line is not cut.
         { 1399, K::Label, "Play\nLevel", 89, 128, 20, 16, StyleNone, kHidden },
         { 1011, K::Trackbar, "", 112, 128, 96, 16, StyleNoTicks, kHidden },
         { 1128, K::BitmapButton, "MYOPTIONS", 414, 130, 42, 14, StyleNone, kDisabled },
@@ -68,12 +68,12 @@ std::vector<ControlTemplate> VisibleControls()
         { 1390, K::ComboBox, "", 7, 131, 66, 111, StyleNone, kHidden },
         { 1491, K::Label, "Speed", 217, 135, 22, 8 },
         { 1447, K::RadioButton, "Normal", 244, 134, 37, 10, StyleGroup, kDisabled },
-        // Slow and Fast two units wider than the table's 29 and 27, into the free
-        // room to their right, so the texts clear the radio mark.
+        // Slow and Fast widened by two units (from 29 and 27) into the free room
+        // to their right, so the texts clear the radio mark.
         { 1448, K::RadioButton, "Slow", 281, 134, 31, 10, StyleNone, kDisabled },
         { 1449, K::RadioButton, "Fast", 313, 134, 29, 10, StyleNone, kDisabled },
         { 1419, K::CheckBox, "VoiceBoost", 354, 134, 50, 10, StyleNone, kDisabled },
-        // One unit wider than the table's 44, into the room before the form's edge.
+        // Widened by one unit (from 44) into the room before the form's edge.
         { 1418, K::CheckBox, "Speakers", 466, 134, 45, 10 },
         { -1, K::Bitmap, "280", 0, 152, kFormWidth, 2 },
         { 1131, K::BitmapButton, "MYEDITNOTE", 8, 160, 28, 14, StyleNone, kDisabled },
@@ -89,7 +89,7 @@ std::vector<ControlTemplate> VisibleControls()
         { 1175, K::ListBox, "", 8, 180, 435, 95, StyleNotify | StyleVScroll },
         { 1404, K::Label, "Time", 8, 272, 17, 8 },
         { 1405, K::Label, "New Note", 63, 272, 33, 8 },
-        // One unit wider than the table's 59, as the two "Time" labels.
+        // Widened by one unit (from 59), as the two "Time" labels.
         { 1416, K::Label, "Search Not Found", 159, 272, 60, 8 },
         { 1095, K::Edit, "", 8, 281, 51, 14, kReadOnly | kCentre },
         { 1378, K::Edit, "", 62, 281, 394, 14, StyleAutoHScroll },

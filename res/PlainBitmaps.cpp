@@ -3,6 +3,8 @@
 // released (331) and pressed (332), and the program icon (129).
 #include "res/ResourceParts.h"
 
+#include <algorithm>
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>

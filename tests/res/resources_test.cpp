@@ -481,7 +481,7 @@ TEST_F(ResTest, SmallTransportSetsFitTheCompactWindow)
 TEST_F(ResTest, WritesTheContactSheetAndTemplateShots)
 {
     const std::vector<std::string> names = BitmapNames();
-    const int columns = 6, cellW = 170, cellH = 62;
+    const int columns = 6, cellW = 170, cellH = 66;
     const int rows = int(names.size() + columns - 1) / columns;
     QImage sheet(columns * cellW, rows * cellH, QImage::Format_ARGB32);
     sheet.fill(QColor(109, 119, 132));
@@ -494,9 +494,9 @@ TEST_F(ResTest, WritesTheContactSheetAndTemplateShots)
         QPixmap pixmap = LoadBitmap(names[i]);
         if (pixmap.width() > cellW - 8)
             pixmap = LoadBitmap(names[i], QSize(cellW - 8, pixmap.height()));
-        p.drawPixmap(cx + 4, cy + 4, pixmap);
+        p.drawPixmap(cx + 4, cy + 18, pixmap);
         p.setPen(Qt::white);
-        p.drawText(QRect(cx + 4, cy + cellH - 16, cellW - 8, 14), Qt::AlignLeft,
+        p.drawText(QRect(cx + 4, cy + 2, cellW - 8, 14), Qt::AlignLeft,
                    QString("%1 %2x%3").arg(QString::fromStdString(names[i])).arg(pixmap.width()).arg(pixmap.height()));
     }
     p.end();
@@ -551,11 +551,14 @@ TEST_F(ResTest, WritesTheContactSheetAndTemplateShots)
                         // A radio mark with its text wrapped beside it.
                         w = new QWidget(&window);
                         auto* mark = new QRadioButton(w);
-                        mark->move(0, 0);
                         auto* label = new QLabel(text, w);
                         label->setWordWrap(true);
-                        const int indent = mark->sizeHint().width();
-                        label->setGeometry(indent, 2, PixelRect(c).width() - indent, PixelRect(c).height() - 2);
+                        const int indent = mark->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                                           mark->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+                        const int line = label->fontMetrics().height();
+                        mark->move(0, (line - mark->sizeHint().height()) / 2);
+                        label->setGeometry(indent, 0, PixelRect(c).width() - indent, PixelRect(c).height());
+                        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
                     } else {
                         w = new QRadioButton(text, &window);
                     }
