@@ -7,6 +7,18 @@
 
 namespace platform::win {
 
+namespace {
+thread_local int routedModifiers = -1;
+}
+
+ScopedKeyModifiers::ScopedKeyModifiers(int qtModifiers)
+    : m_previous(routedModifiers)
+{
+    routedModifiers = qtModifiers;
+}
+
+ScopedKeyModifiers::~ScopedKeyModifiers() { routedModifiers = m_previous; }
+
 UINT VirtualKeyFromQt(int key)
 {
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
@@ -73,7 +85,9 @@ UINT VirtualKeyFromQt(int key)
 
 short GetKeyState(int virtualKey)
 {
-    Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
+    Qt::KeyboardModifiers mods = platform::win::routedModifiers >= 0
+        ? Qt::KeyboardModifiers(platform::win::routedModifiers)
+        : QGuiApplication::queryKeyboardModifiers();
     bool down = false;
     switch (virtualKey) {
     case VK_SHIFT:

@@ -74,6 +74,7 @@ protected:
         msg.lParam = key->isAutoRepeat() ? (LPARAM(1) << 30) : 0;
         if (msg.wParam == 0)
             return false;
+        ScopedKeyModifiers modifiers(static_cast<int>(key->modifiers()));
         for (QWidget* w = receiver; w; w = w->parentWidget()) {
             if (CWnd* wnd = CWnd::FromWidget(w)) {
                 msg.hwnd = wnd->GetSafeHwnd();
@@ -315,6 +316,15 @@ BOOL CWnd::OnCmdMsg(UINT id, UINT code, CCmdUI* ui)
         }
     }
     return FALSE;
+}
+
+bool CWnd::HandlesCommand(UINT id) const
+{
+    for (const MessageMap* map = GetMessageMap(); map; map = map->base ? map->base() : nullptr)
+        for (const MessageMapEntry* e = map->entries; e->thunk; ++e)
+            if (e->message == WM_COMMAND && !e->registered && e->code == CN_COMMAND && id >= e->firstId && id <= e->lastId)
+                return true;
+    return false;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM)

@@ -62,6 +62,8 @@ public:
     // Runs the map entry for a command (code CN_COMMAND or a notification) or an
     // update handler (code CN_UPDATE_COMMAND_UI, with ui). True when an entry ran.
     virtual BOOL OnCmdMsg(UINT id, UINT code, CCmdUI* ui);
+    // True when this window's message map has a command handler for `id`.
+    bool HandlesCommand(UINT id) const;
     // The key filter: sees every key message (WM_KEYDOWN, WM_KEYUP, WM_CHAR,
     // WM_SYSKEYDOWN) meant for this window or a window inside it, innermost
     // first, before the widget and the accelerators; TRUE holds the key back.

@@ -1,0 +1,85 @@
+// The main window and its form view. CFrameWnd is a QMainWindow with a menu bar
+// and an accelerator table; commands from its menu and accelerators go to the
+// active view first, then to the frame, each after its update handler allowed it.
+// Accelerators take priority over the focused control for the keys the table
+// lists (a window's key filter inside the frame can still hold a key back).
+// CFormView is a window built from a form template, the frame's central widget.
+#pragma once
+
+#include "platform/win/Menu.h"
+#include "platform/win/Wnd.h"
+
+#include <QKeyCombination>
+
+#include <vector>
+
+class QMainWindow;
+class CFormView;
+
+class CFrameWnd : public CWnd {
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // Makes the main window with the title and outer rectangle (the window
+    // manager's frame is taken off); menu and accelerators by id (0: none).
+    BOOL Create(const CString& title, const CRect& rect, UINT menuId = 0, UINT acceleratorId = 0);
+    BOOL LoadAccelTable(UINT id);
+
+    // Puts a menu bar on the window (it takes the bar over; the CMenu object stays
+    // a view of it); null takes the bar away.
+    BOOL SetMenu(CMenu* menu);
+    // The menu bar on the window (a view kept by the frame), or null.
+    CMenu* GetMenu();
+    void DrawMenuBar();
+    // Hides or shows the menu bar.
+    void ShowMenuBar(bool show);
+    bool IsMenuBarShown() const;
+
+    void SetActiveView(CFormView* view) { m_pViewActive = view; }
+    CFormView* GetActiveView() const { return m_pViewActive; }
+    // Fits the window to its view's size.
+    void RecalcLayout();
+
+    // Runs a command as the menu or an accelerator does: its update handler
+    // first; a disabled command does not run. True when it ran.
+    bool RunCommand(UINT id);
+
+    BOOL OnCmdMsg(UINT id, UINT code, CCmdUI* ui) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    bool IsFrameWnd() const override { return true; }
+    QMainWindow* GetMainWindow() const;
+
+    // Runs the update handlers of a popup's items (when it opens).
+    void UpdatePopup(QWidget* popup);
+
+protected:
+    CFormView* m_pViewActive = nullptr;
+
+private:
+    struct Accelerator {
+        UINT key = 0;        // virtual key
+        int modifiers = 0;   // Qt modifiers (Ctrl, Shift, Alt)
+        UINT command = 0;
+    };
+    std::vector<Accelerator> m_accelerators;
+    CMenu m_menuView;
+};
+
+class CFormView : public CWnd {
+public:
+    explicit CFormView(UINT templateId);
+    ~CFormView() override;
+
+    // Builds the form as `frame`'s central widget, makes it the active view and
+    // runs OnInitialUpdate. FALSE when the template is unknown.
+    BOOL Create(CFrameWnd* frame);
+    virtual void OnInitialUpdate(); // default: UpdateData(FALSE)
+    UINT GetTemplateId() const { return m_nIDTemplate; }
+    CFrameWnd* GetParentFrame() const { return m_pFrame; }
+    BOOL OnCmdMsg(UINT id, UINT code, CCmdUI* ui) override { return CWnd::OnCmdMsg(id, code, ui); }
+
+protected:
+    UINT m_nIDTemplate;
+    CFrameWnd* m_pFrame = nullptr;
+};
