@@ -1,0 +1,38 @@
+// Shared by the shell tests: the application, the resources, the test screen
+// (1920 x 1080 at 96 dpi, version 5.1), an edition, and failure on misuse.
+#pragma once
+
+#include "tests/platform/WinFixture.h"
+
+#include "base/editions/Editions.h"
+#include "platform/win/Frame.h"
+
+#include <QAbstractItemView>
+#include <QMainWindow>
+#include "platform/win/SystemMetrics.h"
+#include "res/Resources.h"
+
+// Makes the main window with menu and accelerators 129 and puts the view in it.
+inline bool CreateMainWindow(CFrameWnd& frame, CFormView& view)
+{
+    if (!frame.Create("Tamberlyn", CRect(100, 50, 100 + 788, 50 + 566), 129, 129))
+        return false;
+    return view.Create(&frame) != FALSE;
+}
+
+class ShellTest : public WinTest {
+protected:
+    void SetUp() override
+    {
+        WinTest::SetUp();
+        res::RegisterAll();
+        platform::win::SetSystemMetrics(platform::win::SystemMetrics());
+        InitTamberlynFeatures(EDITION_TOBRIN);
+    }
+    void TearDown() override
+    {
+        WinTest::TearDown();
+        platform::win::ResetSystemMetrics();
+        InitTamberlynFeatures(BuildEditionCode);
+    }
+};
