@@ -28,13 +28,8 @@ CDialog::~CDialog() = default;
 
 QDialog* CDialog::GetDialogWidget() const { return qobject_cast<QDialog*>(GetWidget()); }
 
-bool CDialog::BuildWindow(bool modal)
+QDialog* CDialog::MakeDialogWidget(bool modal)
 {
-    const DialogTemplate* dialog = FindDialog(static_cast<int>(m_nIDTemplate));
-    if (!dialog) {
-        ReportMisuse("no dialog template " + std::to_string(m_nIDTemplate));
-        return false;
-    }
     QWidget* owner = nullptr;
     if (m_pParentWnd && m_pParentWnd->GetWidget())
         owner = m_pParentWnd->GetWidget()->window();
@@ -43,10 +38,21 @@ bool CDialog::BuildWindow(bool modal)
     auto* widget = new QDialog(owner);
     widget->setModal(modal);
     Attach(widget, true);
-    BuildTemplate(*this, *dialog);
-    widget->setFixedSize(widget->size());
     m_modal = modal;
     m_nModalResult = -1;
+    return widget;
+}
+
+bool CDialog::BuildWindow(bool modal)
+{
+    const DialogTemplate* dialog = FindDialog(static_cast<int>(m_nIDTemplate));
+    if (!dialog) {
+        ReportMisuse("no dialog template " + std::to_string(m_nIDTemplate));
+        return false;
+    }
+    QDialog* widget = MakeDialogWidget(modal);
+    BuildTemplate(*this, *dialog);
+    widget->setFixedSize(widget->size());
     return true;
 }
 
@@ -55,14 +61,18 @@ INT_PTR CDialog::DoModal()
     CheckUiThread("CDialog::DoModal");
     if (!BuildWindow(true))
         return -1;
-    QDialog* widget = GetDialogWidget();
-    const DialogTemplate* dialog = FindDialog(static_cast<int>(m_nIDTemplate));
     OnInitDialog();
+    return RunModalLoop(std::to_string(m_nIDTemplate), FindDialog(static_cast<int>(m_nIDTemplate))->caption);
+}
+
+INT_PTR CDialog::RunModalLoop(const std::string& key, const std::string& caption)
+{
+    QDialog* widget = GetDialogWidget();
     if (m_nModalResult == -1 && GetWidget()) {
         platform::ModalRequest request;
         request.kind = "Dialog";
-        request.title = dialog->caption;
-        request.text = std::to_string(m_nIDTemplate);
+        request.title = caption;
+        request.text = key;
         request.dialog = this;
         if (platform::ModalScriptActive() && widget) {
             // The script's step acts on the dialog as shown.

@@ -49,6 +49,11 @@ protected:
     CWnd* m_pParentWnd;
     // Makes the QDialog and its controls; false when the template is unknown.
     bool BuildWindow(bool modal);
+    // Makes an empty QDialog owned by the parent's window (sheets fill it).
+    QDialog* MakeDialogWidget(bool modal);
+    // Runs the built dialog through the modal service (known to scripts by
+    // `key`), destroys the window and returns the result.
+    INT_PTR RunModalLoop(const std::string& key, const std::string& caption);
 
 private:
     int m_nModalResult = -1;

@@ -97,7 +97,8 @@ BOOL CFont::CreateFont(int height, int width, int, int, int weight, BYTE italic,
         while (pixels > 1 && QFontMetrics(font).height() > height)
             font.setPixelSize(--pixels);
     }
-    font.setWeight(static_cast<QFont::Weight>(weight <= 0 ? 400 : std::clamp(weight, 1, 1000)));
+    // 0 is the normal weight; fonts come in weights from 100 (thin) to 900.
+    font.setWeight(static_cast<QFont::Weight>(weight <= 0 ? 400 : std::clamp(weight, 100, 900)));
     font.setItalic(italic != 0);
     font.setUnderline(underline != 0);
     font.setStrikeOut(strikeOut != 0);

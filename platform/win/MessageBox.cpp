@@ -1,6 +1,7 @@
 // Message boxes on Qt: shown on the UI thread, posted from other threads.
 #include "platform/win/MessageBox.h"
 
+#include "platform/win/Messages.h"
 #include "platform/win/ModalService.h"
 
 #include <QApplication>
@@ -97,15 +98,11 @@ bool OnUiThread()
 // Queues the box for the UI thread; `done` gets its answer there.
 void PostBox(ModalRequest request, std::function<void(int)> done)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    QMetaObject::invokeMethod(
-        app,
-        [request = std::move(request), done = std::move(done)] {
-            int result = RunBox(nullptr, request);
-            if (done)
-                done(result);
-        },
-        Qt::QueuedConnection);
+    platform::win::PostToUiThread([request = std::move(request), done = std::move(done)] {
+        int result = RunBox(nullptr, request);
+        if (done)
+            done(result);
+    });
 }
 
 int Ask(QWidget* owner, ModalRequest request)

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <cctype>
+#include <deque>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -67,9 +68,17 @@ class PostOffice : public QObject {
 public:
     bool event(QEvent* e) override
     {
+        // Pairs with the poster's count after it made the event, so the event's
+        // fields are seen as written (Qt's own queue lock is invisible to race
+        // checkers).
+        queued.load(std::memory_order_acquire);
         if (e->type() != kMessageEvent)
             return QObject::event(e);
         auto* m = static_cast<MessageEvent*>(e);
+        if (!m->window) {
+            RunOneJob();
+            return true;
+        }
         WPARAM wParam = m->wParam;
         LPARAM lParam = m->lParam;
         if (m->coalesced) {
@@ -87,8 +96,25 @@ public:
         return true;
     }
 
+    void RunOneJob()
+    {
+        std::function<void()> job;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (jobs.empty())
+                return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        queued.fetch_sub(1);
+        job();
+    }
+
     std::mutex lock;
     std::map<std::pair<std::uint64_t, UINT>, std::pair<WPARAM, LPARAM>> pending;
+    // Work for the UI thread; handed over under the lock, so the hand-over is
+    // visible to race checkers as well.
+    std::deque<std::function<void()>> jobs;
     std::atomic<int> queued { 0 };
 };
 
@@ -196,6 +222,21 @@ static bool HandleKnown(HWND window)
     return t.windows.count(window.value) != 0;
 }
 
+bool PostToUiThread(std::function<void()> work)
+{
+    PostOffice* o = postOffice();
+    if (!o)
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(o->lock);
+        o->jobs.push_back(std::move(work));
+    }
+    auto* event = new MessageEvent(HWND {}, 0, 0, 0, false);
+    o->queued.fetch_add(1);
+    QCoreApplication::postEvent(o, event);
+    return true;
+}
+
 void PumpMessages()
 {
     CheckUiThread("PumpMessages");
@@ -248,8 +289,9 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsign
         }
         o->pending.emplace(key, std::make_pair(wParam, lParam));
     }
+    auto* event = new MessageEvent(window, message, wParam, lParam, coalesce);
     o->queued.fetch_add(1);
-    QCoreApplication::postEvent(o, new MessageEvent(window, message, wParam, lParam, coalesce));
+    QCoreApplication::postEvent(o, event);
     return TRUE;
 }
 

@@ -57,6 +57,10 @@ using MisuseHandler = std::function<void(const std::string& what)>;
 // Installs a handler (null puts the default back); returns the previous one.
 MisuseHandler SetMisuseHandler(MisuseHandler handler);
 
+// Queues `work` to run on the UI thread, in order with the posted messages.
+// Returns false when no application runs. Thread-safe.
+bool PostToUiThread(std::function<void()> work);
+
 // Delivers posted messages and timer ticks until none is waiting (UI thread; for
 // tests and start-up code).
 void PumpMessages();

@@ -53,6 +53,16 @@ ModalScript& ModalScript::ExpectDialog(int templateId, DialogStep step)
     return *this;
 }
 
+ModalScript& ModalScript::ExpectSheet(const std::string& caption, DialogStep step)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    ModalRequest request;
+    request.kind = "Dialog";
+    request.text = "Property sheet: " + caption;
+    m_expected.push_back({ request, ModalAnswer { IDCANCEL, {} }, std::move(step) });
+    return *this;
+}
+
 std::deque<ModalRequest> ModalScript::Seen() const
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -25,7 +25,7 @@ struct BoxAnchor {
 struct ModalRequest {
     std::string kind; // "MessageBox", "Dialog", ...
     std::string title;
-    std::string text; // a dialog: its template id in decimal
+    std::string text; // a dialog: its template id in decimal; a sheet: "Property sheet: " + caption
     unsigned flags = 0;
     std::optional<BoxAnchor> anchor;
     CDialog* dialog = nullptr; // the built dialog, for "Dialog"
@@ -62,6 +62,8 @@ public:
         const std::string& answerText = {}, const std::string& kind = "MessageBox");
     // Expects DoModal of the dialog with this template id and runs `step` on it.
     ModalScript& ExpectDialog(int templateId, DialogStep step);
+    // Expects DoModal of the property sheet with this caption.
+    ModalScript& ExpectSheet(const std::string& caption, DialogStep step);
     // Interactions seen so far, for checks beyond the script.
     std::deque<ModalRequest> Seen() const;
     bool AllAnswered() const;

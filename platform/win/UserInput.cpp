@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QTabWidget>
 
 namespace platform::win::user {
 
@@ -125,6 +126,14 @@ void PressKey(CWnd& window, Qt::Key key, Qt::KeyboardModifiers modifiers)
         return;
     QWidget* focus = w->window()->focusWidget();
     PressKey(focus && w->isAncestorOf(focus) ? focus : (w->focusWidget() ? w->focusWidget() : w), key, modifiers);
+}
+
+void SelectPage(CWnd& sheet, int index)
+{
+    CheckUiThread("user::SelectPage");
+    if (QWidget* w = sheet.GetWidget())
+        if (auto* tabs = w->findChild<QTabWidget*>())
+            tabs->setCurrentIndex(index);
 }
 
 void CloseBox(CWnd& window)

@@ -33,6 +33,8 @@ void DragSlider(CWnd& slider, int pos);
 // the window itself).
 void PressKey(CWnd& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Clicks the tab of a property sheet's page.
+void SelectPage(CWnd& sheet, int index);
 // Clicks the window's close box.
 void CloseBox(CWnd& window);
 

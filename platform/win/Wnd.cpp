@@ -6,6 +6,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/System.h"
 #include "platform/win/WndBridge.h"
 
 #include <QAbstractButton>
@@ -49,6 +50,10 @@ class KeyRouter : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Only widgets get keys; other objects' events (posted messages made on
+        // other threads) are not looked at.
+        if (!watched->isWidgetType())
+            return false;
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
         auto* receiver = qobject_cast<QWidget*>(watched);
@@ -550,6 +555,23 @@ void CWnd::SetWindowText(const CString& text)
 
 CString CWnd::GetWindowText() const { return ToCString(WidgetText(m_widget)); }
 
+namespace {
+
+// The window manager's frame around a top-level widget, as the screen metrics
+// give it (the system's are measured on shown windows; the test metrics' are 0).
+QMargins OuterMargins(const QWidget* w)
+{
+    if (w->isVisible()) {
+        QRect f = w->frameGeometry(), g = w->geometry();
+        QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+        if (!m.isNull())
+            SystemScreenMetrics::NoteFrameMargins(m);
+    }
+    return Metrics().FrameMargins();
+}
+
+} // namespace
+
 void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
 {
     CheckUiThread("CWnd::MoveWindow");
@@ -557,10 +579,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
         return;
     if (m_widget->isWindow()) {
         // Outer size and place: the window manager's frame is taken off.
-        QMargins frame(m_widget->geometry().left() - m_widget->frameGeometry().left(),
-            m_widget->geometry().top() - m_widget->frameGeometry().top(),
-            m_widget->frameGeometry().right() - m_widget->geometry().right(),
-            m_widget->frameGeometry().bottom() - m_widget->geometry().bottom());
+        QMargins frame = OuterMargins(m_widget);
         m_widget->move(x, y);
         m_widget->resize(std::max(0, width - frame.left() - frame.right()),
             std::max(0, height - frame.top() - frame.bottom()));
@@ -573,8 +592,13 @@ void CWnd::GetWindowRect(CRect* rect) const
 {
     if (!rect || !m_widget)
         return;
-    QRect r = m_widget->isWindow() ? m_widget->frameGeometry()
-                                   : QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
+    QRect r;
+    if (m_widget->isWindow()) {
+        QMargins frame = OuterMargins(m_widget);
+        r = QRect(m_widget->pos(), m_widget->size().grownBy(frame));
+    } else {
+        r = QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
+    }
     *rect = CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
 }
 
@@ -783,8 +807,9 @@ void CWnd::ApplyMinMaxInfo()
     info.ptMinTrackSize = CPoint(0, 0);
     info.ptMaxTrackSize = CPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     WindowProc(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-    int frameW = m_widget->frameGeometry().width() - m_widget->width();
-    int frameH = m_widget->frameGeometry().height() - m_widget->height();
+    QMargins frame = OuterMargins(m_widget);
+    int frameW = frame.left() + frame.right();
+    int frameH = frame.top() + frame.bottom();
     m_widget->setMinimumSize(std::max(0, info.ptMinTrackSize.x - frameW), std::max(0, info.ptMinTrackSize.y - frameH));
     if (info.ptMaxTrackSize.x < QWIDGETSIZE_MAX || info.ptMaxTrackSize.y < QWIDGETSIZE_MAX)
         m_widget->setMaximumSize(std::max(0, info.ptMaxTrackSize.x - frameW), std::max(0, info.ptMaxTrackSize.y - frameH));

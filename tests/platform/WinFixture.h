@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/Messages.h"
+#include "platform/win/System.h"
 
 #include <QApplication>
 
@@ -15,6 +16,14 @@
 // fontconfig keeps its configuration for the life of the process; LeakSanitizer
 // is told so here (include this header in one file per test program).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+// Qt is not built with ThreadSanitizer: its own locking (around the posted-event
+// queue) is invisible to it, so the memory calls Qt makes itself are not judged.
+// Our code's accesses stay checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libQt6Core.so.6\ncalled_from_lib:libQt6Gui.so.6\ncalled_from_lib:libQt6Widgets.so.6\n";
+}
 
 inline QApplication& TestApp()
 {
@@ -48,9 +57,13 @@ private:
     platform::win::MisuseHandler m_previous;
 };
 
-// Every layer test fails on a misuse it did not expect.
+// Every layer test runs with the test screen (1920 x 1080, 96 dpi, no window
+// frame) and fails on a misuse it did not expect.
 class WinTest : public ::testing::Test {
 protected:
+    platform::win::TestScreenMetrics m_metrics;
+    platform::win::ScopedMetrics m_useMetrics { &m_metrics };
+
     void SetUp() override
     {
         TestApp();

@@ -175,6 +175,8 @@ TEST_F(WinTest, UserActionsNotifyAndProgramChangesDoNot)
     EXPECT_EQ(dlg.m_list.GetItemData(1), 42u);
     EXPECT_EQ(dlg.m_list.FindStringExact(-1, "SECOND"), 1);
     EXPECT_EQ(dlg.m_list.FindStringExact(-1, "secon"), LB_ERR);
+    EXPECT_EQ(dlg.m_rewind.GetWidget()->size(), QSize(40, 24)); // sized to its bitmap
+    EXPECT_EQ(dlg.m_rewind.BitmapName('X'), "MYRWX");
 
     // User actions: each notifies, through WindowProc first.
     user::Type(dlg.m_editNewNote, "!");

@@ -72,6 +72,9 @@ public:
         ui->SetText("&Locked now");
     }
     void OnDestroy() override { destroyedWith = "view " + m_editNewNote.GetWindowText().str(); }
+    // The key filter: while set, F5 is held back from everything above.
+    bool holdF5 = false;
+    BOOL PreTranslateMessage(MSG* msg) override { return holdF5 && msg->message == WM_KEYDOWN && msg->wParam == VK_F5; }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -90,12 +93,26 @@ class CTestFrame : public CFrameWnd {
 public:
     std::string destroyedWith;
     CTestView* view = nullptr;
+    bool mayClose = false;
+    std::vector<std::string> sizes;
     void OnDestroy() override { destroyedWith = "frame " + std::to_string(view ? view->ran.size() : 0); }
+    void OnClose() override
+    {
+        if (mayClose)
+            CFrameWnd::OnClose();
+    }
+    void OnSize(UINT, int cx, int cy) override { sizes.push_back("size " + std::to_string(cx) + "x" + std::to_string(cy)); }
+    void OnMove(int x, int y) override { sizes.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+    void OnGetMinMaxInfo(MINMAXINFO* info) override { info->ptMinTrackSize = CPoint(300, 200); }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(CTestFrame, CFrameWnd)
     ON_WM_DESTROY()
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_GETMINMAXINFO()
 END_MESSAGE_MAP()
 
 struct FrameFixture : WinTest {
@@ -138,6 +155,11 @@ TEST_F(FrameFixture, AcceleratorsWinOverTheFocusedEdit)
     view.undoAllowed = true;
     user::PressKey(edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view.ran.back(), ID_UNDO);
+    // A window's key filter holds a key back from the accelerators and the edit.
+    view.holdF5 = true;
+    size_t before = view.ran.size();
+    user::PressKey(edit, Qt::Key_F5);
+    EXPECT_EQ(view.ran.size(), before);
 }
 
 TEST_F(FrameFixture, DisabledCommandsNeverRunFromMenusOrButtons)
@@ -214,9 +236,20 @@ TEST_F(FrameFixture, MenusChangeAsTheProgramChangesThem)
     EXPECT_TRUE(frame.IsMenuBarShown());
 }
 
+TEST_F(FrameFixture, CloseSizeMoveAndMinimumSizeReachTheFrame)
+{
+    frame.sizes.clear();
+    frame.MoveWindow(CRect(10, 20, 610, 420));
+    EXPECT_EQ(frame.sizes, (std::vector<std::string> { "move 10,20", "size 600x400" }));
+    EXPECT_EQ(frame.GetWidget()->minimumSize(), QSize(300, 200)); // asked when shown
+    user::CloseBox(frame); // the handler says no
+    EXPECT_TRUE(frame.IsWindowAlive());
+}
+
 TEST_F(FrameFixture, ClosingTheFrameGivesEveryWindowItsDestroyWhole)
 {
     user::SetText(view.m_editNewNote, "kept");
+    frame.mayClose = true;
     user::CloseBox(frame);
     EXPECT_EQ(frame.destroyedWith, "frame 0");
     EXPECT_EQ(view.destroyedWith, "view kept");
