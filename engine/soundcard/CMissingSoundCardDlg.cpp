@@ -6,7 +6,7 @@
 #include "platform/win/ButtonWrap.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
-#include "platform/win/Termination.h"
+#include "platform/win/System.h"
 
 #include <algorithm>
 

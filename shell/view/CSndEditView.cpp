@@ -6,6 +6,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/Resources.h"
+#include "platform/win/System.h"
 
 int WindowHeight = 0;
 int WindowHeightNotes = 0;
@@ -21,15 +22,16 @@ int DefaultDiskUpdateMs = 5000;
 
 void GetScreenMetrics()
 {
-    const platform::win::SystemMetrics m = platform::win::CurrentSystemMetrics();
-    if (m.monitorCount <= 1) {
-        ScreenWidth = m.screenWidth;
-        ScreenHeight = m.screenHeight;
+    if (GetSystemMetrics(SM_CMONITORS) <= 1) {
+        ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+        ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
     } else {
-        ScreenWidth = m.virtualWidth;
-        ScreenHeight = m.virtualHeight;
+        ScreenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        ScreenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     }
-    ScreenHeight = m.workAreaBottom;
+    // The bottom edge of the work area.
+    const QRect work = platform::win::Metrics().WorkArea();
+    ScreenHeight = work.y() + work.height();
 }
 
 BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
@@ -98,7 +100,7 @@ CSndEditView::CSndEditView()
     getOsVersion();
     if (m_osVersion.dwMajorVersion == 6) {
         OsIsVista = 1;
-        SizeFrameHeight = platform::win::CurrentSystemMetrics().sizeFrameHeight;
+        SizeFrameHeight = GetSystemMetrics(SM_CYSIZEFRAME);
     } else {
         OsIsVista = 0;
         SizeFrameHeight = 0;
@@ -134,7 +136,7 @@ CSndEditView::CSndEditView()
         m_pedalCenterEnabled = m_pedalLeftEnabled = m_pedalRightEnabled = m_virtualPedalKeys = 0;
 
     // 8. Screen: dots per inch, window heights, screen size.
-    m_dpi = platform::win::CurrentSystemMetrics().dpi;
+    m_dpi = platform::win::Metrics().Dpi();
     ComputeWindowHeights();
     GetScreenMetrics();
 
@@ -231,7 +233,7 @@ CSndEditView::~CSndEditView()
 
 void CSndEditView::getOsVersion()
 {
-    m_osVersion = platform::win::OSVERSIONINFOA();
+    m_osVersion = OSVERSIONINFOA();
     m_osVersion.dwOSVersionInfoSize = 148;
     GetVersionExA(&m_osVersion);
 }
@@ -245,7 +247,7 @@ void CSndEditView::ComputeWindowHeights()
 {
     // The caption counts as 36 pixels whatever the system says.
     const int caption = 36;
-    const int menu = platform::win::CurrentSystemMetrics().menuHeight;
+    const int menu = GetSystemMetrics(SM_CYMENU);
     const bool standard = m_dpi == 96;
     WindowHeight = caption + menu + (standard ? 510 : 600) + SizeFrameHeight;
     WindowHeightNotes = caption + menu + (standard ? 512 : 600) + SizeFrameHeight;

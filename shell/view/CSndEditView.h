@@ -13,7 +13,7 @@
 #include "platform/text/CString.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Frame.h"
-#include "platform/win/SystemMetrics.h"
+#include "platform/win/OsVersionInfo.h"
 #include "shell/dialogs/CColorComboBox.h"
 #include "shell/dialogs/CColorEditText.h"
 #include "shell/view/CTransportState.h"
@@ -318,7 +318,7 @@ public:
 
     // ---- Screen
     int m_dpi = 96;
-    platform::win::OSVERSIONINFOA m_osVersion;
+    OSVERSIONINFOA m_osVersion;
     // The caption close button's released and pressed faces, for the frame.
     QPixmap m_closeBitmapReleased;
     QPixmap m_closeBitmapPressed;

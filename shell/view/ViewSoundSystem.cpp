@@ -2,7 +2,7 @@
 // Hardware page of the preferences after a second warning.
 #include "shell/view/CSndEditView.h"
 
-#include "platform/win/Termination.h"
+#include "platform/win/System.h"
 #include "shell/dialogs/CTamberlynMessageDlg.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Shared by the shell tests: the application, the resources, the test screen
-// (1920 x 1080 at 96 dpi, version 5.1), an edition, and failure on misuse.
+// (1920 x 1080 at 96 dpi, version 5.1, from the layer's fixture), an edition,
+// and failure on misuse.
 #pragma once
 
 #include "tests/platform/WinFixture.h"
@@ -9,7 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QMainWindow>
-#include "platform/win/SystemMetrics.h"
+#include "platform/win/System.h"
 #include "res/Resources.h"
 
 // Makes the main window with menu and accelerators 129 and puts the view in it.
@@ -26,13 +27,11 @@ protected:
     {
         WinTest::SetUp();
         res::RegisterAll();
-        platform::win::SetSystemMetrics(platform::win::SystemMetrics());
         InitTamberlynFeatures(EDITION_TOBRIN);
     }
     void TearDown() override
     {
         WinTest::TearDown();
-        platform::win::ResetSystemMetrics();
         InitTamberlynFeatures(BuildEditionCode);
     }
 };

@@ -7,7 +7,7 @@
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/win/ModalService.h"
-#include "platform/win/Termination.h"
+#include "platform/win/System.h"
 #include "platform/win/UserInput.h"
 #include "platform/win/WaitCursor.h"
 #include "shell/dialogs/COSWarningDlg.h"
@@ -175,8 +175,8 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
 // on to the preferences.
 TEST_F(DialogsTest, SoundSystemMessageExitsOrContinues)
 {
-    std::vector<int> exits;
-    TerminateHook previous = SetTerminateHook([&](int code) { exits.push_back(code); });
+    TestProcessControl exits;
+    ProcessControl* previous = SetProcessControl(&exits);
     CSndEditView view;
     std::vector<std::string> problems;
     auto answer = [&](int button) {
@@ -189,22 +189,25 @@ TEST_F(DialogsTest, SoundSystemMessageExitsOrContinues)
         platform::ModalScript script(Fail());
         script.ExpectDialog(249, answer(IDOK));
         view.WarnSoundSystemMissing();
-        EXPECT_EQ(exits, std::vector<int> { 0 });
+        EXPECT_EQ(exits.calls, 1);
+        EXPECT_EQ(exits.lastCode, 0);
     }
     {
         platform::ModalScript script(Fail());
         script.ExpectDialog(249, answer(IDCANCEL)).ExpectDialog(249, answer(IDOK));
+        exits.lastCode = -1;
         view.WarnSoundSystemMissing();
-        EXPECT_EQ(exits, (std::vector<int> { 0, 0 }));
+        EXPECT_EQ(exits.calls, 2);
+        EXPECT_EQ(exits.lastCode, 0);
     }
     {
         platform::ModalScript script(Fail());
         script.ExpectDialog(249, answer(IDCANCEL)).ExpectDialog(249, answer(IDCANCEL));
         view.WarnSoundSystemMissing();
-        EXPECT_EQ(exits.size(), 2u);
+        EXPECT_EQ(exits.calls, 2);
         EXPECT_TRUE(script.AllAnswered());
     }
-    SetTerminateHook(previous);
+    SetProcessControl(previous);
     ASSERT_EQ(problems.size(), 5u);
     EXPECT_EQ(problems[0].rfind("The Quendal sound system is not detected", 0), 0u);
     EXPECT_EQ(problems[2].rfind("Selecting Continue will display", 0), 0u);

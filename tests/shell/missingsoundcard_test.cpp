@@ -7,7 +7,7 @@
 #include "engine/soundcard/CMissingSoundCardDlg.h"
 #include "platform/sound/WaveDevice.h"
 #include "platform/win/ModalService.h"
-#include "platform/win/Termination.h"
+#include "platform/win/System.h"
 #include "platform/win/UserInput.h"
 #include "TestSupport.h"
 
@@ -146,8 +146,8 @@ TEST_F(MissingSoundCardTest, OkByChoice)
 
 TEST_F(MissingSoundCardTest, ExitEndsTheProgramWithZero)
 {
-    std::vector<int> exits;
-    TerminateHook previous = SetTerminateHook([&](int code) { exits.push_back(code); });
+    TestProcessControl exits;
+    ProcessControl* previous = SetProcessControl(&exits);
     platform::ModalScript script(Fail());
     script.ExpectDialog(258, [&](CDialog& d) {
         user::SetCheck(*d.GetDlgItem(1007), true);
@@ -159,8 +159,9 @@ TEST_F(MissingSoundCardTest, ExitEndsTheProgramWithZero)
     CMissingSoundCardDlg dlg;
     dlg.SetDeviceNames("USB Headset", "USB Speaker");
     dlg.DoModal();
-    SetTerminateHook(previous);
-    EXPECT_EQ(exits, std::vector<int> { 0 });
+    SetProcessControl(previous);
+    EXPECT_EQ(exits.calls, 1);
+    EXPECT_EQ(exits.lastCode, 0);
 }
 
 } // namespace

@@ -162,13 +162,11 @@ TEST_F(ViewTest, WindowHeightsByDpiAndSystemVersion)
         { 120, 6, 20, 8, 36 + 20 + 600 + 8, 36 + 20 + 600 + 8, 36 + 20 + 280 + 8, 1, 8 },
     };
     for (const Case& c : cases) {
-        SystemMetrics m;
-        m.dpi = c.dpi;
-        m.osMajor = c.osMajor;
-        m.osMinor = c.osMajor == 6 ? 0 : 1;
-        m.menuHeight = c.menu;
-        m.sizeFrameHeight = c.frame;
-        SetSystemMetrics(m);
+        m_metrics.dpi = c.dpi;
+        m_metrics.os.major = c.osMajor;
+        m_metrics.os.minor = c.osMajor == 6 ? 0 : 1;
+        m_metrics.menu = c.menu;
+        m_metrics.sizeFrame = c.frame;
         CSndEditView view;
         SCOPED_TRACE(testing::Message() << c.dpi << " dpi, version " << c.osMajor);
         EXPECT_EQ(view.m_dpi, c.dpi);
@@ -182,18 +180,13 @@ TEST_F(ViewTest, WindowHeightsByDpiAndSystemVersion)
 
 TEST_F(ViewTest, ScreenMetricsTakeTheWorkAreaBottom)
 {
-    SystemMetrics one;
-    one.workAreaBottom = 1040;
-    SetSystemMetrics(one);
+    m_metrics.workArea = QRect(0, 0, 1920, 1040);
     GetScreenMetrics();
     EXPECT_EQ(ScreenWidth, 1920);
     EXPECT_EQ(ScreenHeight, 1040);
 
-    SystemMetrics two = one;
-    two.monitorCount = 2;
-    two.virtualWidth = 3840;
-    two.virtualHeight = 1200;
-    SetSystemMetrics(two);
+    m_metrics.monitors = 2;
+    m_metrics.virtualScreen = QRect(0, 0, 3840, 1200);
     GetScreenMetrics();
     EXPECT_EQ(ScreenWidth, 3840);
     EXPECT_EQ(ScreenHeight, 1040);
