@@ -5,6 +5,8 @@
 
 #include "platform/win/CmdUI.h"
 #include "platform/win/DataExchange.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/ModalService.h"
 #include "platform/win/UserInput.h"
 #include "shell/view/CSndEditView.h"
 
@@ -340,6 +342,25 @@ TEST_F(ViewTest, TypingKeepsTextCaretAndSelectionWhileTheFormRefreshes)
     EXPECT_EQ(end, 4);
     EXPECT_EQ(view.m_editStatus.GetWindowText(), "Recording");
     EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&view.m_editNewNote));
+}
+
+// The recorder's box from its worker is posted to the UI thread, never waited
+// for: the worker goes on at once and the box shows when the UI thread runs.
+TEST_F(ViewTest, RecorderBoxFromAWorkerIsPosted)
+{
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    std::vector<std::string> failures;
+    platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+    script.Expect("Tamberlyn Error", "Recording stopped: the disk is full.", IDOK);
+    IRecorderHost& host = view;
+    std::thread worker([&] { host.PostBox("Tamberlyn Error", "Recording stopped: the disk is full.", MB_OK | MB_ICONERROR); });
+    worker.join();
+    EXPECT_TRUE(script.Seen().empty());
+    PumpMessages();
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(failures.empty());
 }
 
 // The view with the note-entry commands the accelerators send; Undo's update
