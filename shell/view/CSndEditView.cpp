@@ -223,6 +223,8 @@ CSndEditView::CSndEditView()
     m_closeBitmapPressed = platform::win::LoadBitmap("332");
 
     m_audio.SetHost(this);
+    m_boxes.SetClearStreamErrors([this] { m_audio.ClearStreamErrors(); });
+    m_boxes.SetExitProcess([](int code) { platform::win::TerminateProcess(code); });
 }
 
 CSndEditView::~CSndEditView()

@@ -363,6 +363,26 @@ TEST_F(ViewTest, RecorderBoxFromAWorkerIsPosted)
     EXPECT_TRUE(failures.empty());
 }
 
+// A fatal hardware error ends the program through the process control, so a
+// test sees the exit code instead of losing the process.
+TEST_F(ViewTest, FatalHardwareErrorEndsTheProgramWithZero)
+{
+    CSndEditView view;
+    TestProcessControl exits;
+    ProcessControl* previous = SetProcessControl(&exits);
+    std::vector<std::string> failures;
+    {
+        platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+        script.Expect("Tamberlyn Hardware Error", "Tamberlyn has encountered a fatal error and needs to shut down.", IDOK);
+        view.FatalHardwareError();
+        EXPECT_TRUE(script.AllAnswered());
+    }
+    SetProcessControl(previous);
+    EXPECT_EQ(exits.calls, 1);
+    EXPECT_EQ(exits.lastCode, 0);
+    EXPECT_TRUE(failures.empty());
+}
+
 // The view with the note-entry commands the accelerators send; Undo's update
 // handler keeps it disabled until allowed.
 class KeyedView : public CSndEditView {
