@@ -314,6 +314,11 @@ LRESULT CSndEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CFormView::WindowProc(message, wParam, lParam);
 }
 
+void CSndEditView::OnActivateView(BOOL /*activate*/, CFormView* /*activated*/, CFormView* /*deactivated*/)
+{
+    RestoreNoteFocus();
+}
+
 int CSndEditView::SafeUpdateData(BOOL saveAndValidate)
 {
     if (TickerTicksOn())

@@ -71,6 +71,9 @@ public:
     void DoDataExchange(CDataExchange* dx) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // The view became active: the keyboard focus goes back where notes are typed.
+    void OnActivateView(BOOL activate, CFormView* activated, CFormView* deactivated);
+
     // Writes (FALSE) or reads (TRUE) the form unless the ticker is in a tick;
     // 1 when it did, 0 when it left the form alone.
     int SafeUpdateData(BOOL saveAndValidate);
