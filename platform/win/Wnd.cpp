@@ -41,7 +41,6 @@ HWND HandleOf(const QWidget* widget)
 QString FromCString(const CString& text) { return QString::fromStdString(text.str()); }
 CString ToCString(const QString& text) { return CString(text.toStdString()); }
 
-bool IsMultiLineEdit(const QWidget* w) { return qobject_cast<const QPlainTextEdit*>(w) != nullptr; }
 
 // The key router: an application event filter that hands each key event, once,
 // to the key filters (PreTranslateMessage) of the windows from the focused one
@@ -587,6 +586,50 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
         m_widget->setGeometry(x, y, width, height);
     }
 }
+
+const CWnd CWnd::wndTop;
+const CWnd CWnd::wndTopMost;
+const CWnd CWnd::wndNoTopMost;
+
+BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags)
+{
+    CheckUiThread("CWnd::SetWindowPos");
+    if (!m_widget)
+        return FALSE;
+    if (!(flags & SWP_NOZORDER) && m_widget->isWindow() && (after == &wndTopMost || after == &wndNoTopMost)) {
+        bool onTop = after == &wndTopMost;
+        if (m_widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop) {
+            bool visible = m_widget->isVisible();
+            m_widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop); // hides the window
+            if (visible)
+                m_widget->show();
+        }
+    } else if (!(flags & SWP_NOZORDER) && after == &wndTop) {
+        m_widget->raise();
+    }
+    CRect now;
+    GetWindowRect(&now);
+    if (m_widget->parentWidget() && !m_widget->isWindow())
+        now = CRect(m_widget->x(), m_widget->y(), m_widget->x() + m_widget->width(), m_widget->y() + m_widget->height());
+    if (flags & SWP_NOMOVE) {
+        x = now.left;
+        y = now.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        cx = now.Width();
+        cy = now.Height();
+    }
+    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE))
+        MoveWindow(x, y, cx, cy);
+    if (flags & SWP_SHOWWINDOW)
+        ShowWindow((flags & SWP_NOACTIVATE) ? SW_SHOWNOACTIVATE : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW)
+        ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized() ? TRUE : FALSE; }
+BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized() ? TRUE : FALSE; }
 
 void CWnd::GetWindowRect(CRect* rect) const
 {

@@ -100,6 +100,15 @@ public:
     // Position relative to the parent's client area (screen for a top-level window).
     void MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
     void MoveWindow(const CRect& rect, BOOL repaint = TRUE) { MoveWindow(rect.left, rect.top, rect.Width(), rect.Height(), repaint); }
+    // Places, sizes and orders a top-level window as one call: `after` is one of
+    // the markers wndTop, wndTopMost (stays above other windows), wndNoTopMost
+    // (loses that place), or null with SWP_NOZORDER. Outer sizes, as MoveWindow.
+    BOOL SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT flags);
+    static const CWnd wndTop;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+    BOOL IsIconic() const;
+    BOOL IsZoomed() const;
     // The window's rectangle on the screen (with the window manager's frame for a
     // top-level window).
     void GetWindowRect(CRect* rect) const;
@@ -154,18 +163,20 @@ public:
     bool CommandEnabled(UINT id, CWnd* control = nullptr);
     // The window that commands of this window route through (its frame, else itself).
     CWnd* CommandRouter();
+    // Makes `widget` findable as control `id` of this window (GetDlgItem).
     void RegisterChild(int id, QWidget* widget);
     // A control object this window keeps for a control its template made.
     void AdoptChild(std::unique_ptr<CWnd> child);
     // Sends WM_GETMINMAXINFO and applies it to the widget.
     void ApplyMinMaxInfo();
     virtual bool IsFrameWnd() const { return false; }
+    // Hands one WM_TIMER to WindowProc.
     void DeliverTimer(UINT_PTR id);
+    // The handle (empty before Attach and after the window was destroyed).
     HWND m_hWnd;
 
 protected:
-    // Called by Attach once the widget has its handle (controls connect their
-    // signals here).
+    // Called by Attach once the widget has its handle.
     virtual void OnAttached() { }
 
 private:

@@ -42,9 +42,9 @@ void RegisterFrameResources()
     MenuTemplate menu;
     menu.id = kMenu;
     menu.items = {
-        { 0, "&File", { { ID_LOCKED, "&Locked" }, { 0, "" }, { ID_ORPHAN, "Orphan" } } },
-        { 0, "&Edit", { { ID_COPY, "Note Copy\tCtrl+C" }, { 32925, "Note Paste...\tCtrl+V" } } },
-        { 0, "&Controls", { { ID_F5, "&Play\tF5" } } },
+        { 0, "&File", { { ID_LOCKED, "&Locked", {} }, { 0, "", {} }, { ID_ORPHAN, "Orphan", {} } } },
+        { 0, "&Edit", { { ID_COPY, "Note Copy\tCtrl+C", {} }, { 32925, "Note Paste...\tCtrl+V", {} } } },
+        { 0, "&Controls", { { ID_F5, "&Play\tF5", {} } } },
     };
     RegisterMenu(menu);
     RegisterAccelerators({ kAccel,

@@ -257,6 +257,7 @@ TEST_F(WinTest, BoxFromAWorkerIsPostedWhileTheUiThreadIsBusy)
     EXPECT_TRUE(script.Seen().empty()); // not shown yet: the UI thread was busy
     PumpMessages();
     ASSERT_EQ(script.Seen().size(), 1u);
+    EXPECT_FALSE(script.Seen()[0].anchor);
 
     // A question the worker waits for on its own answer, while the UI thread runs.
     std::shared_ptr<platform::PendingAnswer> pending;
@@ -270,4 +271,15 @@ TEST_F(WinTest, BoxFromAWorkerIsPostedWhileTheUiThreadIsBusy)
     asker.join();
     EXPECT_EQ(got.load(), IDYES);
     EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+TEST_F(WinTest, BoxesCanBePlacedAtAnAnchor)
+{
+    platform::ModalScript script([](const std::string& m) { ADD_FAILURE() << m; });
+    script.Expect("Tamberlyn Confirmation", "Do you want to stop recording?", IDNO);
+    EXPECT_EQ(platform::MessageBoxAt(nullptr, "Do you want to stop recording?", "Tamberlyn Confirmation", MB_YESNO,
+                  { 120, 340 }),
+        IDNO);
+    ASSERT_EQ(script.Seen().size(), 1u);
+    EXPECT_EQ(script.Seen()[0].anchor, (platform::BoxAnchor { 120, 340 }));
 }

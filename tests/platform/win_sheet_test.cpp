@@ -152,6 +152,15 @@ TEST_F(WinTest, MetricsAndOuterSizesComeFromTheInstalledScreen)
     CRect outer;
     frame.GetWindowRect(&outer);
     EXPECT_EQ(outer, CRect(100, 50, 888, 600));
+    // Topmost and back, place and size kept.
+    frame.ShowWindow(SW_SHOW);
+    frame.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(frame.GetWidget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(frame.IsWindowVisible());
+    frame.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_FALSE(frame.GetWidget()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    frame.GetWindowRect(&outer);
+    EXPECT_EQ(outer, CRect(100, 50, 888, 600));
     frame.DestroyWindow();
 }
 
