@@ -15,48 +15,21 @@
 
 #include "benchTools.h"
 #include "sndxio.h"
-#include "speechLike.h"
+#include "speechFile.h"
 
 
 namespace {
 
-constexpr float kRate = 44100.0f;
-constexpr int64_t kFrames = 600 * 44100;
+constexpr float kRate = bench::kSpeechRate;
+constexpr int64_t kFrames = bench::kSpeechFrames;
 constexpr int64_t kBufferFrames = 22050;
 
-std::filesystem::path Folder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tamberlyn-tempo-XXXXXX").string();
-        return std::filesystem::path(mkdtemp(pattern.data()));
-    }();
-    return folder;
-}
+using bench::SecondsSince;
+using bench::TempFolder;
 
 AudioObjectFormat Format(int bytes, int channels)
 {
-    AudioObjectFormat f {};
-    AudioObjectFormatSet(&f, kRate, bytes, QL_STYLE_SIGNED, channels);
-    return f;
-}
-
-const std::string& InputFile()
-{
-    static const std::string path = [] {
-        const std::string p = (Folder() / "speech.wav").string();
-        const std::vector<int32_t> v = SpeechLike(kFrames, kRate);
-        const AudioObjectFormat f = Format(2, 2);
-        AudioObject* s = AudioObjectCreateFile(&f, p.c_str(), QL_FORMAT_WAV);
-        AudioObjectWrite(s, v.data(), static_cast<int64_t>(v.size()), nullptr);
-        AudioObjectFree(s);
-        return p;
-    }();
-    return path;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    return bench::SpeechFormat(bytes, channels);
 }
 
 // Ours, file to file. Returns the output frames.
@@ -113,19 +86,19 @@ int Run(const std::vector<std::string>& argv)
 void BM_TempoBesideSox(benchmark::State& state)
 {
     const double time = state.range(0) / 100.0;
-    const std::string& in = InputFile();
-    const std::string ours = (Folder() / "ours.wav").string(), theirs = (Folder() / "sox.wav").string();
+    const std::string& in = bench::SpeechFile();
+    const std::string ours = (TempFolder() / "ours.wav").string(), theirs = (TempFolder() / "sox.wav").string();
     double oursSeconds = 0, soxSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         frames = ScaleFile(in, ours, time);
-        oursSeconds = Seconds(start);
+        oursSeconds = SecondsSince(start);
         start = std::chrono::steady_clock::now();
         // sox's tempo factor is the speed: the inverse of our time factor.
         if (Run({ "sox", in, theirs, "tempo", std::to_string(1.0 / time) }) != 0)
             state.SkipWithError("sox failed");
-        soxSeconds = Seconds(start);
+        soxSeconds = SecondsSince(start);
         state.SetIterationTime(oursSeconds);
     }
     state.counters["ours_s"] = oursSeconds;
@@ -146,6 +119,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
+    std::filesystem::remove_all(TempFolder());
     return 0;
 }

@@ -69,6 +69,7 @@ public:
     int GetSampleWidth() const;
     int GetOpenFormatCode() const;
     int64_t GetTotalSamples() const;
+    void SetTotalSamples(int64_t samples);
     float GetFilePosition() const;
     float GetCurrentTime() const;
     int64_t GetStartMark() const { return m_startMark; }
@@ -104,6 +105,7 @@ public:
     int64_t UpdateCurrentFrame();
     int64_t GetPositionBytes();
     int SetStartMark(int64_t frame);
+    void SetLengthFromFileSize(const std::string& path);
 
     // Playback.
     int Play();

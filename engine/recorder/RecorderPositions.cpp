@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/recorder/CAudioObjectRecord.h"
+#include "platform/files/SafeFiles.h"
 
 int CAudioObjectRecord::SeekToFrame(int64_t frame)
 {
@@ -91,4 +92,16 @@ int CAudioObjectRecord::SetStartMark(int64_t frame)
 {
     m_startMark = frame;
     return m_file && frame > AudioObjectGetFrames(m_file) ? 1 : 0;
+}
+
+// The length of a WAV file that another program is still writing, from its
+// size on disk. The header's bytes count as samples too: reading stops with
+// the end of data where the bytes on disk end.
+void CAudioObjectRecord::SetLengthFromFileSize(const std::string& path)
+{
+    if (!m_file || AudioObjectGetFormatCode(m_file) != QL_FORMAT_WAV)
+        return;
+    const std::optional<uint64_t> size = platform::FileLength(path);
+    if (size)
+        SetTotalSamples(static_cast<int64_t>(*size / static_cast<uint64_t>(GetSampleWidth())));
 }

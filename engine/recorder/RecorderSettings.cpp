@@ -68,10 +68,7 @@ void CAudioObjectRecord::SetMp3Bitrate(int bps)
 
 void CAudioObjectRecord::ClearStreamErrors()
 {
-    // Reading the error back through a seek to where the stream stands
-    // resets it without moving.
-    if (m_file)
-        AudioObjectSeekFrame(m_file, AudioObjectGetPositionFrame(m_file));
+    AudioObjectClearError(m_file);
 }
 
 void CAudioObjectRecord::FreeDspStates()
@@ -122,6 +119,12 @@ int CAudioObjectRecord::GetOpenFormatCode() const
 int64_t CAudioObjectRecord::GetTotalSamples() const
 {
     return m_file ? AudioObjectGetSamples(m_file) : 0;
+}
+
+void CAudioObjectRecord::SetTotalSamples(int64_t samples)
+{
+    if (m_file)
+        AudioObjectSetSamples(m_file, samples);
 }
 
 float CAudioObjectRecord::GetFilePosition() const

@@ -319,3 +319,25 @@ TEST(ChannelChoice, EntriesSelectPairSideAndLabel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Recorder, LengthFromTheFileSizeCountsTheHeaderAndReadsEndAtTheBytesOnDisk)
+{
+    const std::string path = Wav("growing.wav", 2000);
+    ASSERT_EQ(rec.OpenFile(path), 0);
+    rec.SetLengthFromFileSize(path);
+    EXPECT_EQ(rec.GetTotalSamples(), 2022);
+    std::vector<int32_t> samples(4000);
+    int64_t got = 0;
+    ASSERT_EQ(rec.SeekToFrame(0), 0);
+    EXPECT_EQ(AudioObjectRead(rec.GetFile(), samples.data(), 4000, &got), QL_SUCCESS);
+    EXPECT_EQ(got, 2000);
+    // Past the bytes on disk, short of the length: nothing more, no error
+    // (the end of data for the playback device).
+    const int code = AudioObjectRead(rec.GetFile(), samples.data(), 4000, &got);
+    EXPECT_TRUE(code == QL_SUCCESS || code == QL_END_OF_FILE) << code;
+    EXPECT_EQ(got, 0);
+}
+
+} // namespace

@@ -133,6 +133,12 @@ void AudioObjectSetCancel(AudioObject* stream, int flag);
 int AudioObjectSetPlayRouting(int routing, AudioObject* stream);
 int AudioObjectSetMonoMix(int choice, AudioObject* stream);
 int AudioObjectSetStopAtEnd(AudioObject* stream, int flag);
+// Sets the length in samples (all channels), for a file that another writer
+// is still extending: reads stop with the end of data where the bytes on disk
+// end. 4 for a null stream or a negative length.
+int AudioObjectSetSamples(AudioObject* stream, int64_t samples);
+// Sets the stream's stored error code back to 0.
+void AudioObjectClearError(AudioObject* stream);
 
 // Reading (count and got are samples of all channels), seeking and positions.
 int AudioObjectRead(AudioObject* stream, int32_t* buffer, int64_t count, int64_t* got);

@@ -312,6 +312,20 @@ int64_t AudioObjectGetSamples(const AudioObject* stream)
     return stream ? stream->totalSamples : 0;
 }
 
+int AudioObjectSetSamples(AudioObject* stream, int64_t samples)
+{
+    if (!stream || samples < 0)
+        return QL_CALLER_ERROR;
+    stream->totalSamples = samples;
+    return QL_SUCCESS;
+}
+
+void AudioObjectClearError(AudioObject* stream)
+{
+    if (stream)
+        stream->error = QL_SUCCESS;
+}
+
 int64_t AudioObjectGetFrames(const AudioObject* stream)
 {
     const int channels = AudioObjectGetChannels(stream);
