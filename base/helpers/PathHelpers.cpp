@@ -62,3 +62,20 @@ void AddChannelPairSuffix(std::string& buffer, int n)
         return;
     buffer.insert(dot, "(" + std::to_string(2 * n - 1) + "-" + std::to_string(2 * n) + ")");
 }
+
+bool IsValidFileName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..")
+        return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F)
+            return false;
+        switch (c) {
+        case '*': case '|': case '<': case '>': case '?': case '"': case ':': case '/': case '\\':
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}

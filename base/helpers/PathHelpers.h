@@ -15,3 +15,7 @@ std::string GetFileExtension(const std::string& path);
 void ReplaceFileExtension(std::string& buffer, const std::string& extension);
 // For n above 0 inserts "(2n-1-2n)" before the extension's dot: rec.wav, 1 gives rec(1-2).wav.
 void AddChannelPairSuffix(std::string& buffer, int n);
+// True when `name` can be one plain file name: not empty, not "." or "..", no
+// control character and none of * | < > ? " : / and backslash. Commas and other
+// characters are allowed.
+bool IsValidFileName(const std::string& name);

@@ -5,6 +5,8 @@
 #include "platform/win/TemplateBuilder.h"
 #include "platform/win/Wnd.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -87,8 +89,11 @@ std::string CutText(QWidget* w)
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         if (b->text().isEmpty())
             return {};
-        QString text = Plain(b->text());
-        int textWidth = fm.horizontalAdvance(text);
+        // A caption broken into lines (a multi-line button) is as wide as its widest line.
+        const QStringList lines = Plain(b->text()).split(QLatin1Char('\n'));
+        int textWidth = 0;
+        for (const QString& line : lines)
+            textWidth = std::max(textWidth, fm.horizontalAdvance(line));
         int room = r.width();
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
             QStyle::PixelMetric indicator = qobject_cast<QCheckBox*>(b) ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth;
@@ -100,8 +105,9 @@ std::string CutText(QWidget* w)
         }
         if (textWidth > room)
             return "text needs " + std::to_string(textWidth) + " px, has " + std::to_string(room);
-        if (fm.height() > r.height())
-            return "text needs " + std::to_string(fm.height()) + " px of height, has " + std::to_string(r.height());
+        const int textHeight = fm.height() + static_cast<int>(lines.size() - 1) * fm.lineSpacing();
+        if (textHeight > r.height())
+            return "text needs " + std::to_string(textHeight) + " px of height, has " + std::to_string(r.height());
         return {};
     }
     if (auto* c = qobject_cast<QComboBox*>(w)) {

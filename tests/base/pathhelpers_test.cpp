@@ -86,3 +86,37 @@ TEST(RecordingLimit, LimitsByFormat)
     RecordingLimitInput noBitRate { 44100, 2, 2, 13, 0 };
     EXPECT_EQ(RecordingLimitReached(1e9, noBitRate), 0);
 }
+
+TEST(PathHelpers, ValidFileNames)
+{
+    struct Case {
+        std::string name;
+        bool valid;
+    };
+    const Case cases[] = {
+        { "Meeting, 12 May.wav", true },
+        { "take 1 (final)", true },
+        { "..hidden", true },
+        { "caf\xC3\xA9", true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "a:b", false },
+        { "what?", false },
+        { "a*b", false },
+        { "a|b", false },
+        { "a<b", false },
+        { "a>b", false },
+        { "say \"hi\"", false },
+        { "dir/name", false },
+        { "dir\\name", false },
+        { "tab\there", false },
+        { "line\nbreak", false },
+        { std::string("nul\0x", 5), false },
+        { "del\x7F", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsValidFileName(c.name), c.valid);
+    }
+}

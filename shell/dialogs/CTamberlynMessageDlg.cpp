@@ -1,0 +1,38 @@
+// The two-button message dialog.
+#include "shell/dialogs/CTamberlynMessageDlg.h"
+
+#include "platform/win/DataExchange.h"
+
+CTamberlynMessageDlg::CTamberlynMessageDlg(CWnd* parent)
+    : CDialog(IDD, parent)
+    , m_exitText("EXIT")
+    , m_continueText("CONTINUE")
+{
+}
+
+void CTamberlynMessageDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDOK, m_exitButton);
+    DDX_Control(dx, IDCANCEL, m_continueButton);
+    DDX_Text(dx, 1135, m_problemText);
+    DDX_Text(dx, 1451, m_adviceText);
+}
+
+BOOL CTamberlynMessageDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_exitButton.SetWindowText(m_exitText);
+    m_continueButton.SetWindowText(m_continueText);
+    return TRUE;
+}
+
+void CTamberlynMessageDlg::OnOK()
+{
+    EndDialog(IDYES);
+}
+
+void CTamberlynMessageDlg::OnCancel()
+{
+    EndDialog(IDNO);
+}

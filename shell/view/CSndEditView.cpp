@@ -1,0 +1,333 @@
+// The main view's construction with its defaults, destruction, data exchange
+// with form 291, registered messages and the screen metrics.
+#include "shell/view/CSndEditView.h"
+
+#include "base/editions/Editions.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/Resources.h"
+#include "platform/win/System.h"
+
+int WindowHeight = 0;
+int WindowHeightNotes = 0;
+int WindowHeightNoNotes = 0;
+int WindowWidth = 0;
+int ScreenWidth = 0;
+int ScreenHeight = 0;
+int OsIsVista = 0;
+int SizeFrameHeight = 0;
+int CpuSpeed = 300;
+CString CurrentFilePath;
+int DefaultDiskUpdateMs = 5000;
+
+void GetScreenMetrics()
+{
+    if (GetSystemMetrics(SM_CMONITORS) <= 1) {
+        ScreenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+        ScreenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+    } else {
+        ScreenWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        ScreenHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    }
+    // The bottom edge of the work area.
+    const QRect work = platform::win::Metrics().WorkArea();
+    ScreenHeight = work.y() + work.height();
+}
+
+BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
+END_MESSAGE_MAP()
+
+CSndEditView::CSndEditView()
+    : CFormView(IDD)
+{
+    // 1. Form texts and check boxes.
+    m_strAgendaItem.Empty();
+    m_strSearchResult.Empty();
+    m_bSpeakers = 0;
+    m_bVoiceBoost = 0;
+
+    // 2. Transport, current file, default folder and prefix.
+    m_transport.Clear();
+    m_isPlaying = 0;
+    m_appended = 0;
+    CurrentFilePath.Empty();
+    m_playFileName.Empty();
+    SetDefaultRecordingDir("");
+    char prefix[] = "Meeting";
+    SetFilePrefix(prefix);
+
+    // 3. Sound formats and the recording type.
+    m_prefRateIn = 22050.0f;
+    m_prefChannelsIn = 1;
+    m_prefWidthIn = 2;
+    m_prefRateOut = 22050.0f;
+    m_prefChannelsOut = 1;
+    m_prefWidthOut = 1;
+    m_fileFormat.rateIn = m_prefRateIn;
+    m_fileFormat.channelsIn = m_prefChannelsIn;
+    m_fileFormat.widthIn = m_prefWidthIn;
+    m_fileFormat.rateOut = m_prefRateOut;
+    m_fileFormat.channelsOut = m_prefChannelsOut;
+    m_fileFormat.widthOut = m_prefWidthOut;
+    m_twoChannelMode = 0;
+    m_mp3BitRate = 48000;
+    m_defaultRecordingType = EditionCode == EDITION_HALDEN ? 14 : 1;
+    m_recordingType = m_defaultRecordingType;
+    SetRecordingType(m_recordingType);
+    m_customTypeChosen = 0;
+    m_undoAvailable = 0;
+    m_undoPerformed = 0;
+    m_appendToFile = 1;
+
+    // 4. Lists, selections, stop confirmation and undo, protection and busy flags.
+    m_notes.ClearEntries();
+    m_agenda.ClearEntries();
+    m_agendaSelection = 0;
+    m_markerSelection = 0;
+    m_searchIndex = 0;
+    m_confirmStop = NotesEnabled ? 1 : 0;
+    m_enableUndo = NotesEnabled ? 0 : 1;
+    m_fileWriteProtected = 0;
+    m_modifyAllowed = 0;
+    m_fileModified = 0;
+    m_modifyAsked = 0;
+    m_stopping = 0;
+    m_startingRecord = 0;
+    m_startingPlay = 0;
+    m_timerTickBusy = 0;
+
+    // 5. Operating system and processor.
+    getOsVersion();
+    if (m_osVersion.dwMajorVersion == 6) {
+        OsIsVista = 1;
+        SizeFrameHeight = GetSystemMetrics(SM_CYSIZEFRAME);
+    } else {
+        OsIsVista = 0;
+        SizeFrameHeight = 0;
+    }
+    getCpuSpeed();
+
+    // 6. Default note texts and the marker tables.
+    for (CString& text : m_defaultNoteTexts)
+        text = "1";
+    for (int i = 0; i < kMarkerCount; ++i) {
+        m_markerTexts[i].Empty();
+        m_markerNoArchive[i] = 0;
+        m_markerAddNow[i] = 1;
+    }
+
+    // 7. Disk timer, custom sound, foot pedal.
+    m_diskUpdateMs = DefaultDiskUpdateMs;
+    InitCustomSoundDefaults();
+    m_pedalCenterEnabled = m_pedalLeftEnabled = m_pedalRightEnabled = m_virtualPedalKeys = 1;
+    m_pedalCenterMode = 1;
+    m_pedalLeftMode = 1;
+    m_pedalRightMode = 0;
+    m_pedalLeftKey = 34;
+    m_pedalCenterKey = 15;
+    m_pedalRightKey = 35;
+    const int modifiers[6] = { 1, 0, 1, 0, 1, 0 };
+    for (int i = 0; i < 6; ++i)
+        m_pedalKeyModifiers[i] = modifiers[i];
+    m_pedalCenterRecAction = 3;
+    m_pedalLeftRecAction = 2;
+    m_pedalRightRecAction = 1;
+    if (EditionCode == EDITION_HALDEN)
+        m_pedalCenterEnabled = m_pedalLeftEnabled = m_pedalRightEnabled = m_virtualPedalKeys = 0;
+
+    // 8. Screen: dots per inch, window heights, screen size.
+    m_dpi = platform::win::Metrics().Dpi();
+    ComputeWindowHeights();
+    GetScreenMetrics();
+
+    // 9. Devices, remaining preferences, panels, handshakes.
+    m_playbackDevice.Empty();
+    m_recordDevice.Empty();
+    m_removablePlaybackDevice.Empty();
+    m_removableRecordDevice.Empty();
+    m_monitorDevice.Empty();
+    m_useRemovableRecord = m_autoRemovableRecord = m_useRemovablePlayback = m_autoRemovablePlayback = 0;
+    m_useLastDir = 0;
+    m_rewindSeconds = 10;
+    m_forwardSeconds = 10;
+    m_autoRewindSeconds = 5;
+    m_lowLevelNotes = 1;
+    m_lowLevelDb = 50;
+    m_lowLevelSeconds = 15;
+    m_popupEnabled = m_smallWindow = m_notesListMode = m_liveTranscription = m_archivePrompts = 1;
+    m_layoutMode = m_fullWidth = m_touchScreen = m_fullScreenOnly = m_accessibility = 0;
+    m_replaySeconds = 3.0;
+    m_force44kPlayback = m_force44kRecord = 0;
+    m_allowSpeakerSelect = 1;
+    m_liveMonitoring = 1;
+    m_notesFontSize = 0;
+    m_exportPlayMode = 1;
+    m_autoArchiveButton = 0;
+    m_markersShown = m_agendaShown = m_monitorShown = m_voiceBoostShown = 0;
+    m_playThreadAlive = m_playThreadRun = m_recordThreadAlive = m_recordThreadRun = 0;
+    m_uiThreadStarted = 0;
+    m_recordPollBusy = 0;
+    m_stopRecordingPosted = 0;
+    m_cpuWatchdog = 1;
+
+    // 10. The registered messages, in this order.
+    m_msgUpdateMeBaby = RegisterWindowMessage("UPDATE_ME_BABY");
+    m_msgStopRecording = RegisterWindowMessage("STOP_RECORDING");
+    m_msgStopPlayback = RegisterWindowMessage("STOP_PLAYBACK");
+    m_msgStopContinue = RegisterWindowMessage("STOP_CONTINUE");
+    m_msgUpdatePlaybackUI = RegisterWindowMessage("UPDATE_PLAYBACKUI");
+    m_msgUpdateRecordingUI = RegisterWindowMessage("UPDATE_RECORDINGUI");
+    m_msgStartPlayback = RegisterWindowMessage("START_PLAYBACK");
+    m_msgRewindAudio = RegisterWindowMessage("REWIND_AUDIO");
+    m_msgFastForwardAudio = RegisterWindowMessage("FASTFORWARD_AUDIO");
+    m_msgToggleLR = RegisterWindowMessage("TOGGLE_LR_MESSAGENAME");
+    m_msgStopPlaybackFootPedal = RegisterWindowMessage("STOP_PLAYBACK_FOOTPEDAL");
+    m_msgAddNoteWithEditor = RegisterWindowMessage("ADD_NOTE_WITH_EDITOR");
+    m_msgAddNextAgendaItem = RegisterWindowMessage("ADD_NEXT_AGENDA_ITEM");
+
+    // 11. Places, the record array, the remaining state, the frame's bitmaps.
+    m_windowPos = CPoint(100, 50);
+    m_compactWindowPos = CPoint(-1, -1);
+    m_voiceBoostPos = CPoint(0, 0);
+    m_windowShowState = 1;
+    m_markersRect = CRect(CPoint(0, 0), CSize(250, 266));
+    m_agendaRect = CRect(CPoint(0, 266), CSize(250, 280));
+    m_monitorOffset = CPoint(256, 100);
+    m_recordFileCount = 7;
+    m_arrayDeviceCount = 1;
+    m_arrayValid = 1;
+    m_arrayBadDevice = 0;
+    m_channelIndex = 0;
+    for (int i = 0; i < kArrayNameCount; ++i) {
+        m_recordingArrayNames[i].Empty();
+        m_recordingArrayID[i] = 0;
+    }
+    m_multichannelFormat = 256;
+    m_recordBaseName.Empty();
+    m_typingState = 1;
+    m_focusField = 1;
+    m_noteTimeCaptured = 0;
+    m_lastKey = 0;
+    m_followLive = 0;
+    m_openFirstFile = 1;
+    m_archiveListLoaded = 0;
+    m_notesWritePending = 0;
+    m_notesWriteBusy = 0;
+    m_newDone = 0;
+    m_statusNoteOffsetMs = 0;
+    m_lastRecordError = 0;
+    m_autoArchiveFailed = 0;
+    m_showOsWarning = 1;
+    m_stereoMixName = "(Stereo Mix)";
+    m_closeBitmapReleased = platform::win::LoadBitmap("331");
+    m_closeBitmapPressed = platform::win::LoadBitmap("332");
+
+    m_audio.SetHost(this);
+    m_boxes.SetClearStreamErrors([this] { m_audio.ClearStreamErrors(); });
+    m_boxes.SetExitProcess([](int code) { platform::win::TerminateProcess(code); });
+}
+
+CSndEditView::~CSndEditView()
+{
+    // The window goes before the members its handlers read.
+    DestroyWindow();
+}
+
+void CSndEditView::getOsVersion()
+{
+    m_osVersion = OSVERSIONINFOA();
+    m_osVersion.dwOSVersionInfoSize = 148;
+    GetVersionExA(&m_osVersion);
+}
+
+void CSndEditView::getCpuSpeed()
+{
+    CpuSpeed = 500;
+}
+
+void CSndEditView::ComputeWindowHeights()
+{
+    // The caption counts as 36 pixels whatever the system says.
+    const int caption = 36;
+    const int menu = GetSystemMetrics(SM_CYMENU);
+    const bool standard = m_dpi == 96;
+    WindowHeight = caption + menu + (standard ? 510 : 600) + SizeFrameHeight;
+    WindowHeightNotes = caption + menu + (standard ? 512 : 600) + SizeFrameHeight;
+    WindowHeightNoNotes = caption + menu + (standard ? 240 : 280) + SizeFrameHeight;
+}
+
+void CSndEditView::DoDataExchange(CDataExchange* dx)
+{
+    CFormView::DoDataExchange(dx);
+    DDX_Control(dx, 1516, m_meterScaleHighDpi);
+    DDX_Control(dx, 1389, m_editAgendaItem);
+    DDX_Control(dx, 1419, m_checkVoiceBoost);
+    DDX_Control(dx, 1418, m_checkSpeakers);
+    DDX_Control(dx, 1412, m_labelPlaybackLevel);
+    DDX_Control(dx, 1416, m_labelSearchResult);
+    DDX_Control(dx, 1400, m_labelTitle);
+    DDX_Control(dx, 1404, m_labelNoteTime);
+    DDX_Control(dx, 1396, m_labelSourceTime);
+    DDX_Control(dx, 1397, m_labelTime);
+    DDX_Control(dx, 1405, m_labelNewNote);
+    DDX_Control(dx, 1399, m_labelPlayLevel);
+    DDX_Control(dx, 1401, m_labelFile);
+    DDX_Control(dx, 1402, m_labelDate);
+    DDX_Control(dx, 1485, m_labelChannel);
+    DDX_Control(dx, 1014, m_sliderSource);
+    DDX_Control(dx, 1390, m_comboChannel);
+    DDX_Control(dx, 1094, m_editPosition);
+    DDX_Control(dx, 1378, m_editNewNote);
+    DDX_Control(dx, 1324, m_checkZoom);
+    DDX_Control(dx, 1325, m_checkPopup);
+    DDX_Control(dx, 1323, m_meterScale);
+    DDX_Control(dx, 1284, m_editTitle);
+    DDX_Control(dx, 1175, m_listNotes);
+    DDX_Control(dx, 1107, m_editStatus);
+    DDX_Control(dx, 1101, m_editFileName);
+    DDX_Control(dx, 1106, m_editDate);
+    DDX_Control(dx, 1007, m_editSource);
+    DDX_Control(dx, 1093, m_editTime);
+    DDX_Control(dx, 1109, m_labelSource);
+    DDX_Control(dx, 1096, m_sliderLine);
+    DDX_Control(dx, 1011, m_sliderLevel);
+    DDX_Control(dx, 1013, m_meterLeft);
+    DDX_Control(dx, 1012, m_meterRight);
+
+    DDX_Text(dx, 1107, m_strStatus);
+    DDX_Text(dx, 1093, m_strTime);
+    DDX_Text(dx, 1106, m_strDate);
+    DDX_Text(dx, 1101, m_strFileName);
+    DDX_Text(dx, 1284, m_strTitle);
+    DDX_Check(dx, 1324, m_bZoom);
+    DDX_Text(dx, 1378, m_strNewNote);
+    DDX_Text(dx, 1095, m_strNoteTime);
+    DDX_Text(dx, 1094, m_strPosition);
+    DDX_Text(dx, 1389, m_strAgendaItem);
+    DDX_Text(dx, 1416, m_strSearchResult);
+    DDX_Check(dx, 1418, m_bSpeakers);
+    DDX_Check(dx, 1419, m_bVoiceBoost);
+}
+
+LRESULT CSndEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CFormView::WindowProc(message, wParam, lParam);
+}
+
+void CSndEditView::OnActivateView(BOOL /*activate*/, CFormView* /*activated*/, CFormView* /*deactivated*/)
+{
+    RestoreNoteFocus();
+}
+
+int CSndEditView::SafeUpdateData(BOOL saveAndValidate)
+{
+    if (TickerTicksOn())
+        return 0;
+    UpdateData(saveAndValidate);
+    return 1;
+}
+
+void CSndEditView::PostBox(const std::string& title, const std::string& text, unsigned flags)
+{
+    platform::MessageBox(GetWidget(), text, title, flags);
+}

@@ -1,0 +1,121 @@
+// Shots of the main form in every edition and of the small dialogs as the
+// program builds them (1920 x 1080, 96 dpi), checked for what a user would see
+// go wrong: a visible control outside its window, two visible controls over
+// each other where the template does not put them so, a text cut off, a bitmap
+// that does not resolve. The PNGs go to build/screens/.
+#include "ShellFixture.h"
+
+#include "engine/soundcard/CMissingSoundCardDlg.h"
+#include "platform/win/ControlWidgets.h"
+#include "platform/win/LayoutCheck.h"
+#include "platform/win/ModalService.h"
+#include "platform/win/Resources.h"
+#include "platform/win/TemplateBuilder.h"
+#include "platform/win/UserInput.h"
+#include "shell/dialogs/COSWarningDlg.h"
+#include "shell/dialogs/CPauseConfirmDlg.h"
+#include "shell/dialogs/CTamberlynMessageDlg.h"
+#include "shell/view/CSndEditView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace platform::win;
+namespace user = platform::win::user;
+
+namespace {
+
+// What the layer's layout check finds, and bitmap buttons whose faces do not
+// resolve; saves the picture as <name>.png in build/screens.
+std::vector<std::string> Problems(CWnd& window, const std::string& name)
+{
+    LayoutReport report = CheckLayout(window, name);
+    std::vector<std::string> problems = report.problems;
+    if (report.picture.empty())
+        problems.push_back("no picture saved");
+    for (QWidget* w : window.GetWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        auto* bitmap = dynamic_cast<BitmapButtonWidget*>(w);
+        if (!bitmap || !w->isVisibleTo(window.GetWidget()))
+            continue;
+        for (char face : { 'U', 'D', 'X' })
+            if (!FindBitmap(bitmap->Name(face)))
+                problems.push_back("bitmap " + bitmap->Name(face) + " unknown");
+        if (bitmap->BitmapSize().isEmpty())
+            problems.push_back(bitmap->text().toStdString() + " has no bitmap");
+    }
+    return problems;
+}
+
+using ScreensTest = ShellTest;
+
+TEST_F(ScreensTest, MainFormInEveryEdition)
+{
+    for (int edition = EDITION_LISKET; edition <= EDITION_TESSALY; ++edition) {
+        SCOPED_TRACE(edition);
+        InitTamberlynFeatures(edition);
+        CFrameWnd frame;
+        CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+        view.m_strStatus = "Ready";
+        view.m_strTime = "00:12:34";
+        view.m_strDate = "May 12, 2026";
+        view.m_strFileName = "Meeting 2026-05-12.wav";
+        view.m_strTitle = "Council meeting";
+        view.m_strNoteTime = "00:12:30";
+        view.UpdateData(FALSE);
+        view.m_listNotes.AddString("00:00:05  Start Recording");
+        view.m_listNotes.AddString("00:12:30  Budget, item 4");
+        frame.GetMainWindow()->show();
+        for (const std::string& p : Problems(view, "shell_form291_edition" + std::to_string(edition)))
+            ADD_FAILURE() << p;
+    }
+}
+
+TEST_F(ScreensTest, SmallDialogs)
+{
+    std::vector<std::string> failures;
+    platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+    auto check = [&](const std::string& name, int cancelId) {
+        return [&, name, cancelId](CDialog& d) {
+            for (const std::string& p : Problems(d, name))
+                ADD_FAILURE() << name << ": " << p;
+            user::ClickId(d, cancelId);
+        };
+    };
+    script.ExpectDialog(261, check("shell_dialog261", IDOK))
+        .ExpectDialog(362, check("shell_dialog362_recording", IDOK))
+        .ExpectDialog(362, check("shell_dialog362_playback", IDOK))
+        .ExpectDialog(249, check("shell_dialog249", IDCANCEL))
+        .ExpectDialog(249, check("shell_dialog249_second", IDCANCEL))
+        .ExpectDialog(258, check("shell_dialog258", 1279));
+
+    COSWarningDlg().DoModal();
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    frame.GetMainWindow()->show();
+    view.m_isRecording = 1;
+    view.OnPause();
+    view.m_isRecording = 0;
+    view.OnPause();
+    view.WarnSoundSystemMissing();
+    CMissingSoundCardDlg missing;
+    missing.SetDeviceNames("USB Audio CODEC", "Speakers (High Definition Aud");
+    missing.DoModal();
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+} // namespace

@@ -1,0 +1,426 @@
+// The main view: its defaults by edition, window heights by dpi and system
+// version, screen metrics, the registered-message ids, the bindings of form 291,
+// and a note being typed while the form refreshes 50 times a second.
+#include "ShellFixture.h"
+
+#include "platform/win/CmdUI.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/ModalService.h"
+#include "platform/win/UserInput.h"
+#include "shell/view/CSndEditView.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
+
+using namespace platform::win;
+namespace user = platform::win::user;
+
+namespace {
+
+using ViewTest = ShellTest;
+
+struct DefaultRow {
+    const char* member;
+    std::function<double(const CSndEditView&)> get;
+    double tobrin;
+    double halden;
+};
+
+TEST_F(ViewTest, DefaultsByEdition)
+{
+    const std::vector<DefaultRow> rows = {
+        { "m_recordingType", [](const CSndEditView& v) { return v.m_recordingType; }, 1, 14 },
+        { "m_defaultRecordingType", [](const CSndEditView& v) { return v.m_defaultRecordingType; }, 1, 14 },
+        { "m_pedalCenterEnabled", [](const CSndEditView& v) { return v.m_pedalCenterEnabled; }, 1, 0 },
+        { "m_pedalLeftEnabled", [](const CSndEditView& v) { return v.m_pedalLeftEnabled; }, 1, 0 },
+        { "m_pedalRightEnabled", [](const CSndEditView& v) { return v.m_pedalRightEnabled; }, 1, 0 },
+        { "m_virtualPedalKeys", [](const CSndEditView& v) { return v.m_virtualPedalKeys; }, 1, 0 },
+        { "m_pedalCenterMode", [](const CSndEditView& v) { return v.m_pedalCenterMode; }, 1, 1 },
+        { "m_pedalLeftMode", [](const CSndEditView& v) { return v.m_pedalLeftMode; }, 1, 1 },
+        { "m_pedalRightMode", [](const CSndEditView& v) { return v.m_pedalRightMode; }, 0, 0 },
+        { "m_pedalLeftKey", [](const CSndEditView& v) { return v.m_pedalLeftKey; }, 34, 34 },
+        { "m_pedalCenterKey", [](const CSndEditView& v) { return v.m_pedalCenterKey; }, 15, 15 },
+        { "m_pedalRightKey", [](const CSndEditView& v) { return v.m_pedalRightKey; }, 35, 35 },
+        { "m_pedalKeyModifiers 0", [](const CSndEditView& v) { return v.m_pedalKeyModifiers[0]; }, 1, 1 },
+        { "m_pedalKeyModifiers 1", [](const CSndEditView& v) { return v.m_pedalKeyModifiers[1]; }, 0, 0 },
+        { "m_pedalKeyModifiers 4", [](const CSndEditView& v) { return v.m_pedalKeyModifiers[4]; }, 1, 1 },
+        { "m_pedalKeyModifiers 5", [](const CSndEditView& v) { return v.m_pedalKeyModifiers[5]; }, 0, 0 },
+        { "m_pedalCenterRecAction", [](const CSndEditView& v) { return v.m_pedalCenterRecAction; }, 3, 3 },
+        { "m_pedalLeftRecAction", [](const CSndEditView& v) { return v.m_pedalLeftRecAction; }, 2, 2 },
+        { "m_pedalRightRecAction", [](const CSndEditView& v) { return v.m_pedalRightRecAction; }, 1, 1 },
+        { "m_prefRateIn", [](const CSndEditView& v) { return v.m_prefRateIn; }, 22050, 22050 },
+        { "m_prefChannelsIn", [](const CSndEditView& v) { return v.m_prefChannelsIn; }, 1, 1 },
+        { "m_prefWidthIn", [](const CSndEditView& v) { return v.m_prefWidthIn; }, 2, 2 },
+        { "m_prefRateOut", [](const CSndEditView& v) { return v.m_prefRateOut; }, 22050, 22050 },
+        { "m_prefWidthOut", [](const CSndEditView& v) { return v.m_prefWidthOut; }, 1, 1 },
+        { "m_fileFormat.rateIn", [](const CSndEditView& v) { return v.m_fileFormat.rateIn; }, 22050, 22050 },
+        { "m_fileFormat.widthIn", [](const CSndEditView& v) { return v.m_fileFormat.widthIn; }, 2, 2 },
+        { "m_fileFormat.channelsOut", [](const CSndEditView& v) { return v.m_fileFormat.channelsOut; }, 1, 1 },
+        { "m_fileFormat.widthOut", [](const CSndEditView& v) { return v.m_fileFormat.widthOut; }, 1, 1 },
+        { "m_mp3BitRate", [](const CSndEditView& v) { return v.m_mp3BitRate; }, 48000, 48000 },
+        { "m_appendToFile", [](const CSndEditView& v) { return v.m_appendToFile; }, 1, 1 },
+        { "m_recordFileCount", [](const CSndEditView& v) { return v.m_recordFileCount; }, 7, 7 },
+        { "m_arrayDeviceCount", [](const CSndEditView& v) { return v.m_arrayDeviceCount; }, 1, 1 },
+        { "m_arrayValid", [](const CSndEditView& v) { return v.m_arrayValid; }, 1, 1 },
+        { "m_multichannelFormat", [](const CSndEditView& v) { return v.m_multichannelFormat; }, 256, 256 },
+        { "m_stopConfirmAllowed", [](const CSndEditView& v) { return v.m_stopConfirmAllowed; }, 1, 1 },
+        { "m_cpuWatchdog", [](const CSndEditView& v) { return v.m_cpuWatchdog.load(); }, 1, 1 },
+        { "m_isPlaying", [](const CSndEditView& v) { return v.m_isPlaying.load(); }, 0, 0 },
+        { "m_transport canPlay", [](const CSndEditView& v) { return v.m_transport.m_canPlay.load(); }, 0, 0 },
+        { "m_transport canPause", [](const CSndEditView& v) { return v.m_transport.m_canPause.load(); }, 0, 0 },
+        { "m_rewindSeconds", [](const CSndEditView& v) { return v.m_rewindSeconds; }, 10, 10 },
+        { "m_forwardSeconds", [](const CSndEditView& v) { return v.m_forwardSeconds; }, 10, 10 },
+        { "m_autoRewindSeconds", [](const CSndEditView& v) { return v.m_autoRewindSeconds; }, 5, 5 },
+        { "m_lowLevelNotes", [](const CSndEditView& v) { return v.m_lowLevelNotes; }, 1, 1 },
+        { "m_lowLevelDb", [](const CSndEditView& v) { return v.m_lowLevelDb; }, 50, 50 },
+        { "m_lowLevelSeconds", [](const CSndEditView& v) { return v.m_lowLevelSeconds; }, 15, 15 },
+        { "m_popupEnabled", [](const CSndEditView& v) { return v.m_popupEnabled; }, 1, 1 },
+        { "m_archivePrompts", [](const CSndEditView& v) { return v.m_archivePrompts; }, 1, 1 },
+        { "m_layoutMode", [](const CSndEditView& v) { return v.m_layoutMode; }, 0, 0 },
+        { "m_replaySeconds", [](const CSndEditView& v) { return v.m_replaySeconds; }, 3.0, 3.0 },
+        { "m_allowSpeakerSelect", [](const CSndEditView& v) { return v.m_allowSpeakerSelect; }, 1, 1 },
+        { "m_liveMonitoring", [](const CSndEditView& v) { return v.m_liveMonitoring; }, 1, 1 },
+        { "m_exportPlayMode", [](const CSndEditView& v) { return v.m_exportPlayMode; }, 1, 1 },
+        { "m_windowPos.x", [](const CSndEditView& v) { return v.m_windowPos.x; }, 100, 100 },
+        { "m_windowPos.y", [](const CSndEditView& v) { return v.m_windowPos.y; }, 50, 50 },
+        { "m_compactWindowPos.x", [](const CSndEditView& v) { return v.m_compactWindowPos.x; }, -1, -1 },
+        { "m_compactWindowPos.y", [](const CSndEditView& v) { return v.m_compactWindowPos.y; }, -1, -1 },
+        { "m_windowShowState", [](const CSndEditView& v) { return v.m_windowShowState; }, 1, 1 },
+        { "m_markersRect.bottom", [](const CSndEditView& v) { return v.m_markersRect.bottom; }, 266, 266 },
+        { "m_markersRect.right", [](const CSndEditView& v) { return v.m_markersRect.right; }, 250, 250 },
+        { "m_agendaRect.top", [](const CSndEditView& v) { return v.m_agendaRect.top; }, 266, 266 },
+        { "m_agendaRect.height", [](const CSndEditView& v) { return v.m_agendaRect.Height(); }, 280, 280 },
+        { "m_monitorOffset.x", [](const CSndEditView& v) { return v.m_monitorOffset.x; }, 256, 256 },
+        { "m_monitorOffset.y", [](const CSndEditView& v) { return v.m_monitorOffset.y; }, 100, 100 },
+        { "m_typingState", [](const CSndEditView& v) { return v.m_typingState; }, 1, 1 },
+        { "m_focusField", [](const CSndEditView& v) { return v.m_focusField; }, 1, 1 },
+        { "m_openFirstFile", [](const CSndEditView& v) { return v.m_openFirstFile; }, 1, 1 },
+        { "m_diskUpdateMs", [](const CSndEditView& v) { return v.m_diskUpdateMs; }, 5000, 5000 },
+        { "m_showOsWarning", [](const CSndEditView& v) { return v.m_showOsWarning; }, 1, 1 },
+        { "m_markerAddNow 24", [](const CSndEditView& v) { return v.m_markerAddNow[24]; }, 1, 1 },
+        { "m_markerNoArchive 0", [](const CSndEditView& v) { return v.m_markerNoArchive[0]; }, 0, 0 },
+        { "m_dpi", [](const CSndEditView& v) { return v.m_dpi; }, 96, 96 },
+        { "m_osVersion major", [](const CSndEditView& v) { return v.m_osVersion.dwMajorVersion; }, 5, 5 },
+        { "m_osVersion minor", [](const CSndEditView& v) { return v.m_osVersion.dwMinorVersion; }, 1, 1 },
+        { "CpuSpeed", [](const CSndEditView&) { return CpuSpeed; }, 500, 500 },
+        { "OsIsVista", [](const CSndEditView&) { return OsIsVista; }, 0, 0 },
+    };
+    for (int edition : { EDITION_TOBRIN, EDITION_HALDEN }) {
+        InitTamberlynFeatures(edition);
+        CSndEditView view;
+        for (const DefaultRow& row : rows)
+            EXPECT_DOUBLE_EQ(row.get(view), edition == EDITION_HALDEN ? row.halden : row.tobrin)
+                << row.member << " in edition " << edition;
+        EXPECT_EQ(view.m_stereoMixName, "(Stereo Mix)");
+        for (const CString& text : view.m_defaultNoteTexts)
+            EXPECT_EQ(text, "1");
+        for (const CString& text : view.m_markerTexts)
+            EXPECT_TRUE(text.IsEmpty());
+        EXPECT_EQ(view.m_notes.GetCount(), 0);
+        EXPECT_EQ(view.m_agenda.GetCount(), 0);
+        EXPECT_FALSE(view.m_closeBitmapReleased.isNull());
+        EXPECT_FALSE(view.m_closeBitmapPressed.isNull());
+        EXPECT_TRUE(CurrentFilePath.IsEmpty());
+    }
+}
+
+TEST_F(ViewTest, StopConfirmationAndUndoFollowTheNotes)
+{
+    for (int notes : { 1, 0 }) {
+        NotesEnabled = notes;
+        CSndEditView view;
+        EXPECT_EQ(view.m_confirmStop, notes ? 1 : 0);
+        EXPECT_EQ(view.m_enableUndo, notes ? 0 : 1);
+    }
+}
+
+TEST_F(ViewTest, WindowHeightsByDpiAndSystemVersion)
+{
+    struct Case {
+        int dpi;
+        int osMajor;
+        int menu;
+        int frame;
+        int height, notes, noNotes, vista, sizeFrame;
+    };
+    // 36 for the caption, the menu, the form's height, and the sizing frame only
+    // on a version-6 system.
+    const Case cases[] = {
+        { 96, 5, 20, 4, 36 + 20 + 510, 36 + 20 + 512, 36 + 20 + 240, 0, 0 },
+        { 120, 5, 20, 4, 36 + 20 + 600, 36 + 20 + 600, 36 + 20 + 280, 0, 0 },
+        { 96, 5, 19, 4, 36 + 19 + 510, 36 + 19 + 512, 36 + 19 + 240, 0, 0 },
+        { 96, 6, 20, 4, 36 + 20 + 510 + 4, 36 + 20 + 512 + 4, 36 + 20 + 240 + 4, 1, 4 },
+        { 120, 6, 20, 8, 36 + 20 + 600 + 8, 36 + 20 + 600 + 8, 36 + 20 + 280 + 8, 1, 8 },
+    };
+    for (const Case& c : cases) {
+        m_metrics.dpi = c.dpi;
+        m_metrics.os.major = c.osMajor;
+        m_metrics.os.minor = c.osMajor == 6 ? 0 : 1;
+        m_metrics.menu = c.menu;
+        m_metrics.sizeFrame = c.frame;
+        CSndEditView view;
+        SCOPED_TRACE(testing::Message() << c.dpi << " dpi, version " << c.osMajor);
+        EXPECT_EQ(view.m_dpi, c.dpi);
+        EXPECT_EQ(WindowHeight, c.height);
+        EXPECT_EQ(WindowHeightNotes, c.notes);
+        EXPECT_EQ(WindowHeightNoNotes, c.noNotes);
+        EXPECT_EQ(OsIsVista, c.vista);
+        EXPECT_EQ(SizeFrameHeight, c.sizeFrame);
+    }
+}
+
+TEST_F(ViewTest, ScreenMetricsTakeTheWorkAreaBottom)
+{
+    m_metrics.workArea = QRect(0, 0, 1920, 1040);
+    GetScreenMetrics();
+    EXPECT_EQ(ScreenWidth, 1920);
+    EXPECT_EQ(ScreenHeight, 1040);
+
+    m_metrics.monitors = 2;
+    m_metrics.virtualScreen = QRect(0, 0, 3840, 1200);
+    GetScreenMetrics();
+    EXPECT_EQ(ScreenWidth, 3840);
+    EXPECT_EQ(ScreenHeight, 1040);
+}
+
+TEST_F(ViewTest, RegisteredMessagesMatchTheNamesFromAnotherThread)
+{
+    CSndEditView view;
+    const std::vector<UINT> ids = { view.m_msgUpdateMeBaby, view.m_msgStopRecording, view.m_msgStopPlayback,
+        view.m_msgStopContinue, view.m_msgUpdatePlaybackUI, view.m_msgUpdateRecordingUI, view.m_msgStartPlayback,
+        view.m_msgRewindAudio, view.m_msgFastForwardAudio, view.m_msgToggleLR, view.m_msgStopPlaybackFootPedal,
+        view.m_msgAddNoteWithEditor, view.m_msgAddNextAgendaItem };
+    const char* names[] = { "UPDATE_ME_BABY", "STOP_RECORDING", "STOP_PLAYBACK", "STOP_CONTINUE",
+        "UPDATE_PLAYBACKUI", "UPDATE_RECORDINGUI", "START_PLAYBACK", "REWIND_AUDIO", "FASTFORWARD_AUDIO",
+        "TOGGLE_LR_MESSAGENAME", "STOP_PLAYBACK_FOOTPEDAL", "ADD_NOTE_WITH_EDITOR", "ADD_NEXT_AGENDA_ITEM" };
+    std::vector<UINT> fromWorker;
+    std::thread worker([&] {
+        for (const char* name : names)
+            fromWorker.push_back(RegisterWindowMessage(name));
+    });
+    worker.join();
+    EXPECT_EQ(fromWorker, ids);
+    EXPECT_EQ(std::set<UINT>(ids.begin(), ids.end()).size(), ids.size());
+    for (UINT id : ids)
+        EXPECT_GE(id, 0xC000u);
+    // A second view gets the same ids.
+    CSndEditView again;
+    EXPECT_EQ(again.m_msgAddNextAgendaItem, view.m_msgAddNextAgendaItem);
+}
+
+// Binds every control member to its control, and exchanges the values both ways.
+TEST_F(ViewTest, DataExchangeBindsTheFormAndExchangesValues)
+{
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    view.m_strTitle = "Council, 12 May";
+    view.m_strStatus = "Ready";
+    view.m_bZoom = 1;
+    view.m_bSpeakers = 1;
+    view.m_strNoteTime = "00:01:02";
+    ASSERT_TRUE(view.UpdateData(FALSE));
+
+    const std::pair<CWnd*, int> bound[] = { { &view.m_meterScaleHighDpi, 1516 }, { &view.m_editAgendaItem, 1389 },
+        { &view.m_checkVoiceBoost, 1419 }, { &view.m_checkSpeakers, 1418 }, { &view.m_labelPlaybackLevel, 1412 },
+        { &view.m_labelSearchResult, 1416 }, { &view.m_labelTitle, 1400 }, { &view.m_labelNoteTime, 1404 },
+        { &view.m_labelSourceTime, 1396 }, { &view.m_labelTime, 1397 }, { &view.m_labelNewNote, 1405 },
+        { &view.m_labelPlayLevel, 1399 }, { &view.m_labelFile, 1401 }, { &view.m_labelDate, 1402 },
+        { &view.m_labelChannel, 1485 }, { &view.m_sliderSource, 1014 }, { &view.m_comboChannel, 1390 },
+        { &view.m_editPosition, 1094 }, { &view.m_editNewNote, 1378 }, { &view.m_checkZoom, 1324 },
+        { &view.m_checkPopup, 1325 }, { &view.m_meterScale, 1323 }, { &view.m_editTitle, 1284 },
+        { &view.m_listNotes, 1175 }, { &view.m_editStatus, 1107 }, { &view.m_editFileName, 1101 },
+        { &view.m_editDate, 1106 }, { &view.m_editSource, 1007 }, { &view.m_editTime, 1093 },
+        { &view.m_labelSource, 1109 }, { &view.m_sliderLine, 1096 }, { &view.m_sliderLevel, 1011 },
+        { &view.m_meterLeft, 1013 }, { &view.m_meterRight, 1012 } };
+    for (auto [control, id] : bound) {
+        ASSERT_NE(control->GetWidget(), nullptr) << id;
+        EXPECT_EQ(control->GetWidget(), view.GetDlgItem(id)->GetWidget()) << id;
+        EXPECT_EQ(control->GetDlgCtrlID(), id);
+    }
+    EXPECT_EQ(view.GetDlgItem(1284)->GetWindowText(), "Council, 12 May");
+    EXPECT_EQ(view.GetDlgItem(1107)->GetWindowText(), "Ready");
+    EXPECT_EQ(view.GetDlgItem(1095)->GetWindowText(), "00:01:02");
+    EXPECT_EQ(view.IsDlgButtonChecked(1324), 1u);
+    EXPECT_EQ(view.IsDlgButtonChecked(1418), 1u);
+    EXPECT_EQ(view.IsDlgButtonChecked(1419), 0u);
+
+    view.m_editAgendaItem.SetWindowText("budget");
+    view.m_checkZoom.SetCheck(BST_UNCHECKED);
+    ASSERT_TRUE(view.UpdateData(TRUE));
+    EXPECT_EQ(view.m_strAgendaItem, "budget");
+    EXPECT_EQ(view.m_bZoom, 0);
+    EXPECT_EQ(view.m_strTitle, "Council, 12 May");
+}
+
+// The view as the ticker refreshes it: UPDATE_ME_BABY shows the members. The
+// typing handler here only takes the entry's text, as the note entry does.
+class RefreshedView : public CSndEditView {
+public:
+    std::atomic<int> refreshes { 0 };
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == m_msgUpdateMeBaby) {
+            SafeUpdateData(static_cast<BOOL>(wParam));
+            ++refreshes;
+            return 0;
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) == 1378 && HIWORD(wParam) == EN_CHANGE) {
+            UpdateData(TRUE);
+            return 0;
+        }
+        return CSndEditView::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(ViewTest, TypingKeepsTextCaretAndSelectionWhileTheFormRefreshes)
+{
+    CFrameWnd frame;
+    RefreshedView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    frame.GetMainWindow()->show();
+    frame.GetMainWindow()->activateWindow();
+    view.m_editNewNote.SetFocus();
+    user::Type(view.m_editNewNote, "hello world");
+    view.m_editNewNote.SetSel(3, 7);
+
+    constexpr int kPosts = 50;
+    const HWND target = view.GetSafeHwnd();
+    const UINT message = view.m_msgUpdateMeBaby;
+    std::atomic<bool> done { false };
+    std::thread ticker([&] {
+        for (int i = 0; i < kPosts; ++i) {
+            PostMessage(target, message, 0, 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        done = true;
+    });
+
+    bool typed = false;
+    bool statusChanged = false;
+    QElapsedTimer clock;
+    clock.start();
+    while ((!done || view.refreshes < kPosts) && clock.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        int start = 0, end = 0;
+        view.m_editNewNote.GetSel(start, end);
+        if (!typed) {
+            EXPECT_EQ(view.m_editNewNote.GetWindowText(), "hello world");
+            EXPECT_EQ(start, 3);
+            EXPECT_EQ(end, 7);
+        }
+        if (!typed && view.refreshes >= kPosts / 3) {
+            // The user types over the selection mid-text.
+            user::Type(view.m_editNewNote, "X");
+            typed = true;
+        }
+        if (!statusChanged && view.refreshes >= kPosts / 2) {
+            view.m_strStatus = "Recording";
+            statusChanged = true;
+        }
+    }
+    ticker.join();
+    PumpMessages();
+
+    EXPECT_EQ(view.refreshes, kPosts);
+    EXPECT_EQ(view.m_editNewNote.GetWindowText(), "helXorld");
+    EXPECT_EQ(view.m_strNewNote, "helXorld");
+    int start = -1, end = -1;
+    view.m_editNewNote.GetSel(start, end);
+    EXPECT_EQ(start, 4);
+    EXPECT_EQ(end, 4);
+    EXPECT_EQ(view.m_editStatus.GetWindowText(), "Recording");
+    EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&view.m_editNewNote));
+}
+
+// The recorder's box from its worker is posted to the UI thread, never waited
+// for: the worker goes on at once and the box shows when the UI thread runs.
+TEST_F(ViewTest, RecorderBoxFromAWorkerIsPosted)
+{
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    std::vector<std::string> failures;
+    platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+    script.Expect("Tamberlyn Error", "Recording stopped: the disk is full.", IDOK);
+    IRecorderHost& host = view;
+    std::thread worker([&] { host.PostBox("Tamberlyn Error", "Recording stopped: the disk is full.", MB_OK | MB_ICONERROR); });
+    worker.join();
+    EXPECT_TRUE(script.Seen().empty());
+    PumpMessages();
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(failures.empty());
+}
+
+// A fatal hardware error ends the program through the process control, so a
+// test sees the exit code instead of losing the process.
+TEST_F(ViewTest, FatalHardwareErrorEndsTheProgramWithZero)
+{
+    CSndEditView view;
+    TestProcessControl exits;
+    ProcessControl* previous = SetProcessControl(&exits);
+    std::vector<std::string> failures;
+    {
+        platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+        script.Expect("Tamberlyn Hardware Error", "Tamberlyn has encountered a fatal error and needs to shut down.", IDOK);
+        view.FatalHardwareError();
+        EXPECT_TRUE(script.AllAnswered());
+    }
+    SetProcessControl(previous);
+    EXPECT_EQ(exits.calls, 1);
+    EXPECT_EQ(exits.lastCode, 0);
+    EXPECT_TRUE(failures.empty());
+}
+
+// The view with the note-entry commands the accelerators send; Undo's update
+// handler keeps it disabled until allowed.
+class KeyedView : public CSndEditView {
+public:
+    std::vector<UINT> ran;
+    bool undoAllowed = false;
+    void OnKeyCommand(UINT id) { ran.push_back(id); }
+    void OnUpdateUndo(CCmdUI* ui) { ui->Enable(undoAllowed); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(KeyedView, CSndEditView)
+    ON_COMMAND_RANGE(32886, 32935, &KeyedView::OnKeyCommand)
+    ON_UPDATE_COMMAND_UI(32935, &KeyedView::OnUpdateUndo)
+END_MESSAGE_MAP()
+
+TEST_F(ViewTest, NoteEntryKeysReachTheViewsCommands)
+{
+    CFrameWnd frame;
+    KeyedView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    frame.GetMainWindow()->show();
+    view.m_editNewNote.SetFocus();
+    user::SetText(view.m_editNewNote, "motion carried");
+    view.m_editNewNote.SetSel(6, 6);
+    QWidget* edit = view.m_editNewNote.GetWidget();
+    user::PressKey(edit, Qt::Key_Return);
+    user::PressKey(edit, Qt::Key_C, Qt::ControlModifier);
+    user::PressKey(edit, Qt::Key_Insert);
+    user::PressKey(edit, Qt::Key_F5);
+    user::PressKey(edit, Qt::Key_F5, Qt::ShiftModifier);
+    user::PressKey(edit, Qt::Key_Z, Qt::ControlModifier);
+    // Enter, Ctrl+C, Insert, F5 (marker 5), Shift+F5 (marker 17); not Undo.
+    EXPECT_EQ(view.ran, (std::vector<UINT> { 32911, 32924, 32918, 32891, 32903 }));
+    EXPECT_EQ(view.m_editNewNote.GetWindowText(), "motion carried");
+    view.undoAllowed = true;
+    user::PressKey(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(view.ran.back(), 32935u);
+}
+
+} // namespace
