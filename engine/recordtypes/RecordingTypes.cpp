@@ -108,7 +108,8 @@ void ApplyCustom(RecordingTypeState& s)
 std::vector<std::string> ChannelComboEntries(int count)
 {
     std::vector<std::string> entries = { "Stereo", "Left", "Right" };
-    for (int pair = 1; pair <= 6 && count > pair; ++pair) {
+    // One pair of entries per stereo file, at most six pairs.
+    for (int pair = 1; count > 1 && pair <= 6 && pair <= count; ++pair) {
         entries.push_back("Chan. " + std::to_string(2 * pair - 1));
         entries.push_back("Chan. " + std::to_string(2 * pair));
     }
