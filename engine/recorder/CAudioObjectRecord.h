@@ -15,6 +15,16 @@
 
 class QWidget;
 
+// Capture buffering of the next capture open, the buffer-length preference
+// (which does not change the capture buffering), and the capture failures and
+// AGC link the recording pump shares with the workers.
+extern std::atomic<int> CaptureBufferCount;
+extern std::atomic<int> CaptureBufferMs;
+extern std::atomic<int> RecordBufferIndex;
+extern std::atomic<int> RecordOpenFailed;
+extern std::atomic<int> RecordError;
+extern std::atomic<int> RecordAgcLink;
+
 // Playback buffers per device and the length of one, in ms (preferences).
 extern std::atomic<int> PlayBufferCount;
 extern std::atomic<int> PlayBufferMs;
@@ -56,6 +66,15 @@ public:
     void SetOutputEncoding(int n) { m_outputBytes = n; }
     void SetFileType(int code) { m_fileType = code; }
     int GetFileType() const { return m_fileType; }
+    float GetCaptureRateSetting() const { return m_captureRate; }
+    int GetCaptureChannelsSetting() const { return m_captureChannels; }
+    float GetOutputRateSetting() const { return m_outputRate; }
+    int GetOutputChannelsSetting() const { return m_outputChannels; }
+    int GetVoiceBoostBitrateClass() const { return m_bitrateClass; }
+    int GetAgcLinkChannels() const { return m_agcLinkChannels; }
+    int GetSoundInID() const { return m_soundInID; }
+    int GetSoundOutID() const { return m_soundOutID; }
+    int GetArrayIndex() const { return m_arrayIndex; }
     int WasDialogCancelled() const { return m_dialogCancelled; }
     void ClearStreamErrors();
 
@@ -120,6 +139,21 @@ public:
 
     // The recording chain's states.
     void FreeDspStates();
+    void FreeDspBuffers(int all);
+
+    // Recording (the pump runs on the recording worker; the rest on the UI
+    // thread while the worker is parked).
+    int PrepareRecording(int applyVoiceBoost);
+    int OpenRecordInput();
+    int StartCapture();
+    int ServiceRecording();
+    int RecordPump(float gain, int stop, int applyVoiceBoost, int agcLink);
+    int64_t StopRecording();
+    void CloseRecordInput();
+    int GetCaptureBufferCount() const;
+    int IsRecording() const { return m_recording.load(); }
+    int IsInputOpen() const { return m_inputOpen; }
+    AudioObject* GetCaptureStream() const { return m_capture; }
 
     // ServicePlayback's answer when refills stopped for more than a second:
     // apart from every code of the library.
@@ -164,7 +198,7 @@ private:
     int m_outputChannels = 0;
     int m_outputBytes = 0;
     int m_fileType = 0;
-    int m_recording = 0;
+    std::atomic<int> m_recording { 0 };
     int m_playing = 0;
     int m_appending = 0;
     int m_askForName = 1;
@@ -177,7 +211,20 @@ private:
     float m_lowPassCutoff = 0.0f;
     int m_arrayIndex = 0;
     uint64_t m_lastServiceMs = 0;
-    int m_readback = 0;
+    std::atomic<int> m_readback { 0 };
+    // The recording pump's own state.
+    AudioObjectFormat* m_workFormat = nullptr;
+    AudioObjectFormat* m_outConvFormat = nullptr;
+    int m_captureChannelCount = 0;
+    int m_pumpIdle = 0;
+    int m_inputOpen = 0;
+    int m_applyVoiceBoost = 0;
+    int64_t m_samplesRead = 0;
+    int64_t m_samplesWritten = 0;
+    float m_agcLevels[6] = {};
+    int m_readbackFailed = 0;
+    int ConvertAndWrite(AudioObject* block, int lastBlock);
+    void Readback(const int32_t* samples, int64_t count);
 };
 
 // True when a ServicePlayback result ends playback: every code but success,

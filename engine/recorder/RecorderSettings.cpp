@@ -74,6 +74,10 @@ void CAudioObjectRecord::ClearStreamErrors()
 void CAudioObjectRecord::FreeDspStates()
 {
     FreeVoiceBoostStageStates(m_chainStates);
+    AudioObjectFormatFree(m_workFormat);
+    AudioObjectFormatFree(m_outConvFormat);
+    m_workFormat = nullptr;
+    m_outConvFormat = nullptr;
 }
 
 float CAudioObjectRecord::GetDuration() const

@@ -148,3 +148,6 @@ int AudioObjectSeekSeconds(AudioObject* stream, double seconds);
 int64_t AudioObjectGetPositionFrame(AudioObject* stream);
 float AudioObjectGetPosition(AudioObject* stream);
 int AudioObjectStop(AudioObject* stream);
+// Hands what a file stream has buffered to the operating system: 0, or 6 when
+// the write fails. Other kinds of stream have nothing to hand over.
+int AudioObjectFlush(AudioObject* stream);

@@ -628,6 +628,15 @@ float AudioObjectGetPosition(AudioObject* stream)
     return static_cast<float>(static_cast<double>(frame) / rate);
 }
 
+int AudioObjectFlush(AudioObject* stream)
+{
+    if (!stream)
+        return QL_NULL_POINTER;
+    if (!AudioObjectIsFileKind(stream->kind) || !stream->file)
+        return QL_SUCCESS;
+    return std::fflush(stream->file) == 0 ? QL_SUCCESS : AudioObjectSetError(stream, QL_FILE_IO_ERROR);
+}
+
 int AudioObjectStop(AudioObject* stream)
 {
     if (!stream)

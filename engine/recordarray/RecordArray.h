@@ -1,0 +1,43 @@
+// CRecordArray: the view's seven recorders (element 0 the main recorder, 1..6
+// the recording-array devices), the forms that apply one recorder operation to
+// the array, and the per-device file names.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/recorder/CAudioObjectRecord.h"
+
+class CRecordArray {
+public:
+    static constexpr int kRecorders = 7;
+
+    // Makes the seven recorders with their indexes and the MP3 bit rate.
+    void InitRecordArrayObjects(int mp3BitRate);
+    void FreeRecordArrayObjects();
+    bool Empty() const { return !m_recorders[0]; }
+    CAudioObjectRecord* At(int i) const { return m_recorders[i].get(); }
+    std::array<CAudioObjectRecord*, kRecorders> All() const;
+
+    // Recorders in use, 1..7.
+    void SetRecordFileCount(int n) { m_recordFileCount = n < 1 ? 1 : n > kRecorders ? kRecorders : n; }
+    int RecordFileCount() const { return m_recordFileCount; }
+
+    // The base is kept; element n > 0 writes it with the channel pair of its
+    // own channels (3-4 for element 1 .. 13-14 for element 6).
+    void RecordArraySetFileNames(const std::string& base);
+    const std::string& RecordBaseName() const { return m_recordBaseName; }
+    static std::string DeviceFileName(const std::string& base, int element);
+
+    int RecordArrayOpenOutputFiles();
+    int RecordArrayPrepareRecording(int applyVoiceBoost);
+    int64_t RecordArrayStopRecording();
+    void RecordArrayCloseRecordInputs();
+    float RecordArrayGetCurrentTime() const;
+
+private:
+    std::array<std::unique_ptr<CAudioObjectRecord>, kRecorders> m_recorders;
+    int m_recordFileCount = 1;
+    std::string m_recordBaseName;
+};
