@@ -167,8 +167,7 @@ int64_t AudioObjectMemReadSamples(AudioObject* stream, int32_t* buffer, int64_t 
     const int64_t n = std::min(count, end - stream->position);
     const auto* bytes = static_cast<const uint8_t*>(stream->memBuffer) + stream->position * bps;
     const bool swap = stream->byteSwap != 0;
-    for (int64_t i = 0; i < n; ++i)
-        buffer[i] = AudioObjectDecodeSample(coding, swap, bytes + i * bps);
+    AudioObjectDecodeSamples(coding, swap, bytes, buffer, n);
     stream->position += n;
     return n;
 }
@@ -212,8 +211,7 @@ int AudioObjectMemWriteSamples(AudioObject* stream, const int32_t* buffer, int64
     // Samples are appended at the end of the data.
     auto* bytes = static_cast<uint8_t*>(stream->memBuffer) + stream->totalSamples * bps;
     const bool swap = stream->byteSwap != 0;
-    for (int64_t i = 0; i < n; ++i)
-        AudioObjectEncodeSample(coding, swap, buffer[i], bytes + i * bps);
+    AudioObjectEncodeSamples(coding, swap, buffer, bytes, n);
     stream->totalSamples += n;
     stream->position += n;
     return AudioObjectSetError(stream, code);

@@ -5,9 +5,12 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "platform/bytes/ByteOrder.h"
 #include "sndxioInternal.h"
@@ -185,7 +188,9 @@ int AudioObjectCodingBytes(PcmCoding coding)
     return 0;
 }
 
-int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* p)
+namespace {
+
+[[gnu::always_inline]] inline int32_t DecodeOne(PcmCoding coding, bool swap, const uint8_t* p)
 {
     // Shifts are done on unsigned values: the stored bits land in the top of the word.
     switch (coding) {
@@ -213,7 +218,7 @@ int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* p)
     return 0;
 }
 
-void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t* p)
+[[gnu::always_inline]] inline void EncodeOne(PcmCoding coding, bool swap, int32_t value, uint8_t* p)
 {
     const int32_t top8 = value >> 24;
     const int32_t top16 = value >> 16;
@@ -247,6 +252,70 @@ void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t
     case PcmCoding::None:
         break;
     }
+}
+
+// Calls run(coding, swap) with both as constants for the common codings, so
+// that the per-sample switch drops out of the block loops and they vectorise.
+template <class Run> void WithConstantCoding(PcmCoding coding, bool swap, Run&& run)
+{
+    auto pick = [&](auto c) {
+        if (swap)
+            run(c, std::true_type {});
+        else
+            run(c, std::false_type {});
+    };
+    switch (coding) {
+    case PcmCoding::S16:
+        pick(std::integral_constant<PcmCoding, PcmCoding::S16> {});
+        break;
+    case PcmCoding::S24:
+        pick(std::integral_constant<PcmCoding, PcmCoding::S24> {});
+        break;
+    case PcmCoding::S32:
+        pick(std::integral_constant<PcmCoding, PcmCoding::S32> {});
+        break;
+    default:
+        run(coding, swap);
+        break;
+    }
+}
+
+} // namespace
+
+int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* p)
+{
+    return DecodeOne(coding, swap, p);
+}
+
+void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t* p)
+{
+    EncodeOne(coding, swap, value, p);
+}
+
+void AudioObjectDecodeSamples(PcmCoding coding, bool swap, const uint8_t* stored, int32_t* out, int64_t count)
+{
+    if (coding == PcmCoding::S32 && !swap && std::endian::native == std::endian::little) {
+        std::memcpy(out, stored, static_cast<size_t>(count) * sizeof(int32_t));
+        return;
+    }
+    const int bps = AudioObjectCodingBytes(coding);
+    WithConstantCoding(coding, swap, [&](auto c, auto sw) {
+        for (int64_t i = 0; i < count; ++i)
+            out[i] = DecodeOne(c, sw, stored + i * bps);
+    });
+}
+
+void AudioObjectEncodeSamples(PcmCoding coding, bool swap, const int32_t* values, uint8_t* stored, int64_t count)
+{
+    if (coding == PcmCoding::S32 && !swap && std::endian::native == std::endian::little) {
+        std::memcpy(stored, values, static_cast<size_t>(count) * sizeof(int32_t));
+        return;
+    }
+    const int bps = AudioObjectCodingBytes(coding);
+    WithConstantCoding(coding, swap, [&](auto c, auto sw) {
+        for (int64_t i = 0; i < count; ++i)
+            EncodeOne(c, sw, values[i], stored + i * bps);
+    });
 }
 
 // ---- Generic PCM reader and writer ----
@@ -283,8 +352,7 @@ int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count)
         const int64_t n = std::min(want - done, kChunkSamples);
         const size_t got = std::fread(bytes, 1, static_cast<size_t>(n * bps), stream->file);
         const int64_t whole = static_cast<int64_t>(got) / bps;
-        for (int64_t i = 0; i < whole; ++i)
-            buffer[done + i] = AudioObjectDecodeSample(coding, swap, bytes + i * bps);
+        AudioObjectDecodeSamples(coding, swap, bytes, buffer + done, whole);
         done += whole;
         stream->position += whole;
         if (whole < n) {
@@ -321,8 +389,7 @@ int AudioObjectPcmWrite(AudioObject* stream, const int32_t* buffer, int64_t coun
     int64_t done = 0;
     while (done < count) {
         const int64_t n = std::min(count - done, kChunkSamples);
-        for (int64_t i = 0; i < n; ++i)
-            AudioObjectEncodeSample(coding, swap, buffer[done + i], bytes + i * bytesPerSample);
+        AudioObjectEncodeSamples(coding, swap, buffer + done, bytes, n);
         const size_t put = std::fwrite(bytes, 1, static_cast<size_t>(n * bytesPerSample), stream->file);
         const int64_t whole = static_cast<int64_t>(put) / bytesPerSample;
         done += whole;

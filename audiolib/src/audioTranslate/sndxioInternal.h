@@ -57,6 +57,9 @@ int AudioObjectCodingBytes(PcmCoding coding);
 // Words are little-endian unless swap is set.
 int32_t AudioObjectDecodeSample(PcmCoding coding, bool swap, const uint8_t* stored);
 void AudioObjectEncodeSample(PcmCoding coding, bool swap, int32_t value, uint8_t* stored);
+// The same over count samples in a row (stored holds count * bytes of the coding).
+void AudioObjectDecodeSamples(PcmCoding coding, bool swap, const uint8_t* stored, int32_t* out, int64_t count);
+void AudioObjectEncodeSamples(PcmCoding coding, bool swap, const int32_t* values, uint8_t* stored, int64_t count);
 
 // The generic PCM sample reader and writer of the file handlers.
 int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count);

@@ -3,6 +3,45 @@
 #include "qldsp/blockFrame.h"
 #include "qldsp/filterDesign.h"
 
+namespace {
+
+// std::round without the library call: the nearest integer, halves away
+// from zero. x - trunc(x) is exact, so the result is the same for every x.
+inline double RoundHalfAway(double x)
+{
+    const double t = std::trunc(x);
+    return std::fabs(x - t) >= 0.5 ? t + std::copysign(1.0, x) : t;
+}
+
+// One channel's samples (at a stride) through the two-pole section of Type,
+// from 32-bit input to 24-bit output.
+template <int Type> void RunSection(AudioObjectFilterState& f, int32_t* s, int64_t frames, int stride)
+{
+    const float b0 = f.b0, c1 = f.c1, c2 = f.c2;
+    float y1 = f.y1, y2 = f.y2;
+    for (int64_t i = 0; i < frames; ++i) {
+        int32_t& v = s[i * stride];
+        const float x = static_cast<float>(v >> 8);
+        const float y = b0 * x + c1 * y1 - c2 * y2;
+        float o = 0.0f;
+        if constexpr (Type == 0)
+            o = y + 0.5f;
+        else if constexpr (Type == 1)
+            o = y - y1 + 0.5f;
+        else if constexpr (Type == 2)
+            o = y - 2.0f * y1 + y2 + 0.5f;
+        y2 = y1;
+        y1 = y;
+        // A high gain or a resonant section can take the output past
+        // the 32-bit range; it saturates and the limiter clips it.
+        v = qldsp::SaturateToInt32(std::trunc(o));
+    }
+    f.y1 = y1;
+    f.y2 = y2;
+}
+
+} // namespace
+
 int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float frequency, float q, float gain,
     AudioObjectFilterState** state, int lastCall)
 {
@@ -29,33 +68,21 @@ int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float freq
     auto process = [states, channels](int32_t* s, int64_t frames) {
         for (int c = 0; c < channels; ++c) {
             AudioObjectFilterState& f = states[c];
-            float y1 = f.y1, y2 = f.y2;
-            for (int64_t i = 0; i < frames; ++i) {
-                int32_t& v = s[i * channels + c];
-                const float x = static_cast<float>(v >> 8);
-                const float y = f.b0 * x + f.c1 * y1 - f.c2 * y2;
-                float o = 0.0f;
-                switch (f.type) {
-                case 0:
-                    o = y + 0.5f;
-                    break;
-                case 1:
-                    o = y - y1 + 0.5f;
-                    break;
-                case 2:
-                    o = y - 2.0f * y1 + y2 + 0.5f;
-                    break;
-                default:
-                    break;
-                }
-                y2 = y1;
-                y1 = y;
-                // A high gain or a resonant section can take the output past
-                // the 32-bit range; it saturates and the limiter clips it.
-                v = qldsp::SaturateToInt32(std::trunc(o));
+            // The section's type is fixed per state: the loop is chosen once.
+            switch (f.type) {
+            case 0:
+                RunSection<0>(f, s + c, frames, channels);
+                break;
+            case 1:
+                RunSection<1>(f, s + c, frames, channels);
+                break;
+            case 2:
+                RunSection<2>(f, s + c, frames, channels);
+                break;
+            default:
+                RunSection<-1>(f, s + c, frames, channels);
+                break;
             }
-            f.y1 = y1;
-            f.y2 = y2;
         }
     };
     int64_t written = 0;
@@ -94,7 +121,7 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
                 int32_t& v = buf[f * channels + c];
                 const double x = v / 2147483647.0;
                 est[c] = a * static_cast<float>(x) + b * est[c];
-                v = qldsp::SaturateToInt32(std::round((x - est[c]) * 2147483647.0));
+                v = qldsp::SaturateToInt32(RoundHalfAway((x - est[c]) * 2147483647.0));
             }
         }
         int64_t done = 0;

@@ -1,6 +1,23 @@
 // Gain block: multiplies by a gain and keeps the result under the ceiling
 // with the peak limiter.
 #include "qldsp/blockFrame.h"
+#include "utils/qlSimd.h"
+
+namespace {
+
+// The samples times the gain, truncated, shifted down to 24 bits (rounding
+// toward minus infinity) and saturated. A second copy for processors with
+// 256-bit vectors is chosen at run time: truncation and floor are exact, so
+// the results are the same.
+QL_AVX2_CLONES void Scale(int32_t* s, int64_t count, double g)
+{
+    for (int64_t i = 0; i < count; ++i) {
+        const double p = std::trunc(g * s[i]);
+        s[i] = qldsp::SaturateToInt32(std::floor(p / 256.0));
+    }
+}
+
+} // namespace
 
 int AudioObjectGainBuf(
     AudioObject* in, AudioObject* out, float gain, AudioObjectGainState** state, int lastCall)
@@ -16,12 +33,7 @@ int AudioObjectGainBuf(
     const double g = gain;
     int64_t written = 0;
     const int code = qldsp::RunLimitedBlocks(
-        in, out, states, channels, lastCall, in, &written, [g, channels](int32_t* s, int64_t frames) {
-            for (int64_t i = 0; i < frames * channels; ++i) {
-                const double p = std::trunc(g * s[i]);
-                s[i] = qldsp::SaturateToInt32(std::floor(p / 256.0));
-            }
-        });
+        in, out, states, channels, lastCall, in, &written, [g, channels](int32_t* s, int64_t frames) { Scale(s, frames * channels, g); });
     for (int c = 0; c < channels; ++c)
         states[c].samplesWritten += written;
     return code;

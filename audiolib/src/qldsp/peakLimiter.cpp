@@ -58,6 +58,16 @@ void LimitRuns(AudioObjectLimiterState& lim, int32_t* s, int64_t end, int stride
         lim.carriedPeak = carry;
 }
 
+// True when any of count samples lies outside -limit..limit (limit 0 or
+// more). Plain compares that vectorise, over all channels at once.
+bool AnyBeyond(const int32_t* s, int64_t count, int32_t limit)
+{
+    bool beyond = false;
+    for (int64_t i = 0; i < count; ++i)
+        beyond |= (s[i] > limit) | (s[i] < -limit);
+    return beyond;
+}
+
 void Clip(int32_t* s, int64_t frames, int stride, int32_t ceiling)
 {
     for (int64_t f = 0; f < frames; ++f)
@@ -111,10 +121,20 @@ int64_t LimitBlock(const LimiterSet& lim, int32_t* s, int64_t frames, int channe
         cut = true;
     }
 
+    // Most blocks stay under every knee and ceiling: then there is no run
+    // to remap and nothing to clip, and no peak is carried on.
+    int32_t quiet = INT32_MAX;
+    for (int c = 0; c < channels; ++c)
+        quiet = std::min({ quiet, lim[c].knee, lim[c].ceiling });
+    const bool untouched = quiet >= 0 && !AnyBeyond(s, end * channels, quiet);
     for (int c = 0; c < channels; ++c) {
         AudioObjectLimiterState& l = lim[c];
-        LimitRuns(l, s + c, end, channels, cut);
-        Clip(s + c, end, channels, l.ceiling);
+        if (!untouched) {
+            LimitRuns(l, s + c, end, channels, cut);
+            Clip(s + c, end, channels, l.ceiling);
+        } else if (end > 0) {
+            l.carriedPeak = 0;
+        }
         const int64_t tailFrames = frames - end;
         for (int64_t i = 0; i < tailFrames; ++i)
             l.tail[i] = s[(end + i) * channels + c];
