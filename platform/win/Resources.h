@@ -34,7 +34,7 @@ enum class ControlKind {
     ProgressBar,
 };
 
-// Style bits of a control, as the Parts' tables give them.
+// Style bits of a control beyond its kind.
 enum ControlStyle : unsigned {
     StyleNone = 0,
     StyleReadOnly = 1u << 0,
