@@ -1,0 +1,60 @@
+// What the audio workers and the status polls need from the main view: posts
+// by registered message name, boxes, the fatal exit, notes, the ticker's level
+// bars, the recording limit, the edition and the devices the workers drive.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Implemented by the main view. Methods marked "any thread" are called from
+// the workers or the ticker and must only post or read thread-safe state.
+class IWorkerHost {
+public:
+    virtual ~IWorkerHost() = default;
+
+    // Posts the view's registered message of that name (any thread).
+    virtual void PostViewMessage(const std::string& name) = 0;
+    // A warning box on the UI thread.
+    virtual void WarningBox(const std::string& text) = 0;
+    // The hardware error box and the end of the process (UI thread).
+    virtual void FatalHardwareError() = 0;
+    // A line of the debug trace (any thread).
+    virtual void Trace(const std::string& text) = 0;
+
+    // Inserts a note at ms into the notes list and writes the notes file (UI thread).
+    virtual void InsertNote(int64_t ms, const std::string& text) = 0;
+
+    // The transport (UI thread): Stop and Record.
+    virtual void OnStop() = 0;
+    virtual void OnRecord() = 0;
+
+    // The play object: one refill (PlaybackThread) and its position in seconds (ticker).
+    virtual int ServicePlayback() = 0;
+    virtual double PlayCurrentTime() = 0;
+
+    // The recorders of the record array (RecordThread; the time is element 0's).
+    virtual int RecorderIsRecording(int index) = 0;
+    virtual int ServiceRecorder(int index) = 0;
+    virtual int RecorderCaptureBufferCount(int index) = 0;
+    virtual std::string RecordDeviceName(int card) = 0;
+    virtual double RecordCurrentTime() = 0;
+
+    // The recording limits (ticker): a size, length or licence limit reached
+    // at that many seconds, and the seconds of disk space left.
+    virtual bool RecordingLimitReached(double seconds) = 0;
+    virtual int SecondsRemaining() = 0;
+    // Seconds of recording the disk still holds (UI thread).
+    virtual double DiskSeconds() = 0;
+
+    // Live monitoring (ticker): the mode, the recording's length and the replay distance.
+    virtual int MonitorMode() = 0;
+    virtual double RecordingLength() = 0;
+    virtual double ReplaySeconds() = 0;
+
+    // The edition number, and the live-notes refresh handed to the UI thread.
+    virtual int Edition() = 0;
+    virtual void HandLiveNotesRefresh() = 0;
+
+    // Sets the two level bars through the windowing layer's cross-thread path (ticker).
+    virtual void SetLevelBars(int left, int right) = 0;
+};
