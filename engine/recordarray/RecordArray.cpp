@@ -2,6 +2,13 @@
 #include "engine/recordarray/RecordArray.h"
 
 #include "base/helpers/PathHelpers.h"
+#include "engine/mixer/CMixerControls.h"
+
+CRecordArray::CRecordArray()
+{
+    m_recordingArrayNames.fill(kUnknownSoundcard);
+    m_recordingArrayID.fill(kUnknownDevice);
+}
 
 void CRecordArray::InitRecordArrayObjects(int mp3BitRate)
 {
@@ -91,4 +98,55 @@ void CRecordArray::RecordArrayCloseRecordInputs()
 float CRecordArray::RecordArrayGetCurrentTime() const
 {
     return Empty() ? 0.0f : m_recorders[0]->GetCurrentTime();
+}
+
+void CRecordArray::LoadRecordArrayCardNames(int first, uintptr_t window)
+{
+    CMixerControls mixers;
+    mixers.Init(window, 0);
+    for (int i = 0; i < kArrayDevices; ++i) {
+        const char* name = mixers.GetMixerName(first + i);
+        if (name && *name) {
+            m_recordingArrayNames[i] = name;
+            m_recordingArrayID[i] = static_cast<uint16_t>(first + i);
+        } else {
+            m_recordingArrayNames[i] = kUnknownSoundcard;
+            m_recordingArrayID[i] = kUnknownDevice;
+        }
+    }
+}
+
+void CRecordArray::RecordArraySetSoundInID(int mainDevice, const CMixerControls& mixer)
+{
+    if (Empty())
+        return;
+    m_recorders[0]->SetSoundInID(mainDevice);
+    for (int i = 0; i < kArrayDevices; ++i)
+        m_recordingArrayID[i] = m_recordingArrayNames[i] == kUnknownSoundcard
+            ? kUnknownDevice
+            : static_cast<uint16_t>(mixer.GetSoundInIDFromName(m_recordingArrayNames[i])); // absent: 0xFFFF
+
+    if (m_recordFileCount > 1) {
+        for (int k = 0; k < m_recordFileCount - 1; ++k) {
+            const int id = m_recordingArrayID[k];
+            // A number the mixer does not list cannot be opened.
+            if (id == kUnknownDevice || id >= mixer.GetNumInputDevs()) {
+                m_arrayBadDevice = 1;
+                return;
+            }
+            bool repeated = id == mainDevice;
+            for (int j = 0; j < k; ++j)
+                repeated = repeated || m_recordingArrayID[j] == id;
+            if (repeated) {
+                // The flag of an earlier check would name the wrong cause.
+                m_arrayBadDevice = 0;
+                m_arrayValid = 0;
+                return;
+            }
+        }
+    }
+    m_arrayBadDevice = 0;
+    m_arrayValid = 1;
+    for (int n = 1; n < m_recordFileCount; ++n)
+        m_recorders[n]->SetSoundInID(m_recordingArrayID[n - 1]);
 }

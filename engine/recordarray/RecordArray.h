@@ -4,14 +4,19 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/recorder/CAudioObjectRecord.h"
 
+class CMixerControls;
+
 class CRecordArray {
 public:
     static constexpr int kRecorders = 7;
+
+    CRecordArray();
 
     // Makes the seven recorders with their indexes and the MP3 bit rate.
     void InitRecordArrayObjects(int mp3BitRate);
@@ -35,6 +40,21 @@ public:
     int64_t RecordArrayStopRecording();
     void RecordArrayCloseRecordInputs();
     float RecordArrayGetCurrentTime() const;
+
+    // The six recording-array devices (entry i for element i + 1).
+    static constexpr int kArrayDevices = kRecorders - 1;
+    static constexpr uint16_t kUnknownDevice = 0xFFFF;
+    static constexpr const char* kUnknownSoundcard = "Unknown Soundcard";
+    std::array<std::string, kArrayDevices> m_recordingArrayNames;
+    std::array<uint16_t, kArrayDevices> m_recordingArrayID;
+    int m_arrayValid = 1;
+    int m_arrayBadDevice = 0;
+
+    // Names the array devices after the mixers first .. first + 5.
+    void LoadRecordArrayCardNames(int first, uintptr_t window);
+    // Element 0 records mainDevice; the array devices are found by name
+    // among the mixer's inputs and checked before elements 1.. take them.
+    void RecordArraySetSoundInID(int mainDevice, const CMixerControls& mixer);
 
 private:
     std::array<std::unique_ptr<CAudioObjectRecord>, kRecorders> m_recorders;

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <deque>
+#include <fstream>
 #include <mutex>
 
 #include "platform/bytes/ByteOrder.h"
@@ -419,12 +421,29 @@ private:
     bool m_closed = false;
 };
 
+// The device names listed in the folder's "unplugged" file, one a line.
+std::vector<std::string> Unplugged()
+{
+    std::vector<std::string> names;
+    const char* value = std::getenv(kVirtualCardVariable);
+    if (!value || !*value)
+        return names;
+    std::ifstream in(std::filesystem::path(value) / "unplugged");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            names.push_back(line);
+    return names;
+}
+
 std::vector<DeviceInfo> List(const char* prefix, int count)
 {
     std::vector<DeviceInfo> list;
+    const auto unplugged = Unplugged();
     for (int i = 1; i <= count; ++i) {
         DeviceInfo d;
         d.name = std::string(prefix) + " " + std::to_string(i);
+        if (std::find(unplugged.begin(), unplugged.end(), d.name) != unplugged.end())
+            continue;
         d.id = std::to_string(i);
         for (uint32_t rate : { 11025u, 22050u, 44100u, 48000u, 96000u })
             for (int ch = 1; ch <= 2; ++ch)

@@ -5,7 +5,9 @@
 // no such file. The devices do their work whenever they are called (there is
 // no thread): what the clock says has been played or recorded since the last
 // call is done at the next one, so a test with a manual clock gets the same
-// result on every run.
+// result on every run. A device named on a line of the folder's "unplugged"
+// file is left out of the lists (the devices behind it keep their names), so
+// a test can pull a card out and plug it in again.
 #pragma once
 
 #include <filesystem>
