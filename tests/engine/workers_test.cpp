@@ -26,6 +26,7 @@ public:
         std::lock_guard<std::mutex> hold(lock);
         posts.push_back(name);
         postMs.push_back(sys::NowMs());
+        refillMsAtPost.push_back(lastRefillMs.load());
     }
     void WarningBox(const std::string& text) override { boxes.push_back(text); }
     void FatalHardwareError() override { ++fatal; }
@@ -89,6 +90,8 @@ public:
     std::mutex lock;
     std::vector<std::string> posts;
     std::vector<uint64_t> postMs;
+    // The time of the latest refill when each post was made.
+    std::vector<uint64_t> refillMsAtPost;
     std::vector<std::string> boxes;
     std::vector<std::string> calls;
     std::vector<std::pair<int64_t, std::string>> notes;
@@ -260,7 +263,7 @@ TEST(WorkersThreads, AnOverrunStopsTheWorkerAndIsReportedOnce)
 
     // A write failure stops the worker the same way but is no overrun.
     Fixture g;
-        g.host.failingCard = 0;
+    g.host.failingCard = 0;
     g.host.recordStatus = 5;
     g.workers.m_isRecording = 1;
     g.workers.StartRecordThread(false);
@@ -278,16 +281,16 @@ TEST(WorkersThreads, EndOfDataPostsStopOnceTheQueuedAudioPlayed)
     Fixture f;
     PlayThreadSleepMs = 10;
     PlayLatencySeconds = 2 * 500 / 1000.0;
-        f.host.playStatus = QL_END_OF_FILE;
+    f.host.playStatus = QL_END_OF_FILE;
     f.workers.StartPlaybackThread();
     f.workers.ResumePlaybackThread();
     SpinUntil([&] { return f.host.Count("STOP_PLAYBACK") >= 1; });
     f.workers.PausePlaybackthread();
     {
         std::lock_guard<std::mutex> hold(f.host.lock);
-        const uint64_t waited = f.host.postMs[0] - f.host.lastRefillMs.load();
-        // The refill that reported the end may be the latest one only when a
-        // second end report came after the post; the first wait is what counts.
+        // The worker goes on refilling until it is paused, so the refill that
+        // reported the end is the latest one before the first post.
+        const uint64_t waited = f.host.postMs[0] - f.host.refillMsAtPost[0];
         EXPECT_GE(waited + 20, 1000u);
     }
     EXPECT_EQ(f.workers.m_atEndOfFile.load(), 1);
