@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+// Set by the main view from the system version; the mixer chooses its playback
+// line by it.
 int OsIsVista = 0;
 
 namespace {

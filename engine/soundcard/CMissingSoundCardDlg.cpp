@@ -2,13 +2,11 @@
 // end the program.
 #include "engine/soundcard/CMissingSoundCardDlg.h"
 
-#include "platform/sound/WaveDevice.h"
+#include "engine/mixer/CMixerControls.h"
 #include "platform/win/ButtonWrap.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/System.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -19,14 +17,6 @@ constexpr int kInternal = 1006;
 constexpr int kExit = 1007;
 constexpr int kCancelButton = 1279;
 
-// A named device is there when a device of that exact name is listed; an empty
-// name stands for the system's default device, there when any device is.
-bool DevicePresent(const std::string& name, const std::vector<sound::DeviceInfo>& devices)
-{
-    if (name.empty())
-        return !devices.empty();
-    return std::any_of(devices.begin(), devices.end(), [&](const sound::DeviceInfo& d) { return d.name == name; });
-}
 
 } // namespace
 
@@ -49,12 +39,10 @@ void CMissingSoundCardDlg::SetDeviceNames(const CString& recordingName, const CS
 
 int CMissingSoundCardDlg::RetryDevices()
 {
-    int missing = 0;
-    if (!DevicePresent(m_recordingDeviceName.str(), sound::ListInputDevices()))
-        missing |= kInputMissing;
-    if (!DevicePresent(m_playbackDeviceName.str(), sound::ListOutputDevices()))
-        missing |= kOutputMissing;
-    return missing;
+    // A mixer object of its own, opened with this dialog's window, answers which
+    // of the two named devices is not there (bit 1 input, bit 0 output).
+    CMixerControls mixer;
+    return mixer.Init(m_recordingDeviceName.str(), m_playbackDeviceName.str(), GetSafeHwnd().value, 0);
 }
 
 void CMissingSoundCardDlg::DoDataExchange(CDataExchange* dx)

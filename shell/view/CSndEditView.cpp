@@ -14,7 +14,6 @@ int WindowHeightNoNotes = 0;
 int WindowWidth = 0;
 int ScreenWidth = 0;
 int ScreenHeight = 0;
-int OsIsVista = 0;
 int SizeFrameHeight = 0;
 int CpuSpeed = 300;
 CString CurrentFilePath;

@@ -57,8 +57,9 @@ TEST_F(MissingSoundCardTest, RetryMatchesDeviceNamesExactly)
         { "USB Mic", "USB Speaker", CMissingSoundCardDlg::kInputMissing | CMissingSoundCardDlg::kOutputMissing },
         { "virtual input 1", "Virtual Output 1 ", CMissingSoundCardDlg::kInputMissing | CMissingSoundCardDlg::kOutputMissing },
         { "Virtual Input 9", "Virtual Output 3", CMissingSoundCardDlg::kInputMissing | CMissingSoundCardDlg::kOutputMissing },
-        // An empty name is the default device, there while any device is.
-        { "", "", 0 },
+        // The mixer finds devices by name only: no name, no device (the
+        // playback-only check empties the recording name and reads bit 0 alone).
+        { "", "", CMissingSoundCardDlg::kInputMissing | CMissingSoundCardDlg::kOutputMissing },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.recording) + " / " + c.playback);
