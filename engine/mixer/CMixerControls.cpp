@@ -4,6 +4,7 @@
 #include "engine/mixer/CMixerControls.h"
 
 #include <mutex>
+#include <utility>
 
 // Set by the main view from the system version; the mixer chooses its playback
 // line by it.
@@ -336,56 +337,48 @@ int CMixerControls::SelectRecordSourceByName(const std::string& name)
 bool CMixerControls::HasRecordVolume() const { return pRecordLine && pRecordLine->HasVolumeControl(); }
 bool CMixerControls::PlaybackVolumeAvailable() const { return pPlaybackLine && pPlaybackLine->HasVolumeControl(); }
 
+namespace {
+
+// Runs one call on a mixer line; a missing line or a mixer error gives the
+// fallback, so the program carries on without the mixer.
+template <typename Call>
+auto OnLine(const std::unique_ptr<CMixLine>& line, decltype(std::declval<Call>()(std::declval<CMixLine&>())) fallback,
+    Call call)
+{
+    if (!line)
+        return fallback;
+    try {
+        return call(*line);
+    } catch (const CMixLine::ErrMixer&) {
+        return fallback;
+    }
+}
+
+} // namespace
+
 void CMixerControls::SetRecordVolume(int v)
 {
-    if (!pRecordLine)
-        return;
-    try {
-        pRecordLine->SetVolume(static_cast<uint32_t>(v));
-    } catch (const CMixLine::ErrMixer&) {
-    }
+    OnLine(pRecordLine, 0, [&](CMixLine& l) { l.SetVolume(static_cast<uint32_t>(v)); return 0; });
 }
 
 int CMixerControls::GetRecordVolume()
 {
-    if (!pRecordLine)
-        return 0;
-    try {
-        return pRecordLine->GetLineVolume();
-    } catch (const CMixLine::ErrMixer&) {
-        return 0;
-    }
+    return OnLine(pRecordLine, 0, [](CMixLine& l) { return static_cast<int>(l.GetLineVolume()); });
 }
 
 void CMixerControls::SetPlaybackVolume(int v)
 {
-    if (!pPlaybackLine)
-        return;
-    try {
-        pPlaybackLine->SetVolume(static_cast<uint32_t>(v));
-    } catch (const CMixLine::ErrMixer&) {
-    }
+    OnLine(pPlaybackLine, 0, [&](CMixLine& l) { l.SetVolume(static_cast<uint32_t>(v)); return 0; });
 }
 
 int CMixerControls::GetPlaybackVolume()
 {
-    if (!pPlaybackLine)
-        return 0;
-    try {
-        return pPlaybackLine->GetVolume();
-    } catch (const CMixLine::ErrMixer&) {
-        return 0;
-    }
+    return OnLine(pPlaybackLine, 0, [](CMixLine& l) { return static_cast<int>(l.GetVolume()); });
 }
 
 void CMixerControls::SetPlaybackMute(int mute)
 {
-    if (!pPlaybackLine)
-        return;
-    try {
-        pPlaybackLine->SelectInMux(mute == 0);
-    } catch (const CMixLine::ErrMixer&) {
-    }
+    OnLine(pPlaybackLine, 0, [&](CMixLine& l) { l.SelectInMux(mute == 0); return 0; });
 }
 
 bool CMixerControls::SpeakersControl(HMIXER mixer, uint32_t type, sound::MixerControl& control)
