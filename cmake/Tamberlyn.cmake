@@ -55,3 +55,13 @@ function(tamberlyn_group group)
     target_include_directories(${group} INTERFACE ${ARG_PUBLIC_INCLUDES})
   endif()
 endfunction()
+
+# tamberlyn_view_members(<target>): <target> defines members of the main view
+# (CSndEditView) outside shell/ (notes/ui, fileops/, prefs/). The view library
+# and such a library call each other, so the top level links the view to every
+# one of them once all folders are in (CMake repeats mutually dependent static
+# libraries on the link line).
+function(tamberlyn_view_members target)
+  target_link_libraries(${target} PUBLIC shell_view)
+  set_property(GLOBAL APPEND PROPERTY TAMBERLYN_VIEW_MEMBERS ${target})
+endfunction()
