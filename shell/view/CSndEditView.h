@@ -16,11 +16,13 @@
 #include "platform/win/OsVersionInfo.h"
 #include "shell/dialogs/CColorComboBox.h"
 #include "shell/dialogs/CColorEditText.h"
+#include "shell/ticker/CTamberlynUIThread.h"
 #include "shell/view/CTransportState.h"
 
 #include <QPixmap>
 
 #include <atomic>
+#include <memory>
 
 // Window heights worked out when the view is made, and the screen size.
 extern int WindowHeight;
@@ -58,7 +60,7 @@ struct RecordingFormatBlock {
     int micPlacement = 0;
 };
 
-class CSndEditView : public CFormView, public IRecorderHost {
+class CSndEditView : public CFormView, public IRecorderHost, public ITickerView {
 public:
     static constexpr UINT IDD = 291;
     static constexpr int kMarkerCount = 25;
@@ -340,6 +342,19 @@ public:
     UINT m_msgStopPlaybackFootPedal = 0;
     UINT m_msgAddNoteWithEditor = 0;
     UINT m_msgAddNextAgendaItem = 0;
+
+    // ---- View life and ticker (shell/view/ViewTicker.cpp, shell/ticker)
+    // The ticker thread, null while none runs; it is joined before it is freed.
+    std::unique_ptr<CTamberlynUIThread> m_pUIThread;
+    std::atomic<int> m_uiThreadFailed { 0 };
+    // Starts the ticker unless one runs (its start mark is set).
+    void StartUIThread();
+    // The ticker's polls (ticker thread).
+    void PollRecording() override;
+    void PollPlayback() override;
+    void PollFootPedal() override;
+    HWND TickerWindow() override { return GetSafeHwnd(); }
+    void TickerEnded() override { m_uiThreadStarted = 0; }
 
 private:
     // True while the ticker runs its recording or playback ticks.

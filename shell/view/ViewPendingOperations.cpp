@@ -1,7 +1,7 @@
 // View operations whose work belongs to pieces not in the program yet: the
 // transport's stop, record and play, the focus return of the layout, the
 // recording types, the recording folder and prefix, the preferences sheet and
-// the ticker. Until those pieces arrive each does nothing, so the callers
+// the ticker's polls. Until those pieces arrive each does nothing, so the callers
 // already run in their final order.
 #include "shell/view/CSndEditView.h"
 
@@ -23,8 +23,8 @@ void CSndEditView::InitCustomSoundDefaults() { }
 
 void CSndEditView::RunPreferencesSheet(int /*page*/) { }
 
-bool CSndEditView::TickerTicksOn() const
-{
-    // No ticker runs yet, so the form is never in the middle of a tick.
-    return false;
-}
+void CSndEditView::PollRecording() { }
+
+void CSndEditView::PollPlayback() { }
+
+void CSndEditView::PollFootPedal() { }
