@@ -2,6 +2,9 @@
 // refresh check while it ticks.
 #include "shell/view/CSndEditView.h"
 
+int UiTimerMs = 250;
+int ViewStarted = 0;
+
 void CSndEditView::StartUIThread()
 {
     if (m_uiThreadStarted.load())
