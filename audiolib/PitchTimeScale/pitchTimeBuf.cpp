@@ -372,7 +372,29 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     AudioObjectRunningStatistics level = s->outputLevel;
     double* ring = s->outputRing;
     int64_t at = Mod(s->outputNext, ringLength);
-    for (int64_t i = 0; i < limit; ++i) {
+    // The samples before the input's first one (running time below 0) are
+    // the first frames fading in: they are neither measured nor corrected
+    // (a variance of 0 gives no correction). The output's statistics start
+    // at time 0 from the input's, as if the output so far had had the
+    // input's level, so the correction starts from no change and follows
+    // what the output then measures; started from fixed guesses over the
+    // faded-in samples, it boosted the first seconds well above the input.
+    const int64_t leadIn = std::clamp<int64_t>(-s->outputNext, 0, limit);
+    int64_t i = 0;
+    for (; i < leadIn; ++i) {
+        y[i] = ring[at];
+        ring[at] = 0.0;
+        if (++at == ringLength)
+            at = 0;
+        variance[i] = 0.0;
+    }
+    if (i < limit && s->outputNext + i == 0) {
+        level.mean = s->inputLevel.mean;
+        level.meanSquare = s->inputLevel.meanSquare;
+        level.variance = s->inputLevel.variance;
+        level.count = s->inputLevel.count;
+    }
+    for (; i < limit; ++i) {
         y[i] = ring[at];
         ring[at] = 0.0;
         if (++at == ringLength)
@@ -483,9 +505,12 @@ int AudioObjectPitchTimeBufInit(
     for (int32_t i = -h; i <= h; ++i)
         s->synthesisWindow[i + h] = WindowTap(i, h, s->synthesisHop) / factor;
 
+    // The output's statistics are started again from the input's when the
+    // output reaches the input's first sample (Emit); the gain then starts
+    // from no correction.
     StartStatistics(s->inputLevel, 0.02, 0.07, std::trunc(7.0 * rate));
     StartStatistics(s->outputLevel, 0.02, 0.05, std::trunc(7.0 * rate * s->time / s->pitch));
-    s->outputGain = 1.1;
+    s->outputGain = 1.0;
 
     s->inputTime = -hopIn * ((q / 2) / hopIn);
     s->outputTime = static_cast<int64_t>(s->inputTime * s->time / s->pitch);
