@@ -351,6 +351,20 @@ QL_WIDE_CLONES void FromSamples(double* __restrict out, const int32_t* __restric
         out[i] = x[i] / 2147483647.0;
 }
 
+// The input's statistics the output is compared with. While the output's
+// statistics still fill their window, each output sample weighs much and the
+// input read ahead of it (a window's length) would weigh as much: they are
+// the input's as they stood when it had reached the samples now handed out,
+// levelDelay frames back (or the first frame's). Once the window is full the
+// newest input is as good, and is taken.
+const AudioObjectRunningStatistics& InputLevelForOutput(const AudioObjectPitchTimeState* s)
+{
+    if (s->outputLevel.count >= s->outputLevel.window)
+        return s->inputLevel;
+    const int64_t frame = std::max<int64_t>(s->frameCount - 1 - s->levelDelay, 0);
+    return s->inputLevelAt[frame % AudioObjectPitchTimeState::kLevelHistory];
+}
+
 // Hands out the samples no later frame adds to, as far as the output may run
 // ahead of the input. Returns a write code.
 int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t bufLength)
@@ -369,16 +383,17 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     // correction factor) and the parts that vectorise (the factors, the
     // conversion) in separate passes over the samples.
     double y[kReadChunk], variance[kReadChunk], gain[kReadChunk];
+    const double inVariance = InputLevelForOutput(s).variance;
     AudioObjectRunningStatistics level = s->outputLevel;
     double* ring = s->outputRing;
     int64_t at = Mod(s->outputNext, ringLength);
     // The samples before the input's first one (running time below 0) are
     // the first frames fading in: they are neither measured nor corrected
     // (a variance of 0 gives no correction). The output's statistics start
-    // at time 0 from the input's, as if the output so far had had the
-    // input's level, so the correction starts from no change and follows
-    // what the output then measures; started from fixed guesses over the
-    // faded-in samples, it boosted the first seconds well above the input.
+    // at time 0 from the input's as read so far, as if the output so far had
+    // had the input's level, so the correction starts from no change and
+    // follows what the output then measures; started from fixed guesses over
+    // the faded-in samples, it boosted the first seconds well above the input.
     const int64_t leadIn = std::clamp<int64_t>(-s->outputNext, 0, limit);
     int64_t i = 0;
     for (; i < leadIn; ++i) {
@@ -403,7 +418,6 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
         variance[i] = level.variance;
     }
     s->outputLevel = level;
-    const double inVariance = s->inputLevel.variance;
     double* factor = variance;
     if (inVariance > 0.0)
         CorrectionFactors(factor, inVariance, limit);
@@ -518,6 +532,12 @@ int AudioObjectPitchTimeBufInit(
     s->inputCount = s->outputCount = 0;
     s->outputNext = s->outputTime - h;
     s->endPosition = kNoEnd;
+    // The newest input runs a window's half ahead of the frame centre, and the
+    // output handed out a synthesis window's half behind it.
+    const double lead = h * (1.0 + s->pitch / s->time);
+    s->levelDelay = static_cast<int32_t>(
+        std::min<double>(Round(lead / s->hopIn), AudioObjectPitchTimeState::kLevelHistory - 1));
+    s->frameCount = 0;
     return 0;
 }
 
@@ -592,6 +612,8 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
             if (s->needed > 0)
                 continue;
             s->needed = s->hopIn;
+            s->inputLevelAt[s->frameCount % AudioObjectPitchTimeState::kLevelHistory] = s->inputLevel;
+            ++s->frameCount;
             AnalyseFrame(s);
             SynthesiseFrame(s);
             // A frame completes at most one synthesis hop plus what the cap

@@ -212,14 +212,14 @@ TEST(PitchTime, ToneKeepsItsLevelFromTheFirstSample)
 
 TEST(PitchTime, SpeechKeepsItsLevelFromTheFirstSample)
 {
-    // Speech peaking at 0.49 of full scale: from the input's first sample on,
-    // every half second of output (two syllables) has the level of the half
-    // second of input it was made from within 3 dB (the pause aside), and
-    // nothing clips. Shorter spans would measure how the frames' phases
-    // happen to add, not the level; the scaler left alone is about 2 dB low
-    // on such speech, and the correction's long average leaves single spans
-    // up to 1.5 dB off once it has settled.
-    const int64_t frames = 8 * 44100;
+    // Speech peaking at 0.49 of full scale never clips, and its level
+    // against the input's, over half seconds (two syllables) from the
+    // input's first sample on, is in the first second within 1 dB of what it
+    // is afterwards, once the correction has run for seconds. Single half
+    // seconds stray further both ways (up to 1.6 dB) by how the frames'
+    // phases happen to add, and are only held within 2 dB; the pause at 2.4 s
+    // is left out.
+    const int64_t frames = 6 * 44100;
     const auto stereo = SpeechLike(frames, kRate);
     std::vector<int32_t> x(frames);
     double peak = 0;
@@ -232,7 +232,8 @@ TEST(PitchTime, SpeechKeepsItsLevelFromTheFirstSample)
         const auto y = Scale(x, time, { 22050 });
         const double realised = double(hops.out) / hops.in;
         const size_t span = 22050;
-        int compared = 0;
+        double first = 0, later = 0;
+        int firstCount = 0, laterCount = 0;
         for (size_t at = 0; at + span <= x.size(); at += span) {
             const size_t from = hops.leadIn + size_t(at * realised), count = size_t(span * realised);
             if (from + count > y.size())
@@ -240,10 +241,14 @@ TEST(PitchTime, SpeechKeepsItsLevelFromTheFirstSample)
             const double in = BlockDb(x, at, span, 1.0);
             if (in < BlockDb(x, 0, x.size(), 1.0) - 10)
                 continue;
-            ++compared;
-            EXPECT_NEAR(BlockDb(y, from, count, 1.0), in, 3.0) << time << " at " << at;
+            const double deviation = BlockDb(y, from, count, 1.0) - in;
+            EXPECT_LT(std::fabs(deviation), 2.0) << time << " at " << at;
+            (at < 44100 ? first : later) += deviation;
+            ++(at < 44100 ? firstCount : laterCount);
         }
-        EXPECT_GE(compared, 3) << time;
+        ASSERT_EQ(firstCount, 2) << time;
+        ASSERT_GE(laterCount, 4) << time;
+        EXPECT_NEAR(first / firstCount, later / laterCount, 1.0) << time;
         EXPECT_LT(PeakOf(y), 2147483647.0 * 0.999) << time;
     }
 }

@@ -47,6 +47,13 @@ struct AudioObjectPitchTimeState {
     int64_t endPosition; // 1000000000: none
     AudioObjectRunningStatistics inputLevel, outputLevel;
     double outputGain;
+    // The input's statistics as each of the last frames was made, so that the
+    // output is compared with the input it was made from, not with the input
+    // still inside the window ahead of it.
+    static constexpr int kLevelHistory = 64;
+    AudioObjectRunningStatistics inputLevelAt[kLevelHistory];
+    int64_t frameCount; // frames made
+    int32_t levelDelay; // frames between the newest input and the output handed out
 };
 
 // Reads the mono memory stream in to its end and writes the scaled samples to
