@@ -10,6 +10,7 @@
 #include "engine/recorder/RecorderHost.h"
 #include "engine/records/CSoundQualities.h"
 #include "notes/bookmarks/Bookmarks.h"
+#include "platform/sys/ScreenSaver.h"
 #include "platform/text/CString.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Frame.h"
@@ -21,6 +22,8 @@
 #include <QPixmap>
 
 #include <atomic>
+#include <memory>
+#include <string>
 
 // Window heights worked out when the view is made, and the screen size.
 extern int WindowHeight;
@@ -341,6 +344,41 @@ public:
     UINT m_msgAddNoteWithEditor = 0;
     UINT m_msgAddNextAgendaItem = 0;
 
+    // ---- Files, repair and preferences (fileops/names, fileops/repair, prefs/file)
+    // The default recording folder with its variables expanded, ending in "/",
+    // and as it was entered; the prefix of generated names; the temporary notes
+    // file; the export folders.
+    CString m_defaultDir;
+    CString m_defaultDirRaw;
+    CString m_filePrefix;
+    CString m_tempNotesPath;
+    CString m_backupDir;
+    CString m_lanArchiveDir;
+    CString m_webArchiveDir;
+    int m_exportToOriginalDir = 0;
+    void SetFileNameOption(int useLastDir);
+    // Repairs the unfinished header of a recording and of its device files.
+    void RepairChannelFileHeaders(const CString& path);
+    // 1 repaired, 0 nothing to do, -1 a write failed (reported).
+    int RepairWavDataLength(const CString& path);
+    // The preference values of the recording types that the file stores.
+    int m_soundFormatIndex = 1;
+    int m_prefRecordVoiceBoost = 0;
+    int m_prefBitrateClass = 2;
+    int m_micPlacement = 0;
+    int m_noteDetailsEnabled = 0;
+    CString m_removableRecordSource;
+    CString m_recordSource;
+    // The record source line of the file, written back as read.
+    CString m_prefsRecordSourceLine;
+    CString m_prefsVersion;
+    // 1 when the read of the preferences stopped early: the initial update
+    // writes the file at once.
+    int m_prefsLoaded = 0;
+    int m_windows2000 = 0;
+    CString m_savedPlaybackDevice;
+    // The screen-saver switch, held off from creation to the close sequence.
+    std::unique_ptr<sys::ScreenSaver> m_screenSaver;
 private:
     // True while the ticker runs its recording or playback ticks.
     bool TickerTicksOn() const;

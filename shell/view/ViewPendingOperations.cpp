@@ -1,8 +1,7 @@
 // View operations whose work belongs to pieces not in the program yet: the
 // transport's stop, record and play, the focus return of the layout, the
-// recording types, the recording folder and prefix, the preferences sheet and
-// the ticker. Until those pieces arrive each does nothing, so the callers
-// already run in their final order.
+// recording types, the preferences sheet and the ticker. Until those pieces
+// arrive each does nothing, so the callers already run in their final order.
 #include "shell/view/CSndEditView.h"
 
 void CSndEditView::StopOrStopPlayback(int /*quiet*/, int /*recording*/) { }
@@ -14,10 +13,6 @@ void CSndEditView::OnPlayButton() { }
 void CSndEditView::RestoreNoteFocus() { }
 
 void CSndEditView::SetRecordingType(int /*type*/) { }
-
-void CSndEditView::SetDefaultRecordingDir(const char* /*dir*/) { }
-
-void CSndEditView::SetFilePrefix(char* /*prefix*/) { }
 
 void CSndEditView::InitCustomSoundDefaults() { }
 
