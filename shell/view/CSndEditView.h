@@ -372,6 +372,9 @@ public:
     // The record source line of the file, written back as read.
     CString m_prefsRecordSourceLine;
     CString m_prefsVersion;
+    // The preferences file to keep as "<name>.bak" before it is first written
+    // over (read incompletely, or written by a newer program); empty: none.
+    CString m_prefsBackupSource;
     // 1 when the read of the preferences stopped early: the initial update
     // writes the file at once.
     int m_prefsLoaded = 0;
@@ -379,6 +382,19 @@ public:
     CString m_savedPlaybackDevice;
     // The screen-saver switch, held off from creation to the close sequence.
     std::unique_ptr<sys::ScreenSaver> m_screenSaver;
+    // Creation: the screen saver, the preferences folder and file. 0, or -1
+    // when the view must not be created.
+    int OnCreate(void* createStruct) override;
+    // The preferences folder ("<folder>/Tamberlyn/") into *folder: 0, or 5,
+    // 24, 3 after the message of the failure.
+    int GetPrefsDirectory(std::string* folder);
+    BOOL GetSpecialFolderPath(int csidl, std::string* folder);
+    // Writes the preferences file.
+    void SavePreferences();
+    // Reads the preferences file of the folder (OnCreate's steps 6 to 11);
+    // false after "Access denied to read preference file.".
+    bool ReadPreferences(const std::string& folder);
+
 private:
     // True while the ticker runs its recording or playback ticks.
     bool TickerTicksOn() const;
