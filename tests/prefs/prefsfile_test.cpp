@@ -390,9 +390,9 @@ TEST_F(PrefsFileTest, NoFileKeepsTheDefaultsAndWritesNothing)
 
 TEST_F(PrefsFileTest, ConfigHomeIsMadeWithItsParents)
 {
+    CSndEditView view;
     const std::string deep = dir.file("a/b/config");
     setenv("XDG_CONFIG_HOME", deep.c_str(), 1);
-    CSndEditView view;
     std::string folder;
     ASSERT_EQ(view.GetPrefsDirectory(&folder), 0);
     EXPECT_EQ(folder, deep + "/Tamberlyn/");

@@ -23,6 +23,10 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // The view's recording folder goes to documents of its own.
+        fs::create_directories(dir.file("config"));
+        fs::create_directories(dir.file("Documents"));
+        WriteText(dir.file("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + dir.file("Documents") + "\"\n");
         setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", dir.file("etc").c_str(), 1);
     }
