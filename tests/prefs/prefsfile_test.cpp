@@ -388,6 +388,23 @@ TEST_F(PrefsFileTest, NoFileKeepsTheDefaultsAndWritesNothing)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST_F(PrefsFileTest, TheHaldenEditionNeverTriesTheVeryOldNames)
+{
+    fs::create_directories(prefsFolder);
+    testsupport::WriteText(prefsFolder + "Tamberlyn_60.prefs", Build(Values(), docs).bytes);
+    InitTamberlynFeatures(EDITION_HALDEN);
+    {
+        CSndEditView view;
+        Read(view);
+        EXPECT_EQ(view.m_recordDevice.str(), "");
+        EXPECT_EQ(view.m_defaultRecordingType, 14);
+    }
+    InitTamberlynFeatures(EDITION_TOBRIN);
+    CSndEditView view;
+    Read(view);
+    EXPECT_EQ(view.m_recordDevice.str(), "Mic A");
+}
+
 TEST_F(PrefsFileTest, ConfigHomeIsMadeWithItsParents)
 {
     CSndEditView view;
