@@ -201,6 +201,11 @@ BOOL CFormView::Create(CFrameWnd* frame)
     BuildTemplate(*this, *form);
     frame->GetMainWindow()->setCentralWidget(widget);
     frame->SetActiveView(this);
+    if (OnCreate(nullptr) == -1) {
+        // The form stays the frame's widget and goes with the frame.
+        frame->SetActiveView(nullptr);
+        return FALSE;
+    }
     OnInitialUpdate();
     return TRUE;
 }

@@ -71,9 +71,12 @@ public:
     explicit CFormView(UINT templateId);
     ~CFormView() override;
 
-    // Builds the form as `frame`'s central widget, makes it the active view and
-    // runs OnInitialUpdate. FALSE when the template is unknown.
+    // Builds the form as `frame`'s central widget, makes it the active view,
+    // runs OnCreate and then OnInitialUpdate. FALSE when the template is
+    // unknown or OnCreate refuses the view (-1).
     BOOL Create(CFrameWnd* frame);
+    // The view's creation, after its controls are built: 0, or -1 to refuse it.
+    virtual int OnCreate(void* /*createStruct*/) { return 0; }
     virtual void OnInitialUpdate(); // default: UpdateData(FALSE)
     UINT GetTemplateId() const { return m_nIDTemplate; }
     CFrameWnd* GetParentFrame() const { return m_pFrame; }

@@ -13,6 +13,7 @@
 #include "engine/recorder/RecorderHost.h"
 #include "engine/records/CSoundQualities.h"
 #include "notes/bookmarks/Bookmarks.h"
+#include "platform/sys/ScreenSaver.h"
 #include "platform/text/CString.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Frame.h"
@@ -27,6 +28,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 // Window heights worked out when the view is made, and the screen size.
 extern int WindowHeight;
@@ -457,6 +459,54 @@ public:
     void PollFootPedal() override;
     HWND TickerWindow() override { return GetSafeHwnd(); }
     void TickerEnded() override { m_uiThreadStarted = 0; }
+
+    // ---- Files, repair and preferences (fileops/names, fileops/repair, prefs/file)
+    // The default recording folder with its variables expanded, ending in "/",
+    // and as it was entered; the prefix of generated names; the temporary notes
+    // file; the export folders.
+    CString m_defaultDirRaw;
+    CString m_filePrefix;
+    CString m_tempNotesPath;
+    CString m_backupDir;
+    CString m_lanArchiveDir;
+    CString m_webArchiveDir;
+    int m_exportToOriginalDir = 0;
+    void SetFileNameOption(int useLastDir);
+    // Repairs the unfinished header of a recording and of its device files.
+    void RepairChannelFileHeaders(const CString& path);
+    // 1 repaired, 0 nothing to do, -1 a write failed (reported).
+    int RepairWavDataLength(const CString& path);
+    // The preference values of the recording types that the file stores.
+    int m_soundFormatIndex = 1;
+    int m_prefRecordVoiceBoost = 0;
+    int m_prefBitrateClass = 2;
+    int m_micPlacement = 0;
+    int m_noteDetailsEnabled = 0;
+    // The record source line of the file, written back as read.
+    CString m_prefsRecordSourceLine;
+    CString m_prefsVersion;
+    // The preferences file to keep as "<name>.bak" before it is first written
+    // over (read incompletely, or written by a newer program); empty: none.
+    CString m_prefsBackupSource;
+    // 1 when the read of the preferences stopped early: the initial update
+    // writes the file at once.
+    int m_prefsLoaded = 0;
+    int m_windows2000 = 0;
+    CString m_savedPlaybackDevice;
+    // The screen-saver switch, held off from creation to the close sequence.
+    std::unique_ptr<sys::ScreenSaver> m_screenSaver;
+    // Creation: the screen saver, the preferences folder and file. 0, or -1
+    // when the view must not be created.
+    int OnCreate(void* createStruct) override;
+    // The preferences folder ("<folder>/Tamberlyn/") into *folder: 0, or 5,
+    // 24, 3 after the message of the failure.
+    int GetPrefsDirectory(std::string* folder);
+    BOOL GetSpecialFolderPath(int csidl, std::string* folder);
+    // Writes the preferences file.
+    void SavePreferences();
+    // Reads the preferences file of the folder (OnCreate's steps 6 to 11);
+    // false after "Access denied to read preference file.".
+    bool ReadPreferences(const std::string& folder);
 
 private:
     // True while the ticker runs its recording or playback ticks.

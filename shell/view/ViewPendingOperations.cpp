@@ -1,8 +1,8 @@
 // View operations whose work belongs to pieces not in the program yet: the
 // transport's stop, record and play, the focus return of the layout, the
-// recording types, the recording folder and prefix, the preferences sheet and
-// the transport's other commands, the notes writes, the displays, the
-// foot-pedal poll and the removable-device detection. Until those pieces arrive each does nothing, so the callers
+// recording types, the preferences sheet, the transport's other commands, the
+// notes writes, the displays, the foot-pedal poll and the removable-device
+// detection. Until those pieces arrive each does nothing, so the callers
 // already run in their final order.
 #include "shell/view/CSndEditView.h"
 
@@ -15,10 +15,6 @@ void CSndEditView::OnPlayButton() { }
 void CSndEditView::RestoreNoteFocus() { }
 
 void CSndEditView::SetRecordingType(int /*type*/) { }
-
-void CSndEditView::SetDefaultRecordingDir(const char* /*dir*/) { }
-
-void CSndEditView::SetFilePrefix(char* /*prefix*/) { }
 
 void CSndEditView::InitCustomSoundDefaults() { }
 

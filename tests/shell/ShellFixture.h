@@ -9,6 +9,11 @@
 #include "platform/win/Frame.h"
 
 #include <QAbstractItemView>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
 #include <QMainWindow>
 #include "platform/win/System.h"
 #include "res/Resources.h"
@@ -21,10 +26,28 @@ inline bool CreateMainWindow(CFrameWnd& frame, CFormView& view)
     return view.Create(&frame) != FALSE;
 }
 
+// The view makes folders in the user's documents and reads its preferences from
+// the user's configuration: a test process gets folders of its own for both.
+inline void UseTestUserFolders()
+{
+    static QTemporaryDir root;
+    static const bool made = [] {
+        const std::string path = root.path().toStdString();
+        QDir().mkpath(root.filePath("config"));
+        QDir().mkpath(root.filePath("Documents"));
+        std::ofstream(path + "/config/user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << path << "/Documents\"\n";
+        setenv("XDG_CONFIG_HOME", (path + "/config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (path + "/etc").c_str(), 1);
+        return true;
+    }();
+    (void)made;
+}
+
 class ShellTest : public WinTest {
 protected:
     void SetUp() override
     {
+        UseTestUserFolders();
         WinTest::SetUp();
         res::RegisterAll();
         InitTamberlynFeatures(EDITION_TOBRIN);

@@ -1,0 +1,107 @@
+// The view's creation and the view's repair calls: creation holds the screen
+// saver off and reads the preferences, a preferences folder that cannot be used
+// refuses the view, and a three-device recording is repaired file by file.
+#include "tests/shell/ShellFixture.h"
+
+#include "engine/recordarray/RecordArray.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/ModalService.h"
+#include "prefs/file/PrefsRecord.h"
+#include "shell/view/CSndEditView.h"
+#include "TestSupport.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace testsupport;
+
+namespace {
+
+class ViewCreateTest : public ShellTest {
+protected:
+    TempDir dir;
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The view's recording folder goes to documents of its own.
+        fs::create_directories(dir.file("config"));
+        fs::create_directories(dir.file("Documents"));
+        WriteText(dir.file("config/user-dirs.dirs"), "XDG_DOCUMENTS_DIR=\"" + dir.file("Documents") + "\"\n");
+        setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", dir.file("etc").c_str(), 1);
+    }
+};
+
+TEST_F(ViewCreateTest, CreationHoldsTheScreenSaverOffAndReadsThePreferences)
+{
+    {
+        CSndEditView writer;
+        char prefix[] = "Hearing.Room";
+        writer.SetFilePrefix(prefix);
+        EXPECT_STREQ(prefix, "Hearing_Room");
+        writer.SavePreferences();
+    }
+    CFrameWnd frame;
+    CSndEditView view;
+    auto saver = std::make_unique<sys::FakeScreenSaver>();
+    sys::FakeScreenSaver* fake = saver.get();
+    view.m_screenSaver = std::move(saver);
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    EXPECT_EQ(ScreenSaverWasActive, 1);
+    EXPECT_FALSE(fake->IsActive());
+    EXPECT_EQ(view.m_filePrefix.str(), "Hearing_Room");
+    EXPECT_EQ(view.m_windows2000, 0);
+}
+
+TEST_F(ViewCreateTest, AnUnusablePreferencesFolderRefusesTheView)
+{
+    fs::create_directories(dir.file("etc/Tamberlyn"));
+    WriteText(dir.file("etc/Tamberlyn/Tamberlyn.conf"), "PrefDir=" + dir.file("missing") + "\n");
+    std::vector<std::string> failures;
+    platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+    script.Expect("Error", "Invalid preference directory.", IDOK);
+    CFrameWnd frame;
+    CSndEditView view;
+    view.m_screenSaver = std::make_unique<sys::FakeScreenSaver>();
+    EXPECT_FALSE(CreateMainWindow(frame, view));
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+std::vector<uint8_t> UnfinishedWave(size_t bytes)
+{
+    std::vector<uint8_t> b;
+    PutText(b, "RIFF");
+    PutLE32(b, 0x7fffffdb + 36);
+    PutText(b, "WAVEfmt ");
+    PutLE32(b, 16);
+    PutLE16(b, 1);
+    PutLE16(b, 2);
+    PutLE32(b, 8000);
+    PutLE32(b, 32000);
+    PutLE16(b, 4);
+    PutLE16(b, 16);
+    PutText(b, "data");
+    PutLE32(b, 0x7fffffdb);
+    b.resize(44 + bytes, 0x11);
+    return b;
+}
+
+TEST_F(ViewCreateTest, ThreeDeviceRecordingIsRepairedFileByFile)
+{
+    CSndEditView view;
+    const std::string base = dir.file("Meeting.wav");
+    WriteFileBytes(base, UnfinishedWave(4000));
+    WriteFileBytes(CRecordArray::DeviceFileName(base, 2), UnfinishedWave(2002)); // device 1's file is missing
+    view.m_recordFileCount = 3;
+    view.RepairChannelFileHeaders(CString(base));
+    EXPECT_EQ(view.m_recordBaseName.str(), base);
+    const auto main = ReadFileBytes(base);
+    const auto third = ReadFileBytes(CRecordArray::DeviceFileName(base, 2));
+    EXPECT_EQ(main[40] | main[41] << 8, 4000);
+    EXPECT_EQ(third[40] | third[41] << 8, 2000);
+    EXPECT_FALSE(fs::exists(CRecordArray::DeviceFileName(base, 1)));
+    EXPECT_EQ(view.RepairWavDataLength(CString(base)), 0); // nothing left to do
+}
+
+} // namespace
