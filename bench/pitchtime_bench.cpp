@@ -116,9 +116,5 @@ BENCHMARK(BM_TempoBesideSox)->Arg(195)->Arg(55)->Iterations(1)->UseManualTime()-
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(TempFolder());
-    return 0;
+    return bench::RunBenchmarksThenClean(argc, argv);
 }
