@@ -116,9 +116,5 @@ BENCHMARK(BM_PlaybackChainBesideSox)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(TempFolder());
-    return 0;
+    return bench::RunBenchmarksThenClean(argc, argv);
 }

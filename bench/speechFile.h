@@ -2,6 +2,7 @@
 // in a private temporary folder, shared by the benchmarks that run whole files.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -46,6 +47,17 @@ inline const std::string& SpeechFile()
         return p;
     }();
     return path;
+}
+
+// The main of a benchmark that works in the temporary folder: runs what the
+// command line asks for, then removes the folder.
+inline int RunBenchmarksThenClean(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(TempFolder());
+    return 0;
 }
 
 inline double SecondsSince(std::chrono::steady_clock::time_point since)
