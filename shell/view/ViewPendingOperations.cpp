@@ -2,7 +2,8 @@
 // transport's stop, record and play, the focus return of the layout, the
 // recording types, the recording folder and prefix, the preferences sheet and
 // the transport's other commands, the notes writes, the displays, the
-// foot-pedal poll and the removable-device detection. Until those pieces arrive each does nothing, so the callers
+// foot-pedal poll, the removable-device detection, the preferences writer,
+// the opening and closing of files, the archive list and the panels. Until those pieces arrive each does nothing, so the callers
 // already run in their final order.
 #include "shell/view/CSndEditView.h"
 
@@ -61,3 +62,45 @@ void CSndEditView::UpdateInputSourceText() { }
 bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings*/) { return false; }
 
 void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& /*settings*/) { }
+
+void CSndEditView::SavePreferences() { }
+
+void CSndEditView::FinishCurrentFile() { }
+
+void CSndEditView::CloseCurrentFile() { }
+
+int CSndEditView::OpenAudioFile(const CString& /*path*/) { return 1; }
+
+int CSndEditView::OpenNotesFile(const CString& /*path*/) { return 1; }
+
+bool CSndEditView::LoadArchiveList() { return false; }
+
+bool CSndEditView::RunArchiveList(CString& /*chosen*/) { return false; }
+
+bool CSndEditView::HandStartArgument() { return false; }
+
+CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CString(); }
+
+void CSndEditView::PlaceStopConfirmation() { }
+
+void CSndEditView::CheckFullWidthLayout() { }
+
+void CSndEditView::SelectNoteAtPlayPosition() { }
+
+void CSndEditView::DestroyMarkersPanel() { }
+
+void CSndEditView::DestroyAgendaPanel() { }
+
+void CSndEditView::DestroyMonitorDialog() { }
+
+void CSndEditView::RefreshNotesList() { }
+
+int CSndEditView::TypeKeepsNotes() { return 0; }
+
+CString CSndEditView::GetTimeAvailableText() { return CString(); }
+
+void CSndEditView::AddNextAgendaItem() { }
+
+void CSndEditView::ArrangeWindows() { }
+
+void CSndEditView::SetCompactMode(int /*compact*/) { }
