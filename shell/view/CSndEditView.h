@@ -72,7 +72,7 @@ struct RecordingFormatBlock {
     int micPlacement = 0;
 };
 
-class CSndEditView : public CFormView, public IRecorderHost, public ITickerView {
+class CSndEditView : public CFormView, public IRecorderHost {
 public:
     static constexpr UINT IDD = 291;
     static constexpr int kMarkerCount = 25;
@@ -351,6 +351,7 @@ public:
     // The workers and the device selection reach the view through these.
     CViewWorkerHost m_workerHost { *this };
     CViewDeviceHost m_deviceHost { *this };
+    CViewTickerHost m_tickerHost { *this };
     // The seven recorders and the view's mixer object.
     CRecordArray m_recordArray;
     std::unique_ptr<CMixerControls> m_pMixer;
@@ -507,11 +508,9 @@ public:
     void ArrangeWindows();
     void SetCompactMode(int compact);
     // The ticker's polls (ticker thread).
-    void PollRecording() override;
-    void PollPlayback() override;
-    void PollFootPedal() override;
-    HWND TickerWindow() override { return GetSafeHwnd(); }
-    void TickerEnded() override { m_uiThreadStarted = 0; }
+    void PollRecording();
+    void PollPlayback();
+    void PollFootPedal();
 
 private:
     // True while the ticker runs its recording or playback ticks.
