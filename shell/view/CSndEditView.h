@@ -49,6 +49,10 @@ extern int DefaultDiskUpdateMs;
 extern int UiTimerMs;
 // 1 once the initial update has started the workers; never cleared.
 extern int ViewStarted;
+// Exit has begun.
+extern int Exiting;
+// The status shows the low-level warning.
+extern int LowLevelWarning;
 
 // Reads the screen size (all screens together when there are several) and the
 // bottom of the work area into ScreenWidth and ScreenHeight.
@@ -70,7 +74,7 @@ struct RecordingFormatBlock {
     int micPlacement = 0;
 };
 
-class CSndEditView : public CFormView, public IRecorderHost, public ITickerView {
+class CSndEditView : public CFormView, public IRecorderHost {
 public:
     static constexpr UINT IDD = 291;
     static constexpr int kMarkerCount = 25;
@@ -349,6 +353,7 @@ public:
     // The workers and the device selection reach the view through these.
     CViewWorkerHost m_workerHost { *this };
     CViewDeviceHost m_deviceHost { *this };
+    CViewTickerHost m_tickerHost { *this };
     // The seven recorders and the view's mixer object.
     CRecordArray m_recordArray;
     std::unique_ptr<CMixerControls> m_pMixer;
@@ -433,12 +438,40 @@ public:
         TIMER_DISPLAY_CHANGE = 14,
     };
 
+    // ---- The view's life (shell/view/ViewLife.cpp)
+    void OnInitialUpdate() override;
+    void OnTimer(UINT_PTR id) override;
+    // The close sequence: Exit runs it, and the window's destruction again;
+    // the second run finds nothing left to stop.
+    void OnClose() override;
+    void OnDestroy() override;
+    // Exit: the close sequence once the initial update has run, then the
+    // main window is asked to close.
+    void OnAppExit();
+    // Asked by the main frame on every close: 0 keeps the window (compact mode
+    // is left instead), 1 lets it close.
+    int ConfirmSmallWindowClose(int ask);
+    // Whether the initial update opens the argument or the archive (tests of
+    // other parts of the view switch it off).
+    static bool s_openAtStart;
+    void OpenStartupRecording();
+    void FillChannelCombo();
+    void PlaceMainWindow();
+    void UiTick();
+    void CheckLevelPeriods(int t);
+    bool HandleRegisteredMessage(UINT message, WPARAM wParam);
+    void AddSuspendNote(const char* text);
+    CString m_strTimeAvailable;
+    int m_lowLevelNoted = 0;
+    // The preferences read stopped early on a shorter, older file.
+    int m_prefsLoaded = 0;
+
     // ---- Called here, supplied by pieces still to come (they do nothing yet,
     // shell/view/ViewPendingOperations.cpp)
-    void OnStop();
+    virtual void OnStop();
     void OnRecord();
     void StopPlayback();
-    void StopPlaybackOnly();
+    virtual void StopPlaybackOnly();
     void PlayFrom(double seconds);
     void JumpBack();
     void JumpForward();
@@ -453,12 +486,33 @@ public:
     void UpdateInputSourceText();
     bool DetectRemovablePlaybackDevice(SoundDeviceSettings& settings);
     void DetectRemovableRecordingDevice(SoundDeviceSettings& settings);
+    virtual void SavePreferences();
+    void FinishCurrentFile();
+    void CloseCurrentFile();
+    int OpenAudioFile(const CString& path);
+    int OpenNotesFile(const CString& path);
+    bool LoadArchiveList();
+    // Shows the archive list; false on Cancel, else the chosen entry's file.
+    bool RunArchiveList(CString& chosen);
+    // Hands a command-line argument on; false when there is none.
+    bool HandStartArgument();
+    CString FindFirstNotesFile(const CString& folder);
+    void PlaceStopConfirmation();
+    void CheckFullWidthLayout();
+    void SelectNoteAtPlayPosition();
+    void DestroyMarkersPanel();
+    void DestroyAgendaPanel();
+    void DestroyMonitorDialog();
+    void RefreshNotesList();
+    int TypeKeepsNotes();
+    CString GetTimeAvailableText();
+    void AddNextAgendaItem();
+    void ArrangeWindows();
+    void SetCompactMode(int compact);
     // The ticker's polls (ticker thread).
-    void PollRecording() override;
-    void PollPlayback() override;
-    void PollFootPedal() override;
-    HWND TickerWindow() override { return GetSafeHwnd(); }
-    void TickerEnded() override { m_uiThreadStarted = 0; }
+    void PollRecording();
+    void PollPlayback();
+    void PollFootPedal();
 
     // ---- Files, repair and preferences (fileops/names, fileops/repair, prefs/file)
     // The default recording folder with its variables expanded, ending in "/",
@@ -502,8 +556,6 @@ public:
     // 24, 3 after the message of the failure.
     int GetPrefsDirectory(std::string* folder);
     BOOL GetSpecialFolderPath(int csidl, std::string* folder);
-    // Writes the preferences file.
-    void SavePreferences();
     // Reads the preferences file of the folder (OnCreate's steps 6 to 11);
     // false after "Access denied to read preference file.".
     bool ReadPreferences(const std::string& folder);

@@ -1,8 +1,9 @@
 // View operations whose work belongs to pieces not in the program yet: the
 // transport's stop, record and play, the focus return of the layout, the
 // recording types, the preferences sheet, the transport's other commands, the
-// notes writes, the displays, the foot-pedal poll and the removable-device
-// detection. Until those pieces arrive each does nothing, so the callers
+// notes writes, the displays, the foot-pedal poll, the removable-device
+// detection, the opening and closing of files, the archive list and the
+// panels. Until those pieces arrive each does nothing, so the callers
 // already run in their final order.
 #include "shell/view/CSndEditView.h"
 
@@ -57,3 +58,42 @@ void CSndEditView::UpdateInputSourceText() { }
 bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings*/) { return false; }
 
 void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& /*settings*/) { }
+
+
+void CSndEditView::FinishCurrentFile() { }
+
+void CSndEditView::CloseCurrentFile() { }
+
+int CSndEditView::OpenAudioFile(const CString& /*path*/) { return 1; }
+
+int CSndEditView::OpenNotesFile(const CString& /*path*/) { return 1; }
+
+
+
+bool CSndEditView::HandStartArgument() { return false; }
+
+CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CString(); }
+
+void CSndEditView::PlaceStopConfirmation() { }
+
+void CSndEditView::CheckFullWidthLayout() { }
+
+void CSndEditView::SelectNoteAtPlayPosition() { }
+
+void CSndEditView::DestroyMarkersPanel() { }
+
+void CSndEditView::DestroyAgendaPanel() { }
+
+void CSndEditView::DestroyMonitorDialog() { }
+
+void CSndEditView::RefreshNotesList() { }
+
+int CSndEditView::TypeKeepsNotes() { return 0; }
+
+CString CSndEditView::GetTimeAvailableText() { return CString(); }
+
+void CSndEditView::AddNextAgendaItem() { }
+
+void CSndEditView::ArrangeWindows() { }
+
+void CSndEditView::SetCompactMode(int /*compact*/) { }

@@ -13,7 +13,7 @@ void CSndEditView::StartUIThread()
     m_pUIThread.reset();
     m_uiThreadFailed = 0;
     auto ticker = std::make_unique<CTamberlynUIThread>();
-    ticker->SetView(this);
+    ticker->SetView(&m_tickerHost);
     m_uiThreadStarted = 1;
     if (!ticker->CreateThread()) {
         m_uiThreadStarted = 0;

@@ -110,3 +110,13 @@ void CViewDeviceHost::DetectRemovableRecordingDevice(SoundDeviceSettings& settin
 }
 
 uintptr_t CViewDeviceHost::MixerWindow() const { return m_view.GetSafeHwnd().value; }
+
+void CViewTickerHost::PollRecording() { m_view.PollRecording(); }
+
+void CViewTickerHost::PollPlayback() { m_view.PollPlayback(); }
+
+void CViewTickerHost::PollFootPedal() { m_view.PollFootPedal(); }
+
+HWND CViewTickerHost::TickerWindow() { return m_view.GetSafeHwnd(); }
+
+void CViewTickerHost::TickerEnded() { m_view.m_uiThreadStarted = 0; }

@@ -1,10 +1,14 @@
-// How the engine below reaches the main view: the audio workers' host and the
-// sound-device selection's host, each a set of one-line forwards to the view.
+// How the engine and the ticker reach the main view: the audio workers' host,
+// the sound-device selection's host and the ticker's view, each a set of
+// one-line forwards to the view. The threads call these objects, never the
+// view's own virtual functions, so a view being destroyed is never dispatched
+// on from another thread.
 #pragma once
 
 #include "engine/recordarray/DeviceSelectionHost.h"
 #include "engine/workers/CAudioWorkers.h"
 #include "engine/workers/WorkerHost.h"
+#include "shell/ticker/TickerView.h"
 
 class CSndEditView;
 
@@ -53,6 +57,20 @@ public:
     bool DetectRemovablePlaybackDevice(SoundDeviceSettings& settings) override;
     void DetectRemovableRecordingDevice(SoundDeviceSettings& settings) override;
     uintptr_t MixerWindow() const override;
+
+private:
+    CSndEditView& m_view;
+};
+
+class CViewTickerHost : public ITickerView {
+public:
+    explicit CViewTickerHost(CSndEditView& view) : m_view(view) { }
+
+    void PollRecording() override;
+    void PollPlayback() override;
+    void PollFootPedal() override;
+    HWND TickerWindow() override;
+    void TickerEnded() override;
 
 private:
     CSndEditView& m_view;
