@@ -1,12 +1,20 @@
 // Running the peer tools a benchmark measures against (sox, lame, mpg123):
-// an argument list, never a shell.
+// an argument list, never a shell; timing two sides paired and alternated;
+// and counting a written file's frames from its samples.
 #pragma once
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "sndxio.h"
 
 extern char** environ;
 
@@ -25,6 +33,106 @@ inline int RunTool(const std::vector<std::string>& argv)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// CPU seconds (user and system) used so far by this process and by the
+// children it has waited for.
+inline double CpuSeconds()
+{
+    double total = 0;
+    for (int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage u {};
+        getrusage(who, &u);
+        total += u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    return total;
+}
+
+// Wall-clock seconds of each round of two jobs run one after the other, the
+// order swapped every round, so that a change in the machine's load falls on
+// both sides alike; and the CPU seconds each used. A job returns false when
+// it failed; *ok is then false.
+struct PairedTimes {
+    std::vector<double> ours, theirs;
+    std::vector<double> oursCpu, theirsCpu;
+};
+
+inline PairedTimes RunPaired(
+    int rounds, const std::function<bool()>& ours, const std::function<bool()>& theirs, bool* ok)
+{
+    PairedTimes t;
+    *ok = true;
+    auto timed = [&](const std::function<bool()>& job, std::vector<double>& wall, std::vector<double>& cpu) {
+        const double cpuBefore = CpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        *ok = job() && *ok;
+        wall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(CpuSeconds() - cpuBefore);
+    };
+    for (int r = 0; r < rounds; ++r) {
+        if (r % 2 == 0) {
+            timed(ours, t.ours, t.oursCpu);
+            timed(theirs, t.theirs, t.theirsCpu);
+        } else {
+            timed(theirs, t.theirs, t.theirsCpu);
+            timed(ours, t.ours, t.oursCpu);
+        }
+    }
+    return t;
+}
+
+inline double Min(const std::vector<double>& v)
+{
+    return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+}
+
+inline double Median(const std::vector<double>& v)
+{
+    if (v.empty())
+        return 0.0;
+    std::vector<double> sorted;
+    sorted.reserve(v.size());
+    for (double x : v)
+        sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), x), x);
+    const size_t m = sorted.size() / 2;
+    return sorted.size() % 2 ? sorted[m] : (sorted[m - 1] + sorted[m]) / 2.0;
+}
+
+// A file's frames counted by reading all its samples through the library
+// (not taken from its header), and a hash of those samples; -1 frames when it
+// cannot be opened.
+struct FileSamples {
+    int64_t frames = -1;
+    int64_t headerFrames = -1; // what the header states, for comparison
+    uint64_t hash = 0;
+};
+
+inline FileSamples ReadBack(const std::string& path)
+{
+    FileSamples r;
+    AudioObject* in = AudioObjectOpenFile(path.c_str());
+    if (!in || AudioObjectGetError(in) != QL_SUCCESS) {
+        AudioObjectFree(in);
+        return r;
+    }
+    const int channels = AudioObjectGetChannels(in);
+    r.headerFrames = AudioObjectGetFrames(in);
+    std::vector<int32_t> block(1 << 16);
+    int64_t samples = 0;
+    uint64_t hash = 1469598103934665603ull;
+    for (;;) {
+        int64_t got = 0;
+        const int code = AudioObjectRead(in, block.data(), static_cast<int64_t>(block.size()), &got);
+        for (int64_t i = 0; i < got; ++i)
+            hash = (hash ^ static_cast<uint32_t>(block[i])) * 1099511628211ull;
+        samples += std::max<int64_t>(got, 0);
+        if (code != QL_SUCCESS || got <= 0)
+            break;
+    }
+    AudioObjectFree(in);
+    r.frames = channels > 0 ? samples / channels : -1;
+    r.hash = hash;
+    return r;
 }
 
 } // namespace bench

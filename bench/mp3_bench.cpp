@@ -3,15 +3,19 @@
 // the lame tool, same bit rate) and that MP3 decoded back to WAV (the library
 // against the mpg123 tool), for the recorder's default format (22.05 kHz mono,
 // 48 kbit/s) and for 44.1 kHz stereo at 128 kbit/s. Whole jobs, file to file,
-// timed wall-clock; a table after the runs gives each tool's time divided by
-// ours (above 1: ours is faster).
-#include <benchmark/benchmark.h>
+// timed wall-clock, the two sides of a job paired and run in alternating
+// order for several rounds (5 unless the first argument says otherwise); the
+// table gives the minimum and median of each side and the tool's time over
+// ours (above 1: ours is faster). Every output is read back and its length
+// counted from its samples.
 #include <unistd.h>
 
-#include <chrono>
+#include <cinttypes>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <string>
@@ -107,87 +111,66 @@ bool Convert(const std::string& from, const std::string& to, AudioObjectFormatCo
     return ok;
 }
 
-std::map<std::string, double> secondsPerRun;
+// Frames of the MP3 encoder's delay and padding an encoded file may add or
+// lose at its ends: a few frames of 1152 samples.
+constexpr int64_t kMp3Slack = 4 * 1152;
 
-template <typename Job> void Timed(benchmark::State& state, const std::string& key, Job job)
-{
-    double total = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!job()) {
-            state.SkipWithError(("failed: " + key).c_str());
-            return;
-        }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++runs;
-    }
-    secondsPerRun[key] = total / runs;
-    state.counters["x_realtime"] = kSeconds / (total / runs);
-}
-
-void EncodeLibrary(benchmark::State& state)
-{
-    const Setup& s = kSetups[state.range(0)];
-    const std::string& wav = InputWav(s);
-    Timed(state, "encode " + std::to_string(s.rate) + " ours",
-        [&] { return Convert(wav, Name(s, "_ours.mp3"), QL_FORMAT_MP3, s.bitRate); });
-}
-
-void EncodeLameTool(benchmark::State& state)
-{
-    const Setup& s = kSetups[state.range(0)];
-    const std::string& wav = InputWav(s);
-    Timed(state, "encode " + std::to_string(s.rate) + " tool", [&] {
-        return Run({ "lame", "--quiet", "--noreplaygain", "--cbr", "-b", std::to_string(s.bitRate / 1000),
-            wav, Name(s, "_lame.mp3") });
-    });
-}
-
-void DecodeLibrary(benchmark::State& state)
-{
-    const Setup& s = kSetups[state.range(0)];
-    const std::string mp3 = Name(s, "_lame.mp3");
-    if (!std::filesystem::exists(mp3))
-        Run({ "lame", "--quiet", "-b", std::to_string(s.bitRate / 1000), InputWav(s), mp3 });
-    Timed(state, "decode " + std::to_string(s.rate) + " ours",
-        [&] { return Convert(mp3, Name(s, "_ours.wav"), QL_FORMAT_WAV, 0); });
-}
-
-void DecodeMpg123Tool(benchmark::State& state)
-{
-    const Setup& s = kSetups[state.range(0)];
-    const std::string mp3 = Name(s, "_lame.mp3");
-    if (!std::filesystem::exists(mp3))
-        Run({ "lame", "--quiet", "-b", std::to_string(s.bitRate / 1000), InputWav(s), mp3 });
-    Timed(state, "decode " + std::to_string(s.rate) + " tool", [&] {
-        return Run({ "mpg123", "-q", "-w", Name(s, "_mpg123.wav"), mp3 });
-    });
-}
-
-BENCHMARK(EncodeLibrary)->DenseRange(0, 1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(EncodeLameTool)->DenseRange(0, 1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DecodeLibrary)->DenseRange(0, 1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(DecodeMpg123Tool)->DenseRange(0, 1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+struct Job {
+    std::string name, tool;
+    std::function<bool()> ours, theirs;
+    std::string oursOut, theirsOut;
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nten minutes, tool time / our time (above 1: ours is faster)\n");
-    for (const Setup& s : kSetups)
-        for (const char* job : { "encode", "decode" }) {
-            const std::string base = std::string(job) + " " + std::to_string(s.rate);
-            auto ours = secondsPerRun.find(base + " ours");
-            auto tool = secondsPerRun.find(base + " tool");
-            if (ours != secondsPerRun.end() && tool != secondsPerRun.end())
-                std::printf("%-7s %5d Hz %d ch %3d kbit/s  ours %6.2f s  %-6s %6.2f s  ratio %.2f\n", job,
-                    s.rate, s.channels, s.bitRate / 1000, ours->second, job[0] == 'e' ? "lame" : "mpg123",
-                    tool->second, tool->second / ours->second);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    bool allOk = true;
+    std::printf("ten minutes, file to file, %d paired rounds in alternating order\n", rounds);
+    std::printf("%-7s %-22s  %-19s  %-19s  %s\n", "job", "format", "ours min/median s", "tool min/median s",
+        "tool/ours min/med");
+    std::vector<std::string> lengthLines;
+    for (const Setup& s : kSetups) {
+        const std::string& wav = InputWav(s);
+        const std::string lameMp3 = Name(s, "_lame.mp3"), oursMp3 = Name(s, "_ours.mp3");
+        const std::string oursWav = Name(s, "_ours.wav"), mpg123Wav = Name(s, "_mpg123.wav");
+        const std::string kbit = std::to_string(s.bitRate / 1000);
+        const Job jobs[] = {
+            { "encode", "lame", [&] { return Convert(wav, oursMp3, QL_FORMAT_MP3, s.bitRate); },
+                [&] {
+                    return Run({ "lame", "--quiet", "--noreplaygain", "--cbr", "-b", kbit, wav, lameMp3 });
+                },
+                oursMp3, lameMp3 },
+            // Both decoders read the file lame made.
+            { "decode", "mpg123", [&] { return Convert(lameMp3, oursWav, QL_FORMAT_WAV, 0); },
+                [&] { return Run({ "mpg123", "-q", "-w", mpg123Wav, lameMp3 }); }, oursWav, mpg123Wav },
+        };
+        for (const Job& job : jobs) {
+            bool ok = true;
+            const bench::PairedTimes t = bench::RunPaired(rounds, job.ours, job.theirs, &ok);
+            allOk = allOk && ok;
+            const double om = bench::Min(t.ours), od = bench::Median(t.ours);
+            const double tm = bench::Min(t.theirs), td = bench::Median(t.theirs);
+            std::printf("%-7s %5d Hz %d ch %3d kbit/s  %8.3f / %8.3f  %8.3f / %8.3f  %5.2f / %5.2f%s\n",
+                job.name.c_str(), s.rate, s.channels, s.bitRate / 1000, om, od, tm, td, tm / om, td / od,
+                ok ? "" : "  (a run failed)");
+            const int64_t want = int64_t(kSeconds) * s.rate;
+            for (const auto& [who, path] : { std::pair { std::string("ours"), job.oursOut },
+                     std::pair { job.tool, job.theirsOut } }) {
+                const bench::FileSamples back = bench::ReadBack(path);
+                const bool fits = back.frames >= want - kMp3Slack && back.frames <= want + kMp3Slack;
+                allOk = allOk && fits;
+                char line[200];
+                std::snprintf(line, sizeof line, "%-7s %5d Hz %-6s %" PRId64 " frames (input %" PRId64 ") %s",
+                    job.name.c_str(), s.rate, who.c_str(), back.frames, want, fits ? "ok" : "WRONG");
+                lengthLines.push_back(line);
+            }
         }
+    }
+    std::printf("\nlengths counted from the samples read back (an MP3 may differ by its encoder's delay)\n");
+    for (const std::string& line : lengthLines)
+        std::printf("%s\n", line.c_str());
     std::filesystem::remove_all(Folder());
-    return 0;
+    return allOk ? 0 : 1;
 }

@@ -176,10 +176,10 @@ inline double WrapPhase(double p)
     return p - 2.0 * kPi * RoundToInteger(p * (0.5 / kPi));
 }
 
-// out[k] = x[k] w[k], or out[k] += x[k] w[k] when add is set. A second copy
-// for processors with 256-bit vectors is chosen at run time; the products and
-// sums are the same.
-QL_AVX2_CLONES void WindowInto(
+// out[k] = x[k] w[k], or out[k] += x[k] w[k] when add is set. Copies for
+// processors with 256- and 512-bit vectors are chosen at run time; the
+// products and sums are the same.
+QL_WIDE_CLONES void WindowInto(
     double* __restrict out, const double* __restrict x, const double* __restrict w, int64_t count, bool add)
 {
     if (add) {
@@ -225,10 +225,10 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
 // The inner bins 1..last in passes that vectorise: magnitude and phase; the
 // phase advance since the last frame, which gives the bin's true frequency,
 // and its accumulation over the output hop (the bin frequency itself comes
-// from the time reference); the resynthesised values. A second copy for
-// processors with 256-bit vectors is chosen at run time; it does the same
+// from the time reference); the resynthesised values. Copies for processors
+// with 256- and 512-bit vectors are chosen at run time; they do the same
 // operations on each bin, so the results are the same.
-QL_AVX2_CLONES void InnerBins(const double* __restrict a, int32_t n, int32_t sn, int32_t last, double stretch,
+QL_WIDE_CLONES void InnerBins(const double* __restrict a, int32_t n, int32_t sn, int32_t last, double stretch,
     double scale, double* __restrict mag, double* __restrict prev, double* __restrict acc,
     double* __restrict syn)
 {
@@ -323,9 +323,9 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
 // The output's level correction for count samples, in place of their output
 // variances: the factor sqrt(inVariance / variance), or 0 (no correction)
 // where the variance is not above 0. A pass of its own so that the divisions
-// and square roots run four at a time with 256-bit vectors; each value is
-// correctly rounded either way.
-QL_AVX2_CLONES void CorrectionFactors(double* values, double inVariance, int64_t count)
+// and square roots run four or eight at a time with wide vectors; each value
+// is correctly rounded either way.
+QL_WIDE_CLONES void CorrectionFactors(double* values, double inVariance, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i) {
         const double v = values[i];
@@ -335,7 +335,7 @@ QL_AVX2_CLONES void CorrectionFactors(double* values, double inVariance, int64_t
 }
 
 // Samples times their gains, clipped to -1..1 and scaled to 32 bits.
-QL_AVX2_CLONES void ToSamples(
+QL_WIDE_CLONES void ToSamples(
     int32_t* __restrict out, const double* __restrict y, const double* __restrict gain, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i) {
@@ -345,7 +345,7 @@ QL_AVX2_CLONES void ToSamples(
 }
 
 // Input samples as doubles in -1..1.
-QL_AVX2_CLONES void FromSamples(double* __restrict out, const int32_t* __restrict x, int64_t count)
+QL_WIDE_CLONES void FromSamples(double* __restrict out, const int32_t* __restrict x, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i)
         out[i] = x[i] / 2147483647.0;
@@ -372,7 +372,29 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     AudioObjectRunningStatistics level = s->outputLevel;
     double* ring = s->outputRing;
     int64_t at = Mod(s->outputNext, ringLength);
-    for (int64_t i = 0; i < limit; ++i) {
+    // The samples before the input's first one (running time below 0) are
+    // the first frames fading in: they are neither measured nor corrected
+    // (a variance of 0 gives no correction). The output's statistics start
+    // at time 0 from the input's, as if the output so far had had the
+    // input's level, so the correction starts from no change and follows
+    // what the output then measures; started from fixed guesses over the
+    // faded-in samples, it boosted the first seconds well above the input.
+    const int64_t leadIn = std::clamp<int64_t>(-s->outputNext, 0, limit);
+    int64_t i = 0;
+    for (; i < leadIn; ++i) {
+        y[i] = ring[at];
+        ring[at] = 0.0;
+        if (++at == ringLength)
+            at = 0;
+        variance[i] = 0.0;
+    }
+    if (i < limit && s->outputNext + i == 0) {
+        level.mean = s->inputLevel.mean;
+        level.meanSquare = s->inputLevel.meanSquare;
+        level.variance = s->inputLevel.variance;
+        level.count = s->inputLevel.count;
+    }
+    for (; i < limit; ++i) {
         y[i] = ring[at];
         ring[at] = 0.0;
         if (++at == ringLength)
@@ -483,9 +505,12 @@ int AudioObjectPitchTimeBufInit(
     for (int32_t i = -h; i <= h; ++i)
         s->synthesisWindow[i + h] = WindowTap(i, h, s->synthesisHop) / factor;
 
+    // The output's statistics are started again from the input's when the
+    // output reaches the input's first sample (Emit); the gain then starts
+    // from no correction.
     StartStatistics(s->inputLevel, 0.02, 0.07, std::trunc(7.0 * rate));
     StartStatistics(s->outputLevel, 0.02, 0.05, std::trunc(7.0 * rate * s->time / s->pitch));
-    s->outputGain = 1.1;
+    s->outputGain = 1.0;
 
     s->inputTime = -hopIn * ((q / 2) / hopIn);
     s->outputTime = static_cast<int64_t>(s->inputTime * s->time / s->pitch);

@@ -1,8 +1,10 @@
-// CRecordArray: life of the seven recorders, the array forms and file names.
+// CRecordArray: life of the seven recorders, the forms that apply a recorder
+// operation to the array, the per-device file names and the array's devices.
 #include "engine/recordarray/RecordArray.h"
 
 #include "base/helpers/PathHelpers.h"
 #include "engine/mixer/CMixerControls.h"
+#include "platform/files/SafeFiles.h"
 
 CRecordArray::CRecordArray()
 {
@@ -53,15 +55,209 @@ void CRecordArray::RecordArraySetFileNames(const std::string& base)
         m_recorders[i]->SetFileName(DeviceFileName(base, i));
 }
 
+void CRecordArray::RecordArraySetMp3Bitrate(int bps)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetMp3Bitrate(bps); });
+}
+
+void CRecordArray::RecordArraySetOutputSampleRate(float rate)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetOutputSampleRate(rate); });
+}
+
+void CRecordArray::RecordArraySetOutputChannels(int n)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetOutputChannels(n); });
+}
+
+void CRecordArray::RecordArraySetOutputEncoding(int bytes)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetOutputEncoding(bytes); });
+}
+
+void CRecordArray::RecordArraySetCaptureRate(float rate)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetCaptureRate(rate); });
+}
+
+void CRecordArray::RecordArraySetRecordChannels(int n)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetRecordChannels(n); });
+}
+
+void CRecordArray::RecordArraySetCaptureSampleBytes(int bytes)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetCaptureSampleBytes(bytes); });
+}
+
+void CRecordArray::RecordArrayClearStreamErrors()
+{
+    ForAll([](CAudioObjectRecord& r) { r.ClearStreamErrors(); });
+}
+
+void CRecordArray::RecordArraySetVoiceBoostBitrateClass(int bitrateClass)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetVoiceBoostBitrateClass(bitrateClass); });
+}
+
+void CRecordArray::RecordArraySetDialogFileType(int type)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetDialogFileType(type); });
+}
+
+void CRecordArray::RecordArraySetAgcLinkChannels(int flag)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetAgcLinkChannels(flag); });
+}
+
+void CRecordArray::RecordArraySetOwnerWindow(QWidget* owner)
+{
+    ForAll([&](CAudioObjectRecord& r) { r.SetOwnerWindow(owner); });
+}
+
+int CRecordArray::RecordArrayGetMp3Bitrate() const
+{
+    return Empty() ? 0 : m_recorders[0]->GetMp3Bitrate();
+}
+
+float CRecordArray::RecordArrayGetSampleRate() const
+{
+    return Empty() ? 0.0f : m_recorders[0]->GetSampleRate();
+}
+
+int CRecordArray::RecordArrayGetChannels() const
+{
+    return Empty() ? 0 : m_recorders[0]->GetChannels();
+}
+
+int CRecordArray::RecordArrayGetSampleWidth() const
+{
+    return Empty() ? 0 : m_recorders[0]->GetSampleWidth();
+}
+
+int CRecordArray::RecordArrayGetRecordChannels() const
+{
+    return Empty() ? 0 : m_recorders[0]->GetRecordChannels();
+}
+
+float CRecordArray::RecordArrayGetDuration() const
+{
+    return Empty() ? 0.0f : m_recorders[0]->GetDuration();
+}
+
+float CRecordArray::RecordArrayGetCurrentTime() const
+{
+    return Empty() ? 0.0f : m_recorders[0]->GetCurrentTime();
+}
+
+int64_t CRecordArray::RecordArrayUpdateCurrentFrame()
+{
+    return Empty() ? 0 : m_recorders[0]->UpdateCurrentFrame();
+}
+
+int64_t CRecordArray::RecordArrayGetStartMark() const
+{
+    return Empty() ? 0 : m_recorders[0]->GetStartMark();
+}
+
+std::string CRecordArray::RecordArrayGetRecordingDir() const
+{
+    return Empty() ? std::string() : m_recorders[0]->GetRecordingDir();
+}
+
+void CRecordArray::RecordArrayCloseFiles()
+{
+    ForActive([](CAudioObjectRecord& r) { r.CloseFile(); });
+}
+
+void CRecordArray::RecordArraySetAppending(int flag)
+{
+    ForActive([&](CAudioObjectRecord& r) { r.SetAppending(flag); });
+}
+
+void CRecordArray::RecordArraySetKeepPositions(int flag)
+{
+    ForActive([&](CAudioObjectRecord& r) { r.SetKeepPositions(flag); });
+}
+
+void CRecordArray::RecordArraySetStartMark(int64_t frame)
+{
+    ForActive([&](CAudioObjectRecord& r) { r.SetStartMark(frame); });
+}
+
+void CRecordArray::RecordArrayCloseRecordInputs()
+{
+    ForActive([](CAudioObjectRecord& r) { r.CloseRecordInput(); });
+}
+
+void CRecordArray::RecordArrayResetPositions()
+{
+    ForActive([](CAudioObjectRecord& r) { r.ResetPositions(); });
+}
+
+void CRecordArray::RecordArraySetRecordingDir(const std::string& dir)
+{
+    ForActive([&](CAudioObjectRecord& r) { r.SetRecordingDir(dir); });
+}
+
+void CRecordArray::RecordArraySetFileType(int code)
+{
+    ForActive([&](CAudioObjectRecord& r) { r.SetFileType(code); });
+}
+
+int CRecordArray::RecordArraySeekToFrame(int64_t frame)
+{
+    return Empty() ? 1 : LastFailure([&](CAudioObjectRecord& r) { return r.SeekToFrame(frame); });
+}
+
+int CRecordArray::RecordArraySeekToEnd()
+{
+    return Empty() ? -1 : LastFailure([](CAudioObjectRecord& r) { return r.SeekToEnd(); });
+}
+
+int CRecordArray::RecordArrayBeginAppend()
+{
+    return Empty() ? 1 : LastFailure([](CAudioObjectRecord& r) { return r.BeginAppend(); });
+}
+
 int CRecordArray::RecordArrayOpenOutputFiles()
+{
+    return Empty() ? 1 : LastFailure([](CAudioObjectRecord& r) { return r.OpenOutputFile(); });
+}
+
+int CRecordArray::RecordArrayCopyAudioFiles(const std::string& target, int64_t frames)
 {
     if (Empty())
         return 1;
     int result = 0;
-    for (int i = 0; i < m_recordFileCount; ++i)
-        if (const int code = m_recorders[i]->OpenOutputFile())
+    for (int i = 0; i < m_recordFileCount; ++i) {
+        CAudioObjectRecord& r = *m_recorders[i];
+        if (const int code = r.CopyAudioFile(r.GetFileName(), DeviceFileName(target, i), 0, frames))
             result = code;
+    }
     return result;
+}
+
+int CRecordArray::RecordArrayAppendFiles()
+{
+    return Empty() ? 1 : LastFailure([](CAudioObjectRecord& r) { return r.AppendFile(); });
+}
+
+int CRecordArray::RecordArrayDeleteFiles()
+{
+    return Empty() ? 1 : LastFailure([](CAudioObjectRecord& r) { return r.DeleteToRecycleBin(); });
+}
+
+int CRecordArray::RecordArrayOpenRaw()
+{
+    if (Empty())
+        return -1;
+    for (int i = 0; i < m_recordFileCount; ++i) {
+        CAudioObjectRecord& r = *m_recorders[i];
+        if (!r.OpenRawFile(0))
+            return r.WasDialogCancelled() ? -1 : 0;
+    }
+    return 1;
 }
 
 int CRecordArray::RecordArrayPrepareRecording(int applyVoiceBoost)
@@ -87,17 +283,31 @@ int64_t CRecordArray::RecordArrayStopRecording()
     return first;
 }
 
-void CRecordArray::RecordArrayCloseRecordInputs()
+int CRecordArray::RecordArrayMoveFiles(const std::string& newBase)
 {
     if (Empty())
-        return;
-    for (int i = 0; i < m_recordFileCount; ++i)
-        m_recorders[i]->CloseRecordInput();
+        return 1;
+    int result = 0;
+    for (int i = 1; i < m_recordFileCount; ++i)
+        if (m_recorders[i]->MoveFileTo(DeviceFileName(newBase, i)))
+            result = 1;
+    return result;
 }
 
-float CRecordArray::RecordArrayGetCurrentTime() const
+int CRecordArray::RecordArraySetReadOnly(const std::string& currentPath, bool followingLive)
 {
-    return Empty() ? 0.0f : m_recorders[0]->GetCurrentTime();
+    if (Empty())
+        return 1;
+    // The files of a recording another instance is making are that
+    // instance's to finish.
+    if (followingLive)
+        return 0;
+    for (int i = 1; i < m_recordFileCount; ++i) {
+        const std::string path = DeviceFileName(currentPath, i);
+        if (platform::FileExists(path) && !platform::IsReadOnly(path))
+            platform::SetReadOnlyMark(path, true);
+    }
+    return 0;
 }
 
 void CRecordArray::LoadRecordArrayCardNames(int first, uintptr_t window)

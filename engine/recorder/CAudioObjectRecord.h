@@ -41,6 +41,7 @@ public:
     void SetHost(IRecorderHost* host) { m_host = host; }
     void SetConversionRunner(IConversionRunner* runner) { m_runner = runner; }
     void SetRecordingDir(const std::string& dir) { m_recordingDir = dir; }
+    const std::string& GetRecordingDir() const { return m_recordingDir; }
     void SetDialogFileType(int n);
     void SetSoundInID(int id) { m_soundInID = id; }
     void SetSoundOutID(int id) { m_soundOutID = id; }
@@ -58,6 +59,7 @@ public:
     void SetMonoMix(int n) { m_monoMix = n; }
     void SetVoiceBoostBitrateClass(int bitrateClass) { m_bitrateClass = bitrateClass; }
     void SetMp3Bitrate(int bps);
+    int GetMp3Bitrate() const { return m_mp3Bitrate; }
     void SetCaptureRate(float rate) { m_captureRate = rate; }
     void SetRecordChannels(int n) { m_captureChannels = n; }
     void SetCaptureSampleBytes(int n) { m_captureBytes = n; }

@@ -43,8 +43,12 @@ CAudioWorkers::~CAudioWorkers()
 
 void CAudioWorkers::Join(std::thread& thread)
 {
-    if (thread.joinable())
-        thread.join();
+    if (!thread.joinable())
+        return;
+    // A test's virtual clock must not wait for this thread while it waits for
+    // the worker to end.
+    sys::OutsideClock waiting;
+    thread.join();
 }
 
 void CAudioWorkers::StartPlaybackThread()

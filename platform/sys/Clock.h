@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace sys {
 
@@ -15,6 +16,11 @@ public:
     virtual ~Clock() = default;
     virtual uint64_t NowMs() = 0;
     virtual void Sleep(uint32_t ms) = 0;
+    // The calling thread is about to wait on something other than the clock
+    // (a thread's end, a lock) and then is done waiting. Only a clock whose
+    // time depends on its threads (VirtualClock) cares.
+    virtual void BeginOutside() { }
+    virtual void EndOutside() { }
 };
 
 // The system's monotonic clock.
@@ -39,6 +45,49 @@ public:
 
 private:
     std::atomic<uint64_t> m_now;
+};
+
+// Virtual time for threaded tests: time moves only when every thread that uses
+// the clock waits. A thread joins the clock at its first Sleep and leaves it
+// when it ends (or calls Leave). Sleep blocks until the clock reaches its
+// deadline; once every joined thread sleeps (or waits outside the clock), the
+// time jumps to the earliest deadline and the threads due then go on. So
+// workers, ticker and a test's UI pump keep in step with one another whatever
+// the machine's load, and no thread can run ahead of the others.
+class VirtualClock : public Clock {
+public:
+    explicit VirtualClock(uint64_t startMs = 1000);
+    ~VirtualClock() override;
+    VirtualClock(const VirtualClock&) = delete;
+    VirtualClock& operator=(const VirtualClock&) = delete;
+
+    uint64_t NowMs() override;
+    void Sleep(uint32_t ms) override;
+    void BeginOutside() override;
+    void EndOutside() override;
+    // The calling thread no longer holds the time back.
+    void Leave();
+    // Threads that have joined and not left (a test waits for its threads to
+    // join before it lets time run).
+    size_t Threads();
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
+// Marks the calling thread as waiting outside the clock for its lifetime (a
+// join, for instance), so that the threads it waits for can move time on.
+class OutsideClock {
+public:
+    OutsideClock();
+    ~OutsideClock();
+    OutsideClock(const OutsideClock&) = delete;
+    OutsideClock& operator=(const OutsideClock&) = delete;
+
+private:
+    Clock* m_clock;
 };
 
 // The clock in use (the system clock unless a test installed another).

@@ -7,7 +7,6 @@
 #include "base/editions/Editions.h"
 #include "engine/workers/FootPedalPoll.h"
 #include "platform/pedal/PedalDevice.h"
-#include "platform/win/Messages.h"
 #include "prefs/pedal/OptionSettingsFootPedal.h"
 
 namespace {
@@ -19,10 +18,7 @@ public:
         : m_view(view)
     {
     }
-    void PostViewMessage(const std::string& name) override
-    {
-        m_view.PostMessage(RegisterWindowMessage(name.c_str()), 0, 0);
-    }
+    void PostViewMessage(const std::string& name) override { m_view.m_workerHost.PostViewMessage(name); }
     int IsRecording() override { return m_view.m_isRecording.load(); }
     int IsPlaying() override { return m_view.m_isPlaying.load(); }
     int StartingPlay() override { return m_view.m_startingPlay.load(); }

@@ -1,5 +1,6 @@
 // CTransportState: the four flags that decide which transport commands are
-// enabled. The pedal poll reads them from its own thread, so they are atomic.
+// enabled, and the presets the transport moves between. The pedal poll reads
+// them from its own thread, so they are atomic.
 #pragma once
 
 #include <atomic>
@@ -19,4 +20,11 @@ struct CTransportState {
     }
     // Nothing enabled: how the view starts.
     void Clear() { Set(0, 0, 0, 0); }
+    void SetPlaying() { Set(1, 0, 1, 1); }
+    // Recording into a file that exists already.
+    void SetRecording() { Set(0, 1, 1, 1); }
+    void SetPlaybackStopped() { Set(1, 1, 0, 0); }
+    void SetFileOpened() { Set(1, 1, 0, 0); }
+    // A record start failed.
+    void Reset() { Set(0, 0, 0, 0); }
 };

@@ -438,6 +438,49 @@ TEST(Channels, SplitThenMergeGivesTheInputBack)
         AudioObjectFree(s);
 }
 
+TEST(Channels, ASecondMergeIntoAFinishedFileIsRefused)
+{
+    // The first merge finishes the file; a second one would have written
+    // over its samples from the header on, and is refused instead.
+    TempDir dir;
+    const std::string path = dir.file("merged.wav");
+    std::vector<int16_t> first(1000), second(400);
+    for (size_t i = 0; i < first.size(); ++i)
+        first[i] = int16_t(i * 31);
+    for (size_t i = 0; i < second.size(); ++i)
+        second[i] = int16_t(-7 * int(i));
+    const AudioObjectFormat mono = Format(8000, 2, 1);
+    auto reader = [&](std::vector<int16_t>& v) {
+        return AudioObjectNewMemRead(&mono, v.data(), int64_t(v.size()));
+    };
+    AudioObject* out = Create(path, 8000, 2, 2);
+    AudioObject *l = reader(first), *r = reader(first);
+    ASSERT_EQ(AudioObjectMergeStereo(l, r, out), 0);
+    AudioObject *l2 = reader(second), *r2 = reader(second);
+    EXPECT_EQ(AudioObjectMergeStereo(l2, r2, out), 4);
+    EXPECT_EQ(AudioObjectGetError(out), 4);
+    AudioObjectFree(out);
+
+    AudioObject* back = AudioObjectOpenFile(path.c_str());
+    ASSERT_EQ(AudioObjectGetError(back), 0);
+    std::vector<int32_t> read(3000);
+    int64_t got = 0;
+    AudioObjectRead(back, read.data(), 3000, &got);
+    ASSERT_EQ(got, 2000);
+    for (size_t i = 0; i < first.size(); ++i)
+        ASSERT_EQ(read[2 * i] >> 16, first[i]) << i;
+    // A memory output takes further merges at its end.
+    const AudioObjectFormat stereo = Format(8000, 2, 2);
+    AudioObject* mem = AudioObjectNewMemWrite(&stereo, nullptr, 0);
+    AudioObjectSeekFrame(l, 0);
+    AudioObjectSeekFrame(r, 0);
+    EXPECT_EQ(AudioObjectMergeStereo(l, r, mem), 0);
+    EXPECT_EQ(AudioObjectMergeStereo(l2, r2, mem), 0);
+    EXPECT_EQ(AudioObjectGetFrames(mem), 1400);
+    for (AudioObject* s : { back, l, r, l2, r2, mem })
+        AudioObjectFree(s);
+}
+
 TEST(Convert, BlocksThroughAPersistentState)
 {
     // Rate: blocks converted one by one give what one chunked run gives.

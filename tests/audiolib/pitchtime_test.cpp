@@ -1,7 +1,11 @@
 // The pitch and time scaler: hops, refusals, duration and pitch at the
-// program's speeds, a delayed copy at speed 1, and block-size invariance.
+// program's speeds, the level from the start, a delayed copy at speed 1, and
+// block-size invariance.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "bench/speechLike.h"
 #include "dspTestBlocks.h"
 #include "hfft/hfft.h"
 
@@ -38,6 +42,39 @@ double ToneFrequency(const std::vector<int32_t>& v, size_t from, size_t to)
     }
     return crossings * kRate / (last - first);
 }
+
+// Level in dB of v[from, from + count) against a sine's RMS of amplitude a
+// (in full-scale units).
+double BlockDb(const std::vector<int32_t>& v, size_t from, size_t count, double reference)
+{
+    double e = 0;
+    for (size_t i = from; i < from + count; ++i)
+        e += double(v[i]) * v[i];
+    return 20.0 * std::log10(std::sqrt(e / count) / reference);
+}
+
+double PeakOf(const std::vector<int32_t>& v)
+{
+    double peak = 0;
+    for (int32_t x : v)
+        peak = std::max(peak, std::fabs(double(x)));
+    return peak;
+}
+
+struct Hops {
+    int64_t in, out, leadIn; // leadIn: output samples before the input's first one
+};
+
+Hops HopsAt(double time)
+{
+    AudioObjectPitchTimeState st {};
+    EXPECT_EQ(AudioObjectPitchTimeBufInit(&st, kRate, time, 1.0, 1024, 1), 0);
+    const Hops h { st.hopIn, st.hopOut, -st.outputNext };
+    AudioObjectPitchTimeBufDestroy(&st);
+    return h;
+}
+
+const double kSpeeds[] = { 0.5, 0.55, 0.75, 1.5, 1.95, 2.0 };
 
 } // namespace
 
@@ -146,4 +183,67 @@ TEST(PitchTime, PitchFactorMovesTheTone)
     const auto y = Scale(x, 1.0, { 4096 }, 1.25);
     ASSERT_GT(y.size(), x.size() / 2);
     EXPECT_NEAR(ToneFrequency(y, y.size() / 4, y.size() - 4096) / 500.0, 1.0, 0.02);
+}
+
+TEST(PitchTime, ToneKeepsItsLevelFromTheFirstSample)
+{
+    // A steady tone at half full scale, starting at once: no 10 ms of the
+    // output, from its first sample, is more than 1 dB above the tone, and
+    // none is more than 1 dB off once a synthesis window has passed the
+    // input's first sample (the frames fade the tone in over that window);
+    // no sample comes near clipping.
+    const double amplitude = 0.5 * 2147483647.0;
+    const auto x = sndxiotest::Sine(440, kRate, 3 * 44100, 1, amplitude);
+    for (double time : kSpeeds) {
+        const Hops hops = HopsAt(time);
+        const auto y = Scale(x, time, { 22050 });
+        ASSERT_GT(y.size(), size_t(hops.leadIn + 44100)) << time;
+        const double rms = amplitude / std::sqrt(2.0);
+        double loudest = -200, worst = 0;
+        for (size_t b = 0; b + 441 <= y.size(); b += 441)
+            loudest = std::max(loudest, BlockDb(y, b, 441, rms));
+        for (size_t b = hops.leadIn + 2047; b + 441 <= y.size(); b += 441)
+            worst = std::max(worst, std::fabs(BlockDb(y, b, 441, rms)));
+        EXPECT_LT(loudest, 1.0) << time;
+        EXPECT_LT(worst, 1.0) << time;
+        EXPECT_LT(PeakOf(y), 2147483647.0 * 0.75) << time;
+    }
+}
+
+TEST(PitchTime, SpeechKeepsItsLevelFromTheFirstSample)
+{
+    // Speech peaking at 0.49 of full scale: from the input's first sample on,
+    // every half second of output (two syllables) has the level of the half
+    // second of input it was made from within 3 dB (the pause aside), and
+    // nothing clips. Shorter spans would measure how the frames' phases
+    // happen to add, not the level; the scaler left alone is about 2 dB low
+    // on such speech, and the correction's long average leaves single spans
+    // up to 1.5 dB off once it has settled.
+    const int64_t frames = 8 * 44100;
+    const auto stereo = SpeechLike(frames, kRate);
+    std::vector<int32_t> x(frames);
+    double peak = 0;
+    for (int64_t i = 0; i < frames; ++i)
+        peak = std::max(peak, std::fabs(double(stereo[2 * i])));
+    for (int64_t i = 0; i < frames; ++i)
+        x[i] = int32_t(stereo[2 * i] * (0.49 * 2147483647.0 / peak));
+    for (double time : kSpeeds) {
+        const Hops hops = HopsAt(time);
+        const auto y = Scale(x, time, { 22050 });
+        const double realised = double(hops.out) / hops.in;
+        const size_t span = 22050;
+        int compared = 0;
+        for (size_t at = 0; at + span <= x.size(); at += span) {
+            const size_t from = hops.leadIn + size_t(at * realised), count = size_t(span * realised);
+            if (from + count > y.size())
+                break;
+            const double in = BlockDb(x, at, span, 1.0);
+            if (in < BlockDb(x, 0, x.size(), 1.0) - 10)
+                continue;
+            ++compared;
+            EXPECT_NEAR(BlockDb(y, from, count, 1.0), in, 3.0) << time << " at " << at;
+        }
+        EXPECT_GE(compared, 3) << time;
+        EXPECT_LT(PeakOf(y), 2147483647.0 * 0.999) << time;
+    }
 }

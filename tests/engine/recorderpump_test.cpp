@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "ReadSamples.h"
 #include "TestSupport.h"
 #include "WavFixture.h"
 #include "engine/recorder/CAudioObjectRecord.h"
@@ -22,25 +23,6 @@ std::vector<int16_t> Ramp(int64_t n)
     for (int64_t i = 0; i < n; ++i)
         v[i] = static_cast<int16_t>((i * 53) % 30000 - 15000);
     return v;
-}
-
-std::vector<int16_t> ReadWav16(const std::string& path)
-{
-    std::vector<int16_t> out;
-    AudioObject* s = AudioObjectOpenFile(path.c_str());
-    if (!s)
-        return out;
-    int32_t buf[4096];
-    for (;;) {
-        int64_t got = 0;
-        const int code = AudioObjectRead(s, buf, 4096, &got);
-        for (int64_t i = 0; i < got; ++i)
-            out.push_back(static_cast<int16_t>(buf[i] >> 16));
-        if (code != QL_SUCCESS || got == 0)
-            break;
-    }
-    AudioObjectFree(s);
-    return out;
 }
 
 class Pump : public ::testing::Test {
@@ -93,7 +75,7 @@ TEST_F(Pump, TakeIsSampleExactAndOnDiskEveryCycle)
     EXPECT_GT(LevelLeft[0].load(), 0);
 
     const int64_t frames = r.StopRecording();
-    const std::vector<int16_t> got = ReadWav16(dir.file("take.wav"));
+    const std::vector<int16_t> got = testsupport::ReadSamples16(dir.file("take.wav"));
     ASSERT_EQ(static_cast<int64_t>(got.size()), frames);
     ASSERT_GT(frames, 8000 * 29 / 10);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), input.begin()));

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "WorkerHostStub.h"
 #include "engine/recorder/CAudioObjectRecord.h"
 #include "engine/voiceboost/LevelArrays.h"
 #include "engine/workers/CAudioWorkers.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-class FakeHost : public IWorkerHost {
+class FakeHost : public StubWorkerHost {
 public:
     void PostViewMessage(const std::string& name) override
     {
@@ -30,7 +31,6 @@ public:
     }
     void WarningBox(const std::string& text) override { boxes.push_back(text); }
     void FatalHardwareError() override { ++fatal; }
-    void Trace(const std::string&) override { }
     void InsertNote(int64_t ms, const std::string& text) override { notes.emplace_back(ms, text); }
     void OnStop() override
     {
@@ -55,7 +55,6 @@ public:
         }
         return playStatus.load();
     }
-    double PlayCurrentTime() override { return 0.0; }
     int RecorderIsRecording(int) override { return 1; }
     int ServiceRecorder(int card) override
     {
@@ -67,15 +66,8 @@ public:
     int RecorderCaptureBufferCount(int) override { return 32; }
     std::string RecordDeviceName(int card) override { return card == 0 ? "Main" : "Array"; }
     double RecordCurrentTime() override { return 12.25; }
-    bool RecordingLimitReached(double) override { return false; }
     int SecondsRemaining() override { return 1000; }
     double DiskSeconds() override { return diskSeconds; }
-    int MonitorMode() override { return 0; }
-    double RecordingLength() override { return 0.0; }
-    double ReplaySeconds() override { return 0.0; }
-    int Edition() override { return 16; }
-    void HandLiveNotesRefresh() override { }
-    void SetLevelBars(int, int) override { }
 
     int Count(const std::string& name)
     {

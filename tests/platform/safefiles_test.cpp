@@ -1,5 +1,6 @@
 // Safe file operations: rewriting beside and renaming over, failures part-way, the
-// read-only mark, renames that never replace, the trash.
+// read-only mark, renames that never replace, the trash, free space.
+#include "platform/files/FreeSpace.h"
 #include "platform/files/SafeFiles.h"
 
 #include "TestSupport.h"
@@ -209,4 +210,22 @@ TEST(SafeFiles, TrashTakesTheFileAway)
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(platform::FileExists(path));
     EXPECT_FALSE(platform::MoveToTrash(path).ok());
+}
+
+TEST(SafeFiles, FreeSpaceOfTheFolderOrOfAPathNotYetMade)
+{
+    TempDir dir;
+    const auto folder = platform::FreeBytesAvailable(dir.path().string());
+    ASSERT_TRUE(folder.has_value());
+    // A file that does not exist yet is asked through its folder.
+    const auto missing = platform::FreeBytesAvailable(dir.file("not-yet.wav"));
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_NEAR(double(*missing) / (1 << 20), double(*folder) / (1 << 20), 64.0);
+    EXPECT_FALSE(platform::FreeBytesAvailable("/no/such/folder/anywhere").has_value());
+    // A figure beyond 32 bits of kilobytes comes back whole.
+    const uint64_t fiveTiB = 5ull << 40;
+    platform::SimulateFreeSpace(fiveTiB);
+    EXPECT_EQ(platform::FreeBytesAvailable("/no/such/folder/anywhere"), fiveTiB);
+    platform::SimulateFreeSpace(std::nullopt);
+    EXPECT_FALSE(platform::FreeBytesAvailable("/no/such/folder/anywhere").has_value());
 }

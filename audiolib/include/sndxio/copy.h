@@ -24,4 +24,13 @@ int AudioObjectAppend(AudioObject* in, AudioObject* out);
 int AudioObjectStereoToMono(AudioObject* in, AudioObject* out);
 int AudioObjectMonoToStereo(AudioObject* in, AudioObject* out);
 int AudioObjectSplitStereo(AudioObject* in, AudioObject* left, AudioObject* right);
+// Merges two mono streams of equal length into the stereo `out` and then runs
+// out's close routine (a file's final header). Block by block, a caller may
+// merge each block into a fresh memory stream (as the playback chain does)
+// and gather those; a memory output may also take further merges, which add
+// to its end. A file output takes one merge only: it is finished by it, and a
+// further merge into it is refused with 4 (caller error) and writes nothing,
+// where it would have overwritten the samples after the header. To write a
+// file block by block, gather the blocks in memory and write them, or write
+// each merged block with AudioObjectWrite and finish the file once.
 int AudioObjectMergeStereo(AudioObject* left, AudioObject* right, AudioObject* out);

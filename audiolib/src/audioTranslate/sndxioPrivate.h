@@ -35,6 +35,7 @@ struct AudioObject {
     int64_t totalSamples;             // length in samples (all channels)
     int32_t error;                    // AudioObjectError of the last operation
     bool writeFailed;                 // a write to the file failed; finishing reports it
+    bool mergeFinished;               // a stereo merge ran the file's close routine: no further merge
     alignas(8) uint8_t handlerState[QL_HANDLER_STATE_BYTES];
     AudioObjectCaptureDevice* device; // capture device of a capture stream
     bool started;                     // capture started

@@ -420,6 +420,10 @@ int AudioObjectMergeStereo(AudioObject* left, AudioObject* right, AudioObject* o
         || !SameSampleLayout(left, out) || !SameSampleLayout(right, out)
         || AudioObjectGetSamples(left) != AudioObjectGetSamples(right))
         return QL_UNSUPPORTED_FORMAT;
+    // The close routine of a file puts its header back at the start: what a
+    // further merge wrote would land over the samples already there.
+    if (out->mergeFinished)
+        return AudioObjectSetError(out, QL_CALLER_ERROR);
     const int64_t frames = AudioObjectGetFrames(left);
     int32_t l[kProgressStep], r[kProgressStep];
     int32_t stereo[2 * kProgressStep];
@@ -448,5 +452,6 @@ int AudioObjectMergeStereo(AudioObject* left, AudioObject* right, AudioObject* o
             break;
     }
     CloseOutput(out);
+    out->mergeFinished = out->kind == QL_KIND_FILE_WRITE || out->kind == QL_KIND_FILE_UPDATE;
     return code;
 }
