@@ -82,8 +82,26 @@ void BM_UsbPedalPoll(benchmark::State& state)
 }
 BENCHMARK(BM_UsbPedalPoll);
 
-// The ticker's rhythm: one keyboard-pedal poll every 20 ms for 5 s; the
-// process's CPU time over the wall time, in percent of one core.
+// The process's CPU time over the wall time, in percent of one core, of 250
+// cycles of the ticker's rhythm (20 ms), with a keyboard-pedal poll in each
+// cycle or without (the cost of the wake-ups alone).
+double CoreShareAt50Hz(OptionSettingsFootPedal* reader)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const double cpu = ProcessCpuSeconds();
+    auto next = start;
+    for (int i = 0; i < 250; ++i) {
+        if (reader)
+            benchmark::DoNotOptimize(reader->PollPedal());
+        next += std::chrono::milliseconds(20);
+        std::this_thread::sleep_until(next);
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return (ProcessCpuSeconds() - cpu) / wall * 100.0;
+}
+
+// The polls' share of a core at 50 Hz: the loop with polls less the same loop
+// without (target under 0.1%).
 void BM_KeyboardPedalAt50Hz(benchmark::State& state)
 {
     if (!EnsureDisplay()) {
@@ -92,20 +110,14 @@ void BM_KeyboardPedalAt50Hz(benchmark::State& state)
     }
     OptionSettingsFootPedal reader;
     reader.PollPedal(); // the connection is opened once, before the measure
-    double share = 0;
+    double withPolls = 0, idle = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const double cpu = ProcessCpuSeconds();
-        auto next = start;
-        for (int i = 0; i < 250; ++i) {
-            benchmark::DoNotOptimize(reader.PollPedal());
-            next += std::chrono::milliseconds(20);
-            std::this_thread::sleep_until(next);
-        }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        share = (ProcessCpuSeconds() - cpu) / wall * 100.0;
+        idle = CoreShareAt50Hz(nullptr);
+        withPolls = CoreShareAt50Hz(&reader);
     }
-    state.counters["core_percent"] = share;
+    state.counters["loop_core_percent"] = idle;
+    state.counters["with_polls_core_percent"] = withPolls;
+    state.counters["polls_core_percent"] = withPolls - idle;
     state.counters["target_percent"] = 0.1;
 }
 BENCHMARK(BM_KeyboardPedalAt50Hz)->Iterations(1)->Unit(benchmark::kSecond);

@@ -7,6 +7,8 @@
 #include <X11/keysym.h>
 
 #include <array>
+#include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace platform::win {
@@ -77,16 +79,26 @@ public:
         const std::vector<KeyCode>& codes = m_codes[static_cast<size_t>(vk)];
         if (codes.empty())
             return false;
-        char keys[32];
-        XQueryKeymap(m_display, keys);
+        // One poll asks for several keys in a row: the keymap read for the first
+        // serves the others (one round trip to the server per poll).
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_keysValid || now - m_keysRead > kKeymapReuse) {
+            XQueryKeymap(m_display, m_keys);
+            m_keysRead = now;
+            m_keysValid = true;
+        }
         for (KeyCode code : codes)
-            if (keys[code / 8] & (1 << (code % 8)))
+            if (m_keys[code / 8] & (1 << (code % 8)))
                 return true;
         return false;
     }
 
 private:
+    static constexpr std::chrono::milliseconds kKeymapReuse { 2 };
     Display* m_display = nullptr;
+    char m_keys[32] = {};
+    std::chrono::steady_clock::time_point m_keysRead;
+    bool m_keysValid = false;
     std::array<std::vector<KeyCode>, 256> m_codes;
 };
 
