@@ -17,6 +17,7 @@ void RegisterAll()
         RegisterMainMenu();
         RegisterButtonBitmaps();
         RegisterPlainBitmaps();
+        RegisterPedalVoiceBoostDialogs();
     });
 }
 

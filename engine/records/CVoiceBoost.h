@@ -65,6 +65,16 @@ public:
 
     // Every value at one moment; never half of a multi-field change.
     VoiceBoostValues Snapshot() const;
+    // Changes several values as one update: `change` gets every value at one
+    // moment, and what it leaves is taken (as CopyFrom takes it, clamped) under
+    // the record's lock, so a snapshot sees all of the change or none.
+    template <typename Change> void Update(Change change)
+    {
+        std::lock_guard<std::mutex> hold(m_writeLock);
+        VoiceBoostValues values = ReadLocked();
+        change(values);
+        CopyLocked(values);
+    }
     // Clamps a snapshot as ClampValues clamps the record, and gives every value
     // that is not a finite number its factory value.
     static void ClampSnapshot(VoiceBoostValues& values);

@@ -1,6 +1,7 @@
 // What the audio workers and the status polls need from the main view: posts
 // by registered message name, boxes, the fatal exit, notes, the ticker's level
-// bars, the recording limit, the edition and the devices the workers drive.
+// bars, the recording limit, the edition and the devices the workers drive;
+// and what the foot-pedal poll needs (IFootPedalHost).
 #pragma once
 
 #include <cstdint>
@@ -57,4 +58,44 @@ public:
 
     // Sets the two level bars through the windowing layer's cross-thread path (ticker).
     virtual void SetLevelBars(int left, int right) = 0;
+};
+
+// The foot-pedal settings the ticker acts on, read at one poll.
+struct FootPedalSettings {
+    int centerEnabled = 1;
+    int leftEnabled = 1;
+    int rightEnabled = 1;
+    // Centre: 0 play until the next press, 1 play while pressed. Sides: 0
+    // left/right toggle, 1 rewind (left) or fast forward (right).
+    int centerMode = 1;
+    int leftMode = 1;
+    int rightMode = 0;
+    // While recording: 0 nothing, 1 add a note, 2 add a note with the editor,
+    // 3 (centre only) add the next agenda item.
+    int centerRecAction = 3;
+    int leftRecAction = 2;
+    int rightRecAction = 1;
+};
+
+// What the foot-pedal poll needs from the main view; every call comes from the
+// ticker and must only post or read thread-safe state.
+class IFootPedalHost {
+public:
+    virtual ~IFootPedalHost() = default;
+
+    // Posts the view's registered message of that name.
+    virtual void PostViewMessage(const std::string& name) = 0;
+    // Transport state: recording, playing, a play start under way, playing possible.
+    virtual int IsRecording() = 0;
+    virtual int IsPlaying() = 0;
+    virtual int StartingPlay() = 0;
+    virtual int CanPlay() = 0;
+    // One poll of the pedal reader: 0 none, 1 centre held, 4 centre released,
+    // 5 left, 6 right.
+    virtual int PollPedalReader() = 0;
+    // The reader's virtual keys are on and no USB pedal is present.
+    virtual int PedalKeyboardInUse() = 0;
+    virtual FootPedalSettings PedalSettings() = 0;
+    // Hands "add a note" (with the editor when the view's checks ask for it) to the UI thread.
+    virtual void HandAddNote() = 0;
 };

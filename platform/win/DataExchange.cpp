@@ -1,6 +1,8 @@
 // DDX: members to controls and back; a push changes a control only where it differs.
 #include "platform/win/DataExchange.h"
 
+#include <cmath>
+
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
 
@@ -103,6 +105,19 @@ void DDX_Text(CDataExchange* dx, int id, double& value)
 {
     ExchangeNumber(
         dx, id, value, [](const char* s, char** end) { return std::strtod(s, end); }, "Please enter a number.", "%g");
+}
+
+void DDX_Text(CDataExchange* dx, int id, float& value)
+{
+    ExchangeNumber(
+        dx, id, value,
+        [](const char* s, char** end) {
+            const float v = std::strtof(s, end);
+            if (!std::isfinite(v))
+                errno = ERANGE;
+            return v;
+        },
+        "Please enter a number.", "%g");
 }
 
 void DDX_Check(CDataExchange* dx, int id, int& value)

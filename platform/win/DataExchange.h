@@ -34,6 +34,9 @@ void DDX_Text(CDataExchange* dx, int id, CString& value);
 // Numbers as text; a text that is not a number fails with a box.
 void DDX_Text(CDataExchange* dx, int id, int& value);
 void DDX_Text(CDataExchange* dx, int id, double& value);
+// A float shown with up to six significant digits; "inf", "nan" and a number
+// beyond a float's range are not numbers.
+void DDX_Text(CDataExchange* dx, int id, float& value);
 // Check box: 0, 1 (2 indeterminate).
 void DDX_Check(CDataExchange* dx, int id, int& value);
 // Radio group starting at `id` (the group's first button): the index of the

@@ -30,6 +30,9 @@
 #include <memory>
 #include <string>
 
+class OptionSettingsFootPedal;
+class CRealTimeVoiceBoost;
+
 // Window heights worked out when the view is made, and the screen size.
 extern int WindowHeight;
 extern int WindowHeightNotes;
@@ -559,6 +562,32 @@ public:
     // Reads the preferences file of the folder (OnCreate's steps 6 to 11);
     // false after "Access denied to read preference file.".
     bool ReadPreferences(const std::string& folder);
+
+    // ---- Foot pedal and VoiceBoost dialogs (prefs/pedal, prefs/voiceboost)
+    // The live pedal reader, made by the pedal support test (initial update,
+    // step 2) before any thread starts; the ticker polls it.
+    struct PedalReaderDelete {
+        void operator()(OptionSettingsFootPedal* reader) const;
+    };
+    std::unique_ptr<OptionSettingsFootPedal, PedalReaderDelete> m_pedal;
+    // The real-time VoiceBoost dialog of the last opening (destroyed with the view).
+    struct RealTimeVoiceBoostDelete {
+        void operator()(CRealTimeVoiceBoost* dialog) const;
+    };
+    std::unique_ptr<CRealTimeVoiceBoost, RealTimeVoiceBoostDelete> m_pRealTimeVoiceBoost;
+    // Initial update step 2: whether the system gives HID devices; makes the reader.
+    void TestFootPedalSupport();
+    // Initial update step 15 (with FeatureFootPedal): the reader gets the
+    // virtual-key switch, sets the USB pedal up, then takes the other settings.
+    void InitFootPedalReader();
+    // The view's pedal preferences into the reader (keys, modifiers, actions,
+    // enable switches and modes); the Preferences sheet's OK calls it too.
+    void ApplyPedalPreferences();
+    // Command 32841 "Edit VoiceBoost...".
+    void OnEditVoiceBoost();
+    // Button 1128 and the Controls menu's Options: opens the real-time dialog.
+    void OnOptionsButton();
+    void ResetVoiceBoostPanelFlag();
 
 private:
     // True while the ticker runs its recording or playback ticks.

@@ -1,10 +1,6 @@
-// View operations whose work belongs to pieces not in the program yet: the
-// transport's stop, record and play, the focus return of the layout, the
-// recording types, the preferences sheet, the transport's other commands, the
-// notes writes, the displays, the foot-pedal poll, the removable-device
-// detection, the opening and closing of files, the archive list and the
-// panels. Until those pieces arrive each does nothing, so the callers
-// already run in their final order.
+// View operations whose work belongs to pieces not in the program yet. Until
+// those pieces arrive each does nothing, so the callers already run in their
+// final order.
 #include "shell/view/CSndEditView.h"
 
 void CSndEditView::StopOrStopPlayback(int /*quiet*/, int /*recording*/) { }
@@ -20,8 +16,6 @@ void CSndEditView::SetRecordingType(int /*type*/) { }
 void CSndEditView::InitCustomSoundDefaults() { }
 
 void CSndEditView::RunPreferencesSheet(int /*page*/) { }
-
-void CSndEditView::PollFootPedal() { }
 
 void CSndEditView::OnStop() { }
 

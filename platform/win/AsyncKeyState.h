@@ -1,0 +1,46 @@
+// GetAsyncKeyState: whether a key is down at this moment, system-wide on X11.
+// The keyboard's state is read with XQueryKeymap on an X connection that the
+// calling thread opens on its first call and keeps (never Qt's connection, which
+// belongs to the UI thread). Knows the virtual keys of the foot pedal's key
+// table, and VK_CONTROL and VK_SHIFT (either side). Without an X display every
+// key reads as up. Tests replace the keyboard with a scripted one.
+#pragma once
+
+#include <atomic>
+
+// The high bit (0x8000, a negative short) while the key is down at the call; 0
+// otherwise.
+short GetAsyncKeyState(int virtualKey);
+
+namespace platform::win {
+
+// Where key states come from in place of the X server.
+class KeyStateSource {
+public:
+    virtual ~KeyStateSource() = default;
+    virtual bool IsKeyDown(int virtualKey) = 0;
+};
+
+// A keyboard a test presses and releases keys on (any thread).
+class ScriptedKeyboard : public KeyStateSource {
+public:
+    void Press(int virtualKey) { m_down[virtualKey & 0xFF] = true; }
+    void Release(int virtualKey) { m_down[virtualKey & 0xFF] = false; }
+    void ReleaseAll()
+    {
+        for (auto& d : m_down)
+            d = false;
+    }
+    bool IsKeyDown(int virtualKey) override { return m_down[virtualKey & 0xFF].load(); }
+
+private:
+    std::atomic<bool> m_down[256] {};
+};
+
+// Replaces the X keyboard (null restores it).
+void SetKeyStateSource(KeyStateSource* source);
+
+// How many X connections the key-state reader has opened in this process.
+int KeyStateConnectionsOpened();
+
+} // namespace platform::win

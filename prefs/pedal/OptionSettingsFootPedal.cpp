@@ -1,0 +1,407 @@
+// The Foot Pedal page and the live pedal reader: the key table, the USB
+// pedal's set-up and the poll.
+#include "prefs/pedal/OptionSettingsFootPedal.h"
+
+#include "base/editions/Editions.h"
+#include "platform/win/AsyncKeyState.h"
+#include "platform/win/Controls.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/WinDefs.h"
+
+#include <cstdio>
+
+platform::pedal::PedalEntry PedalDeviceInfo[kPedalDeviceCapacity];
+std::atomic<int> PedalDeviceCount { 0 };
+std::atomic<int> PedalDllMissing { 1 };
+std::atomic<int> UsbUnsupported { 0 };
+
+namespace {
+
+// Controls of dialog 254.
+constexpr int kLeftSeconds = 1007;
+constexpr int kRightSeconds = 1009;
+constexpr int kAutoRewind = 1283;
+constexpr int kLeftKeyCombo = 1299;
+constexpr int kCenterKeyCombo = 1301;
+constexpr int kRightKeyCombo = 1304;
+constexpr int kLeftAction = 1306;
+constexpr int kCenterAction = 1307;
+constexpr int kRightAction = 1308;
+constexpr int kCenterUntilNext = 1005;
+constexpr int kCenterWhilePressed = 1006;
+constexpr int kLeftToggle = 1314;
+constexpr int kLeftRewind = 1315;
+constexpr int kRightToggle = 1319;
+constexpr int kRightForward = 1320;
+constexpr int kCenterEnable = 1262;
+constexpr int kLeftEnable = 1261;
+constexpr int kRightEnable = 1263;
+constexpr int kCenterCtrl = 1300;
+constexpr int kCenterShift = 1298;
+constexpr int kLeftCtrl = 1297;
+constexpr int kLeftShift = 1296;
+constexpr int kRightCtrl = 1303;
+constexpr int kRightShift = 1302;
+constexpr int kVirtualKeys = 1305;
+constexpr int kTestButton = 1008;
+
+// Pedal bits of report byte 1.
+constexpr uint8_t kLeftBit = 0x02;
+constexpr uint8_t kCenterBit = 0x04;
+constexpr uint8_t kRightBit = 0x08;
+
+struct NamedKey {
+    const char* name;
+    WORD code;
+};
+constexpr NamedKey kNamedKeys[] = {
+    { "none", 0 }, { "Backspace", 8 }, { "Tab", 9 }, { "Enter", 13 }, { "Esc", 27 }, { "Space", 32 },
+    { "PageUp", 33 }, { "PageDown", 34 }, { "End", 35 }, { "Home", 36 }, { "LeftArrow", 37 },
+    { "RightArrow", 39 }, { "DownArrow", 40 }, { "UpArrow", 38 }, { "Delete", 46 }, { "Semicolon", 186 },
+    { "Plus", 187 }, { "Comma", 188 }, { "Minus", 189 }, { "Period", 190 }, { "Slash", 191 },
+    { "Tilde", 192 }, { "LeftBracket", 219 }, { "Backslash", 220 }, { "RightBracket", 221 },
+    { "Quote", 222 },
+};
+
+const char* const kActions[] = { "Do Nothing", "Add Note", "Edit Note", "Add Next Agenda Item" };
+
+// Reads an atomic into a plain int for the exchange and stores it back.
+void DDX_CheckAtomic(CDataExchange* dx, int id, std::atomic<int>& value)
+{
+    int v = value.load();
+    DDX_Check(dx, id, v);
+    value = v;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(OptionSettingsFootPedal, CPropertyPage)
+    ON_BN_CLICKED(kCenterUntilNext, &OptionSettingsFootPedal::OnCenterMode)
+    ON_BN_CLICKED(kCenterWhilePressed, &OptionSettingsFootPedal::OnCenterMode)
+    ON_BN_CLICKED(kLeftToggle, &OptionSettingsFootPedal::OnLeftMode)
+    ON_BN_CLICKED(kLeftRewind, &OptionSettingsFootPedal::OnLeftMode)
+    ON_BN_CLICKED(kRightToggle, &OptionSettingsFootPedal::OnRightMode)
+    ON_BN_CLICKED(kRightForward, &OptionSettingsFootPedal::OnRightMode)
+    ON_CBN_SELCHANGE(kLeftKeyCombo, &OptionSettingsFootPedal::OnLeftKey)
+    ON_CBN_SELCHANGE(kCenterKeyCombo, &OptionSettingsFootPedal::OnCenterKey)
+    ON_CBN_SELCHANGE(kRightKeyCombo, &OptionSettingsFootPedal::OnRightKey)
+    ON_BN_CLICKED(kVirtualKeys, &OptionSettingsFootPedal::OnVirtualKeys)
+    ON_BN_CLICKED(kTestButton, &OptionSettingsFootPedal::OnTestPedal)
+END_MESSAGE_MAP()
+
+OptionSettingsFootPedal::OptionSettingsFootPedal()
+    : CPropertyPage(IDD)
+{
+    FillKeyTable(0);
+}
+
+void OptionSettingsFootPedal::FillKeyTable(int addToCombos)
+{
+    auto add = [&](const CString& name, WORD code) {
+        m_keyNames.Add(name);
+        m_keyCodes.Add(code);
+        if (addToCombos)
+            for (int id : { kLeftKeyCombo, kCenterKeyCombo, kRightKeyCombo })
+                if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(id)))
+                    combo->AddString(name);
+    };
+    for (const NamedKey& k : kNamedKeys)
+        add(k.name, k.code);
+    char name[16];
+    for (int d = 0; d <= 9; ++d) {
+        std::snprintf(name, sizeof name, "%d", d);
+        add(name, static_cast<WORD>(48 + d));
+    }
+    for (int n = 0; n < 12; ++n) {
+        std::snprintf(name, sizeof name, "F%d", n + 1);
+        add(name, static_cast<WORD>(112 + n));
+    }
+    for (int k = 0; k < 26; ++k) {
+        const char letter[2] = { static_cast<char>('A' + k), '\0' };
+        add(letter, static_cast<WORD>(65 + k));
+    }
+}
+
+WORD OptionSettingsFootPedal::GetKeyCode(int index) const
+{
+    // A key index from the preferences file outside the table is no key.
+    if (index < 0 || index >= m_keyCodes.GetSize())
+        return 0;
+    return m_keyCodes[index];
+}
+
+void OptionSettingsFootPedal::ShowMessage(int showMessages, const char* text, const char* title)
+{
+    if (showMessages)
+        platform::MessageBox(GetWidget(), text, title, MB_OK | MB_TASKMODAL);
+}
+
+int OptionSettingsFootPedal::InitXkeysPedal(int showMessages)
+{
+    constexpr const char* kWarning = "Tamberlyn Warning";
+    if (UsbUnsupported.load()) {
+        ShowMessage(showMessages, "USB Devices not supported on this Operating System.", kWarning);
+        m_pedalPresent = 0;
+        return 0;
+    }
+    // The pedal library is linked into the program: it is always found.
+    PedalDllMissing = 0;
+    const int wasPresent = m_pedalPresent.load();
+    m_pedalPresent = 0;
+    m_leftLatch = m_rightLatch = m_centerLatch = 0;
+
+    int count = 0;
+    const int listed = platform::pedal::Enumerate(kPedalVendorId, PedalDeviceInfo, kPedalDeviceCapacity, &count);
+    PedalDeviceCount = count;
+    if (listed != 0 || count == 0) {
+        ShowMessage(showMessages, "Can't find any X-keys devices.  Make sure your USB Foot Pedal is plugged in.",
+            kWarning);
+        return 0;
+    }
+    m_deviceIndex = 0;
+    if (PedalDeviceInfo[0].usagePage != kPedalUsagePage) {
+        ShowMessage(showMessages, "Error enumerating X-keys devices.", kWarning);
+        return 0;
+    }
+    if (platform::pedal::Setup(m_deviceIndex.load()) != 0) {
+        ShowMessage(showMessages, "Error calling SetupInterface...", kWarning);
+        return 0;
+    }
+    m_pedalPresent = 1;
+    if (wasPresent == 1)
+        ShowMessage(showMessages, "X-keys footpedal is operating correctly.", "Tamberlyn");
+    else
+        ShowMessage(showMessages,
+            "Your USB footpedal is now operating correctly.  Please plug in your \nfoot pedal before starting "
+            "Tamberlyn in order for it to work automatically.",
+            "Tamberlyn");
+    return 1;
+}
+
+bool OptionSettingsFootPedal::KeyCondition(int key, int needCtrl, int needShift, bool ctrl, bool shift) const
+{
+    const WORD code = GetKeyCode(key);
+    if (code == 0 || GetAsyncKeyState(code) == 0)
+        return false;
+    return (!needCtrl || ctrl) && (!needShift || shift);
+}
+
+int OptionSettingsFootPedal::PollVirtualKeys(bool& handled)
+{
+    handled = false;
+    const bool ctrl = GetAsyncKeyState(VK_CONTROL) != 0;
+    const bool shift = GetAsyncKeyState(VK_SHIFT) != 0;
+    if (KeyCondition(m_centerKey.load(), m_centerCtrl.load(), m_centerShift.load(), ctrl, shift)) {
+        m_centerLatch = 1;
+        handled = true;
+        return PEDAL_CENTER_DOWN;
+    }
+    if (m_centerLatch.load()) {
+        m_centerLatch = 0;
+        handled = true;
+        return PEDAL_CENTER_UP;
+    }
+    if (KeyCondition(m_leftKey.load(), m_leftCtrl.load(), m_leftShift.load(), ctrl, shift)) {
+        if (m_leftLatch.load() == 0) {
+            m_leftLatch = 1;
+            handled = true;
+            return PEDAL_LEFT;
+        }
+    } else {
+        m_leftLatch = 0;
+    }
+    if (KeyCondition(m_rightKey.load(), m_rightCtrl.load(), m_rightShift.load(), ctrl, shift)) {
+        if (m_rightLatch.load() == 0) {
+            m_rightLatch = 1;
+            handled = true;
+            return PEDAL_RIGHT;
+        }
+    } else {
+        m_rightLatch = 0;
+    }
+    return PEDAL_NONE;
+}
+
+int OptionSettingsFootPedal::PollUsb()
+{
+    uint8_t report[platform::pedal::kReportBytes] = {};
+    const int result = platform::pedal::ReadLast(m_deviceIndex.load(), report);
+    if (result == platform::pedal::kDeviceGone) {
+        m_pedalPresent = 0;
+        platform::pedal::Close(m_deviceIndex.load());
+        return PEDAL_NONE;
+    }
+    if (result != 0)
+        return PEDAL_NONE;
+    const uint8_t b = report[1];
+    if (b & kCenterBit) {
+        m_centerLatch = 1;
+        return PEDAL_CENTER_DOWN;
+    }
+    if (m_centerLatch.load()) {
+        m_centerLatch = 0;
+        return PEDAL_CENTER_UP;
+    }
+    if (b & kLeftBit) {
+        m_leftLatch = 1;
+        return PEDAL_NONE;
+    }
+    if (m_leftLatch.load()) {
+        m_leftLatch = 0;
+        return PEDAL_LEFT;
+    }
+    if (b & kRightBit) {
+        m_rightLatch = 1;
+        return PEDAL_NONE;
+    }
+    if (m_rightLatch.load()) {
+        m_rightLatch = 0;
+        return PEDAL_RIGHT;
+    }
+    return PEDAL_NONE;
+}
+
+int OptionSettingsFootPedal::PollPedal()
+{
+    if (m_virtualKeys.load() && !m_pedalPresent.load()) {
+        bool handled = false;
+        const int event = PollVirtualKeys(handled);
+        if (handled)
+            return event;
+    }
+    if (!m_pedalPresent.load() || PedalDllMissing.load() || UsbUnsupported.load())
+        return PEDAL_NONE;
+    return PollUsb();
+}
+
+FootPedalSettings OptionSettingsFootPedal::Settings() const
+{
+    FootPedalSettings s;
+    s.centerEnabled = m_centerEnabled.load();
+    s.leftEnabled = m_leftEnabled.load();
+    s.rightEnabled = m_rightEnabled.load();
+    s.centerMode = m_centerMode.load();
+    s.leftMode = m_leftMode.load();
+    s.rightMode = m_rightMode.load();
+    s.centerRecAction = m_centerRecAction.load();
+    s.leftRecAction = m_leftRecAction.load();
+    s.rightRecAction = m_rightRecAction.load();
+    return s;
+}
+
+void OptionSettingsFootPedal::DoDataExchange(CDataExchange* dx)
+{
+    CPropertyPage::DoDataExchange(dx);
+    DDX_CheckAtomic(dx, kCenterEnable, m_centerEnabled);
+    DDX_CheckAtomic(dx, kLeftEnable, m_leftEnabled);
+    DDX_CheckAtomic(dx, kRightEnable, m_rightEnabled);
+    DDX_Text(dx, kLeftSeconds, m_rewindSeconds);
+    DDX_Text(dx, kRightSeconds, m_forwardSeconds);
+    DDX_Text(dx, kAutoRewind, m_autoRewindSeconds);
+    DDX_CheckAtomic(dx, kCenterCtrl, m_centerCtrl);
+    DDX_CheckAtomic(dx, kCenterShift, m_centerShift);
+    DDX_CheckAtomic(dx, kLeftCtrl, m_leftCtrl);
+    DDX_CheckAtomic(dx, kLeftShift, m_leftShift);
+    DDX_CheckAtomic(dx, kRightCtrl, m_rightCtrl);
+    DDX_CheckAtomic(dx, kRightShift, m_rightShift);
+    DDX_CheckAtomic(dx, kVirtualKeys, m_virtualKeys);
+}
+
+void OptionSettingsFootPedal::ShowModeEdits()
+{
+    GetDlgItem(kAutoRewind)->EnableWindow(m_centerMode.load() == 1);
+    GetDlgItem(kLeftSeconds)->EnableWindow(m_leftMode.load() == 1);
+    GetDlgItem(kRightSeconds)->EnableWindow(m_rightMode.load() == 1);
+}
+
+BOOL OptionSettingsFootPedal::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    auto combo = [this](int id) { return static_cast<CComboBox*>(GetDlgItem(id)); };
+    for (int id : { kLeftKeyCombo, kCenterKeyCombo, kRightKeyCombo })
+        combo(id)->ResetContent();
+    m_keyNames.RemoveAll();
+    m_keyCodes.RemoveAll();
+    FillKeyTable(1);
+    combo(kLeftKeyCombo)->SetCurSel(m_leftKey.load());
+    combo(kCenterKeyCombo)->SetCurSel(m_centerKey.load());
+    combo(kRightKeyCombo)->SetCurSel(m_rightKey.load());
+
+    for (int id : { kLeftAction, kCenterAction, kRightAction }) {
+        combo(id)->ResetContent();
+        for (int a = 0; a < 3; ++a)
+            combo(id)->AddString(kActions[a]);
+    }
+    combo(kCenterAction)->AddString(kActions[3]);
+    combo(kCenterAction)->SetCurSel(m_centerRecAction.load());
+    combo(kRightAction)->SetCurSel(m_rightRecAction.load());
+    combo(kLeftAction)->SetCurSel(m_leftRecAction.load());
+
+    CheckRadioButton(kCenterUntilNext, kCenterWhilePressed, m_centerMode.load() == 0 ? kCenterUntilNext : kCenterWhilePressed);
+    if (!FeatureLeftRight) {
+        GetDlgItem(kLeftToggle)->ShowWindow(SW_HIDE);
+        GetDlgItem(kRightToggle)->ShowWindow(SW_HIDE);
+        m_leftMode = 1;
+        m_rightMode = 1;
+    }
+    CheckRadioButton(kLeftToggle, kLeftRewind, m_leftMode.load() == 0 ? kLeftToggle : kLeftRewind);
+    CheckRadioButton(kRightToggle, kRightForward, m_rightMode.load() == 0 ? kRightToggle : kRightForward);
+    ShowModeEdits();
+    return TRUE;
+}
+
+void OptionSettingsFootPedal::OnCenterMode()
+{
+    m_centerMode = GetCheckedRadioButton(kCenterUntilNext, kCenterWhilePressed) == kCenterWhilePressed ? 1 : 0;
+    ShowModeEdits();
+}
+
+void OptionSettingsFootPedal::OnLeftMode()
+{
+    m_leftMode = GetCheckedRadioButton(kLeftToggle, kLeftRewind) == kLeftRewind ? 1 : 0;
+    ShowModeEdits();
+}
+
+void OptionSettingsFootPedal::OnRightMode()
+{
+    m_rightMode = GetCheckedRadioButton(kRightToggle, kRightForward) == kRightForward ? 1 : 0;
+    ShowModeEdits();
+}
+
+void OptionSettingsFootPedal::OnLeftKey() { m_leftKey = static_cast<CComboBox*>(GetDlgItem(kLeftKeyCombo))->GetCurSel(); }
+
+void OptionSettingsFootPedal::OnCenterKey()
+{
+    m_centerKey = static_cast<CComboBox*>(GetDlgItem(kCenterKeyCombo))->GetCurSel();
+}
+
+void OptionSettingsFootPedal::OnRightKey()
+{
+    m_rightKey = static_cast<CComboBox*>(GetDlgItem(kRightKeyCombo))->GetCurSel();
+}
+
+void OptionSettingsFootPedal::OnVirtualKeys()
+{
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+}
+
+void OptionSettingsFootPedal::OnTestPedal() { InitXkeysPedal(1); }
+
+void OptionSettingsFootPedal::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    OnCenterMode();
+    OnLeftMode();
+    OnRightMode();
+    auto selection = [this](int id) { return static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel(); };
+    m_leftRecAction = selection(kLeftAction);
+    m_centerRecAction = selection(kCenterAction);
+    m_rightRecAction = selection(kRightAction);
+    m_leftKey = selection(kLeftKeyCombo);
+    m_centerKey = selection(kCenterKeyCombo);
+    m_rightKey = selection(kRightKeyCombo);
+    InitXkeysPedal(0);
+}
