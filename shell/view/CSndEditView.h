@@ -466,8 +466,6 @@ public:
     void AddSuspendNote(const char* text);
     CString m_strTimeAvailable;
     int m_lowLevelNoted = 0;
-    // The preferences read stopped early on a shorter, older file.
-    int m_prefsLoaded = 0;
 
     // ---- Called here, supplied by pieces still to come (they do nothing yet,
     // shell/view/ViewPendingOperations.cpp)
