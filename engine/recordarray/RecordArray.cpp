@@ -53,6 +53,70 @@ void CRecordArray::RecordArraySetFileNames(const std::string& base)
         m_recorders[i]->SetFileName(DeviceFileName(base, i));
 }
 
+int CRecordArray::RecordArrayOpenRaw()
+{
+    if (Empty())
+        return -1;
+    for (int i = 0; i < m_recordFileCount; ++i) {
+        CAudioObjectRecord& r = *m_recorders[i];
+        FILE* raw = r.OpenRawFile(0);
+        if (r.WasDialogCancelled())
+            return -1;
+        if (!raw)
+            return 0;
+    }
+    return 1;
+}
+
+void CRecordArray::RecordArrayCloseFiles()
+{
+    if (Empty())
+        return;
+    for (int i = 0; i < m_recordFileCount; ++i)
+        m_recorders[i]->CloseFile();
+}
+
+void CRecordArray::RecordArraySetAppending(int flag)
+{
+    if (Empty())
+        return;
+    for (int i = 0; i < m_recordFileCount; ++i)
+        m_recorders[i]->SetAppending(flag);
+}
+
+void CRecordArray::RecordArraySetKeepPositions(int flag)
+{
+    if (Empty())
+        return;
+    for (int i = 0; i < m_recordFileCount; ++i)
+        m_recorders[i]->SetKeepPositions(flag);
+}
+
+int CRecordArray::RecordArraySeekToEnd()
+{
+    if (Empty())
+        return -1;
+    int result = 0;
+    for (int i = 0; i < m_recordFileCount; ++i)
+        if (const int code = m_recorders[i]->SeekToEnd())
+            result = code;
+    return result;
+}
+
+void CRecordArray::RecordArraySetMp3Bitrate(int bps)
+{
+    for (auto& r : m_recorders)
+        if (r)
+            r->SetMp3Bitrate(bps);
+}
+
+void CRecordArray::RecordArraySetOwnerWindow(QWidget* owner)
+{
+    for (auto& r : m_recorders)
+        if (r)
+            r->SetOwnerWindow(owner);
+}
+
 int CRecordArray::RecordArrayOpenOutputFiles()
 {
     if (Empty())

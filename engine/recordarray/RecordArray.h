@@ -11,6 +11,7 @@
 #include "engine/recorder/CAudioObjectRecord.h"
 
 class CMixerControls;
+class QWidget;
 
 class CRecordArray {
 public:
@@ -35,7 +36,17 @@ public:
     const std::string& RecordBaseName() const { return m_recordBaseName; }
     static std::string DeviceFileName(const std::string& base, int element);
 
+    // -1 when empty or a name dialog was cancelled, 0 at the first file that
+    // does not exist yet (the rest are not opened), 1 when every file opened.
+    int RecordArrayOpenRaw();
     int RecordArrayOpenOutputFiles();
+    void RecordArrayCloseFiles();
+    void RecordArraySetAppending(int flag);
+    void RecordArraySetKeepPositions(int flag);
+    // The last non-zero result of the active recorders; -1 when empty.
+    int RecordArraySeekToEnd();
+    void RecordArraySetMp3Bitrate(int bps);
+    void RecordArraySetOwnerWindow(QWidget* owner);
     int RecordArrayPrepareRecording(int applyVoiceBoost);
     int64_t RecordArrayStopRecording();
     void RecordArrayCloseRecordInputs();

@@ -58,6 +58,7 @@ public:
     void SetMonoMix(int n) { m_monoMix = n; }
     void SetVoiceBoostBitrateClass(int bitrateClass) { m_bitrateClass = bitrateClass; }
     void SetMp3Bitrate(int bps);
+    int GetMp3Bitrate() const { return m_mp3Bitrate; }
     void SetCaptureRate(float rate) { m_captureRate = rate; }
     void SetRecordChannels(int n) { m_captureChannels = n; }
     void SetCaptureSampleBytes(int n) { m_captureBytes = n; }
@@ -152,6 +153,10 @@ public:
     void CloseRecordInput();
     int GetCaptureBufferCount() const;
     int IsRecording() const { return m_recording.load(); }
+    // The file's length and position as the pump last wrote them: what other
+    // threads read while the pump owns the file.
+    float GetRecordedDuration() const { return m_recordedDuration.load(); }
+    float GetRecordedTime() const { return m_recordedTime.load(); }
     int IsInputOpen() const { return m_inputOpen; }
     AudioObject* GetCaptureStream() const { return m_capture; }
 
@@ -223,6 +228,9 @@ private:
     int64_t m_samplesWritten = 0;
     float m_agcLevels[6] = {};
     int m_readbackFailed = 0;
+    std::atomic<float> m_recordedDuration { 0.0f };
+    std::atomic<float> m_recordedTime { 0.0f };
+    void PublishRecordedTime();
     int ConvertAndWrite(AudioObject* block, int lastBlock);
     void Readback(const int32_t* samples, int64_t count);
 };

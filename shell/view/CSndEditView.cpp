@@ -34,6 +34,20 @@ void GetScreenMetrics()
 }
 
 BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
+    // Transport buttons, the Undo command and the Zoom check box.
+    ON_BN_CLICKED(1120, &CSndEditView::OnPlayButton)
+    ON_BN_CLICKED(1121, &CSndEditView::OnStopButton)
+    ON_BN_CLICKED(1122, &CSndEditView::OnRecordButton)
+    ON_BN_CLICKED(1123, &CSndEditView::OnUndoButton)
+    ON_BN_CLICKED(1124, &CSndEditView::OnBeginningButton)
+    ON_BN_CLICKED(1125, &CSndEditView::OnRewindButton)
+    ON_BN_DOUBLECLICKED(1125, &CSndEditView::OnRewindDoubleClick)
+    ON_BN_CLICKED(1126, &CSndEditView::OnForwardButton)
+    ON_BN_DOUBLECLICKED(1126, &CSndEditView::OnForwardDoubleClick)
+    ON_BN_CLICKED(1134, &CSndEditView::OnSmallStopButton)
+    ON_COMMAND(32935, &CSndEditView::OnUndoButton)
+    ON_BN_CLICKED(1324, &CSndEditView::OnZoom)
+    ON_BN_DOUBLECLICKED(1324, &CSndEditView::OnZoom)
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()

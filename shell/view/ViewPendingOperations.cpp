@@ -1,15 +1,9 @@
 // View operations whose work belongs to pieces not in the program yet: the
-// transport's stop, record and play, the focus return of the layout, the
+// focus return of the layout, the
 // recording types, the recording folder and prefix, the preferences sheet and
 // the ticker. Until those pieces arrive each does nothing, so the callers
 // already run in their final order.
 #include "shell/view/CSndEditView.h"
-
-void CSndEditView::StopOrStopPlayback(int /*quiet*/, int /*recording*/) { }
-
-void CSndEditView::OnRecordButton() { }
-
-void CSndEditView::OnPlayButton() { }
 
 void CSndEditView::RestoreNoteFocus() { }
 
@@ -28,3 +22,42 @@ bool CSndEditView::TickerTicksOn() const
     // No ticker runs yet, so the form is never in the middle of a tick.
     return false;
 }
+
+// Pieces the transport calls that come later: the new-recording name, the
+// monitor modes, the notes display and files, the layout's focus and panels,
+// the mixer display, undo and reopening a file.
+void CSndEditView::OnNewRecording() { }
+
+void CSndEditView::OnMonitorConfidence() { }
+
+void CSndEditView::DestroyMonitorDialog() { }
+
+int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
+
+int CSndEditView::ExtractEmbeddedNotes(const std::string& /*path*/, int /*strip*/) { return 0; }
+
+void CSndEditView::RefreshNotesList() { }
+
+void CSndEditView::EnableNoteButtons() { }
+
+void CSndEditView::OnRefreshNotes() { }
+
+void CSndEditView::ClearTypingState() { }
+
+void CSndEditView::SelectNoteAtPosition() { }
+
+void CSndEditView::RefreshLiveNotesIfChanged() { }
+
+void CSndEditView::FocusNewNote() { }
+
+int CSndEditView::ArrangeWindows() { return 0; }
+
+LRESULT CSndEditView::OnMixerControlChange(WPARAM /*mixer*/, LPARAM /*control*/) { return 1; }
+
+void CSndEditView::OnUndo() { }
+
+int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
+
+void CSndEditView::OpenAgendaPanel() { }
+
+void CSndEditView::OpenMarkersPanel() { }
