@@ -161,7 +161,11 @@ void CRecordArray::RecordArrayCloseRecordInputs()
 
 float CRecordArray::RecordArrayGetCurrentTime() const
 {
-    return Empty() ? 0.0f : m_recorders[0]->GetCurrentTime();
+    if (Empty())
+        return 0.0f;
+    // While the pump owns the file, what it last wrote.
+    const CAudioObjectRecord& r = *m_recorders[0];
+    return r.IsRecording() ? r.GetRecordedTime() : r.GetCurrentTime();
 }
 
 void CRecordArray::LoadRecordArrayCardNames(int first, uintptr_t window)

@@ -136,6 +136,9 @@ public:
     int DisableReadback();
     int StartLiveOutput();
     int IsPlaying() const { return m_playing; }
+    // The file position as the playback worker last left it: what other
+    // threads read while the worker owns the file.
+    float GetPlayedTime() const { return m_playedTime.load(); }
     int IsMonitoring() const { return m_monitoring; }
 
     // The recording chain's states.
@@ -228,6 +231,7 @@ private:
     int64_t m_samplesWritten = 0;
     float m_agcLevels[6] = {};
     int m_readbackFailed = 0;
+    std::atomic<float> m_playedTime { 0.0f };
     std::atomic<float> m_recordedDuration { 0.0f };
     std::atomic<float> m_recordedTime { 0.0f };
     void PublishRecordedTime();

@@ -2,7 +2,6 @@
 // closed, the recording type taken from an opened file, the panels to reopen,
 // and the question before a finished file is changed.
 #include "shell/view/CSndEditView.h"
-#include "shell/view/TransportGlobals.h"
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"

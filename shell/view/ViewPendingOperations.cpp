@@ -1,8 +1,11 @@
 // View operations whose work belongs to pieces not in the program yet: the
-// focus return of the layout, the
-// recording types, the recording folder and prefix, the preferences sheet and
-// the ticker. Until those pieces arrive each does nothing, so the callers
-// already run in their final order.
+// focus return of the layout, the recording types, the recording folder and
+// prefix, the preferences sheet, the notes writes, the displays, the
+// foot-pedal poll, the removable-device detection, the preferences writer, the
+// opening and closing of files, the archive list, the panels, the monitor
+// modes, the mixer display, undo and the new-recording name. Until those
+// pieces arrive each does nothing, so the callers already run in their final
+// order.
 #include "shell/view/CSndEditView.h"
 
 void CSndEditView::RestoreNoteFocus() { }
@@ -17,26 +20,69 @@ void CSndEditView::InitCustomSoundDefaults() { }
 
 void CSndEditView::RunPreferencesSheet(int /*page*/) { }
 
-bool CSndEditView::TickerTicksOn() const
-{
-    // No ticker runs yet, so the form is never in the middle of a tick.
-    return false;
-}
+void CSndEditView::PollFootPedal() { }
 
-// Pieces the transport calls that come later: the new-recording name, the
-// monitor modes, the notes display and files, the layout's focus and panels,
-// the mixer display, undo and reopening a file.
+void CSndEditView::ToggleLeftRightChannel() { }
+
+void CSndEditView::OnAddNoteWithEditor() { }
+
+void CSndEditView::WriteCurrentNotesFile() { }
+
+void CSndEditView::RefreshLiveNotesIfChanged() { }
+
+void CSndEditView::UpdateInputSourceText() { }
+
+bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings*/) { return false; }
+
+void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& /*settings*/) { }
+
+void CSndEditView::SavePreferences() { }
+
+void CSndEditView::FinishCurrentFile() { }
+
+void CSndEditView::CloseCurrentFile() { }
+
+int CSndEditView::OpenAudioFile(const CString& /*path*/) { return 1; }
+
+int CSndEditView::OpenNotesFile(const CString& /*path*/) { return 1; }
+
+bool CSndEditView::LoadArchiveList() { return false; }
+
+bool CSndEditView::RunArchiveList(CString& /*chosen*/) { return false; }
+
+bool CSndEditView::HandStartArgument() { return false; }
+
+CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CString(); }
+
+void CSndEditView::PlaceStopConfirmation() { }
+
+void CSndEditView::CheckFullWidthLayout() { }
+
+void CSndEditView::SelectNoteAtPlayPosition() { }
+
+void CSndEditView::DestroyMarkersPanel() { }
+
+void CSndEditView::DestroyAgendaPanel() { }
+
+void CSndEditView::DestroyMonitorDialog() { }
+
+void CSndEditView::RefreshNotesList() { }
+
+int CSndEditView::TypeKeepsNotes() { return 0; }
+
+void CSndEditView::AddNextAgendaItem() { }
+
+void CSndEditView::ArrangeWindows() { }
+
+void CSndEditView::SetCompactMode(int /*compact*/) { }
+
 void CSndEditView::OnNewRecording() { }
 
 void CSndEditView::OnMonitorConfidence() { }
 
-void CSndEditView::DestroyMonitorDialog() { }
-
 int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
 
 int CSndEditView::ExtractEmbeddedNotes(const std::string& /*path*/, int /*strip*/) { return 0; }
-
-void CSndEditView::RefreshNotesList() { }
 
 void CSndEditView::EnableNoteButtons() { }
 
@@ -44,13 +90,7 @@ void CSndEditView::OnRefreshNotes() { }
 
 void CSndEditView::ClearTypingState() { }
 
-void CSndEditView::SelectNoteAtPosition() { }
-
-void CSndEditView::RefreshLiveNotesIfChanged() { }
-
 void CSndEditView::FocusNewNote() { }
-
-int CSndEditView::ArrangeWindows() { return 0; }
 
 LRESULT CSndEditView::OnMixerControlChange(WPARAM /*mixer*/, LPARAM /*control*/) { return 1; }
 

@@ -3,12 +3,9 @@
 // the status text, the zoom window, and reopening the current file (also while
 // it grows).
 #include "shell/view/CSndEditView.h"
-#include "shell/view/TransportGlobals.h"
 
 #include "base/helpers/TimeFormat.h"
 #include "platform/files/SafeFiles.h"
-
-int LowLevelWarning = 0;
 
 void CSndEditView::SetTimeText(const CString& text)
 {
@@ -135,7 +132,8 @@ void CSndEditView::UpdateStatusText()
 void CSndEditView::OnZoom()
 {
     UpdateData(TRUE);
-    int p = static_cast<int>(m_audio.GetCurrentTime());
+    // While playing, the worker owns the file: its last position stands in.
+    int p = static_cast<int>(m_isPlaying ? m_audio.GetPlayedTime() : m_audio.GetCurrentTime());
     int start = 0;
     int end = 0;
     if (m_bZoom) {

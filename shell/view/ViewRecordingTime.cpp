@@ -48,7 +48,7 @@ int CSndEditView::GetRecordableSeconds(const char* folder)
 
 int CSndEditView::ComputeRecordingTimeLeft(const char* folder)
 {
-    m_diskSeconds = GetRecordableSeconds(folder ? folder : m_defaultDir);
+    m_diskSeconds = GetRecordableSeconds(folder ? folder : m_defaultDir.GetString());
     unsigned hours = kMp3Hours;
     if (m_fileTypeCode != kMp3FileType) {
         const double bytesPerSecond = static_cast<double>(RecordArrayGetSampleWidth()) * RecordArrayGetChannels()
@@ -59,8 +59,9 @@ int CSndEditView::ComputeRecordingTimeLeft(const char* folder)
             hours = kHourCap;
     }
     unsigned cap = hours * 3600;
-    if (static_cast<unsigned>(m_diskSeconds) < cap)
-        cap = static_cast<unsigned>(m_diskSeconds);
+    const unsigned disk = static_cast<unsigned>(static_cast<int>(m_diskSeconds));
+    if (disk < cap)
+        cap = disk;
     m_fileCapSeconds = static_cast<int>(cap);
     m_secondsRemaining = m_fileCapSeconds - static_cast<int>(RecordArrayGetDuration()) * m_recordFileCount;
     return m_secondsRemaining;

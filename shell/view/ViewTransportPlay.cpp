@@ -3,7 +3,6 @@
 // Beginning, Rewind and Forward buttons and of the foot pedal, and the length
 // of the recording the time line covers.
 #include "shell/view/CSndEditView.h"
-#include "shell/view/TransportGlobals.h"
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
@@ -17,7 +16,6 @@
 
 namespace {
 constexpr int kMp3FileType = 256;
-constexpr UINT_PTR kTimerUiTick = 9;
 // Stops a driver of the oldest system version stands before it must be restarted.
 constexpr int kStopsBeforeUnstable = 300;
 } // namespace
@@ -64,7 +62,6 @@ void CSndEditView::StopPlayback()
         m_lastFile = CurrentFilePath;
     }
     m_isPlaying = 0;
-    m_workers.m_isPlaying = 0;
 
     if (m_monitorMode == 1) {
         OnMonitorConfidence();
@@ -87,9 +84,9 @@ void CSndEditView::StopPlayback()
         m_position = static_cast<float>(m_audio.GetCurrentTime());
         m_playStart = PlayTime.load();
         ShowPlayPosition(m_position);
-        SelectNoteAtPosition();
+        SelectNoteAtPlayPosition();
     }
-    SetTimer(kTimerUiTick, UiTimerMs);
+    SetTimer(TIMER_UI_TICK, UiTimerMs);
 }
 
 void CSndEditView::OnPlay()
@@ -220,7 +217,6 @@ void CSndEditView::PlayFrom(double seconds)
     // The position is read before the worker takes the play object over.
     const double now = m_audio.GetCurrentTime();
     m_isPlaying = 1;
-    m_workers.m_isPlaying = 1;
     ResumePlaybackThread();
     m_transport.SetPlaying();
     SetPlaybackTicks(1);

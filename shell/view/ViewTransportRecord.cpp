@@ -14,13 +14,10 @@
 #include <unistd.h>
 
 int QuickNew = 0;
-int UiTimerMs = 250;
 
 namespace {
 constexpr int kMp3FileType = 256;
 constexpr int kStopButton = 1121;
-constexpr UINT_PTR kTimerUiTick = 9;
-constexpr UINT_PTR kTimerPlaceConfirm = 12;
 
 // Files a recording of this type writes (one per recording device).
 int RecordFileCountOfType(int type)
@@ -39,7 +36,7 @@ int RecordFileCountOfType(int type)
 
 bool CSndEditView::EnterDefaultRecordingDir()
 {
-    return ::chdir(m_defaultDir) == 0;
+    return ::chdir(m_defaultDir.GetString()) == 0;
 }
 
 void CSndEditView::OnRecordButton()
@@ -131,7 +128,6 @@ void CSndEditView::OnRecord()
 
     m_recordFileCount = RecordFileCountOfType(m_recordingType);
     m_recordArray.SetRecordFileCount(m_recordFileCount);
-    m_workers.m_recordFileCount = m_recordFileCount;
 
     m_startingRecord = 1;
     RecordArraySetFileNames(CurrentFilePath.str());
@@ -168,7 +164,7 @@ void CSndEditView::OnRecord()
             AbandonRecordStart();
             return;
         }
-        m_diskSeconds = GetRecordableSeconds(m_defaultDir);
+        m_diskSeconds = GetRecordableSeconds(m_defaultDir.GetString());
         if (m_diskSeconds <= 1) {
             WarningBox("You don't have enough room on your hard disk to record!");
             AbandonRecordStart();
@@ -192,7 +188,7 @@ void CSndEditView::OnRecord()
     RecordArraySetOwnerWindow(GetWidget());
 
     m_positionMoved = 0;
-    m_workers.m_stopRecordingPosted = 0;
+    m_stopRecordingPosted = 0;
     if (EditionCode == EDITION_HALDEN)
         m_mp3Channels = 0;
 
@@ -220,7 +216,6 @@ void CSndEditView::OnRecord()
 
     ResumeRecordThread();
     m_isRecording = 1;
-    m_workers.m_isRecording = 1;
     SetRecordingTicks(1);
 
     UpdatePositionText(m_position);
@@ -272,7 +267,7 @@ bool CSndEditView::ConfirmStopRecording()
         button->GetWindowRect(&below);
     CRect view;
     GetWindowRect(&view);
-    SetTimer(kTimerPlaceConfirm, 10);
+    SetTimer(TIMER_PLACE_CONFIRM, 10);
     return m_boxes.ConfirmBoxAt("Do you want to stop recording?", view.left, below.bottom) == IDYES;
 }
 
@@ -286,7 +281,7 @@ void CSndEditView::Stop(int quiet)
             StopTickTimer();
             if (!ConfirmStopRecording()) {
                 // The take goes on: so do its level notes and notes retries.
-                SetTimer(kTimerUiTick, UiTimerMs);
+                SetTimer(TIMER_UI_TICK, UiTimerMs);
                 return;
             }
         }
@@ -294,8 +289,7 @@ void CSndEditView::Stop(int quiet)
         StopPlayback();
 
         m_stopping = 1;
-        m_workers.m_stopping = 1;
-        {
+            {
             CWaitCursor wait;
             SetRecordingTicks(0);
             PauseRecordThread();
@@ -334,14 +328,15 @@ void CSndEditView::Stop(int quiet)
     }
 
     m_isRecording = 0;
-    m_workers.m_isRecording = 0;
+    // The take is over: the file is loaded and idle again.
+    if (m_fileState == 2)
+        m_fileState = 1;
     m_newEmptyRecording = 0;
     m_undoAvailable = 1;
     RecordError = 0;
     FileTooBig = 0;
     RecordingProblem = 0;
     m_stopping = 0;
-    m_workers.m_stopping = 0;
 
     if (!CurrentFilePath.IsEmpty()) {
         m_playStart = d;
@@ -352,7 +347,7 @@ void CSndEditView::Stop(int quiet)
         OnBeginning();
     UpdateAllControls();
     m_strRecordingHealth.Format("Avg: %d Peak: %d", m_workers.m_cpuAverage, m_workers.m_cpuMaxBuffers);
-    SetTimer(kTimerUiTick, UiTimerMs);
+    SetTimer(TIMER_UI_TICK, UiTimerMs);
 }
 
 void CSndEditView::OnStopButton()

@@ -12,12 +12,14 @@
 #include "platform/files/FreeSpace.h"
 #include "platform/sound/VirtualCard.h"
 #include "platform/sound/WaveDevice.h"
+#include "platform/sys/Clock.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
 #include "platform/win/System.h"
 #include "shell/view/CSndEditView.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ public:
         ShellTest::SetUp();
         setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
         m_previousControl = platform::win::SetProcessControl(&process);
+        m_previousManual = platform::win::SetManualTimers(true);
         script = std::make_unique<platform::ModalScript>([this](const std::string& f) { failures.push_back(f); });
     }
     void TearDown() override
@@ -37,6 +40,7 @@ public:
         script.reset();
         platform::SimulateFreeSpace(std::nullopt);
         platform::win::SetProcessControl(m_previousControl);
+        platform::win::SetManualTimers(m_previousManual);
         unsetenv(sound::kVirtualCardVariable);
         ShellTest::TearDown();
     }
@@ -49,8 +53,7 @@ public:
         view = std::make_unique<CSndEditView>();
         frame = std::make_unique<CFrameWnd>();
         ASSERT_TRUE(CreateMainWindow(*frame, *view));
-        view->m_recordArray.InitRecordArrayObjects(view->m_mp3BitRate);
-        std::snprintf(view->m_defaultDir, sizeof view->m_defaultDir, "%s/", folder.path().c_str());
+        view->m_defaultDir = folder.path().string() + "/";
         view->m_recordDevice = sound::virtualcard::ListInputs().at(0).name;
         view->m_playbackDevice = sound::virtualcard::ListOutputs().at(0).name;
     }
@@ -136,6 +139,32 @@ public:
         EXPECT_EQ(view->m_recordArray.At(0)->IsRecording(), 0);
     }
 
+    // Runs the program for ms of the virtual clock: the UI thread handles what
+    // was posted, then sleeps with the workers and the ticker.
+    void Run(uint64_t ms)
+    {
+        const uint64_t end = sys::NowMs() + ms;
+        while (sys::NowMs() < end) {
+            platform::win::PumpMessages();
+            sys::Sleep(10);
+        }
+        platform::win::PumpMessages();
+    }
+    // Runs until done() holds, at most ms; true when it did.
+    bool RunUntil(const std::function<bool()>& done, uint64_t ms)
+    {
+        const uint64_t end = sys::NowMs() + ms;
+        while (!done() && sys::NowMs() < end) {
+            platform::win::PumpMessages();
+            sys::Sleep(10);
+        }
+        return done();
+    }
+
+    // Every thread of the test keeps to this clock, set before the view starts
+    // its workers and ticker.
+    sys::VirtualClock clock;
+    sys::ScopedClock useClock { &clock };
     testsupport::TempDir card;
     testsupport::TempDir folder;
     platform::win::TestProcessControl process;
@@ -146,6 +175,7 @@ public:
 
 private:
     platform::win::ProcessControl* m_previousControl = nullptr;
+    bool m_previousManual = false;
 };
 
 // Samples that tell their place: a ramp folded into 16 bits.

@@ -19,7 +19,7 @@ protected:
         ShellTest::SetUp();
         view = std::make_unique<CSndEditView>();
         view->m_recordArray.InitRecordArrayObjects(48000);
-        std::snprintf(view->m_defaultDir, sizeof view->m_defaultDir, "%s/", dir.path().c_str());
+        view->m_defaultDir = dir.path().string() + "/";
     }
     void TearDown() override
     {
@@ -92,10 +92,10 @@ TEST_F(RecordingTime, HaldenArrayDevicesShareTheDisk)
     Quality(44100, 2, 2);
     FreeKB(1000000);
     view->m_arrayDeviceCount = 4;
-    EXPECT_EQ(view->GetRecordableSeconds(view->m_defaultDir), 700000 / (172 * 4));
+    EXPECT_EQ(view->GetRecordableSeconds(view->m_defaultDir.GetString()), 700000 / (172 * 4));
     // No array device: nothing can be worked out, so nothing is promised.
     view->m_arrayDeviceCount = 0;
-    EXPECT_EQ(view->GetRecordableSeconds(view->m_defaultDir), 0);
+    EXPECT_EQ(view->GetRecordableSeconds(view->m_defaultDir.GetString()), 0);
 }
 
 TEST_F(RecordingTime, ATakeBeyondTheCapLeavesNoTimeRatherThanWrapping)

@@ -16,7 +16,7 @@ constexpr const char* kConfirm = "Tamberlyn Confirmation";
 TEST_F(Boxes, ABadDefaultFolderEndsTheProgramWithZero)
 {
     OpenView(EDITION_POMBREY);
-    std::snprintf(view->m_defaultDir, sizeof view->m_defaultDir, "%s", folder.file("gone/").c_str());
+    view->m_defaultDir = folder.file("gone/");
     script->Expect(kWarning,
         "Recording failed,because the Default Recording Directory is incorrect. \n Restart Tamberlyn and select "
         "Edit/Preferences from the menu, and then set the Default Recording Directory to a valid location",
@@ -56,7 +56,7 @@ TEST_F(Boxes, EachRefusedStartSaysWhyAndLeavesNothingRunning)
                 // Two devices, the second the default card again.
                 t.view->m_recordingType = RECTYPE_4CH;
                 t.view->m_recordArray.SetRecordFileCount(2);
-                t.view->m_recordArray.m_recordingArrayNames[0] = t.view->m_recordDevice.str();
+                t.view->m_recordingArrayNames[0] = t.view->m_recordDevice;
             },
             { { kWarning,
                 "One of your Recording Array sound cards\nis the same as your Default Recording card.\nPlease change "

@@ -1,0 +1,105 @@
+// The ticker's loop, its refresh post and its bounded stop.
+#include "shell/ticker/CTamberlynUIThread.h"
+
+#include "platform/sys/Clock.h"
+#include "platform/win/Messages.h"
+
+#include <system_error>
+
+CTamberlynUIThread::~CTamberlynUIThread()
+{
+    EndThread();
+}
+
+void CTamberlynUIThread::SetView(ITickerView* view)
+{
+    m_pView = view;
+    m_msgUpdate = RegisterWindowMessage("UPDATE_ME_BABY");
+    m_window = view ? view->TickerWindow() : HWND {};
+}
+
+bool CTamberlynUIThread::CreateThread()
+{
+    if (m_thread.joinable())
+        return false;
+    m_stopped = 0;
+    m_stopRequest = 0;
+    try {
+        m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void CTamberlynUIThread::Tick()
+{
+    ITickerView* view = m_pView;
+    if (!view)
+        return;
+    // The busy mark goes up before the switch is read, so a switch turned off
+    // on the UI thread either stops this poll or is seen waiting for it.
+    m_inRecordingPoll = 1;
+    if (m_recordingTicks.load())
+        view->PollRecording();
+    m_inRecordingPoll = 0;
+    m_inPlaybackPoll = 1;
+    if (m_playbackTicks.load())
+        view->PollPlayback();
+    m_inPlaybackPoll = 0;
+    if (m_pedalPoll.load())
+        view->PollFootPedal();
+    // Read again after the polls: a poll that ended its transport stops the refresh too.
+    if (m_recordingTicks.load() || m_playbackTicks.load())
+        PostMessage(m_window, m_msgUpdate, 0, 0, PostCoalesce);
+    if (m_oneShot.load() == 1)
+        m_recordingTicks = 0;
+}
+
+int CTamberlynUIThread::Run()
+{
+    while (!m_stopped.load()) {
+        Tick();
+        sys::Sleep(static_cast<uint32_t>(m_intervalMs.load()));
+        if (m_stopRequest.load()) {
+            // The start mark goes before the loop reports its end, so a view
+            // that saw the end may start a new ticker at once.
+            if (m_pView)
+                m_pView->TickerEnded();
+            m_stopped = 1;
+        }
+    }
+    return 0;
+}
+
+void CTamberlynUIThread::StopRecordingTicks()
+{
+    m_recordingTicks = 0;
+    while (m_inRecordingPoll.load())
+        sys::Sleep(1);
+}
+
+void CTamberlynUIThread::StopPlaybackTicks()
+{
+    m_playbackTicks = 0;
+    while (m_inPlaybackPoll.load())
+        sys::Sleep(1);
+}
+
+void CTamberlynUIThread::StopAndWait()
+{
+    m_stopRequest = 1;
+    const uint64_t start = sys::NowMs();
+    while (!m_stopped.load() && sys::NowMs() - start <= kStopWaitMs)
+        sys::Sleep(1);
+}
+
+void CTamberlynUIThread::EndThread()
+{
+    m_stopRequest = 1;
+    if (m_thread.joinable()) {
+        // A test's virtual clock must not wait for this thread during the join.
+        sys::OutsideClock waiting;
+        m_thread.join();
+    }
+}
