@@ -10,6 +10,14 @@ int CViewMessageBoxes::ConfirmBox(const std::string& text)
     return platform::MessageBox(m_owner, text, "Tamberlyn Confirmation", MB_YESNO) == IDYES ? IDYES : IDNO;
 }
 
+int CViewMessageBoxes::ConfirmBoxAt(const std::string& text, int x, int y)
+{
+    return platform::MessageBoxAt(m_owner, text, "Tamberlyn Confirmation", MB_YESNO, platform::BoxAnchor { x, y })
+            == IDYES
+        ? IDYES
+        : IDNO;
+}
+
 void CViewMessageBoxes::ErrorBox(const std::string& text)
 {
     platform::MessageBox(m_owner, text, "Tamberlyn Error", MB_TASKMODAL | MB_ICONERROR);

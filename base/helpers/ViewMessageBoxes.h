@@ -25,6 +25,8 @@ public:
 
     // "Tamberlyn Confirmation", Yes and No; returns IDYES or IDNO.
     int ConfirmBox(const std::string& text);
+    // The same with the box's top-left corner at (x, y) on the screen.
+    int ConfirmBoxAt(const std::string& text, int x, int y);
     // "Tamberlyn Error", then the stream errors are cleared.
     void ErrorBox(const std::string& text);
     // "Tamberlyn Warning"; returns the box's result.

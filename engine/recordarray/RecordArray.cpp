@@ -147,7 +147,11 @@ float CRecordArray::RecordArrayGetDuration() const
 
 float CRecordArray::RecordArrayGetCurrentTime() const
 {
-    return Empty() ? 0.0f : m_recorders[0]->GetCurrentTime();
+    if (Empty())
+        return 0.0f;
+    // While the pump owns the file, what it last wrote.
+    const CAudioObjectRecord& r = *m_recorders[0];
+    return r.IsRecording() ? r.GetRecordedTime() : r.GetCurrentTime();
 }
 
 int64_t CRecordArray::RecordArrayUpdateCurrentFrame()

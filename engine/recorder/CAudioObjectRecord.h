@@ -137,6 +137,9 @@ public:
     int DisableReadback();
     int StartLiveOutput();
     int IsPlaying() const { return m_playing; }
+    // The file position as the playback worker last left it: what other
+    // threads read while the worker owns the file.
+    float GetPlayedTime() const { return m_playedTime.load(); }
     int IsMonitoring() const { return m_monitoring; }
 
     // The recording chain's states.
@@ -154,6 +157,10 @@ public:
     void CloseRecordInput();
     int GetCaptureBufferCount() const;
     int IsRecording() const { return m_recording.load(); }
+    // The file's length and position as the pump last wrote them: what other
+    // threads read while the pump owns the file.
+    float GetRecordedDuration() const { return m_recordedDuration.load(); }
+    float GetRecordedTime() const { return m_recordedTime.load(); }
     int IsInputOpen() const { return m_inputOpen; }
     AudioObject* GetCaptureStream() const { return m_capture; }
 
@@ -225,6 +232,10 @@ private:
     int64_t m_samplesWritten = 0;
     float m_agcLevels[6] = {};
     int m_readbackFailed = 0;
+    std::atomic<float> m_playedTime { 0.0f };
+    std::atomic<float> m_recordedDuration { 0.0f };
+    std::atomic<float> m_recordedTime { 0.0f };
+    void PublishRecordedTime();
     int ConvertAndWrite(AudioObject* block, int lastBlock);
     void Readback(const int32_t* samples, int64_t count);
 };

@@ -66,6 +66,7 @@ int CAudioObjectRecord::Play()
         Box("Failed trying to begin playback!", "Tamberlyn error", kErrorBox);
         return code;
     }
+    m_playedTime = GetCurrentTime();
     m_playing = 1;
     return 0;
 }
@@ -97,6 +98,7 @@ int CAudioObjectRecord::ServicePlayback()
         return 0;
     int64_t queued = 0;
     const int status = AudioObjectPlayRefill(m_playDevice, &queued);
+    m_playedTime = GetCurrentTime();
     if (queued > 0) {
         const uint64_t now = sys::NowMs();
         const uint64_t since = now - m_lastServiceMs;

@@ -69,8 +69,15 @@ int CAudioObjectRecord::PrepareRecording(int applyVoiceBoost)
         CloseRecordInput();
     if (!OpenRecordInput())
         return 1;
+    PublishRecordedTime();
     m_recording = 1;
     return 0;
+}
+
+void CAudioObjectRecord::PublishRecordedTime()
+{
+    m_recordedDuration = GetDuration();
+    m_recordedTime = GetCurrentTime();
 }
 
 int CAudioObjectRecord::OpenRecordInput()
@@ -187,6 +194,7 @@ int CAudioObjectRecord::ConvertAndWrite(AudioObject* block, int lastBlock)
         if (status == QL_SUCCESS) {
             m_samplesWritten += count;
             status = AudioObjectFlush(m_file);
+            PublishRecordedTime();
         }
         if (status == QL_SUCCESS && !lastBlock)
             Readback(Samples(converted), count);

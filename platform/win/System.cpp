@@ -2,6 +2,7 @@
 #include "platform/win/System.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -120,6 +121,13 @@ void SystemProcessControl::Terminate(int code)
     std::_Exit(code);
 }
 
+void SystemProcessControl::Quit(int code)
+{
+    // Posted, so that it takes effect once the loop runs again.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
 ProcessControl* SetProcessControl(ProcessControl* control)
 {
     std::lock_guard<std::mutex> hold(lock);
@@ -136,6 +144,16 @@ void TerminateProcess(int code)
         control = installedProcess ? installedProcess : &systemProcess;
     }
     control->Terminate(code);
+}
+
+void PostQuitMessage(int code)
+{
+    ProcessControl* control = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        control = installedProcess ? installedProcess : &systemProcess;
+    }
+    control->Quit(code);
 }
 
 } // namespace platform::win

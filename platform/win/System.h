@@ -101,17 +101,20 @@ private:
     ScreenMetrics* m_previous;
 };
 
-// Ends the process with an exit code.
+// Ends the process with an exit code, at once or by leaving the message loop.
 class ProcessControl {
 public:
     virtual ~ProcessControl() = default;
     virtual void Terminate(int code) = 0;
+    virtual void Quit(int code) = 0;
 };
 
-// Flushes the standard streams and ends the process at once.
+// Flushes the standard streams and ends the process at once; a quit ends the
+// application's event loop once the messages before it were handled.
 class SystemProcessControl : public ProcessControl {
 public:
     void Terminate(int code) override;
+    void Quit(int code) override;
 };
 
 // Records the code and returns; the caller goes on, so a test sees what happens
@@ -123,8 +126,15 @@ public:
         lastCode.store(code);
         calls.fetch_add(1);
     }
+    void Quit(int code) override
+    {
+        lastQuitCode.store(code);
+        quitCalls.fetch_add(1);
+    }
     std::atomic<int> lastCode { -1 };
     std::atomic<int> calls { 0 };
+    std::atomic<int> lastQuitCode { -1 };
+    std::atomic<int> quitCalls { 0 };
 };
 
 // Installs a process control (null puts the system's back); returns the previous.
@@ -132,6 +142,9 @@ ProcessControl* SetProcessControl(ProcessControl* control);
 
 // Ends the process through the installed control (any thread).
 void TerminateProcess(int code);
+// Asks the application to leave its message loop with the code (the windows and
+// their close handling are skipped); through the installed control.
+void PostQuitMessage(int code);
 
 } // namespace platform::win
 

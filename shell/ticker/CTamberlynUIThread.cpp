@@ -37,10 +37,16 @@ void CTamberlynUIThread::Tick()
     ITickerView* view = m_pView;
     if (!view)
         return;
+    // The busy mark goes up before the switch is read, so a switch turned off
+    // on the UI thread either stops this poll or is seen waiting for it.
+    m_inRecordingPoll = 1;
     if (m_recordingTicks.load())
         view->PollRecording();
+    m_inRecordingPoll = 0;
+    m_inPlaybackPoll = 1;
     if (m_playbackTicks.load())
         view->PollPlayback();
+    m_inPlaybackPoll = 0;
     if (m_pedalPoll.load())
         view->PollFootPedal();
     // Read again after the polls: a poll that ended its transport stops the refresh too.
@@ -66,6 +72,20 @@ int CTamberlynUIThread::Run()
     return 0;
 }
 
+void CTamberlynUIThread::StopRecordingTicks()
+{
+    m_recordingTicks = 0;
+    while (m_inRecordingPoll.load())
+        sys::Sleep(1);
+}
+
+void CTamberlynUIThread::StopPlaybackTicks()
+{
+    m_playbackTicks = 0;
+    while (m_inPlaybackPoll.load())
+        sys::Sleep(1);
+}
+
 void CTamberlynUIThread::StopAndWait()
 {
     m_stopRequest = 1;
@@ -77,6 +97,9 @@ void CTamberlynUIThread::StopAndWait()
 void CTamberlynUIThread::EndThread()
 {
     m_stopRequest = 1;
-    if (m_thread.joinable())
+    if (m_thread.joinable()) {
+        // A test's virtual clock must not wait for this thread during the join.
+        sys::OutsideClock waiting;
         m_thread.join();
+    }
 }

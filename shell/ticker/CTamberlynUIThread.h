@@ -32,6 +32,10 @@ public:
 
     void StartRecordingTicks() { m_recordingTicks = 1; }
     void StartPlaybackTicks() { m_playbackTicks = 1; }
+    // Switch a poll off and wait for one in progress to end (UI thread): after
+    // the call the poll does not touch what the caller is about to change.
+    void StopRecordingTicks();
+    void StopPlaybackTicks();
 
     // Asks the loop to end and waits for it at most kStopWaitMs; a time-out is
     // not reported.
@@ -54,6 +58,9 @@ public:
     std::atomic<int> m_intervalMs { 20 };
     std::atomic<int> m_stopRequest { 0 };
     std::atomic<int> m_oneShot { 0 };
+    // A recording or playback poll is running (ticker thread).
+    std::atomic<int> m_inRecordingPoll { 0 };
+    std::atomic<int> m_inPlaybackPoll { 0 };
 
 private:
     HWND m_window;

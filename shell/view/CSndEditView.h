@@ -117,11 +117,8 @@ public:
     // the Hardware page of the preferences.
     void WarnSoundSystemMissing();
 
-    // ---- Operations the transport, recording types, layout and preferences
-    // supply; here they do nothing yet.
-    void StopOrStopPlayback(int quiet, int recording);
-    void OnRecordButton();
-    void OnPlayButton();
+    // ---- Operations the recording types, layout and preferences supply; here
+    // they do nothing yet.
     void RestoreNoteFocus();
     void SetRecordingType(int type);
     void SetDefaultRecordingDir(const char* dir);
@@ -464,26 +461,14 @@ public:
     void CheckLevelPeriods(int t);
     bool HandleRegisteredMessage(UINT message, WPARAM wParam);
     void AddSuspendNote(const char* text);
-    CString m_strTimeAvailable;
     int m_lowLevelNoted = 0;
 
     // ---- Called here, supplied by pieces still to come (they do nothing yet,
     // shell/view/ViewPendingOperations.cpp)
-    virtual void OnStop();
-    void OnRecord();
-    void StopPlayback();
-    virtual void StopPlaybackOnly();
-    void PlayFrom(double seconds);
-    void JumpBack();
-    void JumpForward();
-    void StopAndAutoRewind();
-    double GetRecordingLength();
     void ToggleLeftRightChannel();
     void OnAddNoteWithEditor();
     void WriteCurrentNotesFile();
     void RefreshLiveNotesIfChanged();
-    void UpdateStatusText();
-    void ShowPlayPosition();
     void UpdateInputSourceText();
     bool DetectRemovablePlaybackDevice(SoundDeviceSettings& settings);
     void DetectRemovableRecordingDevice(SoundDeviceSettings& settings);
@@ -506,7 +491,6 @@ public:
     void DestroyMonitorDialog();
     void RefreshNotesList();
     int TypeKeepsNotes();
-    CString GetTimeAvailableText();
     void AddNextAgendaItem();
     void ArrangeWindows();
     void SetCompactMode(int compact);
@@ -586,6 +570,147 @@ public:
     // Button 1128 and the Controls menu's Options: opens the real-time dialog.
     void OnOptionsButton();
     void ResetVoiceBoostPanelFlag();
+
+    // ---- Transport's use of the audio system (shell/view/ViewTransportTicks.cpp,
+    // ViewRecordArray.cpp)
+    // The ticker's recording and playback polls on (1) or off (0); off waits
+    // for a poll in progress.
+    void SetRecordingTicks(int on);
+    void SetPlaybackTicks(int on);
+    // Starts a take's low-level periods and CPU watch from nothing.
+    void ResetRecordingWatch();
+    // The record array's forms: the first recorder's values, or the active ones'.
+    int RecordArrayGetMp3Bitrate();
+    int RecordArrayGetSampleWidth();
+    int RecordArrayGetChannels();
+    float RecordArrayGetSampleRate();
+    double RecordArrayGetDuration();
+    double RecordArrayGetCurrentTime();
+    int RecordArrayGetRecordChannels();
+    void RecordArraySetFileNames(const std::string& base);
+    int RecordArrayOpenRaw();
+    int RecordArrayOpenOutputFiles();
+    void RecordArrayCloseFiles();
+    void RecordArraySetAppending(int flag);
+    void RecordArraySetKeepPositions(int flag);
+    int RecordArraySeekToEnd();
+    void RecordArraySetMp3Bitrate(int bps);
+    void RecordArraySetOwnerWindow(QWidget* owner);
+    int RecordArrayPrepareRecording(int applyVoiceBoost);
+    int64_t RecordArrayStopRecording();
+    void RecordArrayCloseRecordInputs();
+
+    // ---- Transport (shell/view/ViewTransport*.cpp, ViewFileState.cpp,
+    // ViewPositionDisplay.cpp, ViewRecordingTime.cpp, ViewControls.cpp)
+    // Buttons and commands of the form.
+    void OnRecordButton();
+    void OnStopButton();
+    void OnSmallStopButton();
+    void OnPlayButton();
+    void OnBeginningButton();
+    void OnRewindButton();
+    void OnRewindDoubleClick();
+    void OnForwardButton();
+    void OnForwardDoubleClick();
+    void OnUndoButton();
+    // Recording.
+    void OnRecord();
+    virtual void OnStop();
+    void StopOrStopPlayback(int quiet, int recording);
+    void Stop(int quiet);
+    // Playback and the jumps.
+    void StopPlayback();
+    virtual void StopPlaybackOnly();
+    void PlayFrom(double seconds);
+    void OnPlay();
+    void OnBeginning();
+    void JumpBack();
+    void JumpForward();
+    void StopAndAutoRewind();
+    void PrepareReplay();
+    int CanPlay();
+    double GetRecordingLength();
+    double RereadFollowedLength();
+    // File state.
+    void SetFileLoaded();
+    void SetFileRecording();
+    void ClearFileLoaded();
+    void SetRecordingTypeFromFile();
+    void ReopenAgendaAndMarkers();
+    int AllowFileModification(const CString& question);
+    // Makes the default recording folder the current directory; false when it cannot.
+    bool EnterDefaultRecordingDir();
+    // Time, position and status displays.
+    void UpdateStatusText();
+    void SetTimeText(const CString& text);
+    void SetTimeTextString(const CString& text);
+    void UpdateTimeField(double seconds);
+    void SetPositionText(const CString& text);
+    void UpdatePositionText(double seconds);
+    void ClearNoteTimeText(const CString& text);
+    void ShowPlayPosition(double seconds);
+    void ShowPosition(double seconds);
+    void ResetPositionDisplay(int flag);
+    void UpdatePositionDisplay(int flag);
+    void OnZoom();
+    void ReloadCurrentFile();
+    int RereadGrowingFile();
+    void UpdateAllControls();
+    void RefreshFormData();
+    // Recordable time.
+    int GetRecordableSeconds(const char* folder);
+    int ComputeRecordingTimeLeft(const char* folder);
+    CString GetTimeAvailableText();
+    CString GetRecordingTimeLeftText();
+    static CString FormatTimeAvailable(unsigned seconds);
+    // The seconds still to record, never below 0.
+    int ClampedRemaining() const;
+    // The file name without its folder in the form (the form refreshed).
+    void ShowFileName(const std::string& path);
+
+    // Operations of later pieces the transport calls; until those pieces
+    // arrive they do nothing (ViewPendingOperations.cpp).
+    void OnNewRecording();
+    void OnMonitorConfidence();
+    int HasEmbeddedNotes(const std::string& path);
+    int ExtractEmbeddedNotes(const std::string& path, int strip);
+    void EnableNoteButtons();
+    void OnRefreshNotes();
+    void ClearTypingState();
+    void FocusNewNote();
+    LRESULT OnMixerControlChange(WPARAM mixer, LPARAM control);
+    void OnUndo();
+    int ReopenFile(const char* path);
+    void OpenAgendaPanel();
+    void OpenMarkersPanel();
+    CWnd* m_pMonitorDlg = nullptr;
+    // The followed recording's length as last read (the ticker reads it).
+    std::atomic<double> m_followedLength { 0.0 };
+
+private:
+    // The transport's own steps.
+    void AbandonRecordStart();
+    bool ConfirmStopRecording();
+    // Playback ticks off (waiting for one in progress) and the worker parked.
+    void ParkPlayback();
+
+public:
+
+    int m_lineStart = 0;
+    int m_lineEnd = 0;
+    int m_lengthSeconds = 0;
+    int64_t m_lastFileSize = 0;
+    int m_sliderDragging = 0;
+    CString m_strTimeAvailable;
+    CString m_strRecordingHealth;
+    int m_reopenAgenda = 0;
+    int m_reopenMarkers = 0;
+    int m_fileCapSeconds = 0;
+    int m_fileTypeCode = 2;
+    int m_playChannelPair = 0;
+    int m_playChannelSide = 0;
+    int m_mp3Channels = 0;
+    int m_notesFromFile = 0;
 
 private:
     // True while the ticker runs its recording or playback ticks.

@@ -294,7 +294,7 @@ bool CSndEditView::HandleRegisteredMessage(UINT message, WPARAM wParam)
     else if (message == m_msgToggleLR)
         ToggleLeftRightChannel();
     else if (message == m_msgUpdatePlaybackUI)
-        ShowPlayPosition();
+        ShowPlayPosition(PlayTime.load());
     else if (message == m_msgUpdateRecordingUI)
         RefreshRecordingDisplay();
     else if (message == m_msgRewindAudio)

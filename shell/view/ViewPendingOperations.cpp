@@ -3,12 +3,6 @@
 // final order.
 #include "shell/view/CSndEditView.h"
 
-void CSndEditView::StopOrStopPlayback(int /*quiet*/, int /*recording*/) { }
-
-void CSndEditView::OnRecordButton() { }
-
-void CSndEditView::OnPlayButton() { }
-
 void CSndEditView::RestoreNoteFocus() { }
 
 void CSndEditView::SetRecordingType(int /*type*/) { }
@@ -17,23 +11,6 @@ void CSndEditView::InitCustomSoundDefaults() { }
 
 void CSndEditView::RunPreferencesSheet(int /*page*/) { }
 
-void CSndEditView::OnStop() { }
-
-void CSndEditView::OnRecord() { }
-
-void CSndEditView::StopPlayback() { }
-
-void CSndEditView::StopPlaybackOnly() { }
-
-void CSndEditView::PlayFrom(double /*seconds*/) { }
-
-void CSndEditView::JumpBack() { }
-
-void CSndEditView::JumpForward() { }
-
-void CSndEditView::StopAndAutoRewind() { }
-
-double CSndEditView::GetRecordingLength() { return 0.0; }
 
 void CSndEditView::ToggleLeftRightChannel() { }
 
@@ -42,10 +19,6 @@ void CSndEditView::OnAddNoteWithEditor() { }
 void CSndEditView::WriteCurrentNotesFile() { }
 
 void CSndEditView::RefreshLiveNotesIfChanged() { }
-
-void CSndEditView::UpdateStatusText() { }
-
-void CSndEditView::ShowPlayPosition() { }
 
 void CSndEditView::UpdateInputSourceText() { }
 
@@ -84,10 +57,34 @@ void CSndEditView::RefreshNotesList() { }
 
 int CSndEditView::TypeKeepsNotes() { return 0; }
 
-CString CSndEditView::GetTimeAvailableText() { return CString(); }
-
 void CSndEditView::AddNextAgendaItem() { }
 
 void CSndEditView::ArrangeWindows() { }
 
 void CSndEditView::SetCompactMode(int /*compact*/) { }
+
+void CSndEditView::OnNewRecording() { }
+
+void CSndEditView::OnMonitorConfidence() { }
+
+int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
+
+int CSndEditView::ExtractEmbeddedNotes(const std::string& /*path*/, int /*strip*/) { return 0; }
+
+void CSndEditView::EnableNoteButtons() { }
+
+void CSndEditView::OnRefreshNotes() { }
+
+void CSndEditView::ClearTypingState() { }
+
+void CSndEditView::FocusNewNote() { }
+
+LRESULT CSndEditView::OnMixerControlChange(WPARAM /*mixer*/, LPARAM /*control*/) { return 1; }
+
+void CSndEditView::OnUndo() { }
+
+int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
+
+void CSndEditView::OpenAgendaPanel() { }
+
+void CSndEditView::OpenMarkersPanel() { }

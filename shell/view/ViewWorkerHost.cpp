@@ -32,7 +32,7 @@ void CViewWorkerHost::OnRecord() { m_view.OnRecord(); }
 
 int CViewWorkerHost::ServicePlayback() { return m_view.m_audio.ServicePlayback(); }
 
-double CViewWorkerHost::PlayCurrentTime() { return m_view.m_audio.GetCurrentTime(); }
+double CViewWorkerHost::PlayCurrentTime() { return m_view.m_audio.GetPlayedTime(); }
 
 int CViewWorkerHost::RecorderIsRecording(int index)
 {

@@ -1,0 +1,332 @@
+// The transport on the virtual card and the virtual clock, with the real
+// workers and ticker: a take recorded, stopped and played to its end sample
+// for sample, a second take appended; play from the positions around the end
+// of a file; jumps that would leave the file; the stop after a size limit and
+// the quiet stop; the stop question answered No; the unstable-driver exit.
+#include "TransportFixture.h"
+
+#include "engine/voiceboost/LevelArrays.h"
+
+namespace {
+
+// The 16-bit samples of a WAV file (the view's recordings and the card's output).
+std::vector<int16_t> ReadWav16(const std::string& path)
+{
+    std::vector<int16_t> out;
+    AudioObject* s = AudioObjectOpenFile(path.c_str());
+    if (!s)
+        return out;
+    int32_t buf[4096];
+    for (;;) {
+        int64_t got = 0;
+        const int code = AudioObjectRead(s, buf, 4096, &got);
+        for (int64_t i = 0; i < got; ++i)
+            out.push_back(static_cast<int16_t>(buf[i] >> 16));
+        if (code != QL_SUCCESS || got == 0)
+            break;
+    }
+    AudioObjectFree(s);
+    return out;
+}
+
+// The note whose title starts with `title`; its time, or -1.
+int64_t NoteTime(const CBookmarks& notes, const std::string& title)
+{
+    for (const auto& n : notes.Notes())
+        if (n.title.rfind(title, 0) == 0)
+            return n.timeMs;
+    return -1;
+}
+
+class Transport : public TransportTest {
+protected:
+    // A new Meeting recording in the Pombrey edition, the card's first input
+    // holding `inputSeconds` of a ramp at the type's quality.
+    void NewMeeting(int inputSeconds)
+    {
+        input = Ramp(22050 * inputSeconds);
+        wavfixture::Write(card.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(input));
+        OpenView(EDITION_POMBREY);
+        ApplyType(RECTYPE_MEETING);
+        path = folder.file("Meeting 121726.wav");
+        MakeFileAsNew(path);
+    }
+    void ExpectStopQuestion(int answer)
+    {
+        script->Expect("Tamberlyn Confirmation", "Do you want to stop recording?", answer);
+    }
+    void ExpectIdle()
+    {
+        EXPECT_EQ(view->m_fileState, 1);
+        EXPECT_EQ(view->m_transport.m_canRecord.load(), 1);
+        EXPECT_EQ(view->m_transport.m_canPlay.load(), 1);
+        EXPECT_EQ(view->m_transport.m_canStop.load(), 0);
+        EXPECT_EQ(view->m_transport.m_canPause.load(), 0);
+        EXPECT_EQ(view->m_isPlaying.load(), 0);
+        EXPECT_EQ(view->m_isRecording.load(), 0);
+    }
+
+    std::vector<int16_t> input;
+    std::string path;
+};
+
+// The first block New writes before any take.
+constexpr size_t kNewBlock = 128;
+
+TEST_F(Transport, RecordStopAndPlayToTheEndKeepEverySample)
+{
+    NewMeeting(30);
+    view->OnRecordButton();
+    ASSERT_EQ(view->m_isRecording.load(), 1);
+    EXPECT_EQ(view->m_fileState, 2);
+    // The start note at the length before the take plus 1 ms (a start so near
+    // the beginning counts as the beginning).
+    EXPECT_EQ(NoteTime(view->m_notes, "Start Recording"), 0);
+    Run(10000);
+
+    ExpectStopQuestion(IDYES);
+    view->OnStopButton();
+    ASSERT_EQ(view->m_isRecording.load(), 0);
+    const std::vector<int16_t> recording = ReadWav16(path);
+    ASSERT_GT(recording.size(), kNewBlock + 22050 * 9);
+    const size_t taken = recording.size() - kNewBlock;
+    EXPECT_TRUE(std::all_of(recording.begin(), recording.begin() + kNewBlock, [](int16_t v) { return v == 0; }));
+    EXPECT_TRUE(std::equal(recording.begin() + kNewBlock, recording.end(), input.begin()))
+        << "the take is the input's first " << taken << " samples";
+    // The stop note at the file's length in whole milliseconds.
+    const double d = static_cast<double>(recording.size()) / 22050.0;
+    EXPECT_EQ(NoteTime(view->m_notes, "Stop Recording"), static_cast<int64_t>(d * 1000.0));
+
+    view->OnPlayButton();
+    ASSERT_EQ(view->m_isPlaying.load(), 1);
+    ASSERT_TRUE(RunUntil([&] { return view->m_isPlaying.load() == 0; }, 30000));
+    // Playback starts at 0.001 s and runs to the end.
+    const std::vector<int16_t> played = ReadWav16(card.file("output1.wav"));
+    const size_t start = static_cast<size_t>(0.001 * 22050);
+    ASSERT_EQ(played.size(), recording.size() - start);
+    // The take as played: every sample of it, in order, behind the silence of
+    // New's first block.
+    const auto firstSound = std::find_if(played.begin(), played.end(), [](int16_t v) { return v != 0; });
+    ASSERT_NE(firstSound, played.end());
+    const size_t heard = static_cast<size_t>(played.end() - firstSound);
+    ASSERT_GT(heard, taken - 22050 / 10);
+    EXPECT_TRUE(std::equal(firstSound, played.end(), recording.begin() + kNewBlock));
+    ExpectIdle();
+
+    // A second take is appended behind the first.
+    view->OnRecordButton();
+    ASSERT_EQ(view->m_isRecording.load(), 1);
+    Run(3000);
+    ExpectStopQuestion(IDYES);
+    view->OnStopButton();
+    const std::vector<int16_t> both = ReadWav16(path);
+    ASSERT_GT(both.size(), recording.size() + 22050 * 2);
+    EXPECT_TRUE(std::equal(recording.begin(), recording.end(), both.begin()));
+    EXPECT_TRUE(std::equal(both.begin() + recording.size(), both.end(), input.begin()));
+    EXPECT_TRUE(script->AllAnswered());
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+TEST_F(Transport, StopAnsweredNoRecordsOnWithItsTick)
+{
+    NewMeeting(20);
+    view->OnRecordButton();
+    ASSERT_EQ(view->m_isRecording.load(), 1);
+    Run(1000);
+    ExpectStopQuestion(IDNO);
+    view->OnStopButton();
+    EXPECT_EQ(view->m_isRecording.load(), 1);
+    EXPECT_EQ(view->TimerPeriod(CSndEditView::TIMER_UI_TICK), 250u);
+    const size_t before = std::filesystem::file_size(path);
+    Run(1000);
+    EXPECT_GT(std::filesystem::file_size(path), before + 22050);
+    ExpectStopQuestion(IDYES);
+    view->OnStopButton();
+    EXPECT_EQ(view->m_isRecording.load(), 0);
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+TEST_F(Transport, ASizeLimitStopNotesTheWarningThenTheStop)
+{
+    NewMeeting(20);
+    view->OnRecordButton();
+    ASSERT_EQ(view->m_isRecording.load(), 1);
+    Run(2000);
+    // The disk fills: the recording poll reports the file as too big, and the
+    // stop that follows asks nothing.
+    view->m_secondsRemaining = 1;
+    script->Expect("Tamberlyn Warning",
+        "Your file has become too large.  Recording has been stopped.\nYou may start recording to a new file name if "
+        "you wish to continue.",
+        IDOK);
+    ASSERT_TRUE(RunUntil([&] { return view->m_isRecording.load() == 0; }, 2000));
+    const int64_t warning = NoteTime(view->m_notes, "Warning: File Too Big!");
+    const int64_t stop = NoteTime(view->m_notes, "Stop Recording");
+    ASSERT_GE(warning, 0);
+    EXPECT_EQ(stop, warning + 1);
+    // Sorted by time, the warning comes first.
+    std::vector<std::string> order;
+    for (const auto& n : view->m_notes.Notes())
+        order.push_back(n.title.substr(0, 8));
+    EXPECT_LT(std::find(order.begin(), order.end(), "Warning:"), std::find(order.begin(), order.end(), "Stop Rec"));
+    EXPECT_TRUE(script->AllAnswered());
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+TEST_F(Transport, AQuietStopAsksNothingNotesThePauseAndKeepsThePlace)
+{
+    NewMeeting(20);
+    view->OnRecordButton();
+    Run(2000);
+    view->StopOrStopPlayback(1, 1);
+    EXPECT_EQ(view->m_isRecording.load(), 0);
+    const double end = view->m_audio.GetDuration();
+    EXPECT_NEAR(view->m_audio.GetCurrentTime(), end, 0.01);
+    bool paused = false;
+    for (const auto& n : view->m_notes.Notes())
+        paused = paused || (n.title.rfind("Stop Recording", 0) == 0 && n.title.find("Paused") != std::string::npos);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(script->Seen().empty());
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+// A recording of 65.7 s, opened and idle.
+class PlayFromEnd : public Transport {
+protected:
+    void OpenLongFile()
+    {
+        OpenView(EDITION_POMBREY);
+        ApplyType(RECTYPE_MEETING);
+        path = folder.file("long.wav");
+        wavfixture::Write(path, 22050, 1, 16, wavfixture::Bytes(Ramp(static_cast<int64_t>(22050 * 65.7))));
+        OpenRecording(path);
+    }
+    void Stop()
+    {
+        view->StopPlaybackOnly();
+        ASSERT_EQ(view->m_isPlaying.load(), 0);
+    }
+};
+
+TEST_F(PlayFromEnd, PositionsAroundTheEndOfAFile)
+{
+    OpenLongFile();
+    // 65 whole seconds lie below 65.7 s.
+    view->PlayFrom(65.7);
+    EXPECT_EQ(view->m_isPlaying.load(), 0);
+    EXPECT_EQ(view->m_atEndOfFile.load(), 1);
+    EXPECT_EQ(view->m_strStatus, "End Of File");
+
+    // Less than a second left after a take: the take plays from its start.
+    view->m_enableUndo = 1;
+    view->m_undoAvailable = 1;
+    view->m_positionMoved = 0;
+    view->m_audio.SetStartMark(22050 * 50);
+    view->PlayFrom(64.5);
+    EXPECT_EQ(view->m_isPlaying.load(), 1);
+    // The position is the reader's, a buffer ahead of the take's start.
+    EXPECT_GE(view->m_position, 50.0);
+    EXPECT_LT(view->m_position, 51.0);
+    Stop();
+
+    // After a jump the same place is the end of the file...
+    view->m_positionMoved = 1;
+    view->PlayFrom(64.5);
+    EXPECT_EQ(view->m_isPlaying.load(), 0);
+    EXPECT_EQ(view->m_atEndOfFile.load(), 1);
+
+    // ... and a minute earlier plays from there.
+    view->PlayFrom(60.0);
+    EXPECT_EQ(view->m_isPlaying.load(), 1);
+    EXPECT_EQ(view->m_atEndOfFile.load(), 0);
+    EXPECT_GE(view->m_position, 60.0);
+    EXPECT_LT(view->m_position, 61.0);
+    Stop();
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+TEST_F(PlayFromEnd, InTheFollowingEditionTheLastSecondPlaysOn)
+{
+    InitTamberlynFeatures(EDITION_VANTREL);
+    OpenLongFile();
+    InitTamberlynFeatures(EDITION_VANTREL);
+    view->m_positionMoved = 1;
+    view->PlayFrom(64.5);
+    EXPECT_EQ(view->m_isPlaying.load(), 1);
+    Stop();
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+TEST_F(PlayFromEnd, JumpsStopAtTheEdgesOfTheFile)
+{
+    OpenLongFile();
+    view->m_audio.SeekToTime(3.0);
+    view->JumpBack();
+    EXPECT_EQ(view->m_audio.GetCurrentFrame(), 0);
+    EXPECT_EQ(view->m_positionMoved, 1);
+    view->m_audio.SeekToTime(60.0);
+    view->JumpForward();
+    EXPECT_EQ(view->m_audio.GetCurrentFrame(), static_cast<int64_t>(22050 * 65.7));
+    // While playing, a jump back plays on from the new place.
+    view->m_audio.SeekToTime(30.0);
+    view->PlayFrom(30.0);
+    ASSERT_EQ(view->m_isPlaying.load(), 1);
+    Run(500);
+    view->JumpBack();
+    EXPECT_EQ(view->m_isPlaying.load(), 1);
+    EXPECT_NEAR(view->m_position, 20.0, 1.0);
+    Stop();
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+TEST_F(PlayFromEnd, TheThreeHundredAndFirstStopOnTheOldSystemQuits)
+{
+    m_metrics.os.major = 4;
+    OpenLongFile();
+    ASSERT_EQ(view->m_osVersion.dwMajorVersion, 4u);
+    view->m_playbackStopCount = 299;
+    view->PlayFrom(10.0);
+    Stop();
+    EXPECT_EQ(view->m_playbackStopCount, 300);
+    EXPECT_EQ(process.quitCalls.load(), 0);
+    script->Expect("Tamberlyn Warning",
+        "Warning - The Windows sound card driver has become unstable.\nTamberlyn will now exit.  If you start "
+        "Tamberlyn again, it will return to where you left off.",
+        IDOK);
+    view->PlayFrom(10.0);
+    Stop();
+    EXPECT_EQ(process.quitCalls.load(), 1);
+    EXPECT_EQ(process.lastQuitCode.load(), 0);
+    EXPECT_EQ(view->m_lastFileClosed, 1);
+    // The stop itself completed.
+    ExpectIdle();
+    EXPECT_TRUE(script->AllAnswered());
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+TEST_F(PlayFromEnd, NoRecordingNameMeansNothingToPlayYet)
+{
+    OpenLongFile();
+    view->m_recordBaseName.Empty();
+    script->Expect("Tamberlyn Warning", "There is no file to play yet.", IDOK);
+    view->PlayFrom(0.0);
+    EXPECT_EQ(view->m_isPlaying.load(), 0);
+    EXPECT_EQ(view->m_startingPlay.load(), 0);
+    // The view can play once the name is back.
+    view->m_recordBaseName = path;
+    view->PlayFrom(1.0);
+    EXPECT_EQ(view->m_isPlaying.load(), 1);
+    Stop();
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+} // namespace
