@@ -16,5 +16,6 @@ void RegisterSmallDialogs();  // dialogs 249, 258, 261, 362
 void RegisterMainMenu();      // menu 129, accelerators 129
 void RegisterButtonBitmaps(); // the owner-drawn buttons' face sets
 void RegisterPlainBitmaps();  // meter scales, separator, caption close, program icon
+void RegisterAppDialogs();    // dialog 100 (About)
 
 } // namespace res

@@ -16,6 +16,7 @@ void RegisterAll()
         RegisterMainMenu();
         RegisterButtonBitmaps();
         RegisterPlainBitmaps();
+        RegisterAppDialogs();
     });
 }
 

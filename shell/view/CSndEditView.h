@@ -109,6 +109,14 @@ public:
     void SetFilePrefix(char* prefix);
     void InitCustomSoundDefaults();
     void RunPreferencesSheet(int page);
+    // Exit and the close question of the main window (view life cycle), the
+    // place of the window (layout), the open of a command line (file opening)
+    // and Auto Archive.
+    void OnAppExit();
+    int ConfirmSmallWindowClose(int ask);
+    void OnFrameMoved();
+    void OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine);
+    void OnAutoArchive();
 
     // ---- Form data
     CString m_strStatus;
@@ -340,6 +348,16 @@ public:
     UINT m_msgStopPlaybackFootPedal = 0;
     UINT m_msgAddNoteWithEditor = 0;
     UINT m_msgAddNextAgendaItem = 0;
+
+    // ---- Remote commands of a later start, and what the main frame reads (shell/view/ViewRemoteCommands.cpp)
+    // "STOPEXIT": stop without asking, then Exit.
+    void StopAndExit();
+    // "STOPARCHIVEEXIT": stop, Auto Archive when there is something to keep, then Exit.
+    void StopArchiveAndExit();
+    // "STARTRECORDING": opens or runs what the current remote start record holds.
+    void OnRemoteCommand();
+    // The current recording type keeps notes (the frame's height follows it).
+    int m_notesEnabled = 1;
 
 private:
     // True while the ticker runs its recording or playback ticks.
