@@ -109,14 +109,6 @@ public:
     void SetFilePrefix(char* prefix);
     void InitCustomSoundDefaults();
     void RunPreferencesSheet(int page);
-    // Exit and the close question of the main window (view life cycle), the
-    // place of the window (layout), the open of a command line (file opening)
-    // and Auto Archive.
-    void OnAppExit();
-    int ConfirmSmallWindowClose(int ask);
-    void OnFrameMoved();
-    void OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine);
-    void OnAutoArchive();
 
     // ---- Form data
     CString m_strStatus;
@@ -358,6 +350,14 @@ public:
     void OnRemoteCommand();
     // The current recording type keeps notes (the frame's height follows it).
     int m_notesEnabled = 1;
+    // Supplied by pieces still to come, doing nothing yet but the least Exit
+    // needs (shell/view/ViewStartupPending.cpp): Exit and the close question of
+    // the main window, the window's place, the open of a command line and Auto Archive.
+    void OnAppExit();
+    int ConfirmSmallWindowClose(int ask);
+    void OnFrameMoved();
+    void OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine);
+    void OnAutoArchive();
 
 private:
     // True while the ticker runs its recording or playback ticks.
