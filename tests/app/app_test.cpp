@@ -3,6 +3,7 @@
 // over; the program up offscreen and on an X server; the session's end.
 #include "tests/platform/WinFixture.h"
 
+#include "DbusFakes.h"
 #include "EventPump.h"
 #include "TestSupport.h"
 
@@ -13,6 +14,7 @@
 #include "platform/win/App.h"
 #include "shell/app/CKelmAp1App.h"
 #include "shell/frame/CMainFrame.h"
+#include "shell/view/CSndEditView.h"
 #include "shell/view/StartupArguments.h"
 
 #include <QElapsedTimer>
@@ -181,6 +183,49 @@ TEST_F(InProcessInstanceTest, AnotherUsersConnectionIsRefusedBeforeAnyHandler)
     testsupport::PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(frame->records.empty());
     EXPECT_TRUE(frame->IsWindowAlive());
+}
+
+TEST(AppServicesTest, LogindAndTheScreenSaverAreHeldForTheInstancesLifeOnly)
+{
+    TestApp();
+    if (!testsupport::HaveTool("dbus-daemon"))
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    testsupport::PrivateBus bus;
+    ASSERT_FALSE(bus.address.isEmpty());
+    testsupport::FakeLogind logind;
+    testsupport::FakeScreenSaverService saver;
+    QDBusConnection service = bus.Connect("app-services");
+    QDBusConnection program = bus.Connect("app-program");
+    ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/login1", &logind));
+    ASSERT_TRUE(service.registerService("org.freedesktop.login1"));
+    ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/ScreenSaver", &saver));
+    ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
+
+    testsupport::TempDir runtime;
+    {
+        CKelmAp1App app;
+        app.m_location = instance::InstanceLocation { runtime.path().string() };
+        app.m_programPath = runtime.file("tamberlyn");
+        app.m_makePower = [&] { return std::make_unique<sys::LogindPower>(program); };
+        app.m_makeScreenSaver = [&] { return std::make_unique<sys::FreedesktopScreenSaver>(program); };
+        ASSERT_TRUE(app.InitInstance());
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return logind.Held("delay") == 1; }));
+        // What the view's creation does: the screen saver off while the program runs.
+        sys::CurrentScreenSaver().SetActive(false);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return saver.Inhibits() == 1; }));
+        app.GetView()->m_isRecording = 1;
+        app.GetMainFrame()->SyncSleepBlock();
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return logind.Held("block") == 1; }));
+
+        app.ExitInstance();
+        EXPECT_TRUE(sys::CurrentScreenSaver().IsActive()); // the inert switch again
+    }
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return logind.Held("delay") == 0 && logind.Held("block") == 0 && saver.Inhibits() == 0; }));
+    ClearQuit();
+    InitTamberlynFeatures(BuildEditionCode);
+    QDBusConnection::disconnectFromBus("app-program");
+    QDBusConnection::disconnectFromBus("app-services");
 }
 
 // The real program, copied into a folder of its own with an archive beside it.
