@@ -106,6 +106,10 @@ constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_SIZING = 0x0214;
 constexpr UINT WM_POWERBROADCAST = 0x0218;
+// WM_POWERBROADCAST's events, and the answer that refuses a suspend request.
+constexpr WPARAM PBT_APMQUERYSUSPEND = 0;
+constexpr WPARAM PBT_APMSUSPEND = 4;
+constexpr LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
@@ -119,12 +123,6 @@ constexpr UINT WMSZ_TOPRIGHT = 5;
 constexpr UINT WMSZ_BOTTOM = 6;
 constexpr UINT WMSZ_BOTTOMLEFT = 7;
 constexpr UINT WMSZ_BOTTOMRIGHT = 8;
-
-// WM_POWERBROADCAST events.
-constexpr WPARAM PBT_APMQUERYSUSPEND = 0;
-constexpr WPARAM PBT_APMSUSPEND = 4;
-constexpr WPARAM PBT_APMRESUMESUSPEND = 7;
-constexpr LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
 
 // Button notifications.
 constexpr UINT BN_CLICKED = 0;

@@ -169,7 +169,15 @@ BOOL CKelmAp1App::InitInstance()
     AddDocTemplate(std::make_unique<CSingleDocTemplate>(
         kTemplateResource, [] { return std::make_unique<CKelmAp1Doc>(); },
         [this]() -> std::unique_ptr<CFrameWnd> { return m_makeFrame(); },
-        [this]() -> std::unique_ptr<CFormView> { return m_makeView(); }));
+        [this]() -> std::unique_ptr<CFormView> {
+            // The frame knows its view before the view's initial update runs.
+            std::unique_ptr<CSndEditView> view = m_makeView();
+            if (CMainFrame* frame = GetMainFrame()) {
+                frame->m_pView = view.get();
+                frame->UpdateTitle("");
+            }
+            return view;
+        }));
 
     // The system's screen saver and power services, before the view is made.
     m_screenSaver = m_makeScreenSaver ? m_makeScreenSaver() : nullptr;
@@ -180,9 +188,9 @@ BOOL CKelmAp1App::InitInstance()
     if (!ProcessShellCommand())
         return FALSE;
     CMainFrame* frame = GetMainFrame();
-    if (!frame->m_pView)
-        frame->m_pView = GetView();
     frame->SetPower(m_power.get());
+    // The window is shown as the view's last run left it: normal or maximized.
+    m_nCmdShow = GetView()->m_windowShowState == SW_SHOWNORMAL ? SW_SHOWNORMAL : SW_SHOWMAXIMIZED;
 
     // Later starts are served from here on.
     m_server = std::make_unique<instance::InstanceServer>(m_instanceLocation, [this](const instance::InstanceRequest& r) {

@@ -34,6 +34,9 @@ void GetScreenMetrics()
 }
 
 BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
+    ON_WM_TIMER()
+    ON_WM_CLOSE()
+    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()
@@ -306,11 +309,6 @@ void CSndEditView::DoDataExchange(CDataExchange* dx)
     DDX_Text(dx, 1416, m_strSearchResult);
     DDX_Check(dx, 1418, m_bSpeakers);
     DDX_Check(dx, 1419, m_bVoiceBoost);
-}
-
-LRESULT CSndEditView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return CFormView::WindowProc(message, wParam, lParam);
 }
 
 void CSndEditView::OnActivateView(BOOL /*activate*/, CFormView* /*activated*/, CFormView* /*deactivated*/)

@@ -7,6 +7,9 @@
 
 #include "base/helpers/ViewMessageBoxes.h"
 #include "engine/recorder/CAudioObjectRecord.h"
+#include "engine/mixer/CMixerControls.h"
+#include "engine/recordarray/RecordArray.h"
+#include "engine/recordarray/SoundDeviceSelection.h"
 #include "engine/recorder/RecorderHost.h"
 #include "engine/records/CSoundQualities.h"
 #include "notes/bookmarks/Bookmarks.h"
@@ -16,11 +19,14 @@
 #include "platform/win/OsVersionInfo.h"
 #include "shell/dialogs/CColorComboBox.h"
 #include "shell/dialogs/CColorEditText.h"
+#include "shell/ticker/CTamberlynUIThread.h"
+#include "shell/view/ViewWorkerHost.h"
 #include "shell/view/CTransportState.h"
 
 #include <QPixmap>
 
 #include <atomic>
+#include <memory>
 
 // Window heights worked out when the view is made, and the screen size.
 extern int WindowHeight;
@@ -37,6 +43,14 @@ extern int CpuSpeed;
 extern CString CurrentFilePath;
 // The default period of the disk timer, in ms.
 extern int DefaultDiskUpdateMs;
+// The period of the view's UI tick (timer 9), in ms.
+extern int UiTimerMs;
+// 1 once the initial update has started the workers; never cleared.
+extern int ViewStarted;
+// Exit has begun.
+extern int Exiting;
+// The status shows the low-level warning.
+extern int LowLevelWarning;
 
 // Reads the screen size (all screens together when there are several) and the
 // bottom of the work area into ScreenWidth and ScreenHeight.
@@ -58,7 +72,7 @@ struct RecordingFormatBlock {
     int micPlacement = 0;
 };
 
-class CSndEditView : public CFormView, public IRecorderHost {
+class CSndEditView : public CFormView, public IRecorderHost, public ITickerView {
 public:
     static constexpr UINT IDD = 291;
     static constexpr int kMarkerCount = 25;
@@ -169,10 +183,8 @@ public:
     CTransportState m_transport;
     CViewMessageBoxes m_boxes;
 
-    // ---- Transport and file state (the flags other threads read are atomic)
-    std::atomic<int> m_isPlaying { 0 };
-    std::atomic<int> m_isRecording { 0 };
-    std::atomic<int> m_stopping { 0 };
+    // ---- Transport and file state (the flags other threads read are atomic;
+    // those the workers share are the workers' own, below)
     std::atomic<int> m_startingRecord { 0 };
     std::atomic<int> m_startingPlay { 0 };
     int m_fileState = 0;
@@ -183,7 +195,6 @@ public:
     float m_position = 0.0f;
     double m_playStart = 0.0;
     int m_positionMoved = 0;
-    int m_atEndOfFile = 0;
     int m_undoAvailable = 0;
     int m_newEmptyRecording = 0;
     int m_appended = 0;
@@ -197,14 +208,8 @@ public:
     std::atomic<int> m_timerTickBusy { 0 };
     CString m_playFileName;
 
-    // ---- Worker handshakes
-    std::atomic<int> m_playThreadAlive { 0 };
-    std::atomic<int> m_playThreadRun { 0 };
-    std::atomic<int> m_recordThreadAlive { 0 };
-    std::atomic<int> m_recordThreadRun { 0 };
+    // ---- Worker handshakes (the workers' flags are below)
     std::atomic<int> m_uiThreadStarted { 0 };
-    std::atomic<int> m_recordPollBusy { 0 };
-    std::atomic<int> m_stopRecordingPosted { 0 };
     std::atomic<int> m_cpuWatchdog { 1 };
 
     // ---- Recording set-up
@@ -341,6 +346,173 @@ public:
     UINT m_msgAddNoteWithEditor = 0;
     UINT m_msgAddNextAgendaItem = 0;
 
+    // ---- View life, audio workers and ticker (shell/view/ViewTicker.cpp,
+    // ViewAudioWorkers.cpp, ViewWorkerHost.cpp, shell/ticker, engine/workers)
+    // The workers and the device selection reach the view through these.
+    CViewWorkerHost m_workerHost { *this };
+    CViewDeviceHost m_deviceHost { *this };
+    // The seven recorders and the view's mixer object.
+    CRecordArray m_recordArray;
+    std::unique_ptr<CMixerControls> m_pMixer;
+    // What the polls read of other pieces: the seconds of recording the disk
+    // holds (large until the first check), the same for the messages, and the
+    // monitor mode (1: live).
+    std::atomic<int> m_secondsRemaining { 0x7FFFFFFF };
+    double m_diskSeconds = 0x7FFFFFFF;
+    std::atomic<int> m_monitorMode { 0 };
+    // The recording and playback workers; the flags they share are theirs.
+    CAudioWorkers m_workers { &m_workerHost };
+    std::atomic<int>& m_isPlaying = m_workers.m_isPlaying;
+    std::atomic<int>& m_isRecording = m_workers.m_isRecording;
+    std::atomic<int>& m_stopping = m_workers.m_stopping;
+    std::atomic<int>& m_atEndOfFile = m_workers.m_atEndOfFile;
+    std::atomic<int>& m_playThreadAlive = m_workers.m_playThreadAlive;
+    std::atomic<int>& m_playThreadRun = m_workers.m_playThreadRun;
+    std::atomic<int>& m_playThreadIdle = m_workers.m_playThreadIdle;
+    std::atomic<int>& m_playThreadExit = m_workers.m_playThreadExit;
+    std::atomic<int>& m_recordThreadAlive = m_workers.m_recordThreadAlive;
+    std::atomic<int>& m_recordThreadRun = m_workers.m_recordThreadRun;
+    std::atomic<int>& m_recordThreadIdle = m_workers.m_recordThreadIdle;
+    std::atomic<int>& m_recordThreadExit = m_workers.m_recordThreadExit;
+    std::atomic<int>& m_recordPollBusy = m_workers.m_recordPollBusy;
+    std::atomic<int>& m_stopRecordingPosted = m_workers.m_stopRecordingPosted;
+    std::atomic<int>& m_recordMs = m_workers.m_recordMs;
+    std::atomic<int>& m_lowLevelSince = m_workers.m_lowLevelSince;
+    std::atomic<int>& m_highLevelSince = m_workers.m_highLevelSince;
+    // The audio system is being restarted or closed.
+    int m_closing = 0;
+    // The ticker thread, null while none runs; it is joined before it is freed.
+    std::unique_ptr<CTamberlynUIThread> m_pUIThread;
+    std::atomic<int> m_uiThreadFailed { 0 };
+    // Starts the ticker unless one runs (its start mark is set).
+    void StartUIThread();
+    // Handshakes with the workers (UI thread); a resume first hands the
+    // workers the transport settings they read.
+    void PausePlaybackthread() { m_workers.PausePlaybackthread(); }
+    void ResumePlaybackThread();
+    void ExitPlaybackThread() { m_workers.ExitPlaybackThread(); }
+    void PauseRecordThread() { m_workers.PauseRecordThread(); }
+    void ResumeRecordThread();
+    void ExitRecordThread() { m_workers.ExitRecordThread(); }
+    // Waits (at most 300 ms) for a timer-9 tick to end, then stops timer 9.
+    void StopTickTimer();
+    // After a change of sound devices: workers, ticker, recorders and mixer anew.
+    void RestartAudioSystem();
+    // The numbers of recording and playback devices, from a mixer object of its own.
+    void CountSoundDevices();
+    int m_recordDeviceCount = 0;
+    int m_playbackDeviceCount = 0;
+    // The record array takes the mixer's input device and the array devices by name.
+    void RecordArraySetSoundInID(int soundInID);
+    // Chooses the devices by their saved names (1 chosen, 0 not).
+    int SelectSoundDevices(int forPlayback);
+    // "STOP_RECORDING", "UPDATE_RECORDINGUI" and timer 9's watchdog (UI thread).
+    void OnRecordingFailed();
+    void RefreshRecordingDisplay();
+    void CheckCpuLoad(CAudioObjectRecord* recorder);
+    // A size or length limit reached by a recording of that many seconds (ticker).
+    int RecordingLimitReached(double seconds);
+    // Mixer change notifications reach the view's window as MM_MIXM_CONTROL_CHANGE.
+    static void InstallMixerNotifications();
+    // The seven recorders made anew, with the recording folder and the view as owner.
+    void MakeRecorders();
+    // Starts both workers parked (RecordThread at a higher priority when asked).
+    void StartWorkers(bool recordHighest);
+    // Copies the transport settings the workers read into them (UI thread).
+    void HandWorkersTheSettings();
+    // Device and folder settings the device selection and the recorders read.
+    CString m_recordSource;
+    CString m_removableRecordSource;
+    CString m_defaultDir;
+
+    // The view's timers.
+    enum Timer {
+        TIMER_DISK_UPDATE = 7,
+        TIMER_UI_TICK = 9,
+        TIMER_REPLAY = 10,
+        TIMER_LIVE_PROGRAM_WAIT = 11,
+        TIMER_PLACE_CONFIRM = 12,
+        TIMER_DISPLAY_CHANGE = 14,
+    };
+
+    // ---- The view's life (shell/view/ViewLife.cpp)
+    void OnInitialUpdate() override;
+    void OnTimer(UINT_PTR id) override;
+    // The close sequence: Exit runs it, and the window's destruction again;
+    // the second run finds nothing left to stop.
+    void OnClose() override;
+    void OnDestroy() override;
+    // Exit: the close sequence once the initial update has run, then the
+    // main window is asked to close.
+    void OnAppExit();
+    // Asked by the main frame on every close: 0 keeps the window (compact mode
+    // is left instead), 1 lets it close.
+    int ConfirmSmallWindowClose(int ask);
+    // Whether the initial update opens the argument or the archive (tests of
+    // other parts of the view switch it off).
+    static bool s_openAtStart;
+    void OpenStartupRecording();
+    void FillChannelCombo();
+    void PlaceMainWindow();
+    void UiTick();
+    void CheckLevelPeriods(int t);
+    bool HandleRegisteredMessage(UINT message, WPARAM wParam);
+    void AddSuspendNote(const char* text);
+    CString m_strTimeAvailable;
+    int m_lowLevelNoted = 0;
+    // The preferences read stopped early on a shorter, older file.
+    int m_prefsLoaded = 0;
+
+    // ---- Called here, supplied by pieces still to come (they do nothing yet,
+    // shell/view/ViewPendingOperations.cpp)
+    virtual void OnStop();
+    void OnRecord();
+    void StopPlayback();
+    virtual void StopPlaybackOnly();
+    void PlayFrom(double seconds);
+    void JumpBack();
+    void JumpForward();
+    void StopAndAutoRewind();
+    double GetRecordingLength();
+    void ToggleLeftRightChannel();
+    void OnAddNoteWithEditor();
+    void WriteCurrentNotesFile();
+    void RefreshLiveNotesIfChanged();
+    void UpdateStatusText();
+    void ShowPlayPosition();
+    void UpdateInputSourceText();
+    bool DetectRemovablePlaybackDevice(SoundDeviceSettings& settings);
+    void DetectRemovableRecordingDevice(SoundDeviceSettings& settings);
+    virtual void SavePreferences();
+    void FinishCurrentFile();
+    void CloseCurrentFile();
+    int OpenAudioFile(const CString& path);
+    int OpenNotesFile(const CString& path);
+    bool LoadArchiveList();
+    // Shows the archive list; false on Cancel, else the chosen entry's file.
+    bool RunArchiveList(CString& chosen);
+    // Hands a command-line argument on; false when there is none.
+    bool HandStartArgument();
+    CString FindFirstNotesFile(const CString& folder);
+    void PlaceStopConfirmation();
+    void CheckFullWidthLayout();
+    void SelectNoteAtPlayPosition();
+    void DestroyMarkersPanel();
+    void DestroyAgendaPanel();
+    void DestroyMonitorDialog();
+    void RefreshNotesList();
+    int TypeKeepsNotes();
+    CString GetTimeAvailableText();
+    void AddNextAgendaItem();
+    void ArrangeWindows();
+    void SetCompactMode(int compact);
+    // The ticker's polls (ticker thread).
+    void PollRecording() override;
+    void PollPlayback() override;
+    void PollFootPedal() override;
+    HWND TickerWindow() override { return GetSafeHwnd(); }
+    void TickerEnded() override { m_uiThreadStarted = 0; }
+
     // ---- Remote commands of a later start, and what the main frame reads (shell/view/ViewRemoteCommands.cpp)
     // "STOPEXIT": stop without asking, then Exit.
     void StopAndExit();
@@ -350,11 +522,9 @@ public:
     void OnRemoteCommand();
     // The current recording type keeps notes (the frame's height follows it).
     int m_notesEnabled = 1;
-    // Supplied by pieces still to come, doing nothing yet but the least Exit
-    // needs (shell/view/ViewStartupPending.cpp): Exit and the close question of
-    // the main window, the window's place, the open of a command line and Auto Archive.
-    void OnAppExit();
-    int ConfirmSmallWindowClose(int ask);
+    // Supplied by pieces still to come, doing nothing yet
+    // (shell/view/ViewStartupPending.cpp): the window's place, the open of a
+    // command line and Auto Archive.
     void OnFrameMoved();
     void OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine);
     void OnAutoArchive();

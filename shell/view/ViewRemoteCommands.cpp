@@ -1,15 +1,23 @@
-// The view's handlers of the three commands a later start of the program sends
-// through the main frame: stop and exit, stop with Auto Archive and exit, and a
-// file or command word to open or run.
+// The command line reaching the view: the start's own argument, and the three
+// commands a later start of the program sends through the main frame (stop and
+// exit, stop with Auto Archive and exit, and a file or command word to open or run).
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
 #include "shell/view/StartupArguments.h"
 
+bool CSndEditView::HandStartArgument()
+{
+    if (FirstArgument.IsEmpty())
+        return false;
+    OpenCommandLineFile(FirstArgument, ArgumentIsCommand, CommandLine);
+    return true;
+}
+
 void CSndEditView::StopAndExit()
 {
     m_stopConfirmAllowed = 0;
-    StopOrStopPlayback(0, m_isRecording);
+    OnStop();
     RestoreNoteFocus();
     OnAppExit();
 }
@@ -24,7 +32,7 @@ void CSndEditView::StopArchiveAndExit()
         return;
     m_archivePrompts = 0;
     m_stopConfirmAllowed = 0;
-    StopOrStopPlayback(0, m_isRecording);
+    OnStop();
     RestoreNoteFocus();
     // Only a failure of this run's archive keeps the program open: the flag
     // may still hold an earlier run's answer.

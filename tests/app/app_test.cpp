@@ -83,6 +83,8 @@ protected:
     void SetUp() override
     {
         WinTest::SetUp();
+        // The in-process instance opens nothing at its start.
+        CSndEditView::s_openAtStart = false;
         app.emplace();
         app->m_location = instance::InstanceLocation { runtime.path().string() };
         app->m_programPath = runtime.file("tamberlyn");
@@ -102,6 +104,7 @@ protected:
         app->ExitInstance();
         app.reset();
         ClearQuit();
+        CSndEditView::s_openAtStart = true;
         InitTamberlynFeatures(BuildEditionCode);
         WinTest::TearDown();
     }
@@ -202,6 +205,7 @@ TEST(AppServicesTest, LogindAndTheScreenSaverAreHeldForTheInstancesLifeOnly)
     ASSERT_TRUE(service.registerService("org.freedesktop.ScreenSaver"));
 
     testsupport::TempDir runtime;
+    CSndEditView::s_openAtStart = false;
     {
         CKelmAp1App app;
         app.m_location = instance::InstanceLocation { runtime.path().string() };
@@ -223,6 +227,7 @@ TEST(AppServicesTest, LogindAndTheScreenSaverAreHeldForTheInstancesLifeOnly)
     EXPECT_TRUE(testsupport::PumpUntil(
         [&] { return logind.Held("delay") == 0 && logind.Held("block") == 0 && saver.Inhibits() == 0; }));
     ClearQuit();
+    CSndEditView::s_openAtStart = true;
     InitTamberlynFeatures(BuildEditionCode);
     QDBusConnection::disconnectFromBus("app-program");
     QDBusConnection::disconnectFromBus("app-services");

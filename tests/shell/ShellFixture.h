@@ -10,8 +10,13 @@
 
 #include <QAbstractItemView>
 #include <QMainWindow>
+
+#include <string>
+#include <vector>
 #include "platform/win/System.h"
+#include "platform/win/ModalService.h"
 #include "res/Resources.h"
+#include "shell/view/CSndEditView.h"
 
 // Makes the main window with menu and accelerators 129 and puts the view in it.
 inline bool CreateMainWindow(CFrameWnd& frame, CFormView& view)
@@ -28,10 +33,28 @@ protected:
         WinTest::SetUp();
         res::RegisterAll();
         InitTamberlynFeatures(EDITION_TOBRIN);
+        // A view made here does not open the archive beside the program.
+        CSndEditView::s_openAtStart = false;
     }
     void TearDown() override
     {
         WinTest::TearDown();
+        CSndEditView::s_openAtStart = true;
         InitTamberlynFeatures(BuildEditionCode);
+    }
+};
+
+// A shell test whose modal script reports its failures into the test.
+class ScriptedShellTest : public ShellTest {
+protected:
+    std::vector<std::string> failures;
+    platform::ModalScript::FailureFn Fail()
+    {
+        return [this](const std::string& m) { failures.push_back(m); };
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(failures.empty()) << failures.front();
+        ShellTest::TearDown();
     }
 };

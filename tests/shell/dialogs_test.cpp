@@ -36,19 +36,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DialogsTest : public ShellTest {
-protected:
-    std::vector<std::string> failures;
-    platform::ModalScript::FailureFn Fail()
-    {
-        return [this](const std::string& m) { failures.push_back(m); };
-    }
-    void TearDown() override
-    {
-        EXPECT_TRUE(failures.empty()) << failures.front();
-        ShellTest::TearDown();
-    }
-};
+using DialogsTest = ScriptedShellTest;
 
 TEST_F(DialogsTest, OsWarningKeepsOrDropsTheWarning)
 {

@@ -1,0 +1,61 @@
+// CTamberlynUIThread: the ticker thread. Every 20 ms it runs the view's
+// recording, playback and foot-pedal polls, as far as each is switched on, and
+// posts one coalesced "UPDATE_ME_BABY" while recording or playback ticks run.
+#pragma once
+
+#include "platform/win/WinDefs.h"
+#include "shell/ticker/TickerView.h"
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+class CTamberlynUIThread {
+public:
+    // How long StopAndWait waits for the loop to end, in ms of the clock.
+    static constexpr uint64_t kStopWaitMs = 3000;
+
+    CTamberlynUIThread() = default;
+    // Asks the loop to end and joins the thread: the object never outlives it.
+    ~CTamberlynUIThread();
+    CTamberlynUIThread(const CTamberlynUIThread&) = delete;
+    CTamberlynUIThread& operator=(const CTamberlynUIThread&) = delete;
+
+    BOOL InitInstance() { return TRUE; }
+    int ExitInstance() { return 0; }
+
+    // The view whose polls run, and the id of "UPDATE_ME_BABY" (UI thread,
+    // before the thread starts).
+    void SetView(ITickerView* view);
+    // Starts the thread running Run; false when no thread could be made.
+    bool CreateThread();
+
+    void StartRecordingTicks() { m_recordingTicks = 1; }
+    void StartPlaybackTicks() { m_playbackTicks = 1; }
+
+    // Asks the loop to end and waits for it at most kStopWaitMs; a time-out is
+    // not reported.
+    void StopAndWait();
+    // Ends the thread: asks the loop to end and joins it (the loop's polls are
+    // bounded, so this returns). Harmless when no thread runs.
+    void EndThread();
+
+    // One tick without its sleep: the polls that are on, then the refresh.
+    void Tick();
+    // The tick loop; returns when a stop was asked for.
+    int Run();
+
+    ITickerView* m_pView = nullptr;
+    std::atomic<int> m_stopped { 0 };
+    std::atomic<int> m_recordingTicks { 0 };
+    std::atomic<int> m_playbackTicks { 0 };
+    std::atomic<int> m_pedalPoll { 0 };
+    UINT m_msgUpdate = 0;
+    std::atomic<int> m_intervalMs { 20 };
+    std::atomic<int> m_stopRequest { 0 };
+    std::atomic<int> m_oneShot { 0 };
+
+private:
+    HWND m_window;
+    std::thread m_thread;
+};

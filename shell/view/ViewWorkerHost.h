@@ -1,0 +1,59 @@
+// How the engine below reaches the main view: the audio workers' host and the
+// sound-device selection's host, each a set of one-line forwards to the view.
+#pragma once
+
+#include "engine/recordarray/DeviceSelectionHost.h"
+#include "engine/workers/CAudioWorkers.h"
+#include "engine/workers/WorkerHost.h"
+
+class CSndEditView;
+
+class CViewWorkerHost : public IWorkerHost {
+public:
+    explicit CViewWorkerHost(CSndEditView& view) : m_view(view) { }
+
+    void PostViewMessage(const std::string& name) override;
+    void WarningBox(const std::string& text) override;
+    void FatalHardwareError() override;
+    void Trace(const std::string& text) override;
+    void InsertNote(int64_t ms, const std::string& text) override;
+    void OnStop() override;
+    void OnRecord() override;
+    int ServicePlayback() override;
+    double PlayCurrentTime() override;
+    int RecorderIsRecording(int index) override;
+    int ServiceRecorder(int index) override;
+    int RecorderCaptureBufferCount(int index) override;
+    std::string RecordDeviceName(int card) override;
+    double RecordCurrentTime() override;
+    bool RecordingLimitReached(double seconds) override;
+    int SecondsRemaining() override;
+    double DiskSeconds() override;
+    int MonitorMode() override;
+    double RecordingLength() override;
+    double ReplaySeconds() override;
+    int Edition() override;
+    void HandLiveNotesRefresh() override;
+    void SetLevelBars(int left, int right) override;
+
+private:
+    CSndEditView& m_view;
+};
+
+class CViewDeviceHost : public DeviceSelectionHost {
+public:
+    explicit CViewDeviceHost(CSndEditView& view) : m_view(view) { }
+
+    int ShowMissingSoundCard(const std::string& recordingName, const std::string& playbackName,
+        int playbackOnly) override;
+    bool ConfirmBox(const std::string& text) override;
+    void WarningBox(const std::string& text) override;
+    void ExitProgram() override;
+    void UpdateInputSourceText() override;
+    bool DetectRemovablePlaybackDevice(SoundDeviceSettings& settings) override;
+    void DetectRemovableRecordingDevice(SoundDeviceSettings& settings) override;
+    uintptr_t MixerWindow() const override;
+
+private:
+    CSndEditView& m_view;
+};

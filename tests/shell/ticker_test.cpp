@@ -1,0 +1,156 @@
+// The ticker: which polls a tick runs, the coalesced refresh only while the
+// recording or playback ticks are on, the one-shot recording tick, and the
+// bounded stop with a poll that never returns.
+#include "ShellFixture.h"
+
+#include "platform/sys/Clock.h"
+#include "platform/win/Wnd.h"
+#include "shell/ticker/CTamberlynUIThread.h"
+#include "tests/support/EventPump.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace platform::win;
+
+namespace {
+
+// A window that counts the refreshes it receives and polls that count themselves.
+class FakeTickerView : public CWnd, public ITickerView {
+public:
+    FakeTickerView() { Attach(new QWidget, true); }
+    ~FakeTickerView() override { DestroyWindow(); }
+
+    void PollRecording() override { ++recordingPolls; if (onRecordingPoll) onRecordingPoll(); }
+    void PollPlayback() override { ++playbackPolls; }
+    void PollFootPedal() override { ++pedalPolls; }
+    HWND TickerWindow() override { return GetSafeHwnd(); }
+    void TickerEnded() override { ++ended; }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == RegisterWindowMessage("UPDATE_ME_BABY"))
+            ++refreshes;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+    std::atomic<int> recordingPolls { 0 }, playbackPolls { 0 }, pedalPolls { 0 }, ended { 0 };
+    int refreshes = 0;
+    std::function<void()> onRecordingPoll;
+};
+
+using TickerTest = ShellTest;
+
+TEST_F(TickerTest, TickRunsTheSwitchedPollsAndRefreshesOnlyForRecordingOrPlayback)
+{
+    struct Row {
+        int recording, playback, pedal;
+        int refreshes;
+    };
+    const Row rows[] = {
+        { 0, 0, 0, 0 }, { 0, 0, 1, 0 }, { 1, 0, 0, 1 }, { 0, 1, 0, 1 }, { 1, 1, 1, 1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.recording << row.playback << row.pedal);
+        FakeTickerView view;
+        CTamberlynUIThread ticker;
+        ticker.SetView(&view);
+        EXPECT_EQ(ticker.m_msgUpdate, RegisterWindowMessage("UPDATE_ME_BABY"));
+        ticker.m_recordingTicks = row.recording;
+        ticker.m_playbackTicks = row.playback;
+        ticker.m_pedalPoll = row.pedal;
+        // Five ticks before the UI thread gets to the queue: one refresh waits.
+        for (int i = 0; i < 5; ++i)
+            ticker.Tick();
+        PumpMessages();
+        EXPECT_EQ(view.recordingPolls, 5 * row.recording);
+        EXPECT_EQ(view.playbackPolls, 5 * row.playback);
+        EXPECT_EQ(view.pedalPolls, 5 * row.pedal);
+        EXPECT_EQ(view.refreshes, row.refreshes);
+    }
+}
+
+TEST_F(TickerTest, APollThatEndsTheRecordingTicksPostsNoRefreshAndOneShotRunsOnce)
+{
+    FakeTickerView view;
+    CTamberlynUIThread ticker;
+    ticker.SetView(&view);
+    view.onRecordingPoll = [&] { ticker.m_recordingTicks = 0; };
+    ticker.StartRecordingTicks();
+    ticker.Tick();
+    PumpMessages();
+    EXPECT_EQ(view.recordingPolls, 1);
+    EXPECT_EQ(view.refreshes, 0);
+
+    view.onRecordingPoll = nullptr;
+    ticker.m_oneShot = 1;
+    ticker.StartRecordingTicks();
+    ticker.Tick();
+    ticker.Tick();
+    PumpMessages();
+    EXPECT_EQ(view.recordingPolls, 2);
+    EXPECT_EQ(ticker.m_recordingTicks, 0);
+    EXPECT_EQ(view.refreshes, 1);
+}
+
+TEST_F(TickerTest, RunningTickerWithOnlyThePedalPollPostsNothingAndStopsPromptly)
+{
+    // The real clock: the stop waits for the ticker's own thread.
+    FakeTickerView view;
+    auto ticker = std::make_unique<CTamberlynUIThread>();
+    ticker->SetView(&view);
+    ticker->m_intervalMs = 1;
+    ticker->m_pedalPoll = 1;
+    ASSERT_TRUE(ticker->CreateThread());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return view.pedalPolls.load() >= 50; }));
+    ticker->StopAndWait();
+    EXPECT_EQ(ticker->m_stopped, 1);
+    EXPECT_EQ(view.ended, 1);
+    ticker.reset(); // joins
+    PumpMessages();
+    EXPECT_EQ(view.refreshes, 0);
+    EXPECT_EQ(view.recordingPolls, 0);
+}
+
+TEST_F(TickerTest, StuckPollStopAndWaitGivesUpAfterThreeSecondsOfTheClock)
+{
+    sys::ManualClock clock;
+    sys::ScopedClock useClock(&clock);
+    FakeTickerView view;
+    std::atomic<bool> inPoll { false }, release { false };
+    view.onRecordingPoll = [&] {
+        inPoll = true;
+        while (!release.load())
+            std::this_thread::yield();
+    };
+    CTamberlynUIThread ticker;
+    ticker.SetView(&view);
+    ticker.StartRecordingTicks();
+    ASSERT_TRUE(ticker.CreateThread());
+    while (!inPoll.load())
+        std::this_thread::yield();
+
+    const uint64_t start = clock.NowMs();
+    ticker.StopAndWait();
+    const uint64_t waited = clock.NowMs() - start;
+    EXPECT_GT(waited, CTamberlynUIThread::kStopWaitMs);
+    EXPECT_LE(waited, CTamberlynUIThread::kStopWaitMs + 2);
+    EXPECT_EQ(ticker.m_stopped, 0);
+    EXPECT_EQ(view.ended, 0);
+
+    // Once the poll returns the loop ends on its own and the thread is joined.
+    release = true;
+    ticker.EndThread();
+    EXPECT_EQ(ticker.m_stopped, 1);
+    EXPECT_EQ(view.ended, 1);
+    // A second stop after the loop ended returns at once.
+    const uint64_t again = clock.NowMs();
+    ticker.StopAndWait();
+    EXPECT_EQ(clock.NowMs(), again);
+}
+
+} // namespace
