@@ -18,5 +18,6 @@ void RegisterMainMenu();      // menu 129, accelerators 129
 void RegisterButtonBitmaps(); // the owner-drawn buttons' face sets
 void RegisterPlainBitmaps();  // meter scales, separator, caption close, program icon
 void RegisterPedalVoiceBoostDialogs(); // dialogs 242, 254, 283, 284
+void RegisterAppDialogs();    // dialog 100 (About)
 
 } // namespace res

@@ -18,6 +18,7 @@ void RegisterAll()
         RegisterButtonBitmaps();
         RegisterPlainBitmaps();
         RegisterPedalVoiceBoostDialogs();
+        RegisterAppDialogs();
     });
 }
 

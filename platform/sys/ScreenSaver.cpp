@@ -96,4 +96,14 @@ void FreedesktopScreenSaver::SetActive(bool active)
     });
 }
 
+namespace {
+FakeScreenSaver inertScreenSaver;
+ScreenSaver* installedScreenSaver = nullptr;
+} // namespace
+
+ScreenSaver& CurrentScreenSaver() { return installedScreenSaver ? *installedScreenSaver : inertScreenSaver; }
+
+void SetScreenSaver(ScreenSaver* screenSaver) { installedScreenSaver = screenSaver; }
+
 } // namespace sys
+

@@ -49,4 +49,11 @@ private:
     bool m_active = true;
 };
 
+// The screen saver switch the program uses: the one the program installed at
+// its start, else an inert one that only remembers the switch.
+ScreenSaver& CurrentScreenSaver();
+// Installs a switch (null puts the inert one back); the caller keeps it alive
+// while it is installed.
+void SetScreenSaver(ScreenSaver* screenSaver);
+
 } // namespace sys

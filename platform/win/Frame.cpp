@@ -1,6 +1,8 @@
 // The main window (menu, accelerators, command routing) and the form view.
 #include "platform/win/Frame.h"
 
+#include "platform/win/App.h"
+
 #include "platform/win/CmdUI.h"
 #include "platform/win/Keys.h"
 #include "platform/win/Resources.h"
@@ -37,6 +39,23 @@ BOOL CFrameWnd::Create(const CString& title, const CRect& rect, UINT menuId, UIN
     if (!rect.IsRectEmpty())
         MoveWindow(rect);
     return TRUE;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    if (cs.style == 0)
+        cs.style = WS_OVERLAPPEDWINDOW;
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId)
+{
+    CREATESTRUCT cs;
+    if (!PreCreateWindow(cs))
+        return FALSE;
+    m_className = cs.lpszClass;
+    m_style = cs.style;
+    return Create(cs.lpszName, CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), resourceId, resourceId);
 }
 
 BOOL CFrameWnd::LoadAccelTable(UINT id)
@@ -139,7 +158,10 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, UINT code, CCmdUI* ui)
 {
     if (m_pViewActive && m_pViewActive->OnCmdMsg(id, code, ui))
         return TRUE;
-    return CWnd::OnCmdMsg(id, code, ui);
+    if (CWnd::OnCmdMsg(id, code, ui))
+        return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code, ui);
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
@@ -172,7 +194,8 @@ void CFrameWnd::UpdatePopup(QWidget* popup)
         ui.DoUpdate(this);
         if (!ui.m_handled) {
             // Neither an update nor a command handler: nothing would run.
-            bool hasCommand = HandlesCommand(id) || (m_pViewActive && m_pViewActive->HandlesCommand(id));
+            bool hasCommand = HandlesCommand(id) || (m_pViewActive && m_pViewActive->HandlesCommand(id))
+                || (AfxGetApp() && AfxGetApp()->HandlesCommand(id));
             action->setEnabled(hasCommand);
         }
     }

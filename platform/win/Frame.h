@@ -16,6 +16,18 @@
 class QMainWindow;
 class CFormView;
 
+// What a frame is made with; PreCreateWindow may change it before it is made.
+struct CREATESTRUCT {
+    CString lpszClass; // the window class the frame stands for
+    CString lpszName;  // the title
+    DWORD style = 0;
+    int x = 0, y = 0, cx = 0, cy = 0; // outer place and size (cx or cy 0: the window's own)
+};
+
+// The frame style of a main window: caption, system menu, sizing frame,
+// minimize and maximize boxes.
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+
 class CFrameWnd : public CWnd {
 public:
     CFrameWnd();
@@ -25,6 +37,14 @@ public:
     // manager's frame is taken off); menu and accelerators by id (0: none).
     BOOL Create(const CString& title, const CRect& rect, UINT menuId = 0, UINT acceleratorId = 0);
     BOOL LoadAccelTable(UINT id);
+    // Makes the frame of a document template: PreCreateWindow fills in the
+    // class, title, style and place, then the window is made with menu and
+    // accelerators `resourceId`.
+    BOOL LoadFrame(UINT resourceId);
+    virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
+    // The class and style the frame was made with.
+    const CString& GetClassName() const { return m_className; }
+    DWORD GetStyle() const { return m_style; }
 
     // Puts a menu bar on the window (it takes the bar over; the CMenu object stays
     // a view of it); null takes the bar away.
@@ -64,6 +84,8 @@ private:
     };
     std::vector<Accelerator> m_accelerators;
     CMenu m_menuView;
+    CString m_className;
+    DWORD m_style = 0;
 };
 
 class CFormView : public CWnd {

@@ -74,6 +74,8 @@ struct CRect {
 
 // Size limits a window's minimum-size handler fills in (pixels, outer size).
 struct MINMAXINFO {
+    CPoint ptMaxSize;      // a maximized window's size
+    CPoint ptMaxPosition;  // and place
     CPoint ptMinTrackSize;
     CPoint ptMaxTrackSize;
 };
@@ -102,6 +104,7 @@ constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_VSCROLL = 0x0115;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
+constexpr UINT WM_SIZING = 0x0214;
 constexpr UINT WM_POWERBROADCAST = 0x0218;
 // WM_POWERBROADCAST's events, and the answer that refuses a suspend request.
 constexpr WPARAM PBT_APMQUERYSUSPEND = 0;
@@ -110,6 +113,16 @@ constexpr LRESULT BROADCAST_QUERY_DENY = 0x424D5144;
 constexpr UINT WM_DROPFILES = 0x0233;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
+
+// The edge a WM_SIZING drag moves.
+constexpr UINT WMSZ_LEFT = 1;
+constexpr UINT WMSZ_RIGHT = 2;
+constexpr UINT WMSZ_TOP = 3;
+constexpr UINT WMSZ_TOPLEFT = 4;
+constexpr UINT WMSZ_TOPRIGHT = 5;
+constexpr UINT WMSZ_BOTTOM = 6;
+constexpr UINT WMSZ_BOTTOMLEFT = 7;
+constexpr UINT WMSZ_BOTTOMRIGHT = 8;
 
 // Button notifications.
 constexpr UINT BN_CLICKED = 0;

@@ -441,6 +441,22 @@ int CWnd::GetDlgCtrlID() const
     return v.isValid() ? v.toInt() : 0;
 }
 
+namespace {
+
+// A top-level window whose minimum size is its maximum, and lifting that hold.
+bool IsHeldAtOneSize(const QWidget* w)
+{
+    return w->isWindow() && w->minimumSize() == w->maximumSize();
+}
+
+void ReleaseSizeLimits(QWidget* w)
+{
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+} // namespace
+
 BOOL CWnd::ShowWindow(int command)
 {
     CheckUiThread("CWnd::ShowWindow");
@@ -456,6 +472,9 @@ BOOL CWnd::ShowWindow(int command)
         m_widget->showMinimized();
         break;
     case SW_SHOWMAXIMIZED:
+        // A window held at one size may still be maximized when asked.
+        if (IsHeldAtOneSize(m_widget))
+            ReleaseSizeLimits(m_widget);
         m_widget->showMaximized();
         break;
     case SW_SHOWNOACTIVATE:
@@ -577,11 +596,18 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
     if (!m_widget)
         return;
     if (m_widget->isWindow()) {
-        // Outer size and place: the window manager's frame is taken off.
+        // Outer size and place: the window manager's frame is taken off. A
+        // window held at one size (its minimum is its maximum) takes the size
+        // the program gives it, and is held at that one.
+        const bool fixed = IsHeldAtOneSize(m_widget);
+        if (fixed)
+            ReleaseSizeLimits(m_widget);
         QMargins frame = OuterMargins(m_widget);
         m_widget->move(x, y);
         m_widget->resize(std::max(0, width - frame.left() - frame.right()),
             std::max(0, height - frame.top() - frame.bottom()));
+        if (fixed)
+            ApplyMinMaxInfo();
     } else {
         m_widget->setGeometry(x, y, width, height);
     }

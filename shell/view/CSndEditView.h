@@ -712,6 +712,22 @@ public:
     int m_mp3Channels = 0;
     int m_notesFromFile = 0;
 
+    // ---- Remote commands of a later start, and what the main frame reads (shell/view/ViewRemoteCommands.cpp)
+    // "STOPEXIT": stop without asking, then Exit.
+    void StopAndExit();
+    // "STOPARCHIVEEXIT": stop, Auto Archive when there is something to keep, then Exit.
+    void StopArchiveAndExit();
+    // "STARTRECORDING": opens or runs what the current remote start record holds.
+    void OnRemoteCommand();
+    // The current recording type keeps notes (the frame's height follows it).
+    int m_notesEnabled = 1;
+    // Supplied by pieces still to come, doing nothing yet
+    // (shell/view/ViewStartupPending.cpp): the window's place, the open of a
+    // command line and Auto Archive.
+    void OnFrameMoved();
+    void OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine);
+    void OnAutoArchive();
+
 private:
     // True while the ticker runs its recording or playback ticks.
     bool TickerTicksOn() const;

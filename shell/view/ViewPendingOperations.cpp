@@ -37,8 +37,6 @@ int CSndEditView::OpenNotesFile(const CString& /*path*/) { return 1; }
 
 
 
-bool CSndEditView::HandStartArgument() { return false; }
-
 CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CString(); }
 
 void CSndEditView::PlaceStopConfirmation() { }

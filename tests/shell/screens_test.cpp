@@ -95,8 +95,10 @@ TEST_F(ScreensTest, SmallDialogs)
         };
     };
     script.ExpectDialog(261, check("shell_dialog261", IDOK))
-        .ExpectDialog(362, check("shell_dialog362_recording", IDOK))
-        .ExpectDialog(362, check("shell_dialog362_playback", IDOK))
+        .ExpectDialog(362, check("shell_dialog362_recording", IDCANCEL))
+        // Stopping there rewinds a play object that holds no file.
+        .Expect("Tamberlyn Error", "Error rewinding file!", IDOK)
+        .ExpectDialog(362, check("shell_dialog362_playback", IDCANCEL))
         .ExpectDialog(249, check("shell_dialog249", IDCANCEL))
         .ExpectDialog(249, check("shell_dialog249_second", IDCANCEL))
         .ExpectDialog(258, check("shell_dialog258", 1279));

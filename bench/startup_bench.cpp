@@ -1,0 +1,174 @@
+// Start-up: from exec to the main window mapped on an X server (Xvfb), for the
+// program and, beside it, a bare Qt window. The target is under 300 ms.
+#include "benchTools.h"
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// An Xvfb server for the run, and a connection that watches top-level windows map.
+class XServer {
+public:
+    XServer()
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        char buffer[16] = {};
+        pollfd p { fds[0], POLLIN, 0 };
+        if (::poll(&p, 1, 10000) == 1 && ::read(fds[0], buffer, sizeof buffer - 1) > 0)
+            m_name = ":" + std::string(buffer, std::strlen(buffer) - (buffer[std::strlen(buffer) - 1] == '\n'));
+        ::close(fds[0]);
+        if (m_name.empty())
+            return;
+        m_display = XOpenDisplay(m_name.c_str());
+        if (m_display)
+            XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+    }
+    ~XServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Ready() const { return m_display != nullptr; }
+    const std::string& Name() const { return m_name; }
+
+    // Waits for a top-level window to be mapped; false after timeoutMs.
+    bool WaitForMap(int timeoutMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            while (XPending(m_display)) {
+                XEvent event;
+                XNextEvent(m_display, &event);
+                if (event.type == MapNotify && !event.xmap.override_redirect)
+                    return true;
+            }
+            pollfd p { ConnectionNumber(m_display), POLLIN, 0 };
+            ::poll(&p, 1, 5);
+        }
+        return false;
+    }
+    void Drain()
+    {
+        XSync(m_display, False);
+        while (XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+    Display* m_display = nullptr;
+};
+
+XServer& Server()
+{
+    static XServer server;
+    return server;
+}
+
+// Runs the program on the server once per iteration and times exec to map.
+void TimeToWindow(benchmark::State& state, const std::string& program, const std::vector<std::string>& args)
+{
+    XServer& x = Server();
+    if (!x.Ready()) {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    char runtime[] = "/tmp/tamberlyn-bench-XXXXXX";
+    if (!::mkdtemp(runtime)) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    for (auto _ : state) {
+        x.Drain();
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("DISPLAY", x.Name().c_str(), 1);
+            ::unsetenv("QT_QPA_PLATFORM");
+            ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+            ::setenv("TAMBERLYN_VIRTUAL_SOUND", runtime, 1);
+            std::vector<char*> argv { const_cast<char*>(program.c_str()) };
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        const bool mapped = x.WaitForMap(10000);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        if (!mapped) {
+            state.SkipWithError("no window was mapped");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }
+    std::filesystem::remove_all(runtime);
+}
+
+// A second of silence to open, so that the program starts as a user starts it.
+std::string SilentWav()
+{
+    const std::string path = std::filesystem::temp_directory_path() / "tamberlyn-bench-silence.wav";
+    const uint32_t rate = 22050, bytes = rate * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    put32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    out.write("data", 4);
+    put32(bytes);
+    const std::string silence(bytes, '\0');
+    out.write(silence.data(), bytes);
+    return path;
+}
+
+void BM_ProgramToWindow(benchmark::State& state) { TimeToWindow(state, TAMBERLYN_PROGRAM, { SilentWav() }); }
+void BM_BareQtWindow(benchmark::State& state) { TimeToWindow(state, BARE_WINDOW_PROGRAM, {}); }
+
+BENCHMARK(BM_ProgramToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();
