@@ -1,8 +1,9 @@
-// Running the peer tools a benchmark measures against (sox, lame, mpg123):
-// an argument list, never a shell.
+// Running the peer tools a benchmark measures against (sox, lame, mpg123)
+// from an argument list, never a shell; and the process's CPU time.
 #pragma once
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -25,6 +26,14 @@ inline int RunTool(const std::vector<std::string>& argv)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// CPU time of this process so far, user and system, in seconds.
+inline double CpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace bench

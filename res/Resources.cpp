@@ -13,6 +13,7 @@ void RegisterAll()
     std::call_once(once, [] {
         RegisterMainForm();
         RegisterSmallDialogs();
+        RegisterProgressDialog();
         RegisterMainMenu();
         RegisterButtonBitmaps();
         RegisterPlainBitmaps();

@@ -580,8 +580,13 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
         // Outer size and place: the window manager's frame is taken off.
         QMargins frame = OuterMargins(m_widget);
         m_widget->move(x, y);
-        m_widget->resize(std::max(0, width - frame.left() - frame.right()),
+        const QSize size(std::max(0, width - frame.left() - frame.right()),
             std::max(0, height - frame.top() - frame.bottom()));
+        // A window of fixed size (a dialog) takes the new size as its fixed size.
+        if (m_widget->minimumSize() == m_widget->maximumSize())
+            m_widget->setFixedSize(size);
+        else
+            m_widget->resize(size);
     } else {
         m_widget->setGeometry(x, y, width, height);
     }

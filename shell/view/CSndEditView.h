@@ -11,6 +11,7 @@
 #include "engine/records/CSoundQualities.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/text/CString.h"
+#include "platform/win/CmdUI.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Frame.h"
 #include "platform/win/OsVersionInfo.h"
@@ -58,7 +59,7 @@ struct RecordingFormatBlock {
     int micPlacement = 0;
 };
 
-class CSndEditView : public CFormView, public IRecorderHost {
+class CSndEditView : public CFormView, public IRecorderHost, public IConversionRunner {
 public:
     static constexpr UINT IDD = 291;
     static constexpr int kMarkerCount = 25;
@@ -101,9 +102,12 @@ public:
     // ---- Operations the transport, recording types, layout and preferences
     // supply; here they do nothing yet.
     void StopOrStopPlayback(int quiet, int recording);
+    void StopPlaybackOnly();
+    void PlayFrom(double seconds);
+    void OnPlay();
+    int AllowFileModification(const char* question);
     void OnRecordButton();
     void OnPlayButton();
-    void RestoreNoteFocus();
     void SetRecordingType(int type);
     void SetDefaultRecordingDir(const char* dir);
     void SetFilePrefix(char* prefix);
@@ -340,6 +344,68 @@ public:
     UINT m_msgStopPlaybackFootPedal = 0;
     UINT m_msgAddNoteWithEditor = 0;
     UINT m_msgAddNextAgendaItem = 0;
+
+    // ---- Notes editing (notes/ui)
+    // Commands and notifications of the note entry, the notes list, the search
+    // field and the title.
+    void AddTypedNote();
+    void OnAddNoteButton();
+    void OnMarkerKey(UINT id);
+    void OnChangeNoteEntry();
+    void OnChangeSearchText();
+    void OnSearch();
+    void OnSearchUp();
+    void OnSearchDown();
+    void OnDirectionUp();
+    void OnDirectionDown();
+    void OnFocusSearch();
+    void OnFocusNoteEntry();
+    void OnDeleteNote();
+    void OnNoteCopy();
+    void OnUpdateNoteCopy(CCmdUI* ui);
+    void OnNotePaste();
+    void OnUpdateNotePaste(CCmdUI* ui);
+    void OnRefreshNotes();
+    void OnSelchangeNotesList();
+    void OnChangeTitle();
+    void OnSetFocusNoteEntry();
+    void OnSetFocusSearch();
+    void OnSetFocusNotesList();
+    void OnSetFocusTitle();
+    void OnChangeFileName();
+    void RestoreNoteFocus();
+    // Operations other parts of the view use.
+    void BeginNoteTiming();
+    void ClearNoteEntry();
+    void InsertMarker(int i);
+    void RefreshNotesList(int write);
+    void EnableNoteButtons();
+    // Timer 9 and Stop: selects the note at the play position.
+    void SelectNoteAtPosition();
+    void SetTypingState();
+    void ClearTypingState();
+    void RestoreTypingState();
+    void SearchNotesList();
+    void ResetNotes(int keepAgenda);
+    void ClearAgenda();
+    // Writes the notes and agenda lists to the recording's side notes file.
+    void WriteCurrentNotesFile();
+    // The write-protection question before the notes change; 1 when they may.
+    int AllowNotesModification();
+    double m_noteTime = 0.0;
+    WORD m_pendingNoArchive = 0;
+    int m_savedTypingState = 0;
+    int m_searchForward = 1;
+    // Read here; the recording types, time line and monitor modes set them.
+    int m_notesEnabled = 1;
+    int m_sliderDragging = 0;
+    int m_monitorMode = 0;
+    int m_monitoring = 0;
+
+    // ---- Conversions (fileops/progress)
+    // Runs an append or WAV conversion of the recorder in the file-processing
+    // dialog; IDOK when it finished.
+    int RunConversion(const ConversionJob& job) override;
 
 private:
     // True while the ticker runs its recording or playback ticks.

@@ -1,9 +1,11 @@
 // View operations whose work belongs to pieces not in the program yet: the
-// transport's stop, record and play, the focus return of the layout, the
-// recording types, the recording folder and prefix, the preferences sheet and
-// the ticker. Until those pieces arrive each does nothing, so the callers
-// already run in their final order.
+// transport's stop, record and play and its question before a protected file
+// changes, the recording types, the recording folder and prefix, the
+// preferences sheet and the ticker. Until those pieces arrive each does
+// nothing, so the callers already run in their final order.
 #include "shell/view/CSndEditView.h"
+
+#include "platform/win/MessageBox.h"
 
 void CSndEditView::StopOrStopPlayback(int /*quiet*/, int /*recording*/) { }
 
@@ -11,7 +13,16 @@ void CSndEditView::OnRecordButton() { }
 
 void CSndEditView::OnPlayButton() { }
 
-void CSndEditView::RestoreNoteFocus() { }
+void CSndEditView::StopPlaybackOnly() { }
+
+void CSndEditView::PlayFrom(double /*seconds*/) { }
+
+void CSndEditView::OnPlay() { }
+
+int CSndEditView::AllowFileModification(const char* /*question*/)
+{
+    return IDYES;
+}
 
 void CSndEditView::SetRecordingType(int /*type*/) { }
 
