@@ -11,6 +11,7 @@
 #include "base/helpers/TimeFormat.h"
 #include "notes/ui/NoteControls.h"
 #include "notes/ui/NoteText.h"
+#include "notes/ui/ViewRecordingType.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WaitCursor.h"
 
@@ -148,7 +149,7 @@ void CSndEditView::ClearNoteEntry()
 void CSndEditView::OnMarkerKey(UINT id)
 {
     // F1..F12 are markers 1..12, Shift+F1..F12 markers 13..24.
-    if (m_notesEnabled && m_fileState)
+    if (TypeKeepsNotes(ViewRecordingTypeState(*this, m_recordingType)) && m_fileState)
         InsertMarker(static_cast<int>(id) - 32887 + 1);
 }
 

@@ -8,10 +8,10 @@
 #include <QGuiApplication>
 
 #include "base/editions/Editions.h"
-#include "engine/recordtypes/RecordingTypes.h"
 #include "engine/workers/WorkerGlobals.h"
 #include "notes/files/NotesFiles.h"
 #include "notes/ui/NoteControls.h"
+#include "notes/ui/ViewRecordingType.h"
 #include "platform/win/WaitCursor.h"
 
 using namespace notecontrols;
@@ -32,19 +32,15 @@ public:
     }
     std::string CurrentFilePath() override { return ::CurrentFilePath.GetString(); }
     int RecordingTypeSetting() override { return m_view.m_recordingType; }
-    bool TypeKeepsNotes(int type) override { return ::TypeKeepsNotes(State(type)); }
-    int GetRecordingType() override { return ::GetRecordingType(State(m_view.m_recordingType)); }
+    bool TypeKeepsNotes(int type) override { return ::TypeKeepsNotes(ViewRecordingTypeState(m_view, type)); }
+    int GetRecordingType() override
+    {
+        return ::GetRecordingType(ViewRecordingTypeState(m_view, m_view.m_recordingType));
+    }
     // Only reading a notes file reports back; the view writes here.
     void NotesFileRead(const std::string&) override { }
 
 private:
-    RecordingTypeState State(int type) const
-    {
-        RecordingTypeState s;
-        s.m_recordingType = type;
-        s.m_soundQualities = m_view.m_soundQualities;
-        return s;
-    }
     CSndEditView& m_view;
 };
 
