@@ -7,7 +7,6 @@
 // share of one core while playing in real time (target under 1%), and sox's
 // time over ours.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -27,19 +26,13 @@ constexpr float kRate = bench::kSpeechRate;
 constexpr int64_t kFrames = bench::kSpeechFrames;
 constexpr int64_t kBufferFrames = 22050; // 500 ms
 
+using bench::CpuSeconds;
 using bench::SecondsSince;
 using bench::TempFolder;
 
 AudioObjectFormat Format(int bytes, int channels)
 {
     return bench::SpeechFormat(bytes, channels);
-}
-
-double CpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // Ours, file to file. Returns the output frames.

@@ -195,6 +195,10 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
             lowIn, out, kLowPass, args.lowPassCutoff, kBandwidth, 1.0f, &st.lowPass, last);
     })
                              : nullptr;
+    if (low && args.skipUnityFinalGain && args.finalGain == 1.0f) {
+        *output = streams.Release(low);
+        return QL_SUCCESS;
+    }
     AudioObject* finalIn = low ? streams.Reader(low) : nullptr;
     AudioObject* final = finalIn ? stage([&](AudioObject* out) {
         return AudioObjectGainBuf(finalIn, out, args.finalGain, &st.finalGain, last);

@@ -33,6 +33,9 @@ struct VoiceBoostStageArgs {
     float hiGain = 0.0f; // high band left out of the mix unless above 0
     float lowPassCutoff = 0.0f;
     float finalGain = 1.0f;
+    // Leaves the final gain stage (and its limiter) out when finalGain is 1.0:
+    // the low-pass output is then the block's result.
+    int skipUnityFinalGain = 0;
     float limiterCeiling = 0.0f;
     // The rumble frequency the rumble state was designed for: when the
     // parameter differs, the state is freed and this takes the new value.

@@ -604,10 +604,15 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
             ReleaseSizeLimits(m_widget);
         QMargins frame = OuterMargins(m_widget);
         m_widget->move(x, y);
-        m_widget->resize(std::max(0, width - frame.left() - frame.right()),
+        const QSize size(std::max(0, width - frame.left() - frame.right()),
             std::max(0, height - frame.top() - frame.bottom()));
-        if (fixed)
+        m_widget->resize(size);
+        if (fixed) {
+            // The window's own limits when it gives any, else the new size.
             ApplyMinMaxInfo();
+            if (!IsHeldAtOneSize(m_widget))
+                m_widget->setFixedSize(size);
+        }
     } else {
         m_widget->setGeometry(x, y, width, height);
     }

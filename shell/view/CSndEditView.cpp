@@ -51,6 +51,34 @@ BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
     ON_COMMAND(32935, &CSndEditView::OnUndoButton)
     ON_BN_CLICKED(1324, &CSndEditView::OnZoom)
     ON_BN_DOUBLECLICKED(1324, &CSndEditView::OnZoom)
+// ---- Notes editing (notes/ui)
+ON_COMMAND(32911, &CSndEditView::AddTypedNote)
+ON_BN_CLICKED(1130, &CSndEditView::OnAddNoteButton)
+ON_BN_CLICKED(1379, &CSndEditView::AddTypedNote)
+ON_COMMAND_RANGE(32887, 32910, &CSndEditView::OnMarkerKey)
+ON_EN_CHANGE(1378, &CSndEditView::OnChangeNoteEntry)
+ON_EN_CHANGE(1389, &CSndEditView::OnChangeSearchText)
+ON_BN_CLICKED(1415, &CSndEditView::OnSearch)
+ON_BN_CLICKED(1505, &CSndEditView::OnSearch)
+ON_BN_CLICKED(1506, &CSndEditView::OnSearchUp)
+ON_BN_CLICKED(1504, &CSndEditView::OnSearchDown)
+ON_BN_CLICKED(1413, &CSndEditView::OnDirectionUp)
+ON_BN_CLICKED(1414, &CSndEditView::OnDirectionDown)
+ON_COMMAND(32916, &CSndEditView::OnFocusSearch)
+ON_COMMAND(32917, &CSndEditView::OnFocusNoteEntry)
+ON_BN_CLICKED(1132, &CSndEditView::OnDeleteNote)
+ON_COMMAND(32924, &CSndEditView::OnNoteCopy)
+ON_UPDATE_COMMAND_UI(32924, &CSndEditView::OnUpdateNoteCopy)
+ON_COMMAND(32925, &CSndEditView::OnNotePaste)
+ON_UPDATE_COMMAND_UI(32925, &CSndEditView::OnUpdateNotePaste)
+ON_COMMAND(32845, &CSndEditView::OnRefreshNotes)
+ON_LBN_SELCHANGE(1175, &CSndEditView::OnSelchangeNotesList)
+ON_EN_CHANGE(1284, &CSndEditView::OnChangeTitle)
+ON_EN_SETFOCUS(1378, &CSndEditView::OnSetFocusNoteEntry)
+ON_EN_SETFOCUS(1389, &CSndEditView::OnSetFocusSearch)
+ON_CONTROL(LBN_SETFOCUS, 1175, &CSndEditView::OnSetFocusNotesList)
+ON_EN_SETFOCUS(1284, &CSndEditView::OnSetFocusTitle)
+ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()
@@ -239,6 +267,7 @@ CSndEditView::CSndEditView()
     m_closeBitmapPressed = platform::win::LoadBitmap("332");
 
     m_audio.SetHost(this);
+    m_audio.SetConversionRunner(this);
     m_boxes.SetClearStreamErrors([this] { m_audio.ClearStreamErrors(); });
     m_boxes.SetExitProcess([](int code) { platform::win::TerminateProcess(code); });
 }

@@ -15,6 +15,7 @@
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/sys/ScreenSaver.h"
 #include "platform/text/CString.h"
+#include "platform/win/CmdUI.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Frame.h"
 #include "platform/win/OsVersionInfo.h"
@@ -77,7 +78,7 @@ struct RecordingFormatBlock {
     int micPlacement = 0;
 };
 
-class CSndEditView : public CFormView, public IRecorderHost {
+class CSndEditView : public CFormView, public IRecorderHost, public IConversionRunner {
 public:
     static constexpr UINT IDD = 291;
     static constexpr int kMarkerCount = 25;
@@ -485,11 +486,9 @@ public:
     CString FindFirstNotesFile(const CString& folder);
     void PlaceStopConfirmation();
     void CheckFullWidthLayout();
-    void SelectNoteAtPlayPosition();
     void DestroyMarkersPanel();
     void DestroyAgendaPanel();
     void DestroyMonitorDialog();
-    void RefreshNotesList();
     int TypeKeepsNotes();
     void AddNextAgendaItem();
     void ArrangeWindows();
@@ -727,6 +726,60 @@ public:
     void OnFrameMoved();
     void OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine);
     void OnAutoArchive();
+
+    // ---- Notes editing (notes/ui)
+    // Commands and notifications of the note entry, the notes list, the search
+    // field and the title.
+    void AddTypedNote();
+    void OnAddNoteButton();
+    void OnMarkerKey(UINT id);
+    void OnChangeNoteEntry();
+    void OnChangeSearchText();
+    void OnSearch();
+    void OnSearchUp();
+    void OnSearchDown();
+    void OnDirectionUp();
+    void OnDirectionDown();
+    void OnFocusSearch();
+    void OnFocusNoteEntry();
+    void OnDeleteNote();
+    void OnNoteCopy();
+    void OnUpdateNoteCopy(CCmdUI* ui);
+    void OnNotePaste();
+    void OnUpdateNotePaste(CCmdUI* ui);
+    void OnSelchangeNotesList();
+    void OnChangeTitle();
+    void OnSetFocusNoteEntry();
+    void OnSetFocusSearch();
+    void OnSetFocusNotesList();
+    void OnSetFocusTitle();
+    void OnChangeFileName();
+    // Operations other parts of the view use.
+    void BeginNoteTiming();
+    void ClearNoteEntry();
+    void InsertMarker(int i);
+    void RefreshNotesList(int write = 1);
+    // Timer 9 and Stop: selects the note at the play position.
+    void SelectNoteAtPosition();
+    void SetTypingState();
+    void RestoreTypingState();
+    void SearchNotesList();
+    void ResetNotes(int keepAgenda);
+    void ClearAgenda();
+    // Writes the notes and agenda lists to the recording's side notes file.
+    // The write-protection question before the notes change; 1 when they may.
+    int AllowNotesModification();
+    double m_noteTime = 0.0;
+    WORD m_pendingNoArchive = 0;
+    int m_savedTypingState = 0;
+    int m_searchForward = 1;
+    // Read here; the recording types, time line and monitor modes set them.
+    int m_monitoring = 0;
+
+    // ---- Conversions (fileops/progress)
+    // Runs an append or WAV conversion of the recorder in the file-processing
+    // dialog; IDOK when it finished.
+    int RunConversion(const ConversionJob& job) override;
 
 private:
     // True while the ticker runs its recording or playback ticks.

@@ -192,7 +192,7 @@ void CSndEditView::UiTick()
 {
     m_timerTickBusy = 1;
     if (m_isPlaying.load() && m_typingState)
-        SelectNoteAtPlayPosition();
+        SelectNoteAtPosition();
     // Panels that asked to close go here, on the UI thread.
     if (m_markersShown.exchange(0))
         DestroyMarkersPanel();

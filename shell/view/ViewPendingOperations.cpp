@@ -3,7 +3,6 @@
 // final order.
 #include "shell/view/CSndEditView.h"
 
-void CSndEditView::RestoreNoteFocus() { }
 
 void CSndEditView::SetRecordingType(int /*type*/) { }
 
@@ -16,7 +15,6 @@ void CSndEditView::ToggleLeftRightChannel() { }
 
 void CSndEditView::OnAddNoteWithEditor() { }
 
-void CSndEditView::WriteCurrentNotesFile() { }
 
 void CSndEditView::RefreshLiveNotesIfChanged() { }
 
@@ -43,7 +41,6 @@ void CSndEditView::PlaceStopConfirmation() { }
 
 void CSndEditView::CheckFullWidthLayout() { }
 
-void CSndEditView::SelectNoteAtPlayPosition() { }
 
 void CSndEditView::DestroyMarkersPanel() { }
 
@@ -51,7 +48,6 @@ void CSndEditView::DestroyAgendaPanel() { }
 
 void CSndEditView::DestroyMonitorDialog() { }
 
-void CSndEditView::RefreshNotesList() { }
 
 int CSndEditView::TypeKeepsNotes() { return 0; }
 
@@ -69,11 +65,8 @@ int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
 
 int CSndEditView::ExtractEmbeddedNotes(const std::string& /*path*/, int /*strip*/) { return 0; }
 
-void CSndEditView::EnableNoteButtons() { }
 
-void CSndEditView::OnRefreshNotes() { }
 
-void CSndEditView::ClearTypingState() { }
 
 void CSndEditView::FocusNewNote() { }
 

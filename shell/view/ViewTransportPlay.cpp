@@ -84,7 +84,7 @@ void CSndEditView::StopPlayback()
         m_position = static_cast<float>(m_audio.GetCurrentTime());
         m_playStart = PlayTime.load();
         ShowPlayPosition(m_position);
-        SelectNoteAtPlayPosition();
+        SelectNoteAtPosition();
     }
     SetTimer(TIMER_UI_TICK, UiTimerMs);
 }

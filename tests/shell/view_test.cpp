@@ -405,6 +405,10 @@ TEST_F(ViewTest, NoteEntryKeysReachTheViewsCommands)
     KeyedView view;
     ASSERT_TRUE(CreateMainWindow(frame, view));
     frame.GetMainWindow()->show();
+    // Note Copy is enabled with a recording and a selected note.
+    CurrentFilePath = "hearing.wav";
+    view.m_listNotes.AddString("00:00:01  motion");
+    view.m_listNotes.SetCurSel(0);
     view.m_editNewNote.SetFocus();
     user::SetText(view.m_editNewNote, "motion carried");
     view.m_editNewNote.SetSel(6, 6);
@@ -421,6 +425,7 @@ TEST_F(ViewTest, NoteEntryKeysReachTheViewsCommands)
     view.undoAllowed = true;
     user::PressKey(edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(view.ran.back(), 32935u);
+    CurrentFilePath.Empty();
 }
 
 } // namespace
