@@ -34,6 +34,16 @@ void GetScreenMetrics()
 }
 
 BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
+    // ---- Agenda templates (notes/ui/AgendaTemplates.cpp)
+    ON_COMMAND(32846, &CSndEditView::OnCopyAgendaFromTemplate)
+    ON_COMMAND(32848, &CSndEditView::ClearAgenda)
+    ON_COMMAND(32863, &CSndEditView::OnSaveAsTemplate)
+    ON_UPDATE_COMMAND_UI(32846, &CSndEditView::OnUpdateAgendaOfRecording)
+    ON_UPDATE_COMMAND_UI(32847, &CSndEditView::OnUpdateAgendaOfRecording)
+    ON_UPDATE_COMMAND_UI(32848, &CSndEditView::OnUpdateAgendaItems)
+    ON_UPDATE_COMMAND_UI(32863, &CSndEditView::OnUpdateAgendaItems)
+    ON_UPDATE_COMMAND_UI(32849, &CSndEditView::OnUpdateTemplateCommands)
+    ON_UPDATE_COMMAND_UI(32850, &CSndEditView::OnUpdateTemplateCommands)
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()

@@ -14,6 +14,7 @@
 #include "engine/records/CSoundQualities.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/text/CString.h"
+#include "platform/win/CmdUI.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Frame.h"
 #include "platform/win/OsVersionInfo.h"
@@ -47,6 +48,8 @@ extern int DefaultDiskUpdateMs;
 extern int UiTimerMs;
 // 1 once the initial update has started the workers; never cleared.
 extern int ViewStarted;
+// The docket wording of the agenda in the Halden edition.
+extern int DocketMode;
 
 // Reads the screen size (all screens together when there are several) and the
 // bottom of the work area into ScreenWidth and ScreenHeight.
@@ -451,12 +454,40 @@ public:
     void UpdateInputSourceText();
     bool DetectRemovablePlaybackDevice(SoundDeviceSettings& settings);
     void DetectRemovableRecordingDevice(SoundDeviceSettings& settings);
+    // The write-protection question before the notes change; 1 when they may.
+    int AllowNotesModification();
+    void ClearAgenda();
+    void EnableNoteButtons();
+    void OpenAgendaPanel();
+    void DestroyAgendaPanel();
+    void RefreshMarkersPanel();
+    void DockCompanionWindows();
+    // The recording type is one that keeps an agenda.
+    int IsAgendaRecordingType();
     // The ticker's polls (ticker thread).
     void PollRecording() override;
     void PollPlayback() override;
     void PollFootPedal() override;
     HWND TickerWindow() override { return GetSafeHwnd(); }
     void TickerEnded() override { m_uiThreadStarted = 0; }
+
+    // ---- Agenda templates (notes/ui/AgendaTemplates.cpp)
+    // The path of the template file last chosen or saved.
+    CString m_templateName;
+    // Agenda files: one list each. 1 when the whole list was written or read;
+    // failures are reported, except a file that would not open for reading (-1).
+    int WriteAgendaFile(const std::string& path, CBookmarks& list);
+    int ReadAgendaFile(const std::string& path, CBookmarks& list);
+    // Replaces the agenda's items, texts and marker tables by a template's (the
+    // agenda keeps its title); a template that cannot be read changes nothing.
+    void CopyAgendaFromTemplate(const std::string& path);
+    void OnCopyAgendaFromTemplate();
+    void OnSaveAsTemplate();
+    // Enabling: 32846 and 32847 with a loaded recording of an agenda type,
+    // 32848 and 32863 with agenda items, 32849 and 32850 with no recording.
+    void OnUpdateAgendaOfRecording(CCmdUI* ui);
+    void OnUpdateAgendaItems(CCmdUI* ui);
+    void OnUpdateTemplateCommands(CCmdUI* ui);
 
 private:
     // True while the ticker runs its recording or playback ticks.

@@ -6,6 +6,8 @@
 // already run in their final order.
 #include "shell/view/CSndEditView.h"
 
+int DocketMode = 0;
+
 void CSndEditView::StopOrStopPlayback(int /*quiet*/, int /*recording*/) { }
 
 void CSndEditView::OnRecordButton() { }
@@ -61,3 +63,25 @@ void CSndEditView::UpdateInputSourceText() { }
 bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings*/) { return false; }
 
 void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& /*settings*/) { }
+
+int CSndEditView::AllowNotesModification() { return 1; }
+
+void CSndEditView::ClearAgenda() { }
+
+void CSndEditView::EnableNoteButtons() { }
+
+void CSndEditView::OpenAgendaPanel() { }
+
+void CSndEditView::DestroyAgendaPanel() { }
+
+void CSndEditView::RefreshMarkersPanel() { }
+
+void CSndEditView::DockCompanionWindows() { }
+
+// Until the recording types report the type a custom recording was chosen as,
+// the type set on the view decides.
+int CSndEditView::IsAgendaRecordingType()
+{
+    const int t = m_recordingType;
+    return (t == 1 || (t >= 6 && t <= 12) || (t >= 14 && t <= 22)) ? 1 : 0;
+}
