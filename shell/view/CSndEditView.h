@@ -464,6 +464,12 @@ public:
     void DockCompanionWindows();
     // The recording type is one that keeps an agenda.
     int IsAgendaRecordingType();
+    int AllowFileModification(const char* question);
+    void AddTypedNote();
+    void ClearTypingState();
+    void RestoreTypingState();
+    void RefreshNotesList(int write);
+    void OnMonitorLive();
     // The ticker's polls (ticker thread).
     void PollRecording() override;
     void PollPlayback() override;
@@ -488,6 +494,12 @@ public:
     void OnUpdateAgendaOfRecording(CCmdUI* ui);
     void OnUpdateAgendaItems(CCmdUI* ui);
     void OnUpdateTemplateCommands(CCmdUI* ui);
+
+    // ---- Note editor and details (notes/ui/NoteEditorCommands.cpp)
+    // Each does nothing while no line of the notes list is selected.
+    void OnEditNote();
+    void ShowNoteDetails();
+    void OnDblclkNotesList();
 
 private:
     // True while the ticker runs its recording or playback ticks.

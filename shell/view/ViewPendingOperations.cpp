@@ -6,6 +6,8 @@
 // already run in their final order.
 #include "shell/view/CSndEditView.h"
 
+#include "platform/win/MessageBox.h"
+
 int DocketMode = 0;
 
 void CSndEditView::StopOrStopPlayback(int /*quiet*/, int /*recording*/) { }
@@ -85,3 +87,15 @@ int CSndEditView::IsAgendaRecordingType()
     const int t = m_recordingType;
     return (t == 1 || (t >= 6 && t <= 12) || (t >= 14 && t <= 22)) ? 1 : 0;
 }
+
+int CSndEditView::AllowFileModification(const char* /*question*/) { return IDYES; }
+
+void CSndEditView::AddTypedNote() { }
+
+void CSndEditView::ClearTypingState() { }
+
+void CSndEditView::RestoreTypingState() { }
+
+void CSndEditView::RefreshNotesList(int /*write*/) { }
+
+void CSndEditView::OnMonitorLive() { }

@@ -211,4 +211,121 @@ TEST_F(NoteEditor, DetailsShowTheNoteReadOnly)
     EXPECT_EQ(details.DoModal(), IDOK);
 }
 
+// The view's note commands on a notes list of three notes, the list box filled
+// as the notes display would.
+class NoteCommands : public NoteEditor {
+protected:
+    void SetUp() override
+    {
+        NoteEditor::SetUp();
+        InitTamberlynFeatures(EDITION_VANTREL); // no length limit without a transport
+        FillNotes();
+        for (int i = 0; i < 3; ++i)
+            view->m_listNotes.AddString(CString("line"));
+    }
+    void FillNotes()
+    {
+        view->m_notes.ClearEntries();
+        view->m_notes.InsertNoteWithWallTime(10000, 1000, 0, "Opening", "");
+        view->m_notes.InsertNoteWithWallTime(20000, 2000, 5, "Marker 5", "");
+        view->m_notes.InsertNoteWithWallTime(30000, 3000, 0, "Closing", "");
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::vector<std::string> lines;
+        for (const CBookmarks::Note& n : view->m_notes.Notes())
+            lines.push_back(std::to_string(n.timeMs) + " " + std::to_string(n.kind) + " " + n.title);
+        return lines;
+    }
+};
+
+TEST_F(NoteCommands, NothingSelectedDoesNothing)
+{
+    platform::ModalScript script([](const std::string& f) { ADD_FAILURE() << f; });
+    view->m_listNotes.SetCurSel(-1);
+    const auto before = Lines();
+    view->OnEditNote();
+    view->ShowNoteDetails();
+    view->OnDblclkNotesList();
+    EXPECT_EQ(Lines(), before);
+    EXPECT_TRUE(script.Seen().empty());
+}
+
+TEST_F(NoteCommands, EditRulesForKindAndTime)
+{
+    struct Row {
+        const char* name;
+        const char* time; // empty: as shown
+        const char* title;
+        std::vector<std::string> after;
+    };
+    const std::vector<Row> rows = {
+        { "unchanged", "", "Marker 5", { "10000 0 Opening", "20000 5 Marker 5", "30000 0 Closing" } },
+        { "title edited", "", "Adjourned", { "10000 0 Opening", "20000 0 Adjourned", "30000 0 Closing" } },
+        { "time moved", "0:00:35.0", "Marker 5", { "10000 0 Opening", "30000 0 Closing", "35000 5 Marker 5" } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FillNotes();
+        platform::ModalScript script([](const std::string& f) { ADD_FAILURE() << f; });
+        script.ExpectDialog(239, [&](CDialog& d) {
+            if (*row.time)
+                user::SetText(*d.GetDlgItem(1007), row.time);
+            user::SetText(*d.GetDlgItem(1179), row.title);
+            user::ClickId(d, IDOK);
+        });
+        view->m_listNotes.SetCurSel(1);
+        view->OnEditNote();
+        EXPECT_EQ(Lines(), row.after);
+        EXPECT_TRUE(script.AllAnswered());
+    }
+}
+
+// A note added while the editor runs moves the edited one down a line: OK still
+// changes the note that was chosen, and only it.
+TEST_F(NoteCommands, NoteAddedMeanwhileLeavesOthersAlone)
+{
+    platform::ModalScript script([](const std::string& f) { ADD_FAILURE() << f; });
+    script.ExpectDialog(239, [&](CDialog& d) {
+        view->m_notes.InsertNoteWithWallTime(5000, 500, 0, "Agenda item 1", "");
+        user::SetText(*d.GetDlgItem(1179), "Witness sworn");
+        user::ClickId(d, IDOK);
+    });
+    view->m_listNotes.SetCurSel(1);
+    view->OnEditNote();
+    EXPECT_EQ(Lines(),
+        (std::vector<std::string> { "5000 0 Agenda item 1", "10000 0 Opening", "20000 0 Witness sworn", "30000 0 Closing" }));
+}
+
+TEST_F(NoteCommands, PastTheEndChangesNothing)
+{
+    InitTamberlynFeatures(EDITION_HALDEN);
+    platform::ModalScript script([](const std::string& f) { ADD_FAILURE() << f; });
+    script.ExpectDialog(239, [&](CDialog& d) {
+        user::SetText(*d.GetDlgItem(1179), "Changed");
+        user::ClickId(d, IDOK);
+    });
+    script.Expect("Tamberlyn Error", "Invalid Time - past end of existing file.", IDOK);
+    const auto before = Lines();
+    view->m_listNotes.SetCurSel(0);
+    view->OnEditNote(); // the recording's length is 0 here
+    EXPECT_EQ(Lines(), before);
+    EXPECT_TRUE(script.AllAnswered());
+}
+
+TEST_F(NoteCommands, DoubleClickShowsDetailsInTheTobrinEdition)
+{
+    InitTamberlynFeatures(EDITION_TOBRIN);
+    platform::ModalScript script([](const std::string& f) { ADD_FAILURE() << f; });
+    script.ExpectDialog(289, [&](CDialog& d) {
+        CString title;
+        d.GetDlgItemText(1179, title);
+        EXPECT_EQ(title.str(), "Closing");
+        user::ClickId(d, IDOK);
+    });
+    view->m_listNotes.SetCurSel(2);
+    view->OnDblclkNotesList();
+    EXPECT_TRUE(script.AllAnswered());
+}
+
 } // namespace
