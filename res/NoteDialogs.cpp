@@ -40,6 +40,8 @@ DialogTemplate NoteEditor()
         { 1, K::DefPushButton, "OK", 205, 151, 50, 14 },
         { 2, K::PushButton, "Cancel", 263, 151, 50, 14 },
     };
+    // The export group's frame (no id) holds its three check boxes.
+    d.overlapsAllowed = { { -1, 1289 }, { -1, 1290 }, { -1, 1321 } };
     return d;
 }
 
