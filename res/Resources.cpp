@@ -15,6 +15,7 @@ void RegisterAll()
         RegisterSmallDialogs();
         RegisterFileopsDialogs();
         RegisterProgressDialog();
+        RegisterNoteDialogs();
         RegisterMainMenu();
         RegisterButtonBitmaps();
         RegisterPlainBitmaps();

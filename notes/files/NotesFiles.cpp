@@ -351,34 +351,41 @@ int CNotesFiles::RemoveNotesFiles()
     return 1;
 }
 
-void CNotesFiles::WriteAgendaFile(const std::string& path, CBookmarks& list)
+int CNotesFiles::WriteAgendaFile(const std::string& path, CBookmarks& list)
 {
     if (!NotesEnabled)
-        return;
+        return 0;
     std::string bytes;
     try {
         bytes = StoreLists(list, nullptr);
     } catch (const CException&) {
         m_boxes.ErrorBox("Failed to write agenda file!");
-        return;
+        return 0;
     }
     platform::FileResult result = platform::WriteFileReplacing(path, bytes);
-    if (result.stage == platform::FileResult::Create)
+    if (result.stage == platform::FileResult::Create) {
         m_boxes.ErrorBox(result.DiskFull() ? "Error attempting to create agenda file -- disk full!"
                                            : "Error attempting to create agenda file!");
-    else if (!result.ok())
+        return 0;
+    }
+    if (!result.ok()) {
         m_boxes.ErrorBox("Failed to write agenda file!");
+        return 0;
+    }
+    return 1;
 }
 
-void CNotesFiles::ReadAgendaFile(const std::string& path, CBookmarks& list)
+int CNotesFiles::ReadAgendaFile(const std::string& path, CBookmarks& list)
 {
     if (!NotesEnabled)
-        return;
+        return 0;
     CFile file;
     if (!file.Open(CString(path), CFile::modeRead | CFile::shareDenyNone))
-        return;
+        return -1;
     list.ClearEntries();
-    if (!LoadLists(file, list, nullptr))
+    const bool read = LoadLists(file, list, nullptr);
+    if (!read)
         m_boxes.ErrorBox("Failed to read agenda file!");
     list.m_modified = 1;
+    return read ? 1 : 0;
 }

@@ -45,8 +45,13 @@ public:
     void SetReadOnly(const std::string& path);
     int RemoveNotesFiles();
 
-    void WriteAgendaFile(const std::string& path, CBookmarks& list);
-    void ReadAgendaFile(const std::string& path, CBookmarks& list);
+    // 1 when the whole list was written; 0 after a failure (reported) or when
+    // the edition keeps no notes.
+    int WriteAgendaFile(const std::string& path, CBookmarks& list);
+    // 1 when the whole list was read; -1 when the file would not open (the list
+    // untouched, nothing said); 0 when the read failed (reported) or the edition
+    // keeps no notes.
+    int ReadAgendaFile(const std::string& path, CBookmarks& list);
 
     int m_notesWriteBusy = 0;
     int m_notesWritePending = 0;

@@ -57,6 +57,8 @@ extern int ViewStarted;
 extern int Exiting;
 // The status shows the low-level warning.
 extern int LowLevelWarning;
+// The docket wording of the agenda in the Halden edition.
+extern int DocketMode;
 
 // Reads the screen size (all screens together when there are several) and the
 // bottom of the work area into ScreenWidth and ScreenHeight.
@@ -493,6 +495,11 @@ public:
     void AddNextAgendaItem();
     void ArrangeWindows();
     void SetCompactMode(int compact);
+    void RefreshMarkersPanel();
+    void DockCompanionWindows();
+    // The recording type is one that keeps an agenda.
+    int IsAgendaRecordingType();
+    void OnMonitorLive();
     // The ticker's polls (ticker thread).
     void PollRecording();
     void PollPlayback();
@@ -780,6 +787,30 @@ public:
     // Runs an append or WAV conversion of the recorder in the file-processing
     // dialog; IDOK when it finished.
     int RunConversion(const ConversionJob& job) override;
+
+    // ---- Agenda templates (notes/ui/AgendaTemplates.cpp)
+    // The path of the template file last chosen or saved.
+    CString m_templateName;
+    // Agenda files: one list each. 1 when the whole list was written or read;
+    // failures are reported, except a file that would not open for reading (-1).
+    int WriteAgendaFile(const std::string& path, CBookmarks& list);
+    int ReadAgendaFile(const std::string& path, CBookmarks& list);
+    // Replaces the agenda's items, texts and marker tables by a template's (the
+    // agenda keeps its title); a template that cannot be read changes nothing.
+    void CopyAgendaFromTemplate(const std::string& path);
+    void OnCopyAgendaFromTemplate();
+    void OnSaveAsTemplate();
+    // Enabling: 32846 and 32847 with a loaded recording of an agenda type,
+    // 32848 and 32863 with agenda items, 32849 and 32850 with no recording.
+    void OnUpdateAgendaOfRecording(CCmdUI* ui);
+    void OnUpdateAgendaItems(CCmdUI* ui);
+    void OnUpdateTemplateCommands(CCmdUI* ui);
+
+    // ---- Note editor and details (notes/ui/NoteEditorCommands.cpp)
+    // Each does nothing while no line of the notes list is selected.
+    void OnEditNote();
+    void ShowNoteDetails();
+    void OnDblclkNotesList();
 
 private:
     // True while the ticker runs its recording or playback ticks.

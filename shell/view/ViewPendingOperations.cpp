@@ -3,6 +3,7 @@
 // final order.
 #include "shell/view/CSndEditView.h"
 
+int DocketMode = 0;
 
 void CSndEditView::SetRecordingType(int /*type*/) { }
 
@@ -10,11 +11,9 @@ void CSndEditView::InitCustomSoundDefaults() { }
 
 void CSndEditView::RunPreferencesSheet(int /*page*/) { }
 
-
 void CSndEditView::ToggleLeftRightChannel() { }
 
 void CSndEditView::OnAddNoteWithEditor() { }
-
 
 void CSndEditView::RefreshLiveNotesIfChanged() { }
 
@@ -24,7 +23,6 @@ bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings
 
 void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& /*settings*/) { }
 
-
 void CSndEditView::FinishCurrentFile() { }
 
 void CSndEditView::CloseCurrentFile() { }
@@ -33,21 +31,17 @@ int CSndEditView::OpenAudioFile(const CString& /*path*/) { return 1; }
 
 int CSndEditView::OpenNotesFile(const CString& /*path*/) { return 1; }
 
-
-
 CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CString(); }
 
 void CSndEditView::PlaceStopConfirmation() { }
 
 void CSndEditView::CheckFullWidthLayout() { }
 
-
 void CSndEditView::DestroyMarkersPanel() { }
 
 void CSndEditView::DestroyAgendaPanel() { }
 
 void CSndEditView::DestroyMonitorDialog() { }
-
 
 int CSndEditView::TypeKeepsNotes() { return 0; }
 
@@ -65,9 +59,6 @@ int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
 
 int CSndEditView::ExtractEmbeddedNotes(const std::string& /*path*/, int /*strip*/) { return 0; }
 
-
-
-
 void CSndEditView::FocusNewNote() { }
 
 LRESULT CSndEditView::OnMixerControlChange(WPARAM /*mixer*/, LPARAM /*control*/) { return 1; }
@@ -79,3 +70,17 @@ int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
 void CSndEditView::OpenAgendaPanel() { }
 
 void CSndEditView::OpenMarkersPanel() { }
+
+void CSndEditView::RefreshMarkersPanel() { }
+
+void CSndEditView::DockCompanionWindows() { }
+
+// Until the recording types report the type a custom recording was chosen as,
+// the type set on the view decides.
+int CSndEditView::IsAgendaRecordingType()
+{
+    const int t = m_recordingType;
+    return (t == 1 || (t >= 6 && t <= 12) || (t >= 14 && t <= 22)) ? 1 : 0;
+}
+
+void CSndEditView::OnMonitorLive() { }

@@ -6,6 +6,8 @@
 #include "ShellFixture.h"
 
 #include "engine/soundcard/CMissingSoundCardDlg.h"
+#include "notes/ui/CEditBookmark.h"
+#include "notes/ui/CShowBookmarkDetails.h"
 #include "platform/win/ControlWidgets.h"
 #include "platform/win/LayoutCheck.h"
 #include "platform/win/ModalService.h"
@@ -118,6 +120,36 @@ TEST_F(ScreensTest, SmallDialogs)
     missing.DoModal();
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+TEST_F(ScreensTest, NoteDialogs)
+{
+    platform::ModalScript script([](const std::string& m) { ADD_FAILURE() << m; });
+    auto check = [&](const std::string& name) {
+        return [name](CDialog& d) {
+            for (const std::string& p : Problems(d, name))
+                ADD_FAILURE() << name << ": " << p;
+            user::ClickId(d, name.find("289") != std::string::npos ? IDOK : IDCANCEL);
+        };
+    };
+    script.ExpectDialog(239, check("notes_dialog239")).ExpectDialog(289, check("notes_dialog289"));
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    CEditBookmark editor(&view);
+    editor.SetPreviewView(&view);
+    NoteEditFields fields;
+    fields.time = "1:02:05.5";
+    fields.timeOfDay = "10:15:00";
+    fields.title = "Witness sworn";
+    fields.text = "Mr Hale, for the defence, asks for a short adjournment.";
+    fields.cutAudio = 1;
+    editor.SetNote(fields);
+    editor.DoModal();
+    CShowBookmarkDetails details(&view);
+    details.SetDetails(fields.time, fields.timeOfDay, fields.title, fields.text);
+    details.DoModal();
+    EXPECT_TRUE(script.AllAnswered());
 }
 
 } // namespace
