@@ -19,6 +19,8 @@
 #include "shell/view/CSndEditView.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,11 +59,15 @@ public:
         view->m_recordDevice = sound::virtualcard::ListInputs().at(0).name;
         view->m_playbackDevice = sound::virtualcard::ListOutputs().at(0).name;
     }
+    // Closes the view; the preferences it wrote on closing go with it, so the
+    // next view starts from the defaults again.
     void CloseView()
     {
         view.reset();
         frame.reset();
         CurrentFilePath.Empty();
+        if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+            std::filesystem::remove_all(std::string(config) + "/Tamberlyn");
     }
 
     // Applies a recording type to the view, its play object and recorders.

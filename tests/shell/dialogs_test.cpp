@@ -6,6 +6,8 @@
 
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
+#include "platform/sound/VirtualCard.h"
+#include "platform/sound/WaveDevice.h"
 #include "platform/win/ModalService.h"
 #include "platform/win/System.h"
 #include "platform/win/UserInput.h"
@@ -104,9 +106,18 @@ QColor Background(CWnd& window)
 // the sequence asks to confirm.
 TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
 {
+    // Going on after the banner starts the transport, which looks for sound
+    // devices: the virtual card gives them.
+    testsupport::TempDir card;
+    setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
+    struct Unset {
+        ~Unset() { unsetenv(sound::kVirtualCardVariable); }
+    } unset;
     CFrameWnd frame;
     CSndEditView view;
     ASSERT_TRUE(CreateMainWindow(frame, view));
+    view.m_recordDevice = sound::virtualcard::ListInputs().at(0).name;
+    view.m_playbackDevice = sound::virtualcard::ListOutputs().at(0).name;
     frame.GetMainWindow()->move(200, 150);
     frame.GetMainWindow()->show();
     CRect pause;
@@ -144,6 +155,13 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
             family = QFontInfo(font).family();
             user::ClickId(d, c.resume ? IDOK : IDCANCEL);
         });
+        // Going on with no recording open reaches Record, which asks for a name.
+        if (c.resume && c.recording)
+            script.Expect("Save As", "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Files (*.*)",
+                IDCANCEL, "", "FileSave");
+        // Stopping a recording for good rewinds, and there is no file here to rewind.
+        if (!c.resume && c.recording)
+            script.Expect("Tamberlyn Error", "Error rewinding file!", IDOK);
         view.OnPause();
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(face, c.colour);
