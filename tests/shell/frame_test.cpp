@@ -232,6 +232,10 @@ TEST_F(FrameTest, SuspendReachesTheViewAndSleepIsHeldOffWhileRecording)
     // The frame's end lets the service go.
     view.m_isRecording = 1;
     frame.FireTimer(CMainFrame::kPowerTimer);
+    ASSERT_TRUE(power.SleepBlocked());
+    // The flag alone, with no recorder behind it, would send the view's close
+    // through a real stop; the hold taken above is what must be let go.
+    view.m_isRecording = 0;
     frame.DestroyWindow();
     EXPECT_FALSE(power.SleepBlocked());
     power.Suspend();
