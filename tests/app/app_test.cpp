@@ -6,6 +6,7 @@
 #include "DbusFakes.h"
 #include "EventPump.h"
 #include "TestSupport.h"
+#include "WavFixture.h"
 
 #include "base/editions/Editions.h"
 #include "platform/instance/InstanceLocation.h"
@@ -58,6 +59,9 @@ QProcessEnvironment ProgramEnvironment(const std::string& runtimeFolder)
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     env.insert("TAMBERLYN_VIRTUAL_SOUND", QString::fromStdString(runtimeFolder));
+    // Its preferences and documents stay in the test's folder.
+    env.insert("XDG_CONFIG_HOME", QString::fromStdString(runtimeFolder + "/config"));
+    env.insert("HOME", QString::fromStdString(runtimeFolder));
     return env;
 }
 
@@ -220,6 +224,9 @@ TEST(AppServicesTest, LogindAndTheScreenSaverAreHeldForTheInstancesLifeOnly)
         app.GetView()->m_isRecording = 1;
         app.GetMainFrame()->SyncSleepBlock();
         EXPECT_TRUE(testsupport::PumpUntil([&] { return logind.Held("block") == 1; }));
+        // The flag alone, with no recorder behind it, would send the exit through
+        // a real stop; the holds taken above are what the exit must let go.
+        app.GetView()->m_isRecording = 0;
 
         app.ExitInstance();
         EXPECT_TRUE(sys::CurrentScreenSaver().IsActive()); // the inert switch again
@@ -240,7 +247,9 @@ protected:
     {
         TestApp();
         fs::copy_file(TAMBERLYN_PROGRAM, program);
-        testsupport::WriteFileBytes(folder.file("archive.af3"), { 0 });
+        // Started without an argument, the program opens and plays the archive
+        // beside it: a second of quiet audio.
+        wavfixture::Write(folder.file("archive.af3"), 44100, 2, 16, std::vector<uint8_t>(44100 * 4, 0));
     }
     void TearDown() override
     {
