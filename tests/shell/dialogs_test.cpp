@@ -111,6 +111,9 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
     frame.GetMainWindow()->show();
     CRect pause;
     view.GetDlgItem(1135)->GetWindowRect(&pause);
+    view.m_defaultDir = "/nonexistent-recording-folder/";
+    TestProcessControl exits;
+    ProcessControl* previous = SetProcessControl(&exits);
 
     struct Case {
         int recording;
@@ -144,6 +147,18 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
             family = QFontInfo(font).family();
             user::ClickId(d, c.resume ? IDOK : IDCANCEL);
         });
+        // Resuming a recording starts Record, which stops at once at its
+        // folder check (the exit hook returns).
+        if (c.resume && c.recording)
+            script.Expect("Tamberlyn Warning",
+                "Recording failed,because the Default Recording Directory is incorrect. \n Restart Tamberlyn and "
+                "select Edit/Preferences from the menu, and then set the Default Recording Directory to a valid "
+                "location",
+                IDOK);
+        // Stopping the take goes back to the start of a recording there is
+        // none of.
+        if (!c.resume && c.recording)
+            script.Expect("Tamberlyn Error", "Error rewinding file!", IDOK);
         view.OnPause();
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(face, c.colour);
@@ -157,6 +172,7 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
         EXPECT_EQ(family, "Liberation Sans");
         EXPECT_TRUE(script.AllAnswered());
     }
+    SetProcessControl(previous);
 }
 
 // EXIT on either message ends the program at once with 0; CONTINUE twice goes
