@@ -128,8 +128,10 @@ int CSndEditView::GetPrefsDirectory(std::string* folder)
     return 0;
 }
 
-bool CSndEditView::ReadPreferences(const std::string& folder)
+bool CSndEditView::ReadPreferences(const std::string& folder, bool* fileRead)
 {
+    if (fileRead)
+        *fileRead = false;
     // The file of this edition, else its previous name, else (not in the
     // Halden edition) the very old names.
     CFile file;
@@ -159,6 +161,8 @@ bool CSndEditView::ReadPreferences(const std::string& folder)
         return true;
     }
 
+    if (fileRead)
+        *fileRead = true;
     prefs::PrefsContext context { *this, oldName };
     bool stoppedEarly = false;
     {
@@ -208,6 +212,20 @@ bool CSndEditView::ReadPreferences(const std::string& folder)
 
 void CSndEditView::SavePreferences()
 {
+    // The mixer object is made anew on the devices in use; the file keeps the
+    // record source it selects.
+    if (m_pMixer) {
+        const std::string source = m_pMixer->RecordSourceName;
+        const int in = m_pMixer->GetCurSoundInID();
+        const int out = m_pMixer->GetCurSoundOutID();
+        m_pMixer = std::make_unique<CMixerControls>();
+        m_pMixer->Init(in, out, GetSafeHwnd().value, 0);
+        if (EditionCode != EDITION_VANTREL && m_pMixer->SelectRecordSourceByName(source) != 0)
+            m_pMixer->SelectRecordSource(0);
+        RecordArraySetSoundInID(m_pMixer->GetSoundInID());
+        m_audio.SetSoundOutID(m_pMixer->GetSoundOutID());
+        m_prefsRecordSourceLine = m_pMixer->RecordSourceName;
+    }
     QMainWindow* window = m_pFrame ? m_pFrame->GetMainWindow() : nullptr;
     if (window && m_checkPopup.GetWidget() && !m_checkPopup.GetCheck())
         m_windowPos = CPoint(window->x(), window->y());

@@ -192,6 +192,11 @@ void Fields14To16(CArchive& ar, PrefsContext& c)
     IntIn(ar, V(c).m_soundFormatIndex, 0, 3);
     Int(ar, V(c).m_prefRecordVoiceBoost);
     Int(ar, V(c).m_prefBitrateClass);
+    // The file-type codes follow the format read, in the block and its copy.
+    if (ar.IsLoading()) {
+        V(c).SetSoundFormat(V(c).m_soundFormatIndex);
+        V(c).SetCopyFormat(V(c).m_soundFormatIndex);
+    }
 }
 
 void Fields17To22(CArchive& ar, PrefsContext& c)

@@ -51,6 +51,9 @@ BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
     ON_COMMAND(32935, &CSndEditView::OnUndoButton)
     ON_BN_CLICKED(1324, &CSndEditView::OnZoom)
     ON_BN_DOUBLECLICKED(1324, &CSndEditView::OnZoom)
+    // "Edit VoiceBoost..." and the VoiceBoost options button.
+    ON_COMMAND(32841, &CSndEditView::OnEditVoiceBoost)
+    ON_BN_CLICKED(1128, &CSndEditView::OnOptionsButton)
 // ---- Notes editing (notes/ui)
 ON_COMMAND(32911, &CSndEditView::AddTypedNote)
 ON_BN_CLICKED(1130, &CSndEditView::OnAddNoteButton)
@@ -241,6 +244,7 @@ CSndEditView::CSndEditView()
     m_msgStopPlaybackFootPedal = RegisterWindowMessage("STOP_PLAYBACK_FOOTPEDAL");
     m_msgAddNoteWithEditor = RegisterWindowMessage("ADD_NOTE_WITH_EDITOR");
     m_msgAddNextAgendaItem = RegisterWindowMessage("ADD_NEXT_AGENDA_ITEM");
+    m_msgPedalAddNote = RegisterWindowMessage("PEDAL_ADD_NOTE");
 
     // 11. Places, the record array, the remaining state, the frame's bitmaps.
     m_windowPos = CPoint(100, 50);

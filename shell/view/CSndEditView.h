@@ -10,6 +10,7 @@
 #include "engine/mixer/CMixerControls.h"
 #include "engine/recordarray/RecordArray.h"
 #include "engine/recordarray/SoundDeviceSelection.h"
+#include "engine/recordtypes/RecordingTypes.h"
 #include "engine/recorder/RecorderHost.h"
 #include "engine/records/CSoundQualities.h"
 #include "notes/bookmarks/Bookmarks.h"
@@ -66,19 +67,7 @@ void GetScreenMetrics();
 
 // The capture and file format block the recording types fill, in its stored
 // order of eleven values.
-struct RecordingFormatBlock {
-    float rateIn = 0.0f;
-    int channelsIn = 0;
-    int widthIn = 0;
-    float rateOut = 0.0f;
-    int channelsOut = 0;
-    int widthOut = 0;
-    int bitrateClass = 0;
-    int recordVoiceBoost = 0;
-    int soundFormatIndex = 0;
-    int fileTypeCode = 0;
-    int micPlacement = 0;
-};
+using RecordingFormatBlock = RecordFormatBlock;
 
 class CSndEditView : public CFormView, public IRecorderHost, public IConversionRunner {
 public:
@@ -549,7 +538,8 @@ public:
     BOOL GetSpecialFolderPath(int csidl, std::string* folder);
     // Reads the preferences file of the folder (OnCreate's steps 6 to 11);
     // false after "Access denied to read preference file.".
-    bool ReadPreferences(const std::string& folder);
+    // *fileRead tells whether a preferences file was found and read.
+    bool ReadPreferences(const std::string& folder, bool* fileRead = nullptr);
 
     // ---- Foot pedal and VoiceBoost dialogs (prefs/pedal, prefs/voiceboost)
     // The live pedal reader, made by the pedal support test (initial update,
@@ -811,6 +801,30 @@ public:
     void OnEditNote();
     void ShowNoteDetails();
     void OnDblclkNotesList();
+
+    // ---- Recording types (shell/view/ViewRecordingType.cpp)
+    // The open file is not a recording of a known type.
+    int m_isSpecialFile = 0;
+    // The channel combo may be used, and is shown.
+    int m_channelComboEnabled = 0;
+    int m_channelComboShown = 1;
+    // 99 for a special file; for the custom type the type its record reports.
+    int GetRecordingType();
+    // A format index and its file-type code into the preference block
+    // (SetSoundFormat) or into m_fileFormat (SetCopyFormat): the code, or -1
+    // for an index outside 0..3 (the code stays).
+    int SetSoundFormat(int index);
+    int SetCopyFormat(int index);
+    // The view's recording-type members as the engine's state, and back.
+    RecordingTypeState GetRecordingTypeState() const;
+    void StoreRecordingTypeState(const RecordingTypeState& s);
+    // The pedal's Add Note while recording reaches the view as this message
+    // (registered with the others in the constructor).
+    UINT m_msgPedalAddNote = 0;
+    // Supplied by pieces still to come (ViewPendingOperations.cpp): the note
+    // the pedal adds, and the monitor's recording mixer set after creation.
+    void InsertNoteWithEditorChecked();
+    void ResetRecordingMixer();
 
 private:
     // True while the ticker runs its recording or playback ticks.

@@ -33,6 +33,8 @@ constexpr const char* kNothingToPlay = "No Archive List or Archive File was foun
 
 void CSndEditView::OnInitialUpdate()
 {
+    // The pedal reader is made before any thread that polls it starts.
+    TestFootPedalSupport();
     CFormView::OnInitialUpdate();
 
     m_archiveListLoaded = LoadArchiveList() ? 1 : 0;
@@ -68,6 +70,9 @@ void CSndEditView::OnInitialUpdate()
             OpenAudioFile(m_lastFile);
         m_lastFileClosed = 0;
     }
+
+    if (FeatureFootPedal)
+        InitFootPedalReader();
 
     m_initDone = 1;
 
@@ -291,6 +296,8 @@ bool CSndEditView::HandleRegisteredMessage(UINT message, WPARAM wParam)
         OnAddNoteWithEditor();
     else if (message == m_msgAddNextAgendaItem)
         AddNextAgendaItem();
+    else if (message == m_msgPedalAddNote)
+        InsertNoteWithEditorChecked();
     else if (message == m_msgToggleLR)
         ToggleLeftRightChannel();
     else if (message == m_msgUpdatePlaybackUI)

@@ -5,10 +5,6 @@
 
 int DocketMode = 0;
 
-void CSndEditView::SetRecordingType(int /*type*/) { }
-
-void CSndEditView::InitCustomSoundDefaults() { }
-
 void CSndEditView::RunPreferencesSheet(int /*page*/) { }
 
 void CSndEditView::ToggleLeftRightChannel() { }
@@ -43,8 +39,6 @@ void CSndEditView::DestroyAgendaPanel() { }
 
 void CSndEditView::DestroyMonitorDialog() { }
 
-int CSndEditView::TypeKeepsNotes() { return 0; }
-
 void CSndEditView::AddNextAgendaItem() { }
 
 void CSndEditView::ArrangeWindows() { }
@@ -75,12 +69,14 @@ void CSndEditView::RefreshMarkersPanel() { }
 
 void CSndEditView::DockCompanionWindows() { }
 
-// Until the recording types report the type a custom recording was chosen as,
-// the type set on the view decides.
 int CSndEditView::IsAgendaRecordingType()
 {
-    const int t = m_recordingType;
+    const int t = GetRecordingType();
     return (t == 1 || (t >= 6 && t <= 12) || (t >= 14 && t <= 22)) ? 1 : 0;
 }
 
 void CSndEditView::OnMonitorLive() { }
+
+void CSndEditView::InsertNoteWithEditorChecked() { }
+
+void CSndEditView::ResetRecordingMixer() { }

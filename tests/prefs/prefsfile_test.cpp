@@ -204,6 +204,10 @@ TEST_F(PrefsFileTest, FullFileMatchesTheTableReadsBackAndRewritesTheSame)
     EXPECT_EQ(view.m_filePrefix.str(), "Court_A");
     EXPECT_EQ(view.m_prefRateIn, 44100.0f);
     EXPECT_EQ(view.m_soundFormatIndex, 2);
+    // The AIFF index gives its file-type code to the block and to its copy.
+    EXPECT_EQ(view.m_fileTypeCode, 1);
+    EXPECT_EQ(view.m_fileFormat.soundFormatIndex, 2);
+    EXPECT_EQ(view.m_fileFormat.fileTypeCode, 1);
     EXPECT_EQ(view.m_defaultRecordingType, 3);
     EXPECT_EQ(view.m_recordingType, 3);
     EXPECT_EQ(RecordVoiceBoost.m_farMic.load(), 1);
@@ -364,6 +368,8 @@ TEST_F(PrefsFileTest, OutOfRangeValuesKeepTheirDefaults)
     Read(view);
     EXPECT_EQ(MicInput, 1);
     EXPECT_EQ(view.m_soundFormatIndex, 1);
+    EXPECT_EQ(view.m_fileTypeCode, 2);
+    EXPECT_EQ(view.m_fileFormat.fileTypeCode, 2);
     EXPECT_EQ(view.m_defaultRecordingType, 1);
     EXPECT_EQ(RecordBufferIndex.load(), 0);
     EXPECT_EQ(view.m_pedalCenterKey, 15);

@@ -5,7 +5,10 @@
 
 #include "engine/recordarray/RecordArray.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/Dialog.h"
 #include "platform/win/ModalService.h"
+#include "platform/win/System.h"
+#include "platform/win/UserInput.h"
 #include "prefs/file/PrefsRecord.h"
 #include "shell/view/CSndEditView.h"
 #include "TestSupport.h"
@@ -64,6 +67,87 @@ TEST_F(ViewCreateTest, AnUnusablePreferencesFolderRefusesTheView)
     CSndEditView view;
     view.m_screenSaver = std::make_unique<sys::FakeScreenSaver>();
     EXPECT_FALSE(CreateMainWindow(frame, view));
+    EXPECT_TRUE(script.AllAnswered());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// Without preferences the first devices are taken; with them the devices
+// are chosen by the names kept, and a device that is missing asks the
+// missing-card dialog (Cancel: the first devices).
+TEST_F(ViewCreateTest, CreationChoosesTheSoundDevicesByTheNamesKept)
+{
+    {
+        CFrameWnd frame;
+        CSndEditView view;
+        view.m_screenSaver = std::make_unique<sys::FakeScreenSaver>();
+        ASSERT_TRUE(CreateMainWindow(frame, view));
+        ASSERT_TRUE(view.m_pMixer);
+        EXPECT_EQ(view.m_recordDevice.str(), "Virtual Input 1");
+        EXPECT_EQ(view.m_playbackDevice.str(), "Virtual Output 1");
+    }
+    struct Case {
+        const char* record;
+        const char* playback;
+        bool asks; // the missing-card dialog comes, answered Cancel
+        int in, out;
+    };
+    const Case cases[] = {
+        { "Virtual Input 3", "Virtual Output 2", false, 2, 1 },
+        { "USB Headset", "Virtual Output 2", true, 0, 0 },
+        { "", "Virtual Output 2", false, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        {
+            CSndEditView writer;
+            writer.m_recordDevice = c.record;
+            writer.m_playbackDevice = c.playback;
+            writer.SavePreferences();
+        }
+        std::vector<std::string> failures;
+        std::string shown;
+        platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+        if (c.asks) {
+            script.ExpectDialog(258, [&](CDialog& d) {
+                shown = d.GetDlgItem(1503)->GetWindowText().str() + " / " + d.GetDlgItem(1502)->GetWindowText().str();
+                platform::win::user::ClickId(d, 1279);
+            });
+        }
+        CFrameWnd frame;
+        CSndEditView view;
+        view.m_screenSaver = std::make_unique<sys::FakeScreenSaver>();
+        ASSERT_TRUE(CreateMainWindow(frame, view));
+        EXPECT_EQ(view.m_pMixer->GetCurSoundInID(), c.in);
+        EXPECT_EQ(view.m_pMixer->GetCurSoundOutID(), c.out);
+        EXPECT_EQ(view.m_audio.GetSoundOutID(), c.out);
+        if (c.asks) {
+            EXPECT_EQ(shown, std::string(c.record) + " / " + c.playback);
+        }
+        EXPECT_TRUE(script.AllAnswered());
+        EXPECT_TRUE(failures.empty()) << failures.front();
+    }
+}
+
+TEST_F(ViewCreateTest, WithoutAPlaybackDeviceTheProgramEnds)
+{
+    TempDir card;
+    WriteText(card.file("unplugged"), "Virtual Output 1\nVirtual Output 2\n");
+    setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
+    platform::win::TestProcessControl process;
+    platform::win::ProcessControl* previous = platform::win::SetProcessControl(&process);
+    std::vector<std::string> failures;
+    platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+    script.Expect("Tamberlyn Error", "You must have a playback Sound Card installed to run.", IDOK);
+    {
+        CFrameWnd frame;
+        CSndEditView view;
+        view.m_screenSaver = std::make_unique<sys::FakeScreenSaver>();
+        EXPECT_FALSE(CreateMainWindow(frame, view));
+    }
+    platform::win::SetProcessControl(previous);
+    unsetenv(sound::kVirtualCardVariable);
+    EXPECT_EQ(process.calls, 1);
+    EXPECT_EQ(process.lastCode, 0);
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_TRUE(failures.empty()) << failures.front();
 }

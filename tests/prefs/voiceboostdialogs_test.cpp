@@ -130,6 +130,9 @@ TEST_F(VoiceBoostDialogsTest, UpdateAppliesLiveAndOkAlsoKeepsThePlaybackSettings
 
 TEST_F(VoiceBoostDialogsTest, FactoryDefaultsThenOkSetsAllTwentyTwoValues)
 {
+    // The view first: applying its recording type gives the values in use
+    // the playback settings.
+    CSndEditView view;
     LiveVoiceBoost.Update([](VoiceBoostValues& v) {
         v.m_rumbleFreq = 300;
         v.m_dcTimeConst = 0.5f;
@@ -137,7 +140,6 @@ TEST_F(VoiceBoostDialogsTest, FactoryDefaultsThenOkSetsAllTwentyTwoValues)
         v.m_speedUp = 0.8f;
         v.m_speedMode = VB_SPEED_FAST;
     });
-    CSndEditView view;
     platform::ModalScript script(Fail());
     script.ExpectDialog(242, [&](CDialog& d) {
         EXPECT_TRUE(d.IsDlgButtonChecked(1449));

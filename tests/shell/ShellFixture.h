@@ -18,6 +18,7 @@
 
 #include <string>
 #include <vector>
+#include "platform/sound/WaveDevice.h"
 #include "platform/win/System.h"
 #include "platform/win/ModalService.h"
 #include "res/Resources.h"
@@ -53,6 +54,10 @@ protected:
     void SetUp() override
     {
         UseTestUserFolders();
+        // The view is made only with a playback device: a test that brings no
+        // card of its own gets the virtual one.
+        static QTemporaryDir card;
+        setenv(sound::kVirtualCardVariable, card.path().toStdString().c_str(), 0);
         WinTest::SetUp();
         res::RegisterAll();
         InitTamberlynFeatures(EDITION_TOBRIN);

@@ -106,13 +106,6 @@ QColor Background(CWnd& window)
 // the sequence asks to confirm.
 TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
 {
-    // Going on after the banner starts the transport, which looks for sound
-    // devices: the virtual card gives them.
-    testsupport::TempDir card;
-    setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
-    struct Unset {
-        ~Unset() { unsetenv(sound::kVirtualCardVariable); }
-    } unset;
     CFrameWnd frame;
     CSndEditView view;
     ASSERT_TRUE(CreateMainWindow(frame, view));
@@ -122,6 +115,9 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
     frame.GetMainWindow()->show();
     CRect pause;
     view.GetDlgItem(1135)->GetWindowRect(&pause);
+    view.m_defaultDir = "/nonexistent-recording-folder/";
+    TestProcessControl exits;
+    ProcessControl* previous = SetProcessControl(&exits);
 
     struct Case {
         int recording;
@@ -155,11 +151,16 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
             family = QFontInfo(font).family();
             user::ClickId(d, c.resume ? IDOK : IDCANCEL);
         });
-        // Going on with no recording open reaches Record, which asks for a name.
+        // Resuming a recording starts Record, which stops at once at its
+        // folder check (the exit hook returns).
         if (c.resume && c.recording)
-            script.Expect("Save As", "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Files (*.*)",
-                IDCANCEL, "", "FileSave");
-        // Stopping a recording for good rewinds, and there is no file here to rewind.
+            script.Expect("Tamberlyn Warning",
+                "Recording failed,because the Default Recording Directory is incorrect. \n Restart Tamberlyn and "
+                "select Edit/Preferences from the menu, and then set the Default Recording Directory to a valid "
+                "location",
+                IDOK);
+        // Stopping the take goes back to the start of a recording there is
+        // none of.
         if (!c.resume && c.recording)
             script.Expect("Tamberlyn Error", "Error rewinding file!", IDOK);
         view.OnPause();
@@ -175,6 +176,7 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
         EXPECT_EQ(family, "Liberation Sans");
         EXPECT_TRUE(script.AllAnswered());
     }
+    SetProcessControl(previous);
 }
 
 // EXIT on either message ends the program at once with 0; CONTINUE twice goes

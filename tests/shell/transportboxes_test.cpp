@@ -174,4 +174,48 @@ TEST_F(Boxes, FinishedFilesOnReadOnlyMediaOrArchivesAreNotChanged)
         ADD_FAILURE() << f;
 }
 
+// A jump with no recording open, and a recording the playback device cannot
+// take: each says what failed, and nothing plays.
+TEST_F(Boxes, JumpsAndPlayStartsThatFailSayWhy)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TransportTest&)> act;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "rewind, nothing open", [](TransportTest& t) { t.view->JumpBack(); }, kError, "Error rewinding!" },
+        { "forward, nothing open", [](TransportTest& t) { t.view->JumpForward(); }, kError, "Error forwarding!" },
+        { "pedal stop with auto-rewind, nothing open",
+            [](TransportTest& t) {
+                t.view->m_autoRewindSeconds = 3;
+                t.view->StopAndAutoRewind();
+            },
+            kError, "Error rewinding!" },
+        { "a format the device refuses",
+            [](TransportTest& t) {
+                const std::string wav = t.folder.file("meeting.wav");
+                wavfixture::Write(wav, 22050, 1, 16, wavfixture::Bytes(Ramp(22050 * 5)));
+                t.OpenRecording(wav);
+                auto refuse = [](auto&&...) { return sound::Result::BadFormat; };
+                CMixerControls::SetOutputProbe({ refuse, refuse });
+                t.view->PlayFrom(1.0);
+                CMixerControls::SetOutputProbe({});
+            },
+            kWarning, "Your currently selected sound card does not support playback of this type of audio file." },
+    };
+    OpenView(EDITION_POMBREY);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        script->Expect(c.title, c.text, IDOK);
+        c.act(*this);
+        EXPECT_TRUE(script->AllAnswered());
+        EXPECT_EQ(view->m_isPlaying.load(), 0);
+        EXPECT_EQ(view->m_startingPlay.load(), 0);
+    }
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
 } // namespace

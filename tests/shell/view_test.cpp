@@ -59,16 +59,18 @@ TEST_F(ViewTest, DefaultsByEdition)
         { "m_pedalCenterRecAction", [](const CSndEditView& v) { return v.m_pedalCenterRecAction; }, 3, 3 },
         { "m_pedalLeftRecAction", [](const CSndEditView& v) { return v.m_pedalLeftRecAction; }, 2, 2 },
         { "m_pedalRightRecAction", [](const CSndEditView& v) { return v.m_pedalRightRecAction; }, 1, 1 },
+        // The formats as the default type leaves them: Meeting (1), and in the
+        // Halden edition the two-channel MP3 type (14).
         { "m_prefRateIn", [](const CSndEditView& v) { return v.m_prefRateIn; }, 22050, 22050 },
-        { "m_prefChannelsIn", [](const CSndEditView& v) { return v.m_prefChannelsIn; }, 1, 1 },
+        { "m_prefChannelsIn", [](const CSndEditView& v) { return v.m_prefChannelsIn; }, 1, 2 },
         { "m_prefWidthIn", [](const CSndEditView& v) { return v.m_prefWidthIn; }, 2, 2 },
         { "m_prefRateOut", [](const CSndEditView& v) { return v.m_prefRateOut; }, 22050, 22050 },
-        { "m_prefWidthOut", [](const CSndEditView& v) { return v.m_prefWidthOut; }, 1, 1 },
+        { "m_prefWidthOut", [](const CSndEditView& v) { return v.m_prefWidthOut; }, 2, 1 },
         { "m_fileFormat.rateIn", [](const CSndEditView& v) { return v.m_fileFormat.rateIn; }, 22050, 22050 },
         { "m_fileFormat.widthIn", [](const CSndEditView& v) { return v.m_fileFormat.widthIn; }, 2, 2 },
-        { "m_fileFormat.channelsOut", [](const CSndEditView& v) { return v.m_fileFormat.channelsOut; }, 1, 1 },
-        { "m_fileFormat.widthOut", [](const CSndEditView& v) { return v.m_fileFormat.widthOut; }, 1, 1 },
-        { "m_mp3BitRate", [](const CSndEditView& v) { return v.m_mp3BitRate; }, 48000, 48000 },
+        { "m_fileFormat.channelsOut", [](const CSndEditView& v) { return v.m_fileFormat.channelsOut; }, 1, 2 },
+        { "m_fileFormat.widthOut", [](const CSndEditView& v) { return v.m_fileFormat.widthOut; }, 2, 1 },
+        { "m_mp3BitRate", [](const CSndEditView& v) { return v.m_mp3BitRate; }, 48000, 80000 },
         { "m_appendToFile", [](const CSndEditView& v) { return v.m_appendToFile; }, 1, 1 },
         { "m_recordFileCount", [](const CSndEditView& v) { return v.m_recordFileCount; }, 7, 7 },
         { "m_arrayDeviceCount", [](const CSndEditView& v) { return v.m_arrayDeviceCount; }, 1, 1 },
@@ -133,6 +135,58 @@ TEST_F(ViewTest, DefaultsByEdition)
         EXPECT_FALSE(view.m_closeBitmapPressed.isNull());
         EXPECT_TRUE(CurrentFilePath.IsEmpty());
     }
+}
+
+// A recording type reaches the form's channel combo, the seven recorders and
+// the play object; a special file changes no format; a custom recording
+// reports the type its record names.
+TEST_F(ViewTest, RecordingTypesReachTheComboTheRecordersAndThePlayObject)
+{
+    InitTamberlynFeatures(EDITION_POMBREY);
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    auto entry = [&](int i) {
+        CString text;
+        view.m_comboChannel.GetLBText(i, text);
+        return text.str();
+    };
+
+    view.SetRecordingType(RECTYPE_8CH);
+    EXPECT_EQ(view.m_recordFileCount, 4);
+    ASSERT_EQ(view.m_comboChannel.GetCount(), 11);
+    EXPECT_EQ(entry(2), "Right");
+    EXPECT_EQ(entry(10), "Chan. 8");
+    EXPECT_EQ(view.m_comboChannel.GetCurSel(), 0);
+    EXPECT_EQ(view.m_channelComboShown, 0);
+    EXPECT_EQ(view.GetRecordingType(), RECTYPE_8CH);
+    EXPECT_EQ(view.TypeKeepsNotes(), 1);
+    EXPECT_EQ(view.IsAgendaRecordingType(), 1);
+
+    view.SetRecordingType(RECTYPE_JAVA_AU);
+    EXPECT_EQ(view.m_comboChannel.GetCount(), 3);
+    EXPECT_EQ(view.m_fileFormat.fileTypeCode, 4);
+    EXPECT_EQ(view.m_fileTypeCode, 4);
+    EXPECT_EQ(view.m_mp3Channels, 1); // VoiceBoost while recording
+    for (CAudioObjectRecord* recorder : view.m_recordArray.All())
+        EXPECT_EQ(recorder->GetCaptureRateSetting(), 32000.0f);
+    EXPECT_EQ(view.m_audio.GetVoiceBoostBitrateClass(), 0);
+    EXPECT_EQ(view.TypeKeepsNotes(), 0);
+
+    view.SetRecordingType(RECTYPE_SPECIAL_FILE);
+    EXPECT_EQ(view.GetRecordingType(), RECTYPE_SPECIAL_FILE);
+    EXPECT_EQ(view.m_recordingType, RECTYPE_JAVA_AU);
+    EXPECT_EQ(view.m_fileFormat.rateIn, 32000.0f);
+    EXPECT_EQ(view.m_audio.GetVoiceBoostBitrateClass(), 2);
+
+    view.m_soundQualities.m_customType = RECTYPE_MEETING;
+    view.SetRecordingType(RECTYPE_CUSTOM);
+    EXPECT_EQ(view.GetRecordingType(), RECTYPE_MEETING);
+    EXPECT_EQ(view.TypeKeepsNotes(), 1);
+    EXPECT_EQ(view.SetSoundFormat(7), -1);
+    EXPECT_EQ(view.m_fileTypeCode, 2);
+    EXPECT_EQ(view.SetCopyFormat(3), 256);
+    EXPECT_EQ(view.m_fileFormat.soundFormatIndex, 3);
 }
 
 TEST_F(ViewTest, StopConfirmationAndUndoFollowTheNotes)
