@@ -68,13 +68,30 @@ protected:
     {
         TestApp();
         m_previous = platform::win::SetMisuseHandler([](const std::string& what) { ADD_FAILURE() << "misuse: " << what; });
+        m_previousControl = platform::win::SetProcessControl(&m_unexpectedEnd);
+        m_unexpectedEnd.quit = m_previousControl;
     }
     void TearDown() override
     {
         platform::win::PumpMessages();
+        platform::win::SetProcessControl(m_previousControl);
         platform::win::SetMisuseHandler(m_previous);
     }
 
 private:
+    // A fatal path that would end the process fails the test instead: ended
+    // with 0, the test would otherwise be counted as passed. A test that
+    // expects the end installs a control of its own.
+    struct UnexpectedEnd : platform::win::ProcessControl {
+        platform::win::ProcessControl* quit = nullptr;
+        void Terminate(int code) override { ADD_FAILURE() << "the process was ended with " << code; }
+        void Quit(int code) override
+        {
+            static platform::win::SystemProcessControl system;
+            (quit ? quit : &system)->Quit(code);
+        }
+    };
     platform::win::MisuseHandler m_previous;
+    UnexpectedEnd m_unexpectedEnd;
+    platform::win::ProcessControl* m_previousControl = nullptr;
 };
