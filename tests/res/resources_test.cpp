@@ -13,6 +13,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QKeySequence>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -599,7 +600,9 @@ TEST_F(ResTest, WritesTheContactSheetAndTemplateShots)
                     break;
                 }
                 case ControlKind::GroupBox:
-                    w = new QLabel(text, &window);
+                    // Behind the controls it frames, as the dialogs build it.
+                    w = new QGroupBox(text, &window);
+                    w->lower();
                     break;
                 }
                 QRect r = PixelRect(c);
