@@ -127,7 +127,6 @@ public:
     void SetDefaultRecordingDir(const char* dir);
     void SetFilePrefix(char* prefix);
     void InitCustomSoundDefaults();
-    void RunPreferencesSheet(int page);
 
     // ---- Form data
     CString m_strStatus;
@@ -811,6 +810,24 @@ public:
     void OnEditNote();
     void ShowNoteDetails();
     void OnDblclkNotesList();
+
+
+    // ---- Preferences sheet (prefs/sheet)
+    // Runs the sheet from page startPage (0 Files, 2 Hardware): 1 after OK, 0 after Cancel.
+    int RunPreferencesSheet(int startPage);
+    // Commands 32805 and 32804: the sheet, then save and lay out again.
+    void OnPreferences();
+    // What the sheet's OK applies through other pieces (ViewPendingOperations.cpp
+    // until they are built).
+    void ApplyWindowMode();
+    void ApplyNotesFont();
+    void ApplyDocketMode();
+    void UpdateTranscriptionButton();
+    void UpdateControlsMenu();
+    void ShowPopupCheckBox();
+    void ShowArchiveOrBackupButton(int autoArchive);
+    void UpdateUndoMenuItem();
+    void SetSoundFormat(int formatIndex);
 
 private:
     // True while the ticker runs its recording or playback ticks.

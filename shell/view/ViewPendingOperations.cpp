@@ -9,8 +9,6 @@ void CSndEditView::SetRecordingType(int /*type*/) { }
 
 void CSndEditView::InitCustomSoundDefaults() { }
 
-void CSndEditView::RunPreferencesSheet(int /*page*/) { }
-
 void CSndEditView::ToggleLeftRightChannel() { }
 
 void CSndEditView::OnAddNoteWithEditor() { }
@@ -18,10 +16,6 @@ void CSndEditView::OnAddNoteWithEditor() { }
 void CSndEditView::RefreshLiveNotesIfChanged() { }
 
 void CSndEditView::UpdateInputSourceText() { }
-
-bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings*/) { return false; }
-
-void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& /*settings*/) { }
 
 void CSndEditView::FinishCurrentFile() { }
 
@@ -84,3 +78,22 @@ int CSndEditView::IsAgendaRecordingType()
 }
 
 void CSndEditView::OnMonitorLive() { }
+
+void CSndEditView::ApplyWindowMode() { }
+
+void CSndEditView::ApplyNotesFont() { }
+
+void CSndEditView::ApplyDocketMode() { }
+
+void CSndEditView::UpdateTranscriptionButton() { }
+
+void CSndEditView::UpdateControlsMenu() { }
+
+void CSndEditView::ShowPopupCheckBox() { }
+
+void CSndEditView::ShowArchiveOrBackupButton(int /*autoArchive*/) { }
+
+void CSndEditView::UpdateUndoMenuItem() { }
+
+// Until the recording types take the view's file format, the index is kept.
+void CSndEditView::SetSoundFormat(int formatIndex) { m_soundFormatIndex = formatIndex; }
