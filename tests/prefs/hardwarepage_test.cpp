@@ -28,6 +28,9 @@ using testsupport::TempDir;
 
 namespace {
 
+// Taken before any test moves the current folder.
+const std::string kScreens = ScreensFolder();
+
 constexpr const char* kBareMixer = "destination 0x7 \"Recording Control\" 2\n";
 constexpr const char* kOneInputMixer = "destination 0x7 \"Recording Control\" 2\nsource 0x1003 \"Mic\"\n";
 
@@ -324,7 +327,9 @@ TEST_F(HardwareTest, DeviceArrayDialogPicture)
 {
     platform::ModalScript script(Fail());
     script.ExpectDialog(287, [&](CDialog& d) {
-        for (const std::string& p : CheckLayout(d, "prefs-dialog287").problems)
+        const LayoutReport report = CheckLayout(d, "prefs-dialog287", kScreens);
+        EXPECT_FALSE(report.picture.empty());
+        for (const std::string& p : report.problems)
             ADD_FAILURE() << p;
         user::ClickId(d, IDCANCEL);
     });

@@ -22,6 +22,9 @@ using testsupport::TempDir;
 
 namespace {
 
+// Taken before any test moves the current folder.
+const std::string kScreens = ScreensFolder();
+
 class PrefSheetTest : public ScriptedShellTest {
 protected:
     void SetUp() override
@@ -279,16 +282,48 @@ TEST_F(PrefSheetTest, EveryPageInTheSixEditions)
                 std::string caption = page.GetCaption().str();
                 for (char& ch : caption)
                     ch = ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                for (const std::string& p :
-                    CheckLayout(page, std::string("prefs-") + name + "-" + caption).problems)
+                const LayoutReport report = CheckLayout(page, std::string("prefs-") + name + "-" + caption, kScreens);
+                EXPECT_FALSE(report.picture.empty());
+                for (const std::string& p : report.problems)
                     ADD_FAILURE() << name << ": " << p;
             }
-            for (const std::string& p : CheckLayout(d, std::string("prefs-") + name + "-sheet").problems)
+            const LayoutReport sheetReport = CheckLayout(d, std::string("prefs-") + name + "-sheet", kScreens);
+            EXPECT_FALSE(sheetReport.picture.empty());
+            for (const std::string& p : sheetReport.problems)
                 ADD_FAILURE() << name << ": " << p;
             user::ClickId(d, IDCANCEL);
         });
         view->RunPreferencesSheet(0);
     }
+}
+
+TEST_F(PrefSheetTest, AfterOkThePreferencesFileHoldsTheChangedValues)
+{
+    InitTamberlynFeatures(EDITION_TESSALY);
+    FeatureFootPedal = 1;
+    platform::ModalScript script(Fail());
+    script.ExpectSheet("Preferences", [&](CDialog& d) {
+        auto& sheet = static_cast<CPropertySheet&>(d);
+        user::SetText(*sheet.GetPage(0)->GetDlgItem(1042), "Hearing");
+        user::SelectPage(d, 2);
+        user::SetText(*sheet.GetPage(2)->GetDlgItem(1007), "2500");
+        user::SelectPage(d, 3);
+        user::SetText(*sheet.GetPage(3)->GetDlgItem(1007), "44");
+        user::SelectPage(d, 4);
+        user::SetText(*sheet.GetPage(4)->GetDlgItem(1007), "7");
+        user::ClickId(d, IDOK);
+    });
+    view->OnPreferences();
+    EXPECT_TRUE(script.AllAnswered());
+
+    CSndEditView reader;
+    std::string folder;
+    ASSERT_EQ(reader.GetPrefsDirectory(&folder), 0);
+    ASSERT_TRUE(reader.ReadPreferences(folder));
+    EXPECT_EQ(reader.m_filePrefix.str(), "Hearing");
+    EXPECT_EQ(reader.m_diskUpdateMs, 2500);
+    EXPECT_EQ(reader.m_lowLevelDb, 44);
+    EXPECT_EQ(reader.m_rewindSeconds, 7);
 }
 
 } // namespace
