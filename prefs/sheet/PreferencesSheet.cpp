@@ -487,6 +487,11 @@ void ViewFromPedalPage(CSndEditView& v, const OptionSettingsFootPedal& p)
 
 int CSndEditView::RunPreferencesSheet(int startPage)
 {
+    // The Hardware page works on the view's mixer object; one made before creation has none yet.
+    if (!m_pMixer) {
+        m_pMixer = std::make_unique<CMixerControls>();
+        m_pMixer->Init(0, 0);
+    }
     CPropertySheet sheet("Preferences", this, static_cast<UINT>(startPage));
     sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
     COptionSettings files;
