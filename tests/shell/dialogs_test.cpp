@@ -7,6 +7,7 @@
 #include "platform/archive/CArchive.h"
 #include "platform/archive/CFile.h"
 #include "platform/win/ModalService.h"
+#include "platform/win/PropertySheet.h"
 #include "platform/win/System.h"
 #include "platform/win/UserInput.h"
 #include "platform/win/WaitCursor.h"
@@ -190,7 +191,13 @@ TEST_F(DialogsTest, SoundSystemMessageExitsOrContinues)
     }
     {
         platform::ModalScript script(Fail());
-        script.ExpectDialog(249, answer(IDCANCEL)).ExpectDialog(249, answer(IDCANCEL));
+        script.ExpectDialog(249, answer(IDCANCEL))
+            .ExpectDialog(249, answer(IDCANCEL))
+            .ExpectSheet("Preferences", [](CDialog& d) {
+                // The preferences open on the Hardware page.
+                EXPECT_EQ(static_cast<CPropertySheet&>(d).GetActivePage()->GetCaption().str(), "Hardware");
+                user::ClickId(d, IDCANCEL);
+            });
         view.WarnSoundSystemMissing();
         EXPECT_EQ(exits.calls, 2);
         EXPECT_TRUE(script.AllAnswered());
