@@ -108,7 +108,8 @@ int CMixerControls::EnumInputDevs()
         return 1;
     const uint32_t wanted = sound::StandardFormatBit(22050, 2, 16);
     for (size_t i = 0; i < devices.size(); ++i)
-        InputDevs.push_back({ static_cast<int>(i), devices[i].name, (devices[i].formats & wanted) ? 1 : 0 });
+        InputDevs.push_back({ static_cast<int>(i), devices[i].name, (devices[i].formats & wanted) ? 1 : 0,
+            devices[i].usbBus ? 1 : 0 });
     MakeNamesUnique(InputDevs);
     numInputDevs = static_cast<int>(InputDevs.size());
     return 0;
@@ -123,7 +124,8 @@ int CMixerControls::EnumOutputDevs()
         return 1;
     const uint32_t wanted = sound::StandardFormatBit(44100, 2, 16);
     for (size_t i = 0; i < devices.size(); ++i)
-        OutputDevs.push_back({ static_cast<int>(i), devices[i].name, (devices[i].formats & wanted) ? 1 : 0 });
+        OutputDevs.push_back({ static_cast<int>(i), devices[i].name, (devices[i].formats & wanted) ? 1 : 0,
+            devices[i].usbBus ? 1 : 0 });
     MakeNamesUnique(OutputDevs);
     numOutputDevs = static_cast<int>(OutputDevs.size());
     return 0;

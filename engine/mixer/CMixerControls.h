@@ -22,6 +22,7 @@ struct DevEntry {
     int id = 0; // its position in the list, also its open number
     std::string name;
     int supported = 0;
+    int usbBus = 0; // the card sits on the USB bus
 };
 
 class CMixerControls {

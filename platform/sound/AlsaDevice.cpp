@@ -11,6 +11,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/sound/CaptureQueue.h"
 
@@ -121,6 +122,26 @@ uint32_t StandardFormats(const std::string& name, snd_pcm_stream_t stream)
     return formats;
 }
 
+// Whether the card a hint names ("...:CARD=<id>,...") sits on the USB bus: its
+// sysfs device belongs to the usb subsystem.
+bool OnUsbBus(const std::string& hint)
+{
+    const size_t at = hint.find("CARD=");
+    if (at == std::string::npos)
+        return false;
+    const std::string card = hint.substr(at + 5, hint.find(',', at) - (at + 5));
+    const int index = snd_card_get_index(card.c_str());
+    if (index < 0)
+        return false;
+    char link[512];
+    const std::string path = "/sys/class/sound/card" + std::to_string(index) + "/device/subsystem";
+    const ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+    if (n <= 0)
+        return false;
+    const std::string target(link, static_cast<size_t>(n));
+    return target.size() >= 4 && target.compare(target.size() - 4, 4, "/usb") == 0;
+}
+
 std::vector<DeviceInfo> List(snd_pcm_stream_t stream, bool withFormats)
 {
     std::vector<DeviceInfo> list;
@@ -137,6 +158,7 @@ std::vector<DeviceInfo> List(snd_pcm_stream_t stream, bool withFormats)
             d.id = name;
             std::string shown = desc && *desc ? desc : name;
             d.name = CutName(shown.substr(0, shown.find('\n')));
+            d.usbBus = OnUsbBus(d.id);
             if (withFormats)
                 d.formats = StandardFormats(d.id, stream);
             list.push_back(d);

@@ -435,13 +435,47 @@ std::vector<std::string> Unplugged()
     return names;
 }
 
+// Names and buses given in the folder's "devices" file: lines of
+// "<input|output> <n>", a tab, the name, and optionally a tab and "usb".
+struct GivenDevice {
+    std::string name;
+    bool usbBus = false;
+};
+
+std::optional<GivenDevice> Given(const std::string& kind, int n)
+{
+    const char* value = std::getenv(kVirtualCardVariable);
+    if (!value || !*value)
+        return std::nullopt;
+    std::ifstream in(std::filesystem::path(value) / "devices");
+    const std::string key = kind + " " + std::to_string(n);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos || line.substr(0, tab) != key)
+            continue;
+        GivenDevice g;
+        const size_t second = line.find('\t', tab + 1);
+        g.name = line.substr(tab + 1, second == std::string::npos ? std::string::npos : second - tab - 1);
+        g.usbBus = second != std::string::npos && line.substr(second + 1) == "usb";
+        return g;
+    }
+    return std::nullopt;
+}
+
 std::vector<DeviceInfo> List(const char* prefix, int count)
 {
     std::vector<DeviceInfo> list;
     const auto unplugged = Unplugged();
+    const std::string kind = std::string(prefix) == "Virtual Input" ? "input" : "output";
     for (int i = 1; i <= count; ++i) {
         DeviceInfo d;
         d.name = std::string(prefix) + " " + std::to_string(i);
+        if (auto given = Given(kind, i)) {
+            d.name = CutName(given->name);
+            d.usbBus = given->usbBus;
+        }
         if (std::find(unplugged.begin(), unplugged.end(), d.name) != unplugged.end())
             continue;
         d.id = std::to_string(i);

@@ -7,7 +7,9 @@
 // call is done at the next one, so a test with a manual clock gets the same
 // result on every run. A device named on a line of the folder's "unplugged"
 // file is left out of the lists (the devices behind it keep their names), so
-// a test can pull a card out and plug it in again.
+// a test can pull a card out and plug it in again. The folder's "devices" file
+// may give a device another name and put it on the USB bus: lines of
+// "input <n>" or "output <n>", a tab, the name, and optionally a tab and "usb".
 #pragma once
 
 #include <filesystem>

@@ -67,6 +67,7 @@ struct DeviceInfo {
                       // names numbered as MakeNamesUnique does
     std::string id; // how the back end opens it
     uint32_t formats = 0; // StandardFormatBit of every format it takes
+    bool usbBus = false; // the card sits on the USB bus (a headset, a USB microphone)
 };
 
 // The devices of each kind, in device-number order.

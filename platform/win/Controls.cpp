@@ -113,6 +113,8 @@ UINT FocusNotification(const QWidget* widget, bool focusIn)
         return focusIn ? EN_SETFOCUS : EN_KILLFOCUS;
     if (qobject_cast<const QListWidget*>(widget))
         return focusIn ? LBN_SETFOCUS : LBN_KILLFOCUS;
+    if (qobject_cast<const QComboBox*>(widget))
+        return focusIn ? CBN_SETFOCUS : CBN_KILLFOCUS;
     return 0;
 }
 

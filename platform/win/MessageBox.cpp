@@ -170,4 +170,18 @@ std::shared_ptr<PendingAnswer> PostQuestion(const std::string& text, const std::
     return answer;
 }
 
+namespace {
+std::atomic<int> beeps { 0 };
+}
+
+void MessageBeep()
+{
+    ++beeps;
+    if (!ModalScriptActive() && qobject_cast<QApplication*>(QCoreApplication::instance())
+        && QThread::currentThread() == QCoreApplication::instance()->thread())
+        QApplication::beep();
+}
+
+int BeepCount() { return beeps.load(); }
+
 } // namespace platform

@@ -71,4 +71,8 @@ private:
 // events). Without an application the safe answer is set at once.
 std::shared_ptr<PendingAnswer> PostQuestion(const std::string& text, const std::string& title, unsigned flags);
 
+// The system's warning sound (any thread); counted so tests can see it.
+void MessageBeep();
+int BeepCount();
+
 } // namespace platform

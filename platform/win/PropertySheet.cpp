@@ -139,7 +139,10 @@ INT_PTR CPropertySheet::DoModal()
         tabs->widget(i)->setMinimumSize(pageSize);
     const int margin = 7;
     tabs->move(margin, margin);
-    tabs->resize(tabs->sizeHint());
+    // The page hosts have no layout, so the tab widget's own hint leaves them
+    // out: the tab row and frame around the largest page.
+    tabs->resize(tabs->sizeHint().expandedTo(
+        QSize(pageSize.width() + 4, pageSize.height() + tabs->tabBar()->sizeHint().height() + 4)));
     // Buttons at the bottom right, as the standard sheet has them.
     std::vector<std::pair<int, const char*>> buttons { { IDOK, "OK" }, { IDCANCEL, "Cancel" } };
     if (!(m_psh.dwFlags & PSH_NOAPPLYNOW))

@@ -138,7 +138,11 @@ constexpr UINT LBN_SETFOCUS = 4;
 constexpr UINT LBN_KILLFOCUS = 5;
 // Combo box notifications.
 constexpr UINT CBN_SELCHANGE = 1;
+constexpr UINT CBN_SETFOCUS = 3;
+constexpr UINT CBN_KILLFOCUS = 4;
 constexpr UINT CBN_EDITCHANGE = 5;
+// The list is about to drop down (a click on the box, F4, Alt+Down).
+constexpr UINT CBN_DROPDOWN = 7;
 // List and combo box results.
 constexpr int LB_ERR = -1;
 constexpr int CB_ERR = -1;

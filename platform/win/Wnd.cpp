@@ -157,6 +157,21 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event)
             parent->NotifyFromChild(window->GetDlgCtrlID(), code, m_handle);
         return false;
     }
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+        // A combo's list is about to drop down: the owner may refill it first.
+        if (auto* combo = qobject_cast<QComboBox*>(m_widget)) {
+            bool opens = event->type() == QEvent::MouseButtonPress;
+            if (!opens) {
+                auto* key = static_cast<QKeyEvent*>(event);
+                opens = key->key() == Qt::Key_F4
+                    || ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier));
+            }
+            if (opens && combo->isEnabled())
+                if (CWnd* parent = ParentWindowOf(m_widget))
+                    parent->NotifyFromChild(window->GetDlgCtrlID(), CBN_DROPDOWN, m_handle);
+        }
+        return false;
     case QEvent::MouseButtonDblClick:
         if (m_widget->property("pwDoubleClicks").toBool()) {
             if (CWnd* parent = ParentWindowOf(m_widget))

@@ -116,7 +116,6 @@ public:
     void SetDefaultRecordingDir(const char* dir);
     void SetFilePrefix(char* prefix);
     void InitCustomSoundDefaults();
-    void RunPreferencesSheet(int page);
 
     // ---- Form data
     CString m_strStatus;
@@ -825,6 +824,22 @@ public:
     // the pedal adds, and the monitor's recording mixer set after creation.
     void InsertNoteWithEditorChecked();
     void ResetRecordingMixer();
+
+    // ---- Preferences sheet (prefs/sheet)
+    // Runs the sheet from page startPage (0 Files, 2 Hardware): 1 after OK, 0 after Cancel.
+    int RunPreferencesSheet(int startPage);
+    // Commands 32805 and 32804: the sheet, then save and lay out again.
+    void OnPreferences();
+    // What the sheet's OK applies through other pieces (ViewPendingOperations.cpp
+    // until they are built).
+    void ApplyWindowMode();
+    void ApplyNotesFont();
+    void ApplyDocketMode();
+    void UpdateTranscriptionButton();
+    void UpdateControlsMenu();
+    void ShowPopupCheckBox();
+    void ShowArchiveOrBackupButton(int autoArchive);
+    void UpdateUndoMenuItem();
 
 private:
     // True while the ticker runs its recording or playback ticks.

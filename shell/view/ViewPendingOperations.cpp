@@ -5,8 +5,6 @@
 
 int DocketMode = 0;
 
-void CSndEditView::RunPreferencesSheet(int /*page*/) { }
-
 void CSndEditView::ToggleLeftRightChannel() { }
 
 void CSndEditView::OnAddNoteWithEditor() { }
@@ -14,10 +12,6 @@ void CSndEditView::OnAddNoteWithEditor() { }
 void CSndEditView::RefreshLiveNotesIfChanged() { }
 
 void CSndEditView::UpdateInputSourceText() { }
-
-bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings*/) { return false; }
-
-void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& /*settings*/) { }
 
 void CSndEditView::FinishCurrentFile() { }
 
@@ -80,3 +74,20 @@ void CSndEditView::OnMonitorLive() { }
 void CSndEditView::InsertNoteWithEditorChecked() { }
 
 void CSndEditView::ResetRecordingMixer() { }
+
+void CSndEditView::ApplyWindowMode() { }
+
+void CSndEditView::ApplyNotesFont() { }
+
+void CSndEditView::ApplyDocketMode() { }
+
+void CSndEditView::UpdateTranscriptionButton() { }
+
+void CSndEditView::UpdateControlsMenu() { }
+
+void CSndEditView::ShowPopupCheckBox() { }
+
+void CSndEditView::ShowArchiveOrBackupButton(int /*autoArchive*/) { }
+
+void CSndEditView::UpdateUndoMenuItem() { }
+

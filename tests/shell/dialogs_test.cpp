@@ -9,6 +9,7 @@
 #include "platform/sound/VirtualCard.h"
 #include "platform/sound/WaveDevice.h"
 #include "platform/win/ModalService.h"
+#include "platform/win/PropertySheet.h"
 #include "platform/win/System.h"
 #include "platform/win/UserInput.h"
 #include "platform/win/WaitCursor.h"
@@ -210,7 +211,13 @@ TEST_F(DialogsTest, SoundSystemMessageExitsOrContinues)
     }
     {
         platform::ModalScript script(Fail());
-        script.ExpectDialog(249, answer(IDCANCEL)).ExpectDialog(249, answer(IDCANCEL));
+        script.ExpectDialog(249, answer(IDCANCEL))
+            .ExpectDialog(249, answer(IDCANCEL))
+            .ExpectSheet("Preferences", [](CDialog& d) {
+                // The preferences open on the Hardware page.
+                EXPECT_EQ(static_cast<CPropertySheet&>(d).GetActivePage()->GetCaption().str(), "Hardware");
+                user::ClickId(d, IDCANCEL);
+            });
         view.WarnSoundSystemMissing();
         EXPECT_EQ(exits.calls, 2);
         EXPECT_TRUE(script.AllAnswered());

@@ -103,6 +103,8 @@ TEST_F(ScreensTest, SmallDialogs)
         .ExpectDialog(362, check("shell_dialog362_playback", IDCANCEL))
         .ExpectDialog(249, check("shell_dialog249", IDCANCEL))
         .ExpectDialog(249, check("shell_dialog249_second", IDCANCEL))
+        // CONTINUE twice opens the preferences on the Hardware page.
+        .ExpectSheet("Preferences", [](CDialog& d) { user::ClickId(d, IDCANCEL); })
         .ExpectDialog(258, check("shell_dialog258", 1279));
 
     COSWarningDlg().DoModal();

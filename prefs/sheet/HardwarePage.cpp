@@ -1,0 +1,599 @@
+// The Hardware page: device lists re-read on hot-plug, the removable-device
+// rules, buffers and priorities, the recording side locked while a file stays
+// open; and the view's removable-device detection for a record start.
+#include "prefs/sheet/HardwarePage.h"
+
+#include "base/editions/Editions.h"
+#include "engine/mixer/CMixerControls.h"
+#include "engine/recordarray/SoundDeviceSelection.h"
+#include "engine/recorder/CAudioObjectRecord.h"
+#include "platform/files/SafeFiles.h"
+#include "platform/text/TextCodec.h"
+#include "platform/win/Controls.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/MessageMap.h"
+#include "prefs/file/PrefsRecord.h"
+#include "prefs/sheet/DeviceArrayDialog.h"
+#include "shell/view/CSndEditView.h"
+#include "shell/view/StartupArguments.h"
+
+#include <QString>
+
+namespace {
+
+constexpr int kRecordCombo = 1035, kArrayCombo = 1037, kPlaybackCombo = 1039, kSourceCombo = 1041;
+constexpr int kMonitorCombo = 1431, kArrayLabel = 1427, kArrayEdit = 1477;
+constexpr int kMicInput = 1084, kLineInput = 1085, kLevelControl = 1245;
+constexpr int kDiskUpdate = 1007, kRemovableSource = 1277, kRemovableRecord = 1276, kRemovablePlayback = 1279;
+constexpr int kUseRemovableRecord = 1278, kAutoRecord = 1280, kUseRemovablePlayback = 1281, kAutoPlayback = 1284;
+constexpr int kArrayCount = 1426, kMonitorDelay = 1437, kForce44kPlayback = 1292, kForce44kRecord = 1456;
+constexpr int kAllowSpeaker = 1464, kLiveMonitoring = 1465;
+constexpr int kPriority = 1246, kRecordBuffer = 1249, kPlayBuffers = 1247, kPlayBufferMs = 1248;
+constexpr int kSetRemovableRecord = 1008, kSetRemovablePlayback = 1009, kClearRecord = 1282, kClearPlayback = 1283;
+
+constexpr const char* kCloseQuestion =
+    "You can't modify the recording devices of your currently open file.\nDo you want to close this file now?";
+constexpr const char* kSourceRefused =
+    "Your sound card does not support recording from this input source.  Please choose another source.";
+
+std::string Upper(const std::string& text) { return QString::fromStdString(text).toUpper().toStdString(); }
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(COptionSettingsDevices, CPropertyPage)
+    ON_CBN_SELCHANGE(kRecordCombo, &COptionSettingsDevices::OnRecordDevice)
+    ON_CBN_SELCHANGE(kSourceCombo, &COptionSettingsDevices::OnRecordSource)
+    ON_CBN_SELCHANGE(kArrayCombo, &COptionSettingsDevices::OnArrayDevice)
+    ON_BN_CLICKED(kSetRemovableRecord, &COptionSettingsDevices::OnSetRemovableRecord)
+    ON_BN_CLICKED(kSetRemovablePlayback, &COptionSettingsDevices::OnSetRemovablePlayback)
+    ON_BN_CLICKED(kClearRecord, &COptionSettingsDevices::OnClearRemovableRecord)
+    ON_BN_CLICKED(kClearPlayback, &COptionSettingsDevices::OnClearRemovablePlayback)
+    ON_BN_CLICKED(kAutoRecord, &COptionSettingsDevices::OnAutoRecord)
+    ON_BN_CLICKED(kAutoPlayback, &COptionSettingsDevices::OnAutoPlayback)
+    ON_BN_CLICKED(kLiveMonitoring, &COptionSettingsDevices::OnLiveMonitoring)
+    ON_BN_CLICKED(kForce44kPlayback, &COptionSettingsDevices::OnForce44k)
+    ON_BN_CLICKED(kForce44kRecord, &COptionSettingsDevices::OnForce44k)
+    ON_BN_CLICKED(kArrayEdit, &COptionSettingsDevices::OnEditArray)
+    ON_CONTROL(CBN_SETFOCUS, kRecordCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, kRecordCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_SETFOCUS, kArrayCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, kArrayCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_SETFOCUS, kPlaybackCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, kPlaybackCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_SETFOCUS, kSourceCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, kSourceCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_SETFOCUS, kMonitorCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, kMonitorCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+END_MESSAGE_MAP()
+
+COptionSettingsDevices::COptionSettingsDevices(CMixerControls* mixer)
+    : CPropertyPage(IDD), m_pMixer(mixer)
+{
+}
+
+int COptionSettingsDevices::SetValues(int micInput, int lineInput, int /*levelControl*/, int diskUpdateMs,
+    const CString& removableRecordDevice, const CString& removablePlaybackDevice,
+    const CString& removableRecordSource, const CString& recordDevice, const CString& playbackDevice,
+    const CString& recordSource, int useRemovableRecord, int autoRemovableRecord, int useRemovablePlayback,
+    int autoRemovablePlayback, int arrayDeviceCount, const CString& monitorDevice, float monitorDelay,
+    int force44kPlayback, int force44kRecord, int allowSpeakerSelect, int liveMonitoring)
+{
+    m_micInput = micInput;
+    m_lineInput = lineInput;
+    m_levelControl = 1;
+    m_diskUpdateMs = diskUpdateMs;
+    m_removableRecordDevice = removableRecordDevice;
+    m_removablePlaybackDevice = removablePlaybackDevice;
+    m_removableRecordSource = removableRecordSource;
+    m_recordDevice = recordDevice;
+    m_playbackDevice = playbackDevice;
+    m_recordSource = recordSource;
+    m_useRemovableRecord = useRemovableRecord;
+    m_autoRemovableRecord = autoRemovableRecord;
+    m_useRemovablePlayback = useRemovablePlayback;
+    m_autoRemovablePlayback = autoRemovablePlayback;
+    m_arrayDeviceCount = arrayDeviceCount;
+    m_monitorDevice = monitorDevice;
+    m_monitorDelay = monitorDelay;
+    m_force44kPlayback = force44kPlayback;
+    m_force44kRecord = force44kRecord;
+    m_allowSpeakerSelect = allowSpeakerSelect;
+    m_liveMonitoring = liveMonitoring;
+    return 0;
+}
+
+int COptionSettingsDevices::FindComboString(int comboId, const CString& text)
+{
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(comboId));
+    return combo ? combo->FindStringExact(-1, text) : -1;
+}
+
+void COptionSettingsDevices::LoadRemovableNames()
+{
+    m_removableNames.clear();
+    const auto bytes = platform::ReadWholeFile(ProgramDirString.str() + "/RemovableDevices.txt");
+    if (!bytes)
+        return;
+    const std::string text = textcodec::DecodeTextFile(std::string_view(reinterpret_cast<const char*>(bytes->data()),
+        bytes->size()));
+    for (const std::string& line : textcodec::SplitTextLines(text))
+        m_removableNames.push_back(Upper(line));
+}
+
+int COptionSettingsDevices::DetectRemovableRecordingDevice(CSndEditView* view)
+{
+    LoadRemovableNames();
+    CMixerControls devices;
+    devices.Init(0, 0);
+    int found = 0;
+    if (devices.GetNumInputDevs() == 0) {
+        m_removableRecordSource = "internal";
+        found = 1;
+    } else {
+        for (int i = 0; i < devices.GetNumInputDevs(); ++i) {
+            const DevEntry& device = devices.GetInputDevs()[static_cast<size_t>(i)];
+            CMixerControls one;
+            one.Init(i, 0, 0, 0);
+            // The device's own first source; a card without sources has none.
+            std::string source;
+            one.GetRecordSourceName(0, source);
+            const std::string upper = Upper(device.name);
+            std::string text = upper;
+            for (const std::string& fragment : m_removableNames) {
+                if (Contains(upper, fragment)) {
+                    m_removableRecordDevice = CString(device.name);
+                    m_removableRecordSource = CString(source);
+                    text = source;
+                    found = 1;
+                    break;
+                }
+            }
+            if (Contains(text, "USB") || device.usbBus) {
+                m_removableRecordDevice = CString(device.name);
+                m_removableRecordSource = CString(source);
+                found = 1;
+                break;
+            }
+        }
+        if (!found) {
+            for (int i = 0; i < devices.GetNumInputDevs(); ++i) {
+                CMixerControls one;
+                one.Init(i, 0, 0, 0);
+                int count = -1, controls = -1;
+                one.GetRecordSourceCount(count, controls);
+                if (count == 1 && controls == 0) {
+                    std::string source;
+                    one.GetRecordSourceName(0, source);
+                    m_removableRecordDevice = CString(devices.GetInputDevs()[static_cast<size_t>(i)].name);
+                    m_removableRecordSource = CString(source);
+                    found = 1;
+                    break;
+                }
+            }
+        }
+    }
+    if (found && view) {
+        view->m_removableRecordDevice = m_removableRecordDevice;
+        view->m_removableRecordSource = m_removableRecordSource;
+    }
+    return found;
+}
+
+int COptionSettingsDevices::DetectRemovablePlaybackDevice(CSndEditView* view)
+{
+    LoadRemovableNames();
+    CMixerControls devices;
+    devices.Init(0, 0);
+    int found = 0;
+    if (devices.GetNumOutputDevs() == 0)
+        return 1;
+    for (int i = 0; i < devices.GetNumOutputDevs(); ++i) {
+        const DevEntry& device = devices.GetOutputDevs()[static_cast<size_t>(i)];
+        const std::string upper = Upper(device.name);
+        for (const std::string& fragment : m_removableNames) {
+            if (Contains(upper, fragment)) {
+                m_removablePlaybackDevice = CString(device.name);
+                found = 1;
+                break;
+            }
+        }
+        if (Contains(upper, "USB") || device.usbBus) {
+            m_removablePlaybackDevice = CString(device.name);
+            found = 1;
+            break;
+        }
+    }
+    if (!found) {
+        for (int i = 0; i < devices.GetNumOutputDevs(); ++i) {
+            CMixerControls one;
+            one.Init(i, 0, 0, 0);
+            int count = -1, controls = -1;
+            one.GetRecordSourceCount(count, controls);
+            if (count == 1 && controls == 0) {
+                m_removablePlaybackDevice = CString(devices.GetOutputDevs()[static_cast<size_t>(i)].name);
+                found = 1;
+                break;
+            }
+        }
+    }
+    if (found && view)
+        view->m_removablePlaybackDevice = m_removablePlaybackDevice;
+    return found;
+}
+
+void COptionSettingsDevices::RefreshDeviceLists()
+{
+    if (m_refilling || !GetSafeHwnd())
+        return;
+    CMixerControls devices;
+    devices.Init(0, 0);
+    if (devices.GetNumInputDevs() == m_numInputs && devices.GetNumOutputDevs() == m_numOutputs
+        && devices.GetNumMixerDevs() == m_numMixers)
+        return;
+    m_refilling = true;
+    OnInitDialog();
+    UpdateData(FALSE);
+    m_refilling = false;
+}
+
+void COptionSettingsDevices::OnDeviceComboActivated() { RefreshDeviceLists(); }
+
+void COptionSettingsDevices::DoDataExchange(CDataExchange* dx)
+{
+    DDX_Check(dx, kMicInput, m_micInput);
+    DDX_Check(dx, kLineInput, m_lineInput);
+    DDX_Check(dx, kLevelControl, m_levelControl);
+    DDX_Text(dx, kDiskUpdate, m_diskUpdateMs);
+    DDX_Text(dx, kRemovableSource, m_removableRecordSource);
+    DDX_Text(dx, kRemovableRecord, m_removableRecordDevice);
+    DDX_Text(dx, kRemovablePlayback, m_removablePlaybackDevice);
+    DDX_Check(dx, kUseRemovableRecord, m_useRemovableRecord);
+    DDX_Check(dx, kAutoRecord, m_autoRemovableRecord);
+    DDX_Check(dx, kUseRemovablePlayback, m_useRemovablePlayback);
+    DDX_Check(dx, kAutoPlayback, m_autoRemovablePlayback);
+    DDX_Text(dx, kArrayCount, m_arrayDeviceCount);
+    DDX_Text(dx, kMonitorDelay, m_monitorDelay);
+    DDX_Check(dx, kForce44kPlayback, m_force44kPlayback);
+    DDX_Check(dx, kForce44kRecord, m_force44kRecord);
+    DDX_Check(dx, kAllowSpeaker, m_allowSpeakerSelect);
+    DDX_Check(dx, kLiveMonitoring, m_liveMonitoring);
+}
+
+void COptionSettingsDevices::Enable(std::initializer_list<int> ids, bool on)
+{
+    for (int id : ids)
+        GetDlgItem(id)->EnableWindow(on ? TRUE : FALSE);
+}
+
+void COptionSettingsDevices::Show(std::initializer_list<int> ids, bool on)
+{
+    for (int id : ids)
+        GetDlgItem(id)->ShowWindow(on ? SW_SHOW : SW_HIDE);
+}
+
+CString COptionSettingsDevices::SelectedText(int comboId)
+{
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(comboId));
+    CString text;
+    if (combo->GetCurSel() >= 0)
+        combo->GetLBText(combo->GetCurSel(), text);
+    return text;
+}
+
+void COptionSettingsDevices::FillDevices()
+{
+    CMixerControls& mixer = *m_pMixer;
+    m_numInputs = mixer.GetNumInputDevs();
+    m_numOutputs = mixer.GetNumOutputDevs();
+    m_numMixers = mixer.GetNumMixerDevs();
+    auto fill = [this](int id, const std::vector<DevEntry>& list, const CString& wanted) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+        combo->ResetContent();
+        for (const DevEntry& d : list)
+            combo->AddString(CString(d.name));
+        const int at = FindComboString(id, wanted);
+        combo->SetCurSel(at >= 0 ? at : 0);
+    };
+    fill(kRecordCombo, mixer.GetInputDevs(), m_pView ? m_pView->m_recordDevice : m_recordDevice);
+    fill(kArrayCombo, mixer.GetInputDevs(), m_arrayNames[0]);
+    fill(kPlaybackCombo, mixer.GetOutputDevs(), m_pView ? m_pView->m_playbackDevice : m_playbackDevice);
+    fill(kMonitorCombo, mixer.GetOutputDevs(), m_pView ? m_pView->m_monitorDevice : m_monitorDevice);
+}
+
+void COptionSettingsDevices::FillSources()
+{
+    CMixerControls& mixer = *m_pMixer;
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(kSourceCombo));
+    combo->ResetContent();
+    int count = 0, controls = 0;
+    mixer.GetRecordSourceCount(count, controls);
+    for (int n = 0; n < count; ++n) {
+        std::string name;
+        mixer.GetRecordSourceName(n, name);
+        combo->AddString(CString(name));
+    }
+    if (combo->GetCount() == 0) {
+        combo->AddString("Not user selectable");
+        combo->SetCurSel(0);
+        combo->EnableWindow(FALSE);
+        return;
+    }
+    combo->EnableWindow(TRUE);
+    CString& source = m_pView ? m_pView->m_recordSource : m_recordSource;
+    const int at = FindComboString(kSourceCombo, source);
+    if (at >= 0) {
+        combo->SetCurSel(at);
+        return;
+    }
+    mixer.SelectRecordSource(0);
+    source = CString(mixer.RecordSourceName);
+    combo->SetCurSel(std::max(0, FindComboString(kSourceCombo, source)));
+}
+
+void COptionSettingsDevices::EnableByEdition()
+{
+    Show({ kArrayEdit }, false);
+    Enable({ kLiveMonitoring }, true);
+    Enable({ kMonitorCombo }, m_pView ? m_pView->m_liveMonitoring != 0 : m_liveMonitoring != 0);
+    switch (EditionCode) {
+    case EDITION_HALDEN:
+        Show({ kArrayCombo, kArrayLabel, kArrayEdit }, true);
+        Enable({ kMonitorCombo, kLiveMonitoring }, false);
+        break;
+    case EDITION_VANTREL:
+        Show({ kLiveMonitoring }, false);
+        m_liveMonitoring = 1;
+        if (m_pView)
+            m_pView->m_liveMonitoring = 1;
+        Enable({ kMonitorCombo }, true);
+        Enable({ kRecordCombo, kArrayCombo }, false);
+        Show({ kArrayEdit }, false);
+        Enable({ kSourceCombo, kUseRemovableRecord, kRecordBuffer, kArrayCount, kClearRecord, kRemovableRecord,
+                   kRemovableSource, kSetRemovableRecord, kForce44kRecord, kAutoRecord, kPriority, kDiskUpdate },
+            false);
+        break;
+    case EDITION_POMBREY:
+        Show({ kArrayCombo, kArrayLabel, kArrayEdit }, true);
+        break;
+    case EDITION_LISKET:
+    case EDITION_TOBRIN:
+        Enable({ kArrayCombo, kArrayCount, kSourceCombo, kRecordCombo }, false);
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL COptionSettingsDevices::OnInitDialog()
+{
+    if (!m_pMixer)
+        return FALSE;
+    if (m_pMixer->GetNumInputDevs() == 0 && m_pMixer->GetNumOutputDevs() == 0)
+        m_pMixer->Init(0, 0, 0, 0);
+    if (m_pView && m_pView->m_autoRemovableRecord)
+        DetectRemovableRecordingDevice(nullptr);
+    if (m_pView && m_pView->m_autoRemovablePlayback)
+        DetectRemovablePlaybackDevice(nullptr);
+    if (m_pView)
+        m_pMixer->Init(m_pView->m_recordDevice.str(), m_pView->m_playbackDevice.str(), 0, 0);
+    CPropertyPage::OnInitDialog();
+
+    FillDevices();
+    FillSources();
+
+    auto list = [this](int id, std::vector<CString> items, int selected) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+        combo->ResetContent();
+        for (const CString& item : items)
+            combo->AddString(item);
+        combo->SetCurSel(selected >= 0 && selected < combo->GetCount() ? selected : 0);
+    };
+    std::vector<CString> buffers, sizes;
+    for (int n = 2; n <= 14; n += 2)
+        buffers.push_back(CString(std::to_string(n) + " buffers"));
+    for (int ms = 125; ms <= 1000; ms += 125)
+        sizes.push_back(CString(std::to_string(ms) + " mSec."));
+    list(kPlayBuffers, buffers, PlayBufferCount.load() / 2 - 1);
+    list(kPlayBufferMs, sizes, PlayBufferMs.load() / 125 - 1);
+    list(kPriority, { "Medium", "High" }, RecordPriority);
+    list(kRecordBuffer, { "Automatic", "50 mSec.", "100 mSec.", "250 mSec." }, RecordBufferIndex.load());
+
+    EnableByEdition();
+
+    if (!m_refilling) {
+        m_devicesEditable = 1;
+        if (!CurrentFilePath.IsEmpty()) {
+            if (platform::MessageBox(GetWidget(), kCloseQuestion, "Tamberlyn Confirmation", MB_YESNO) == IDYES) {
+                if (m_pView)
+                    m_pView->CloseCurrentFile();
+                m_devicesEditable = 1;
+            } else {
+                m_devicesEditable = 0;
+            }
+        }
+    }
+    if (m_devicesEditable == 0)
+        Enable({ kArrayCombo, kArrayCount, kSourceCombo, kRecordCombo, kPriority, kRecordBuffer, kUseRemovableRecord,
+                   kAutoRecord, kDiskUpdate, kForce44kRecord, kSetRemovableRecord, kClearRecord },
+            false);
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void COptionSettingsDevices::OnRecordDevice()
+{
+    RefreshDeviceLists();
+    auto* record = static_cast<CComboBox*>(GetDlgItem(kRecordCombo));
+    auto* playback = static_cast<CComboBox*>(GetDlgItem(kPlaybackCombo));
+    m_pMixer->Init(record->GetCurSel(), std::max(0, playback->GetCurSel()), 0, 0);
+    m_pMixer->SelectRecordSource(0);
+    if (m_pView)
+        m_pView->m_recordSource = CString(m_pMixer->RecordSourceName);
+    m_recordSource = CString(m_pMixer->RecordSourceName);
+    FillSources();
+}
+
+void COptionSettingsDevices::OnRecordSource()
+{
+    RefreshDeviceLists();
+    const CString chosen = SelectedText(kSourceCombo);
+    if (!m_pMixer->SelectRecordSourceByName(chosen.str()))
+        platform::MessageBox(GetWidget(), kSourceRefused, "Tamberlyn Warning", MB_OK | MB_ICONWARNING);
+}
+
+void COptionSettingsDevices::OnArrayDevice()
+{
+    RefreshDeviceLists();
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(kArrayCombo));
+    m_arrayNames[0] = SelectedText(kArrayCombo);
+    m_arrayIds[0] = combo->GetCurSel();
+}
+
+void COptionSettingsDevices::OnSetRemovableRecord()
+{
+    UpdateData(TRUE);
+    m_removableRecordSource = SelectedText(kSourceCombo);
+    m_removableRecordDevice = SelectedText(kRecordCombo);
+    UpdateData(FALSE);
+}
+
+void COptionSettingsDevices::OnSetRemovablePlayback()
+{
+    UpdateData(TRUE);
+    m_removablePlaybackDevice = SelectedText(kPlaybackCombo);
+    UpdateData(FALSE);
+}
+
+void COptionSettingsDevices::OnClearRemovableRecord()
+{
+    UpdateData(TRUE);
+    m_removableRecordDevice.Empty();
+    m_removableRecordSource.Empty();
+    UpdateData(FALSE);
+}
+
+void COptionSettingsDevices::OnClearRemovablePlayback()
+{
+    UpdateData(TRUE);
+    m_removablePlaybackDevice.Empty();
+    UpdateData(FALSE);
+}
+
+void COptionSettingsDevices::OnAutoRecord()
+{
+    UpdateData(TRUE);
+    if (m_autoRemovableRecord)
+        DetectRemovableRecordingDevice(nullptr);
+    UpdateData(FALSE);
+}
+
+void COptionSettingsDevices::OnAutoPlayback()
+{
+    UpdateData(TRUE);
+    if (m_autoRemovablePlayback)
+        DetectRemovablePlaybackDevice(nullptr);
+    UpdateData(FALSE);
+}
+
+void COptionSettingsDevices::OnLiveMonitoring()
+{
+    Enable({ kMonitorCombo }, IsDlgButtonChecked(kLiveMonitoring) != 0);
+}
+
+void COptionSettingsDevices::OnForce44k() { UpdateData(TRUE); }
+
+void COptionSettingsDevices::OnEditArray()
+{
+    CEditDeviceArray dialog(this);
+    for (int k = 0; k < kArrayEntries; ++k)
+        dialog.m_names[static_cast<size_t>(k)] = m_arrayNames[static_cast<size_t>(k)];
+    dialog.DoModal();
+    for (int k = 0; k < kArrayEntries; ++k)
+        m_arrayNames[static_cast<size_t>(k)] = dialog.m_names[static_cast<size_t>(k)];
+    const int at = FindComboString(kArrayCombo, m_arrayNames[0]);
+    static_cast<CComboBox*>(GetDlgItem(kArrayCombo))->SetCurSel(at >= 0 ? at : 0);
+}
+
+void COptionSettingsDevices::OnOK()
+{
+    RefreshDeviceLists();
+    UpdateData(TRUE);
+    m_okRan = true;
+    auto* playback = static_cast<CComboBox*>(GetDlgItem(kPlaybackCombo));
+    if (playback->GetCurSel() >= 0) {
+        m_pMixer->SoundOutID = m_pMixer->CurSoundOutID = playback->GetCurSel();
+        m_playbackDevice = SelectedText(kPlaybackCombo);
+    }
+    if (static_cast<CComboBox*>(GetDlgItem(kMonitorCombo))->GetCurSel() >= 0)
+        m_monitorDevice = SelectedText(kMonitorCombo);
+    PlayBufferCount = 2 * std::max(0, static_cast<CComboBox*>(GetDlgItem(kPlayBuffers))->GetCurSel()) + 2;
+    PlayBufferMs = 125 * std::max(0, static_cast<CComboBox*>(GetDlgItem(kPlayBufferMs))->GetCurSel()) + 125;
+    if (m_pView) {
+        CSndEditView& v = *m_pView;
+        v.m_removablePlaybackDevice = m_removablePlaybackDevice;
+        v.m_playbackDevice = m_playbackDevice;
+        v.m_useRemovablePlayback = m_useRemovablePlayback;
+        v.m_autoRemovablePlayback = m_autoRemovablePlayback;
+        v.m_monitorDevice = m_monitorDevice;
+        v.m_replaySeconds = m_monitorDelay;
+        v.m_force44kPlayback = m_force44kPlayback;
+        v.m_allowSpeakerSelect = m_allowSpeakerSelect;
+        v.m_liveMonitoring = m_liveMonitoring;
+    }
+    if (m_devicesEditable == 0)
+        return;
+    auto* record = static_cast<CComboBox*>(GetDlgItem(kRecordCombo));
+    if (record->GetCurSel() >= 0) {
+        m_pMixer->SoundInID = m_pMixer->CurSoundInID = record->GetCurSel();
+        m_recordDevice = SelectedText(kRecordCombo);
+        const CString source = SelectedText(kSourceCombo);
+        m_recordSource = source.IsEmpty() ? CString("unknown") : source;
+    }
+    auto* array = static_cast<CComboBox*>(GetDlgItem(kArrayCombo));
+    if (array->GetCurSel() >= 0) {
+        m_arrayIds[0] = array->GetCurSel();
+        m_arrayNames[0] = SelectedText(kArrayCombo);
+    }
+    MicInput = IsDlgButtonChecked(kMicInput) ? 1 : 0;
+    LineInput = IsDlgButtonChecked(kLineInput) ? 1 : 0;
+    RecordPriority = std::max(0, static_cast<CComboBox*>(GetDlgItem(kPriority))->GetCurSel());
+    RecordBufferIndex = std::max(0, static_cast<CComboBox*>(GetDlgItem(kRecordBuffer))->GetCurSel());
+    if (!m_pView)
+        return;
+    CSndEditView& v = *m_pView;
+    v.m_diskUpdateMs = m_diskUpdateMs;
+    v.m_recordDevice = m_recordDevice;
+    v.m_removableRecordDevice = m_removableRecordDevice;
+    v.m_removableRecordSource = m_removableRecordSource;
+    v.m_recordSource = m_recordSource;
+    v.m_useRemovableRecord = m_useRemovableRecord;
+    v.m_autoRemovableRecord = m_autoRemovableRecord;
+    v.m_arrayDeviceCount = m_arrayDeviceCount;
+    for (int k = 0; k < kArrayEntries; ++k) {
+        v.m_recordingArrayID[k] = m_arrayIds[static_cast<size_t>(k)];
+        v.m_recordingArrayNames[k] = m_arrayNames[static_cast<size_t>(k)];
+    }
+    v.m_force44kRecord = m_force44kRecord;
+}
+
+// ---- The record start's detection, without a window: the page's passes with
+// the view given, then the names into the settings the selection works on.
+
+bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& settings)
+{
+    COptionSettingsDevices detection(m_pMixer.get());
+    const int found = detection.DetectRemovablePlaybackDevice(this);
+    settings.m_removablePlaybackDevice = m_removablePlaybackDevice.str();
+    return found != 0;
+}
+
+void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& settings)
+{
+    COptionSettingsDevices detection(m_pMixer.get());
+    detection.DetectRemovableRecordingDevice(this);
+    settings.m_removableRecordDevice = m_removableRecordDevice.str();
+    settings.m_removableRecordSource = m_removableRecordSource.str();
+}

@@ -1,0 +1,614 @@
+// The Recording Options page: the quality radios and what each sets, the
+// Custom controls and their saved values, the "Type:" list by edition, the MP3
+// bit rates the encoder offers, and what OK and the sheet give the view.
+#include "prefs/sheet/RecordingOptionsPage.h"
+
+#include "sndxio.h"
+#include "base/editions/Editions.h"
+#include "engine/records/CVoiceBoost.h"
+#include "platform/win/Controls.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/MessageMap.h"
+#include "prefs/voiceboost/VoiceBoostPrefsDlg.h"
+#include "shell/view/CSndEditView.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRateIn = 1045, kBits8In = 1049, kBits16In = 1050, kMonoIn = 1051, kStereoIn = 1052;
+constexpr int kRateOut = 1053, kBits8Out = 1020, kBits16Out = 1021, kMonoOut = 1022, kStereoOut = 1023;
+constexpr int kFileType = 1060, kMp3Rates = 1343, kTwoChannel = 1318, kConfirmStop = 1233, kAppend = 1086;
+constexpr int kUndo = 1231, kTypeList = 1217, kSetDefaults = 1008, kCustomName = 1007, kDeviceCount = 1430;
+constexpr int kRecordVoiceBoost = 1459, kExportVoiceBoost = 1460;
+constexpr int kFirstRadio = COptionSettingsSndAttrib::kFirstQualityRadio, kLastRadio = 1139;
+constexpr int kRates[] = { 8000, 22050, 32000, 44100 };
+constexpr const char* kFormats[] = { "AU", "WAV", "AIFF", "MP3" };
+constexpr int kMp3 = 3;
+
+// What a quality radio sets (code = radio id - 1131); twoChannel -1 clears and disables it.
+struct Quality {
+    int rateIn, bytesIn, channelsIn, rateOut, bytesOut, channelsOut, format, undo, confirm, append, twoChannel;
+};
+constexpr Quality kQualities[] = {
+    { 32000, 2, 1, 8000, 1, 1, 0, 1, 0, 1, 1 },
+    { 22050, 2, 1, 22050, 2, 1, 1, 0, 1, 1, 1 },
+    { 22050, 2, 1, 22050, 2, 1, 1, 1, 0, 1, 1 },
+    { 22050, 2, 1, 22050, 2, 1, 1, 0, 1, 1, 1 },
+    { 44100, 2, 2, 44100, 2, 2, 1, 1, 0, 1, 1 },
+    {},
+    { 22050, 2, 2, 22050, 2, 2, 1, 0, 1, 1, 0 },
+    { 22050, 2, 2, 22050, 2, 2, 1, 0, 1, 1, 1 },
+    { 22050, 2, 1, 22050, 1, 1, kMp3, 0, 0, 1, -1 },
+};
+
+bool Multichannel() { return EditionCode == EDITION_HALDEN || EditionCode == EDITION_POMBREY; }
+
+// The default type of a Halden or Pombrey recording of `count` devices.
+int ArrayType(int count, bool mp3)
+{
+    static const int wav[] = { 7, 7, 9, 10, 11, 12, 21, 22 };
+    static const int mp3Types[] = { 14, 14, 15, 16, 17, 18, 19, 20 };
+    if (count < 1 || count > 7)
+        return mp3 ? 14 : 7;
+    return mp3 ? mp3Types[count] : wav[count];
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(COptionSettingsSndAttrib, CPropertyPage)
+    ON_CONTROL_RANGE(BN_CLICKED, kFirstRadio, kLastRadio, &COptionSettingsSndAttrib::OnQualityRadio)
+    ON_BN_CLICKED(1053, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(1054, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(1055, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(1056, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(kMonoOut, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(kStereoOut, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_CBN_SELCHANGE(kFileType, &COptionSettingsSndAttrib::OnFileType)
+    ON_BN_CLICKED(kMonoIn, &COptionSettingsSndAttrib::OnMonoIn)
+    ON_BN_CLICKED(kStereoIn, &COptionSettingsSndAttrib::OnStereoIn)
+    ON_BN_CLICKED(kAppend, &COptionSettingsSndAttrib::OnAppend)
+    ON_CBN_SELCHANGE(kDeviceCount, &COptionSettingsSndAttrib::OnDeviceCount)
+    ON_BN_CLICKED(kSetDefaults, &COptionSettingsSndAttrib::OnSetDefaults)
+    ON_BN_CLICKED(kRecordVoiceBoost, &COptionSettingsSndAttrib::OnRecordVoiceBoost)
+    ON_BN_CLICKED(kExportVoiceBoost, &COptionSettingsSndAttrib::OnExportVoiceBoost)
+END_MESSAGE_MAP()
+
+COptionSettingsSndAttrib::COptionSettingsSndAttrib()
+    : CPropertyPage(IDD)
+{
+}
+
+int COptionSettingsSndAttrib::SetValues(int rateIn, int bytesIn, int channelsIn, int rateOut, int bytesOut,
+    int channelsOut, int formatIndex, int recordVoiceBoost, int bitrateClass, int recordingType, int micPlacement,
+    int confirmStop, int enableUndo, int appendToFile, int twoChannel, int mp3BitRate,
+    const CSoundQualities& qualities, int deviceCount, int multichannelFormat)
+{
+    m_rateIn = rateIn;
+    m_bytesIn = bytesIn;
+    m_channelsIn = channelsIn;
+    m_rateOut = rateOut;
+    m_bytesOut = bytesOut;
+    m_channelsOut = channelsOut;
+    m_formatIndex = formatIndex;
+    m_recordVoiceBoost = recordVoiceBoost;
+    m_bitrateClass = bitrateClass;
+    m_recordingType = recordingType;
+    m_micPlacement = micPlacement;
+    m_confirmStop = confirmStop;
+    m_enableUndo = enableUndo;
+    m_appendToFile = appendToFile;
+    m_twoChannel = twoChannel;
+    m_mp3BitRate = mp3BitRate;
+    m_qualities.CopyValues(qualities);
+    m_customSubtype = qualities.m_customType;
+    m_mp3BitRate = qualities.m_mp3Bitrate;
+    m_deviceCount = deviceCount;
+    m_multichannelFormat = multichannelFormat;
+    return 1;
+}
+
+void COptionSettingsSndAttrib::FillFromView(CSndEditView& v)
+{
+    SetView(&v);
+    SetValues(static_cast<int>(v.m_prefRateIn), v.m_prefWidthIn, v.m_prefChannelsIn, static_cast<int>(v.m_prefRateOut),
+        v.m_prefWidthOut, v.m_prefChannelsOut, v.m_soundFormatIndex, v.m_prefRecordVoiceBoost, v.m_prefBitrateClass,
+        v.m_defaultRecordingType, v.m_micPlacement, v.m_confirmStop, v.m_enableUndo, v.m_appendToFile,
+        v.m_twoChannelMode, v.m_mp3BitRate, v.m_soundQualities, v.m_arrayDeviceCount, v.m_multichannelFormat);
+}
+
+int COptionSettingsSndAttrib::TypeFromPosition(int position)
+{
+    if (Multichannel()) {
+        static const int codes[] = { 7, 9, 10, 11, 12, 21, 22, 14, 15, 16, 17, 18, 19, 20 };
+        return position >= 1 && position <= 13 ? codes[position] : 7;
+    }
+    if (FeatureLeftRight) {
+        static const int codes[] = { 2, 8, 1, 6, 7, 3, 0, 4 };
+        return position >= 0 && position <= 7 ? codes[position] : 1;
+    }
+    static const int codes[] = { 2, 8, 1, 6, 3, 0, 4 };
+    return position >= 0 && position <= 6 ? codes[position] : 1;
+}
+
+int COptionSettingsSndAttrib::PositionFromType(int type)
+{
+    if (Multichannel())
+        return 0;
+    if (FeatureLeftRight) {
+        switch (type) {
+        case 0: return 6;
+        case 2: return 0;
+        case 3: return 5;
+        case 4: return 7;
+        case 6: return 3;
+        case 7: return 4;
+        case 8: return 1;
+        default: return 2;
+        }
+    }
+    switch (type) {
+    case 2: return 0;
+    case 3: return 4;
+    case 6: return 3;
+    case 8: return 1;
+    default: return 2;
+    }
+}
+
+void COptionSettingsSndAttrib::ShowFormatRadios()
+{
+    // A rate outside the four checks no radio of its group.
+    auto rate = [this](int first, int value) {
+        for (int i = 0; i < 4; ++i)
+            CheckDlgButton(first + i, kRates[i] == value ? BST_CHECKED : BST_UNCHECKED);
+    };
+    rate(kRateIn, m_rateIn);
+    rate(kRateOut, m_rateOut);
+    CheckRadioButton(kBits8In, kBits16In, m_bytesIn == 1 ? kBits8In : kBits16In);
+    CheckRadioButton(kMonoIn, kStereoIn, m_channelsIn == 1 ? kMonoIn : kStereoIn);
+    CheckRadioButton(kBits8Out, kBits16Out, m_bytesOut == 1 ? kBits8Out : kBits16Out);
+    CheckRadioButton(kMonoOut, kStereoOut, m_channelsOut == 1 ? kMonoOut : kStereoOut);
+    static_cast<CComboBox*>(GetDlgItem(kFileType))->SetCurSel(m_formatIndex);
+    CheckDlgButton(kConfirmStop, m_confirmStop ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kUndo, m_enableUndo ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kAppend, m_appendToFile ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(kTwoChannel, m_twoChannel ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void COptionSettingsSndAttrib::ReadFormatRadios()
+{
+    // A group with no radio checked keeps its rate.
+    for (int i = 0; i < 4; ++i) {
+        if (IsDlgButtonChecked(kRateIn + i))
+            m_rateIn = kRates[i];
+        if (IsDlgButtonChecked(kRateOut + i))
+            m_rateOut = kRates[i];
+    }
+    m_bytesIn = IsDlgButtonChecked(kBits8In) ? 1 : 2;
+    m_channelsIn = IsDlgButtonChecked(kMonoIn) ? 1 : 2;
+    m_bytesOut = IsDlgButtonChecked(kBits8Out) ? 1 : 2;
+    m_channelsOut = IsDlgButtonChecked(kMonoOut) ? 1 : 2;
+    const int format = static_cast<CComboBox*>(GetDlgItem(kFileType))->GetCurSel();
+    if (format >= 0)
+        m_formatIndex = format;
+    m_confirmStop = IsDlgButtonChecked(kConfirmStop) ? 1 : 0;
+    m_enableUndo = IsDlgButtonChecked(kUndo) ? 1 : 0;
+    m_appendToFile = IsDlgButtonChecked(kAppend) ? 1 : 0;
+    m_twoChannel = IsDlgButtonChecked(kTwoChannel) ? 1 : 0;
+    const int position = static_cast<CComboBox*>(GetDlgItem(kTypeList))->GetCurSel();
+    if (position >= 0)
+        m_customSubtype = TypeFromPosition(position);
+}
+
+void COptionSettingsSndAttrib::EnableCustom(bool on)
+{
+    for (int id = kRateIn; id <= 1056; ++id)
+        GetDlgItem(id)->EnableWindow(on);
+    for (int id : { kBits8Out, kBits16Out, kMonoOut, kStereoOut, kFileType, kConfirmStop, kAppend, kTypeList,
+             kSetDefaults, kCustomName })
+        GetDlgItem(id)->EnableWindow(on);
+    const bool mp3 = on && static_cast<CComboBox*>(GetDlgItem(kFileType))->GetCurSel() == kMp3;
+    GetDlgItem(kMp3Rates)->EnableWindow(mp3);
+    GetDlgItem(kTwoChannel)->EnableWindow(on && !mp3);
+    GetDlgItem(kUndo)->EnableWindow(on && !mp3);
+    if (mp3) {
+        m_enableUndo = 0;
+        CheckDlgButton(kUndo, BST_UNCHECKED);
+    }
+}
+
+void COptionSettingsSndAttrib::EnableQualityRadios(bool on)
+{
+    for (int id = kFirstRadio; id <= kLastRadio; ++id)
+        GetDlgItem(id)->EnableWindow(on);
+}
+
+void COptionSettingsSndAttrib::SaveCustom()
+{
+    CSoundQualities& q = m_qualities;
+    q.m_rateIn = m_rateIn;
+    q.m_widthIn = m_bytesIn;
+    q.m_channelsIn = m_channelsIn;
+    q.m_rateOut = m_rateOut;
+    q.m_widthOut = m_bytesOut;
+    q.m_channelsOut = m_channelsOut;
+    q.m_formatIndex = m_formatIndex;
+    q.m_recordVoiceBoost = RecordVoiceBoost.m_enabled.load();
+    q.m_bitrateClass = m_bitrateClass;
+    q.m_qualityType = m_customSubtype;
+    q.m_micPlacement = m_micPlacement;
+    q.m_confirmStop = m_confirmStop;
+    q.m_enableUndo = m_enableUndo;
+    q.m_appendToFile = m_appendToFile;
+    q.m_customType = m_customSubtype;
+    q.m_agcLink = m_twoChannel;
+    q.m_mp3Bitrate = m_mp3BitRate;
+}
+
+void COptionSettingsSndAttrib::RestoreCustom()
+{
+    const CSoundQualities& q = m_qualities;
+    m_rateIn = q.m_rateIn;
+    m_bytesIn = q.m_widthIn;
+    m_channelsIn = q.m_channelsIn;
+    m_rateOut = q.m_rateOut;
+    m_bytesOut = q.m_widthOut;
+    m_channelsOut = q.m_channelsOut;
+    m_formatIndex = q.m_formatIndex;
+    m_confirmStop = q.m_confirmStop;
+    m_enableUndo = q.m_enableUndo;
+    m_appendToFile = q.m_appendToFile;
+    m_customSubtype = q.m_customType;
+    m_twoChannel = q.m_agcLink;
+    m_mp3BitRate = q.m_mp3Bitrate;
+    ShowFormatRadios();
+    static_cast<CComboBox*>(GetDlgItem(kTypeList))->SetCurSel(PositionFromType(m_customSubtype));
+}
+
+void COptionSettingsSndAttrib::FillMp3Rates(int rate, int channelCode)
+{
+    auto* list = static_cast<CComboBox*>(GetDlgItem(kMp3Rates));
+    list->ResetContent();
+    Mp3Enc* encoder = mp3EncOpen(rate, channelCode == 2 ? 2 : 1, 0);
+    if (!encoder) {
+        platform::MessageBeep();
+        return;
+    }
+    if (Mp3EncConfiguration* config = mp3EncGetConfiguration(encoder)) {
+        Mp3EncConfiguration changed = *config;
+        changed.allowIntensity = 0;
+        changed.allowDownmix = 0;
+        mp3EncSetConfiguration(encoder, &changed);
+    }
+    if (const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(encoder))
+        for (int i = 0; i < formats->count && i < 16; ++i)
+            list->AddString(CString(std::to_string(formats->entries[i].bitRate / 1000) + " kbps"));
+    const int at = list->FindStringExact(-1, CString(std::to_string(m_mp3BitRate / 1000) + " kbps"));
+    list->SetCurSel(at >= 0 ? at : 0);
+    mp3EncClose(encoder);
+}
+
+void COptionSettingsSndAttrib::ApplyQuality(int code)
+{
+    const bool mc = Multichannel() && code == 0;
+    if (mc) {
+        m_rateIn = m_rateOut = 22050;
+        m_bytesIn = m_bytesOut = 2;
+        m_channelsIn = m_channelsOut = 2;
+        m_formatIndex = EditionCode == EDITION_HALDEN ? 1 : kMp3;
+        m_enableUndo = 0;
+        m_confirmStop = 1;
+        m_appendToFile = 1;
+        m_multichannelFormat = 256;
+        GetDlgItem(kDeviceCount)->EnableWindow(TRUE);
+    } else if (code >= 0 && code <= 8 && code != kCustomType) {
+        const Quality& q = kQualities[code];
+        m_rateIn = q.rateIn;
+        m_bytesIn = q.bytesIn;
+        m_channelsIn = q.channelsIn;
+        m_rateOut = q.rateOut;
+        m_bytesOut = q.bytesOut;
+        m_channelsOut = q.channelsOut;
+        m_formatIndex = q.format;
+        m_enableUndo = q.undo;
+        m_confirmStop = q.confirm;
+        m_appendToFile = q.append;
+        m_twoChannel = q.twoChannel > 0 ? 1 : 0;
+        if (code == 7 && Multichannel()) {
+            m_multichannelFormat = 2;
+            GetDlgItem(kDeviceCount)->EnableWindow(TRUE);
+        }
+    }
+    ShowFormatRadios();
+    if (code == 8) {
+        GetDlgItem(kUndo)->EnableWindow(FALSE);
+        GetDlgItem(kTwoChannel)->EnableWindow(FALSE);
+        FillMp3Rates(22050, 1);
+    }
+}
+
+int COptionSettingsSndAttrib::CheckedQuality() const
+{
+    for (int id = kFirstRadio; id <= kLastRadio; ++id)
+        if (IsDlgButtonChecked(id))
+            return id - kFirstRadio;
+    return -1;
+}
+
+void COptionSettingsSndAttrib::OnQualityRadio(UINT id)
+{
+    const int code = static_cast<int>(id) - kFirstRadio;
+    if (code == kCustomType) {
+        RestoreCustom();
+        m_recordingType = kCustomType;
+        m_previousType = kCustomType;
+        EnableCustom(true);
+        FillMp3Rates(m_qualities.m_rateOut, m_qualities.m_channelsOut);
+        return;
+    }
+    if (m_previousType == kCustomType) {
+        RecordVoiceBoost.m_enabled = (code == 0 || code == 2 || code == 8) ? 1 : 0;
+        ReadFormatRadios();
+        SaveCustom();
+    }
+    EnableCustom(false);
+    ApplyQuality(code);
+    m_recordingType = code;
+    m_previousType = code;
+}
+
+void COptionSettingsSndAttrib::OnRateOrChannelsOut()
+{
+    int rate = 22050;
+    for (int i = 0; i < 4; ++i)
+        if (IsDlgButtonChecked(kRateOut + i))
+            rate = kRates[i];
+    FillMp3Rates(rate, IsDlgButtonChecked(kStereoOut) ? 2 : 1);
+}
+
+void COptionSettingsSndAttrib::OnFileType()
+{
+    const bool mp3 = static_cast<CComboBox*>(GetDlgItem(kFileType))->GetCurSel() == kMp3;
+    GetDlgItem(kMp3Rates)->EnableWindow(mp3);
+    GetDlgItem(kUndo)->EnableWindow(!mp3);
+    if (mp3) {
+        m_enableUndo = 0;
+        CheckDlgButton(kUndo, BST_UNCHECKED);
+    }
+}
+
+void COptionSettingsSndAttrib::OnMonoIn() { GetDlgItem(kTwoChannel)->EnableWindow(FALSE); }
+void COptionSettingsSndAttrib::OnStereoIn() { GetDlgItem(kTwoChannel)->EnableWindow(TRUE); }
+
+void COptionSettingsSndAttrib::OnAppend()
+{
+    const int on = IsDlgButtonChecked(kAppend) ? 1 : 0;
+    m_enableUndo = on;
+    CheckDlgButton(kUndo, on ? BST_CHECKED : BST_UNCHECKED);
+    GetDlgItem(kUndo)->EnableWindow(on);
+}
+
+void COptionSettingsSndAttrib::OnDeviceCount()
+{
+    const int p = static_cast<CComboBox*>(GetDlgItem(kDeviceCount))->GetCurSel();
+    m_deviceCount = p < 0 ? 1 : p + 1;
+}
+
+void COptionSettingsSndAttrib::OnSetDefaults()
+{
+    auto* list = static_cast<CComboBox*>(GetDlgItem(kTypeList));
+    const int position = list->GetCurSel();
+    CString name;
+    if (position >= 0)
+        list->GetLBText(position, name);
+    if (platform::MessageBox(GetWidget(),
+            "Do you want to reset your Custom settings to " + name.str() + " quality?",
+            "Tamberlyn Confirmation", MB_YESNO)
+        != IDYES)
+        return;
+    int code;
+    if (Multichannel())
+        code = m_multichannelFormat == 256 ? 0 : 7;
+    else if (FeatureLeftRight) {
+        static const int codes[] = { 2, 8, 1, 6, 7, 3, 0, 4 };
+        code = position >= 0 && position <= 7 ? codes[position] : 1;
+    } else {
+        static const int codes[] = { 2, 8, 1, 6, 3, 0, 4 };
+        code = position >= 0 && position <= 6 ? codes[position] : 1;
+    }
+    ApplyQuality(code);
+    ReadFormatRadios();
+    SaveCustom();
+    EnableCustom(true);
+}
+
+void COptionSettingsSndAttrib::OnRecordVoiceBoost()
+{
+    VoiceBoostPrefsDlg dialog(this);
+    dialog.SetVoiceBoost(&RecordVoiceBoost);
+    dialog.DoModal();
+}
+
+void COptionSettingsSndAttrib::OnExportVoiceBoost()
+{
+    VoiceBoostPrefsDlg dialog(this);
+    dialog.SetVoiceBoost(&ExportVoiceBoost);
+    dialog.m_caption = "Export VoiceBoost Options";
+    dialog.DoModal();
+}
+
+BOOL COptionSettingsSndAttrib::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    auto* types = static_cast<CComboBox*>(GetDlgItem(kTypeList));
+    auto* files = static_cast<CComboBox*>(GetDlgItem(kFileType));
+    auto* counts = static_cast<CComboBox*>(GetDlgItem(kDeviceCount));
+    files->ResetContent();
+    for (const char* f : kFormats)
+        files->AddString(f);
+    counts->ResetContent();
+    for (int n = 2; n <= 14; n += 2)
+        counts->AddString(CString(std::to_string(n)));
+    types->ResetContent();
+
+    // 1. Relabelling and the types these editions keep.
+    if (EditionCode == EDITION_HALDEN) {
+        GetDlgItem(1138)->SetWindowText("Multichannel(WAV)");
+        GetDlgItem(1131)->SetWindowText("Multichannel(MP3)");
+        m_recordingType = m_multichannelFormat == 256 ? 0 : 7;
+    } else if (EditionCode == EDITION_POMBREY) {
+        GetDlgItem(1138)->SetWindowText("Multichannel(WAV)");
+        const int t = m_recordingType;
+        if (t == 7 || (t >= 9 && t <= 12) || t == 21 || t == 22)
+            m_recordingType = 7;
+        else if (t >= 14 && t <= 20)
+            m_recordingType = 0;
+    }
+    // 2. The format radios and the file type.
+    ShowFormatRadios();
+    // 3. By edition.
+    if (Multichannel()) {
+        counts->ShowWindow(SW_SHOW);
+        counts->SetCurSel(std::max(0, std::min(6, m_deviceCount - 1)));
+        for (int n = 2; n <= 14; n += 2)
+            types->AddString(CString(std::to_string(n) + "-Channel"));
+        if (EditionCode == EDITION_HALDEN)
+            for (int id : { 1133, 1132, 1137, 1139 })
+                GetDlgItem(id)->ShowWindow(SW_HIDE);
+        else
+            counts->EnableWindow(m_recordingType == 0 || m_recordingType == 7);
+    } else {
+        counts->ShowWindow(SW_HIDE);
+        for (int id : { 1131, 1135 })
+            GetDlgItem(id)->ShowWindow(SW_HIDE);
+        for (const char* t : { "Dictation", "Conference", "Meeting", "Meeting Stereo" })
+            types->AddString(t);
+        if (FeatureLeftRight)
+            types->AddString("Meeting 2-Channel");
+        types->AddString("Lecture");
+        const int t = m_recordingType;
+        if (!(t == 1 || t == 2 || t == 3 || t == 5 || t == 6 || t == 7 || t == 8))
+            m_recordingType = 1;
+    }
+    if (EditionCode == EDITION_VANTREL)
+        for (int id = kFirstRadio; id <= kLastRadio; ++id)
+            GetDlgItem(id)->ShowWindow(SW_HIDE);
+    for (int id : { 1134, 1135, 1136 })
+        GetDlgItem(id)->ShowWindow(SW_HIDE);
+    // 4. The subtype, the type's radio, the Custom controls.
+    types->SetCurSel(PositionFromType(m_customSubtype));
+    if (m_recordingType >= 0 && m_recordingType <= 8)
+        CheckRadioButton(kFirstRadio, kLastRadio, kFirstRadio + m_recordingType);
+    m_previousType = m_recordingType;
+    EnableCustom(m_recordingType == kCustomType);
+    // 5. The two-channel choices.
+    const bool leftRight = FeatureLeftRight && EditionCode != EDITION_VANTREL;
+    GetDlgItem(1138)->ShowWindow(leftRight ? SW_SHOW : SW_HIDE);
+    GetDlgItem(kTwoChannel)->ShowWindow(leftRight ? SW_SHOW : SW_HIDE);
+    // 6. The MP3 bit rates.
+    FillMp3Rates(m_rateOut, m_channelsOut);
+    // 7. An open file keeps its recording attributes unless it is closed now.
+    m_closeDeclined = 0;
+    if (!CurrentFilePath.IsEmpty()) {
+        if (platform::MessageBox(GetWidget(),
+                "You can't modify the recording attributes of your currently open file.\nDo you want to close this "
+                "file now?",
+                "Tamberlyn Confirmation", MB_YESNO)
+            == IDYES) {
+            if (m_pView)
+                m_pView->CloseCurrentFile();
+            EnableQualityRadios(true);
+        } else {
+            EnableCustom(false);
+            GetDlgItem(kMp3Rates)->EnableWindow(FALSE);
+            EnableQualityRadios(false);
+            m_closeDeclined = 1;
+        }
+    }
+    return TRUE;
+}
+
+void COptionSettingsSndAttrib::OnOK()
+{
+    if (m_closeDeclined)
+        return;
+    ReadFormatRadios();
+    if (m_pView)
+        m_pView->SetSoundFormat(m_formatIndex);
+    if (m_formatIndex == kMp3) {
+        // An empty list (the encoder refused the format) keeps the rate there was.
+        auto* list = static_cast<CComboBox*>(GetDlgItem(kMp3Rates));
+        CString item;
+        if (list->GetCurSel() >= 0) {
+            list->GetLBText(list->GetCurSel(), item);
+            m_mp3BitRate = std::atoi(item.GetString()) * 1000;
+        }
+    } else {
+        m_mp3BitRate = m_channelsOut == 2 ? 80000 : 48000;
+    }
+    const int checked = CheckedQuality();
+    if (checked >= 0)
+        m_recordingType = checked;
+    if (m_pView)
+        m_pView->SetRecordingType(m_recordingType);
+    if (m_recordingType == kCustomType)
+        SaveCustom();
+}
+
+void COptionSettingsSndAttrib::ApplyToView()
+{
+    if (!m_pView || m_closeDeclined)
+        return;
+    CSndEditView& v = *m_pView;
+    const bool halden = EditionCode == EDITION_HALDEN;
+    const bool pombrey = EditionCode == EDITION_POMBREY;
+    if (m_recordingType == kCustomType) {
+        v.m_soundQualities.CopyValues(m_qualities);
+        v.m_prefRateIn = static_cast<float>(m_rateIn);
+        v.m_prefRateOut = static_cast<float>(m_rateOut);
+        v.m_prefWidthIn = m_bytesIn;
+        v.m_prefWidthOut = m_bytesOut;
+        v.m_prefChannelsIn = m_channelsIn;
+        v.m_prefChannelsOut = m_channelsOut;
+        v.SetSoundFormat(m_formatIndex);
+        v.m_prefRecordVoiceBoost = RecordVoiceBoost.m_enabled.load();
+        v.m_prefBitrateClass = m_bitrateClass;
+        // The page has no microphone control: the view keeps its placement.
+        v.m_confirmStop = m_confirmStop;
+        v.m_enableUndo = m_enableUndo;
+        v.m_appendToFile = m_appendToFile;
+        v.m_twoChannelMode = m_twoChannel;
+        v.m_mp3BitRate = m_mp3BitRate;
+        v.m_arrayDeviceCount = m_deviceCount;
+        if (pombrey) {
+            v.m_defaultRecordingType = ArrayType(m_deviceCount, false);
+        } else if (halden) {
+            v.m_multichannelFormat = m_multichannelFormat;
+            v.m_defaultRecordingType = ArrayType(m_deviceCount, m_multichannelFormat == 256);
+        } else {
+            v.m_defaultRecordingType = kCustomType;
+        }
+        return;
+    }
+    if (halden) {
+        v.m_multichannelFormat = m_multichannelFormat;
+        if (m_multichannelFormat == 256) {
+            v.m_arrayDeviceCount = m_deviceCount;
+            v.m_defaultRecordingType = ArrayType(m_deviceCount, true);
+        } else {
+            v.m_defaultRecordingType = ArrayType(m_deviceCount, false);
+        }
+    } else if (pombrey) {
+        v.m_defaultRecordingType = m_recordingType;
+        if (m_recordingType == 0) {
+            v.m_multichannelFormat = m_multichannelFormat;
+            v.m_defaultRecordingType = m_deviceCount == 1 ? 14 : ArrayType(m_deviceCount, true);
+        } else if (m_recordingType == 7) {
+            v.m_defaultRecordingType = ArrayType(m_deviceCount, false);
+        }
+    } else {
+        v.m_defaultRecordingType = m_recordingType;
+    }
+}

@@ -1,0 +1,80 @@
+// COptionSettingsSndAttrib: the "Recording Options" page (167): the recording
+// type of new recordings, and for the Custom type the capture and file
+// formats, the file type, the MP3 bit rate and the recording switches; two
+// buttons open the VoiceBoost preferences for recording and for export.
+#pragma once
+
+#include "engine/records/CSoundQualities.h"
+#include "platform/win/PropertySheet.h"
+
+class CSndEditView;
+
+class COptionSettingsSndAttrib : public CPropertyPage {
+public:
+    static constexpr UINT IDD = 167;
+    static constexpr int kFirstQualityRadio = 1131;
+    static constexpr int kCustomType = 5;
+    COptionSettingsSndAttrib();
+
+    void SetView(CSndEditView* view) { m_pView = view; }
+    int SetValues(int rateIn, int bytesIn, int channelsIn, int rateOut, int bytesOut, int channelsOut, int formatIndex,
+        int recordVoiceBoost, int bitrateClass, int recordingType, int micPlacement, int confirmStop, int enableUndo,
+        int appendToFile, int twoChannel, int mp3BitRate, const CSoundQualities& qualities, int deviceCount,
+        int multichannelFormat);
+    // Fills the page from the view's members.
+    void FillFromView(CSndEditView& view);
+    void ApplyToView();
+    void FillMp3Rates(int rate, int channelCode);
+
+    // "Type:" list position and type code, by edition and FeatureLeftRight.
+    static int TypeFromPosition(int position);
+    static int PositionFromType(int type);
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    CSndEditView* m_pView = nullptr;
+    int m_rateIn = 22050;
+    int m_bytesIn = 2;
+    int m_channelsIn = 1;
+    int m_rateOut = 22050;
+    int m_bytesOut = 2;
+    int m_channelsOut = 1;
+    int m_formatIndex = 1;
+    int m_recordVoiceBoost = 0;
+    int m_bitrateClass = 2;
+    int m_recordingType = 1;
+    int m_micPlacement = 0;
+    int m_customSubtype = 1;
+    int m_mp3BitRate = 48000;
+    int m_deviceCount = 1;
+    int m_multichannelFormat = 0;
+    int m_closeDeclined = 0;
+    CSoundQualities m_qualities;
+    int m_confirmStop = 0;
+    int m_enableUndo = 0;
+    int m_appendToFile = 0;
+    int m_twoChannel = 0;
+
+private:
+    void ShowFormatRadios();
+    void ReadFormatRadios();
+    void EnableCustom(bool on);
+    void EnableQualityRadios(bool on);
+    void SaveCustom();
+    void RestoreCustom();
+    void ApplyQuality(int code);
+    void OnQualityRadio(UINT id);
+    void OnRateOrChannelsOut();
+    void OnFileType();
+    void OnMonoIn();
+    void OnStereoIn();
+    void OnAppend();
+    void OnDeviceCount();
+    void OnSetDefaults();
+    void OnRecordVoiceBoost();
+    void OnExportVoiceBoost();
+    int CheckedQuality() const;
+    int m_previousType = 1;
+    DECLARE_MESSAGE_MAP()
+};
