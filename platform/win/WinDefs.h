@@ -139,6 +139,7 @@ constexpr UINT LBN_KILLFOCUS = 5;
 // Combo box notifications.
 constexpr UINT CBN_SELCHANGE = 1;
 constexpr UINT CBN_EDITCHANGE = 5;
+constexpr UINT CBN_DROPDOWN = 7;
 // List and combo box results.
 constexpr int LB_ERR = -1;
 constexpr int CB_ERR = -1;

@@ -1,5 +1,6 @@
 // The view's creation: the screen saver is held off, then the preferences
-// folder is found and the preferences file read.
+// folder is found and the preferences file read; the playback line is then
+// set up for listening.
 #include "shell/view/CSndEditView.h"
 
 #include "prefs/file/PrefsRecord.h"
@@ -20,5 +21,6 @@ int CSndEditView::OnCreate(void* createStruct)
         return -1;
     if (!ReadPreferences(folder))
         return -1;
+    ResetRecordingMixer();
     return 0;
 }

@@ -41,19 +41,13 @@ void CSndEditView::DestroyMarkersPanel() { }
 
 void CSndEditView::DestroyAgendaPanel() { }
 
-void CSndEditView::DestroyMonitorDialog() { }
-
 int CSndEditView::TypeKeepsNotes() { return 0; }
 
 void CSndEditView::AddNextAgendaItem() { }
 
 void CSndEditView::ArrangeWindows() { }
 
-void CSndEditView::SetCompactMode(int /*compact*/) { }
-
 void CSndEditView::OnNewRecording() { }
-
-void CSndEditView::OnMonitorConfidence() { }
 
 int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
 
@@ -83,4 +77,12 @@ int CSndEditView::IsAgendaRecordingType()
     return (t == 1 || (t >= 6 && t <= 12) || (t >= 14 && t <= 22)) ? 1 : 0;
 }
 
-void CSndEditView::OnMonitorLive() { }
+void CSndEditView::OnNewButton() { }
+
+int CSndEditView::CanOpenAgenda() { return 0; }
+
+int CSndEditView::CanOpenMarkers() { return 0; }
+
+void CSndEditView::UpdateProductBasedUI() { }
+
+void CSndEditView::ShowCompanionWindows(int /*hide*/) { }
