@@ -204,8 +204,12 @@ TEST_F(Monitor, ListDroppedKeepsTheFocus)
     view->OnRecordButton();
     view->OnMonitorButton();
     ASSERT_NE(Dialog(), nullptr);
-    Dialog()->OnChannelDropDown();
+    // The list's popup opening reports CBN_DROPDOWN.
+    auto& list = static_cast<CComboBox&>(Item(CMonitorDlg::kChannelList));
+    list.EnableWindow(TRUE);
+    list.ShowDropDown(TRUE);
     EXPECT_EQ(Dialog()->m_listDropped, 1);
+    list.ShowDropDown(FALSE);
     Dialog()->OnChannelChange();
     EXPECT_EQ(Dialog()->m_listDropped, 0);
     StopRecording();
