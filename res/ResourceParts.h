@@ -22,5 +22,6 @@ void RegisterPlainBitmaps();  // meter scales, separator, caption close, program
 void RegisterPedalVoiceBoostDialogs(); // dialogs 242, 254, 283, 284
 void RegisterAppDialogs();    // dialog 100 (About)
 void RegisterPrefsDialogs();  // dialogs 107, 166, 167, 269, 287
+void RegisterMonitorDialog(); // dialog 288
 
 } // namespace res

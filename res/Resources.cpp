@@ -22,6 +22,7 @@ void RegisterAll()
         RegisterPedalVoiceBoostDialogs();
         RegisterAppDialogs();
         RegisterPrefsDialogs();
+        RegisterMonitorDialog();
     });
 }
 

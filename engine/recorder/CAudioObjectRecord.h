@@ -135,6 +135,10 @@ public:
     void SetMonitoring(int flag);
     int EnableReadback();
     int DisableReadback();
+    // Closes the read-back's output and its device (the recording worker, or
+    // another thread while that worker is parked).
+    void CloseLiveOutput();
+    int IsReadbackOn() const { return m_readback.load(); }
     int StartLiveOutput();
     int IsPlaying() const { return m_playing; }
     // The file position as the playback worker last left it: what other

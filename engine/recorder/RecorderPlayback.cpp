@@ -133,6 +133,20 @@ int CAudioObjectRecord::DisableReadback()
     return 0;
 }
 
+void CAudioObjectRecord::CloseLiveOutput()
+{
+    // The device is the read-back's only while a live output exists.
+    if (!m_liveOutput)
+        return;
+    if (m_playDevice) {
+        AudioObjectPlayReset(m_playDevice);
+        AudioObjectPlayClose(m_playDevice);
+    }
+    m_playDevice = nullptr;
+    AudioObjectFree(m_liveOutput);
+    m_liveOutput = nullptr;
+}
+
 // Runs on the recording worker: its boxes are posted to the host, never
 // waited for, so that the worker stays free to answer a park request.
 int CAudioObjectRecord::StartLiveOutput()

@@ -220,13 +220,7 @@ void CAudioObjectRecord::Readback(const int32_t* samples, int64_t count)
             status = AudioObjectPlayRefill(m_playDevice, &queued);
         }
     } else if (!m_readback && m_liveOutput) {
-        if (m_playDevice) {
-            AudioObjectPlayReset(m_playDevice);
-            AudioObjectPlayClose(m_playDevice);
-        }
-        m_playDevice = nullptr;
-        AudioObjectFree(m_liveOutput);
-        m_liveOutput = nullptr;
+        CloseLiveOutput();
     }
     if (status != QL_SUCCESS && status != QL_END_OF_FILE) {
         m_readback = 0;

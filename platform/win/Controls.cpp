@@ -7,6 +7,7 @@
 #include "platform/win/Resources.h"
 #include "platform/win/WndBridge.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -50,6 +51,26 @@ void NotifyScroll(QSlider* slider, UINT code)
     parent->WindowProc(message, MAKEWPARAM(code, static_cast<unsigned>(slider->value())), HandleToLParam(control->GetSafeHwnd()));
 }
 
+// Tells the combo's parent when the combo's popup list opens.
+class PopupWatcher : public QObject {
+public:
+    explicit PopupWatcher(QComboBox* combo)
+        : QObject(combo), m_combo(combo)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            Notify(m_combo, CBN_DROPDOWN);
+        return false;
+    }
+
+private:
+    QComboBox* m_combo;
+};
+
 UINT ScrollCode(int action)
 {
     switch (action) {
@@ -87,6 +108,8 @@ void ConnectControlSignals(QWidget* widget, HWND)
         QObject::connect(c, &QComboBox::activated, c, [c] { Notify(c, CBN_SELCHANGE); });
         if (c->isEditable())
             QObject::connect(c, &QComboBox::editTextChanged, c, [c] { Notify(c, CBN_EDITCHANGE); });
+        // The list's popup shown: CBN_DROPDOWN (the view is shown with its popup).
+        c->view()->installEventFilter(new PopupWatcher(c));
     } else if (auto* s = qobject_cast<QSlider*>(widget)) {
         // The action comes before the value moves; the notification follows the
         // move, so the handler reads the new position.

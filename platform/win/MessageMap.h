@@ -127,6 +127,7 @@ protected:
 #define ON_LBN_DBLCLK(id, fn) ON_CONTROL(LBN_DBLCLK, id, fn)
 #define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
 #define ON_CBN_EDITCHANGE(id, fn) ON_CONTROL(CBN_EDITCHANGE, id, fn)
+#define ON_CBN_DROPDOWN(id, fn) ON_CONTROL(CBN_DROPDOWN, id, fn)
 // Update handlers: void handler(CCmdUI*).
 #define ON_UPDATE_COMMAND_UI(id, fn) PW_MAP_COMMAND(CN_UPDATE_COMMAND_UI, id, id, &::platform::win::detail::CallUpdate<fn>)
 #define ON_UPDATE_COMMAND_UI_RANGE(first, last, fn)                                                  \

@@ -1,6 +1,7 @@
 // The view's creation: the screen saver is held off, the mixer object made,
-// the preferences folder found and the preferences file read, and the sound
-// devices chosen by the names the file kept.
+// the preferences folder found and the preferences file read, the sound
+// devices chosen by the names the file kept, and the playback line set up for
+// listening.
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"

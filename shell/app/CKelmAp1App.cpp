@@ -14,6 +14,7 @@
 #include "shell/dialogs/CKelmAp1Doc.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/view/CSndEditView.h"
+#include "shell/view/AutomationScript.h"
 #include "shell/view/StartupArguments.h"
 
 #include <QDesktopServices>
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -85,8 +87,13 @@ bool CKelmAp1App::TakeProgramDir()
 
 BOOL CKelmAp1App::InitInstance()
 {
-    // 1, 2. No edition yet; the program folder is the current folder.
+    // 1, 2. No edition yet; the program folder is the current folder. The
+    // script paths of a command word are fixed to the caller's folder first.
     InitTamberlynFeatures(0);
+    {
+        std::error_code error;
+        MakeScriptPathsAbsolute(m_arguments, std::filesystem::current_path(error).string());
+    }
     const bool haveProgramDir = TakeProgramDir();
 
     // 3. The meters start at rest.

@@ -31,6 +31,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class OptionSettingsFootPedal;
 class CRealTimeVoiceBoost;
@@ -488,6 +490,11 @@ public:
     // The recording type is one that keeps an agenda.
     int IsAgendaRecordingType();
     void OnMonitorLive();
+    void OnNewButton();
+    int CanOpenAgenda();
+    int CanOpenMarkers();
+    void UpdateProductBasedUI();
+    void ShowCompanionWindows(int hide);
     // The ticker's polls (ticker thread).
     void PollRecording();
     void PollPlayback();
@@ -682,6 +689,50 @@ public:
     // The followed recording's length as last read (the ticker reads it).
     std::atomic<double> m_followedLength { 0.0 };
 
+    // ---- Monitor, keys, automation script and compact window
+    // (shell/view/ViewMonitor.cpp, ViewKeys.cpp, ViewAutomationScript.cpp,
+    // ViewCompactWindow.cpp)
+    // Monitor modes, the Speakers box and the monitor dialog's read-back.
+    void SwitchToConfidenceMonitor();
+    void OnSpeakers();
+    void OnMonitorButton();
+    void StartChannelMonitor(int sel);
+    void StopChannelMonitor(int sel);
+    // The end of reading the preferences: the playback line un-muted and, when
+    // its volume was read and is low, raised.
+    void ResetRecordingMixer();
+    // Keys of the form: held back while a recording starts or stops; the note
+    // entry and the search field remember the key (the Pause key adds at once).
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // TRUE when the key is held back.
+    BOOL OnKeyDown(UINT key, UINT repeat, UINT flags);
+    BOOL OnKeyUp(UINT key, UINT repeat, UINT flags);
+    void OnTranscriptionButton();
+    void OnDocketButton();
+    // The command words of the command line and their script file.
+    void RunAutomationScript(const CString& commandLine);
+    int AddScriptAgendaItems(const std::vector<std::string>& lines);
+    int AddScriptMarkers(const std::vector<std::string>& lines);
+    CString m_scriptArgs[3];
+    std::vector<std::string> m_scriptAgendaLines;
+    std::vector<std::string> m_scriptMarkerLines;
+    // The compact window: the Popup box, its visibility and one control's state.
+    void OnPopupCheck();
+    void ShowPopupCheckBox();
+    void SetControlForCompactMode(CWnd* control);
+    // Compact mode is on: "Small Popup Window" and the Popup box checked.
+    bool IsCompact() const;
+    // The small window's places of the controls it keeps.
+    void ApplyCompactLayout();
+    int m_savedMenuShown = 1;
+    int m_savedTickPosition = 0;
+    int m_savedWidth = 0;
+    int m_savedHeight = 0;
+    int m_savedShowState = 0;
+    std::vector<std::pair<int, CRect>> m_savedRects;
+    // Each control's visibility when the compact window was entered.
+    std::vector<std::pair<CWnd*, bool>> m_savedVisibility;
+
 private:
     // The transport's own steps.
     void AbandonRecordStart();
@@ -820,10 +871,9 @@ public:
     // The pedal's Add Note while recording reaches the view as this message
     // (registered with the others in the constructor).
     UINT m_msgPedalAddNote = 0;
-    // Supplied by pieces still to come (ViewPendingOperations.cpp): the note
-    // the pedal adds, and the monitor's recording mixer set after creation.
+    // Supplied by a piece still to come (ViewPendingOperations.cpp): the note
+    // the pedal adds.
     void InsertNoteWithEditorChecked();
-    void ResetRecordingMixer();
 
     // ---- Preferences sheet (prefs/sheet)
     // Runs the sheet from page startPage (0 Files, 2 Hardware): 1 after OK, 0 after Cancel.
@@ -837,7 +887,6 @@ public:
     void ApplyDocketMode();
     void UpdateTranscriptionButton();
     void UpdateControlsMenu();
-    void ShowPopupCheckBox();
     void ShowArchiveOrBackupButton(int autoArchive);
     void UpdateUndoMenuItem();
 

@@ -11,6 +11,7 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -175,7 +176,8 @@ void CSndEditView::OnTimer(UINT_PTR id)
         PlaceStopConfirmation();
         break;
     case TIMER_REPLAY:
-        PlayFrom(CurrentTime.load() - m_replaySeconds);
+        // The replay never starts before the recording's beginning.
+        PlayFrom(std::max(0.0, CurrentTime.load() - m_replaySeconds));
         KillTimer(TIMER_REPLAY);
         break;
     case TIMER_LIVE_PROGRAM_WAIT:

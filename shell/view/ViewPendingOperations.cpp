@@ -31,17 +31,11 @@ void CSndEditView::DestroyMarkersPanel() { }
 
 void CSndEditView::DestroyAgendaPanel() { }
 
-void CSndEditView::DestroyMonitorDialog() { }
-
 void CSndEditView::AddNextAgendaItem() { }
 
 void CSndEditView::ArrangeWindows() { }
 
-void CSndEditView::SetCompactMode(int /*compact*/) { }
-
 void CSndEditView::OnNewRecording() { }
-
-void CSndEditView::OnMonitorConfidence() { }
 
 int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
 
@@ -69,11 +63,7 @@ int CSndEditView::IsAgendaRecordingType()
     return (t == 1 || (t >= 6 && t <= 12) || (t >= 14 && t <= 22)) ? 1 : 0;
 }
 
-void CSndEditView::OnMonitorLive() { }
-
 void CSndEditView::InsertNoteWithEditorChecked() { }
-
-void CSndEditView::ResetRecordingMixer() { }
 
 void CSndEditView::ApplyWindowMode() { }
 
@@ -85,9 +75,16 @@ void CSndEditView::UpdateTranscriptionButton() { }
 
 void CSndEditView::UpdateControlsMenu() { }
 
-void CSndEditView::ShowPopupCheckBox() { }
-
 void CSndEditView::ShowArchiveOrBackupButton(int /*autoArchive*/) { }
 
 void CSndEditView::UpdateUndoMenuItem() { }
 
+void CSndEditView::OnNewButton() { }
+
+int CSndEditView::CanOpenAgenda() { return 0; }
+
+int CSndEditView::CanOpenMarkers() { return 0; }
+
+void CSndEditView::UpdateProductBasedUI() { }
+
+void CSndEditView::ShowCompanionWindows(int /*hide*/) { }

@@ -1,0 +1,177 @@
+// The "Monitor Audio" dialog: channel choice, the channel's level meters, the
+// monitor device's volume, and its close that hands the window back to the
+// view's UI tick.
+#include "shell/dialogs/CMonitorDlg.h"
+
+#include "base/editions/Editions.h"
+#include "engine/mixer/CMixerControls.h"
+#include "engine/voiceboost/LevelArrays.h"
+#include "platform/win/Controls.h"
+#include "platform/win/MessageMap.h"
+#include "shell/view/CSndEditView.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kMeterBottom = 40;
+constexpr int kMeterTop = 91;
+constexpr int kMaxPairs = 6;
+} // namespace
+
+BEGIN_MESSAGE_MAP(CMonitorDlg, CDialog)
+    ON_WM_TIMER()
+    ON_WM_HSCROLL()
+    ON_WM_CLOSE()
+    ON_CBN_SELCHANGE(CMonitorDlg::kChannelList, &CMonitorDlg::OnChannelChange)
+    ON_CBN_DROPDOWN(CMonitorDlg::kChannelList, &CMonitorDlg::OnChannelDropDown)
+END_MESSAGE_MAP()
+
+CMonitorDlg::CMonitorDlg(CWnd* parent)
+    : CDialog(IDD, parent), m_pMixer(std::make_unique<CMixerControls>())
+{
+}
+
+CMonitorDlg::~CMonitorDlg()
+{
+    // A dialog removed by Stop or the panel reset also ends the read-back.
+    if (m_pView)
+        m_pView->StopChannelMonitor(m_channel);
+}
+
+int CMonitorDlg::MeterLevel(unsigned peak)
+{
+    if (peak <= 20)
+        return kMeterBottom;
+    return static_cast<int>(20.0 * std::log10(static_cast<double>(peak)));
+}
+
+uint16_t CMonitorDlg::VolumeOfPosition(int position)
+{
+    return static_cast<uint16_t>(static_cast<int>(position / 100.0 * 65535.0));
+}
+
+BOOL CMonitorDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!m_pView)
+        return TRUE;
+    auto* upper = static_cast<CProgressCtrl*>(GetDlgItem(kUpperMeter));
+    auto* lower = static_cast<CProgressCtrl*>(GetDlgItem(kLowerMeter));
+    auto* volume = static_cast<CSliderCtrl*>(GetDlgItem(kVolume));
+    auto* list = static_cast<CComboBox*>(GetDlgItem(kChannelList));
+    for (CProgressCtrl* meter : { upper, lower }) {
+        meter->SetPos(0);
+        meter->SetRange(kMeterBottom, kMeterTop);
+    }
+    volume->SetRange(0, 100);
+    volume->SetPos(0);
+
+    // The monitor device is looked up among the devices the view's mixer
+    // object has listed (this object has listed none before its Init).
+    const int device = m_pView->m_pMixer ? m_pView->m_pMixer->GetSoundOutIDFromName(m_pView->m_monitorDevice.GetString()) : -1;
+    m_pMixer->Init(device, device, GetSafeHwnd().value, 0);
+    const bool hasVolume = m_pMixer->PlaybackVolumeAvailable();
+    if (hasVolume)
+        SetVolume(0);
+    GetDlgItem(kPlaybackLabel)->ShowWindow(hasVolume ? SW_SHOW : SW_HIDE);
+    volume->ShowWindow(hasVolume ? SW_SHOW : SW_HIDE);
+    upper->ShowWindow(SW_SHOW);
+    lower->ShowWindow(SW_SHOW);
+    GetDlgItem(kScale)->ShowWindow(SW_SHOW);
+
+    list->ResetContent();
+    list->AddString("Stereo");
+    list->AddString("Left");
+    list->AddString("Right");
+    const int channels = m_pView->RecordArrayGetChannels();
+    if (EditionCode == EDITION_HALDEN || EditionCode == EDITION_POMBREY) {
+        for (int pair = 1; pair <= kMaxPairs && channels > pair; ++pair) {
+            for (int n : { 2 * pair - 1, 2 * pair }) {
+                CString name;
+                name.Format("Chan. %d", n);
+                list->AddString(name);
+            }
+        }
+    }
+    list->SetCurSel(m_channel);
+    m_pView->StartChannelMonitor(m_channel);
+    list->SetFocus();
+    m_listDropped = 0;
+    if (channels < 2) {
+        list->EnableWindow(FALSE);
+        upper->ShowWindow(SW_HIDE);
+    }
+    SetTimer(kMeterTimer, 200);
+    return FALSE;
+}
+
+void CMonitorDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kMeterTimer || !m_pView)
+        return;
+    // The focus moves inside the program only: a window is never activated or
+    // raised, so typing in another program keeps its keyboard.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton) && !m_listDropped) {
+        if (!CWnd::GetFocus())
+            m_pView->SetFocus();
+        m_pView->RestoreNoteFocus();
+    }
+    auto* upper = static_cast<CProgressCtrl*>(GetDlgItem(kUpperMeter));
+    auto* lower = static_cast<CProgressCtrl*>(GetDlgItem(kLowerMeter));
+    if (m_channel <= 0) {
+        upper->SetPos(MeterLevel(LevelRight[0].load()));
+        lower->SetPos(MeterLevel(LevelLeft[0].load()));
+    } else {
+        const int pair = std::min((m_channel - 1) / 2, kLevelSlots - 1);
+        const unsigned peak = (m_channel % 2) ? LevelLeft[pair].load() : LevelRight[pair].load();
+        lower->SetPos(MeterLevel(peak));
+        upper->SetPos(0);
+    }
+}
+
+void CMonitorDlg::OnChannelChange()
+{
+    UpdateData(TRUE);
+    const int sel = static_cast<CComboBox*>(GetDlgItem(kChannelList))->GetCurSel();
+    if (m_pView) {
+        m_pView->StopChannelMonitor(m_channel);
+        m_channel = sel;
+        m_pView->StartChannelMonitor(m_channel);
+    }
+    m_listDropped = 0;
+}
+
+void CMonitorDlg::OnChannelDropDown() { m_listDropped = 1; }
+
+void CMonitorDlg::OnHScroll(UINT /*code*/, UINT /*pos*/, CWnd* scrollBar)
+{
+    // Every move of the trackbar, its release included, sets the volume.
+    if (!scrollBar || scrollBar->GetDlgCtrlID() != kVolume)
+        return;
+    SetVolume(VolumeOfPosition(static_cast<CSliderCtrl*>(scrollBar)->GetPos()));
+}
+
+void CMonitorDlg::SetVolume(uint16_t v)
+{
+    if (!m_pMixer)
+        return;
+    if (!m_pMixer->SetMasterVolume(v))
+        m_pMixer->SetPlaybackVolume(v);
+}
+
+void CMonitorDlg::OnClose() { CloseMonitor(); }
+
+void CMonitorDlg::CloseMonitor()
+{
+    if (!IsWindowAlive())
+        return;
+    m_pMixer.reset();
+    KillTimer(kMeterTimer);
+    if (m_pView) {
+        m_pView->StopChannelMonitor(m_channel);
+        m_pView->m_monitorShown = 1;
+    }
+}

@@ -1,0 +1,85 @@
+// The form's key handling (keys held back while a recording starts or stops,
+// the last key of the note entry and the search field), the live-transcription
+// button that starts the companion program on the recording, and the docket
+// button.
+#include "shell/view/CSndEditView.h"
+
+#include "base/editions/Editions.h"
+#include "platform/files/SafeFiles.h"
+#include "shell/view/StartupArguments.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace {
+constexpr int kTitleField = 1284;
+constexpr int kNoteEntry = 1378;
+constexpr int kSearchField = 1389;
+constexpr UINT kPauseKey = 0x13;
+constexpr UINT kLiveProgramWaitMs = 3000;
+
+int FocusId()
+{
+    const CWnd* focus = CWnd::GetFocus();
+    return focus ? focus->GetDlgCtrlID() : 0;
+}
+} // namespace
+
+BOOL CSndEditView::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN)
+        return OnKeyDown(static_cast<UINT>(msg->wParam), 1, 0);
+    if (msg->message == WM_KEYUP)
+        return OnKeyUp(static_cast<UINT>(msg->wParam), 1, 0);
+    return CFormView::PreTranslateMessage(msg);
+}
+
+BOOL CSndEditView::OnKeyDown(UINT key, UINT /*repeat*/, UINT /*flags*/)
+{
+    if (m_stopping.load() || m_startingRecord.load())
+        return TRUE;
+    // The key is known before the field reports its change, so a Pause pressed
+    // earlier never turns this keystroke into a note.
+    const int focus = FocusId();
+    if (focus == kNoteEntry || focus == kSearchField)
+        m_lastKey = static_cast<int>(key & 0xFF);
+    return FALSE;
+}
+
+BOOL CSndEditView::OnKeyUp(UINT key, UINT /*repeat*/, UINT /*flags*/)
+{
+    if (m_stopping.load() || m_startingRecord.load())
+        return TRUE;
+    const int focus = FocusId();
+    if (focus == kTitleField)
+        return FALSE;
+    m_lastKey = static_cast<int>(key & 0xFF);
+    // The Pause key changes no text: the field's change is raised once so
+    // that the typed note (or the search) goes at once.
+    if (m_lastKey == static_cast<int>(kPauseKey) && (focus == kNoteEntry || focus == kSearchField)) {
+        if (CWnd* field = GetDlgItem(focus))
+            NotifyFromChild(focus, EN_CHANGE, field->GetSafeHwnd());
+    }
+    return FALSE;
+}
+
+void CSndEditView::OnTranscriptionButton()
+{
+    if (EditionCode != EDITION_HALDEN)
+        return;
+    const std::string path = std::string(ProgramDirString.GetString()) + "/Vantrel8.exe";
+    if (!platform::FileExists(path)) {
+        WarningBox("Can't find " + path);
+        return;
+    }
+    // Started directly with the recording as its one argument: no shell reads
+    // the path, so its blanks and quotes stay part of it.
+    const bool started = QProcess::startDetached(
+        QString::fromStdString(path), QStringList { QString::fromStdString(CurrentFilePath.GetString()) });
+    if (!started)
+        WarningBox("Couldn't start " + path);
+    SetTimer(TIMER_LIVE_PROGRAM_WAIT, kLiveProgramWaitMs);
+}
+
+void CSndEditView::OnDocketButton() { OpenAgendaPanel(); }

@@ -1,0 +1,180 @@
+// The form's keys (held back while a recording starts or stops, the title
+// field, the Pause key in the note entry) and the live-transcription button
+// that starts the companion program on the recording.
+#include "ShellFixture.h"
+
+#include "TestSupport.h"
+#include "WavFixture.h"
+#include "engine/voiceboost/InlineVoiceBoost.h"
+#include "platform/sound/VirtualCard.h"
+#include "platform/sys/Clock.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/ModalService.h"
+#include "platform/win/UserInput.h"
+#include "shell/view/StartupArguments.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <chrono>
+#include <filesystem>
+#include <initializer_list>
+#include <fstream>
+#include <thread>
+
+namespace user = platform::win::user;
+
+namespace {
+
+class Keys : public ShellTest {
+protected:
+    testsupport::TempDir card, files;
+    sys::VirtualClock clock;
+    sys::ScopedClock useClock { &clock };
+    std::vector<std::string> failures;
+    platform::ModalScript script { [this](const std::string& m) { failures.push_back(m); } };
+    std::unique_ptr<CFrameWnd> frame;
+    std::unique_ptr<CSndEditView> view;
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        InitTamberlynFeatures(EDITION_POMBREY);
+        setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
+        const std::string wav = files.file("hearing.wav");
+        wavfixture::Write(wav, 8000, 1, 16, std::vector<uint8_t>(2 * 8000 * 10, 0));
+        frame = std::make_unique<CFrameWnd>();
+        view = std::make_unique<CSndEditView>();
+        ASSERT_TRUE(CreateMainWindow(*frame, *view));
+        frame->GetMainWindow()->show();
+        QApplication::setActiveWindow(frame->GetMainWindow());
+        CurrentFilePath = wav.c_str();
+        ASSERT_EQ(view->m_audio.OpenFile(wav), 0);
+        view->m_fileState = 1;
+        view->m_notesEnabled = 1;
+        view->m_recordingType = 1;
+        view->EnableNoteButtons();
+        view->m_editNewNote.SetFocus();
+    }
+    void TearDown() override
+    {
+        CurrentFilePath.Empty();
+        unsetenv(sound::kVirtualCardVariable);
+        FreeInlineVoiceBoost();
+        EXPECT_TRUE(script.AllAnswered());
+        for (const std::string& f : failures)
+            ADD_FAILURE() << f;
+        view.reset();
+        frame.reset();
+        ShellTest::TearDown();
+    }
+    // Keys as the keyboard gives them to the focused field.
+    void Press(std::initializer_list<Qt::Key> keys)
+    {
+        for (Qt::Key key : keys)
+            user::PressKey(*view, key);
+    }
+    std::string Entry() { return view->m_editNewNote.GetWindowText().str(); }
+};
+
+TEST_F(Keys, PauseAddsTheTypedNoteOnceAndTheNextKeyTypesOnly)
+{
+    Press({ Qt::Key_R, Qt::Key_E, Qt::Key_C, Qt::Key_E, Qt::Key_S, Qt::Key_S });
+    EXPECT_EQ(Entry(), "recess");
+    EXPECT_EQ(view->m_notes.GetCount(), 0);
+    Press({ Qt::Key_Pause });
+    ASSERT_EQ(view->m_notes.GetCount(), 1);
+    EXPECT_EQ(view->m_notes.Notes()[0].title, "recess") << "no control character is added";
+    EXPECT_EQ(view->m_lastKey, 0x13);
+    // The next keystroke is known before the entry changes: it only types.
+    Press({ Qt::Key_A });
+    EXPECT_EQ(view->m_notes.GetCount(), 1);
+    EXPECT_EQ(Entry(), "a");
+    EXPECT_EQ(view->m_lastKey, 'A');
+}
+
+TEST_F(Keys, BusyFlagsHoldKeysBackAndTheTitleKeepsTheLastKey)
+{
+    Press({ Qt::Key_X });
+    ASSERT_EQ(Entry(), "x");
+    for (auto* flag : { &view->m_startingRecord, &view->m_stopping }) {
+        *flag = 1;
+        Press({ Qt::Key_Y, Qt::Key_Pause });
+        *flag = 0;
+        EXPECT_EQ(Entry(), "x") << "the form never sees the key";
+        EXPECT_EQ(view->m_lastKey, 'X');
+        EXPECT_EQ(view->m_notes.GetCount(), 0);
+    }
+    view->m_editTitle.ShowWindow(SW_SHOW);
+    view->m_editTitle.EnableWindow(TRUE);
+    view->m_editTitle.SetReadOnly(FALSE);
+    view->m_editTitle.SetFocus();
+    ASSERT_EQ(CWnd::GetFocus(), &view->m_editTitle);
+    Press({ Qt::Key_T, Qt::Key_Pause });
+    EXPECT_EQ(view->m_editTitle.GetWindowText().str(), "t");
+    EXPECT_EQ(view->m_lastKey, 'X') << "keys in the title field are not remembered";
+    EXPECT_EQ(view->m_notes.GetCount(), 0);
+}
+
+class Transcription : public Keys {
+protected:
+    void SetUp() override
+    {
+        Keys::SetUp();
+        InitTamberlynFeatures(EDITION_HALDEN);
+        m_savedDir = ProgramDirString;
+        ProgramDirString = program.path().c_str();
+        programPath = program.file("Vantrel8.exe");
+    }
+    void TearDown() override
+    {
+        ProgramDirString = m_savedDir;
+        Keys::TearDown();
+    }
+    testsupport::TempDir program;
+    std::string programPath;
+    CString m_savedDir;
+};
+
+TEST_F(Transcription, MissingOrNotExecutableWarns)
+{
+    script.Expect("Tamberlyn Warning", "Can't find " + programPath, IDOK);
+    view->OnTranscriptionButton();
+    EXPECT_FALSE(view->IsTimerSet(CSndEditView::TIMER_LIVE_PROGRAM_WAIT));
+
+    std::ofstream(programPath) << "not a program\n";
+    std::filesystem::permissions(programPath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    script.Expect("Tamberlyn Warning", "Couldn't start " + programPath, IDOK);
+    view->OnTranscriptionButton();
+    EXPECT_EQ(view->TimerPeriod(CSndEditView::TIMER_LIVE_PROGRAM_WAIT), 3000u);
+
+    // The other editions have no such button.
+    view->KillTimer(CSndEditView::TIMER_LIVE_PROGRAM_WAIT);
+    InitTamberlynFeatures(EDITION_POMBREY);
+    view->OnTranscriptionButton();
+    EXPECT_FALSE(view->IsTimerSet(CSndEditView::TIMER_LIVE_PROGRAM_WAIT));
+}
+
+// The program gets the recording's path as its one argument, blanks and quote
+// included; no shell reads it.
+TEST_F(Transcription, TheProgramGetsThePathAsOneArgument)
+{
+    const std::string out = program.file("args.txt");
+    std::ofstream(programPath) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out << ".tmp'\nmv '" << out
+                                << ".tmp' '" << out << "'\n";
+    std::filesystem::permissions(programPath, std::filesystem::perms::owner_all);
+    const std::string recording = files.file("Court \"B\" 2026; rm -rf x.wav");
+    CurrentFilePath = recording.c_str();
+    view->OnTranscriptionButton();
+    EXPECT_EQ(view->TimerPeriod(CSndEditView::TIMER_LIVE_PROGRAM_WAIT), 3000u);
+    for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(out);
+    std::string count, argument;
+    std::getline(in, count);
+    std::getline(in, argument);
+    EXPECT_EQ(count, "1");
+    EXPECT_EQ(argument, recording);
+}
+
+} // namespace
