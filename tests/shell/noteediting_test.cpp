@@ -70,6 +70,9 @@ protected:
         EXPECT_TRUE(script.AllAnswered());
         for (const std::string& f : failures)
             ADD_FAILURE() << f;
+        // The view's workers end by a handshake with a time limit; on the
+        // hand-moved clock both sides' waits would use that time up at once.
+        sys::SetClock(nullptr);
         view.reset();
         framePtr.reset();
         ShellTest::TearDown();
