@@ -291,6 +291,8 @@ bool CSndEditView::HandleRegisteredMessage(UINT message, WPARAM wParam)
         OnAddNoteWithEditor();
     else if (message == m_msgAddNextAgendaItem)
         AddNextAgendaItem();
+    else if (message == RegisterWindowMessage("PEDAL_ADD_NOTE"))
+        InsertNoteWithEditorChecked();
     else if (message == m_msgToggleLR)
         ToggleLeftRightChannel();
     else if (message == m_msgUpdatePlaybackUI)

@@ -3,6 +3,8 @@
 // final order.
 #include "shell/view/CSndEditView.h"
 
+#include "platform/win/MessageBox.h"
+
 int DocketMode = 0;
 
 void CSndEditView::SetRecordingType(int /*type*/) { }
@@ -12,8 +14,6 @@ void CSndEditView::InitCustomSoundDefaults() { }
 void CSndEditView::RunPreferencesSheet(int /*page*/) { }
 
 void CSndEditView::ToggleLeftRightChannel() { }
-
-void CSndEditView::OnAddNoteWithEditor() { }
 
 void CSndEditView::RefreshLiveNotesIfChanged() { }
 
@@ -39,13 +39,9 @@ void CSndEditView::CheckFullWidthLayout() { }
 
 void CSndEditView::DestroyMarkersPanel() { }
 
-void CSndEditView::DestroyAgendaPanel() { }
-
 void CSndEditView::DestroyMonitorDialog() { }
 
 int CSndEditView::TypeKeepsNotes() { return 0; }
-
-void CSndEditView::AddNextAgendaItem() { }
 
 void CSndEditView::ArrangeWindows() { }
 
@@ -67,8 +63,6 @@ void CSndEditView::OnUndo() { }
 
 int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
 
-void CSndEditView::OpenAgendaPanel() { }
-
 void CSndEditView::OpenMarkersPanel() { }
 
 void CSndEditView::RefreshMarkersPanel() { }
@@ -84,3 +78,9 @@ int CSndEditView::IsAgendaRecordingType()
 }
 
 void CSndEditView::OnMonitorLive() { }
+
+int CSndEditView::EditMarkerTables(std::vector<std::string>& /*labels*/, std::vector<uint16_t>& /*noArchive*/,
+    std::vector<uint16_t>& /*separateNote*/)
+{
+    return IDCANCEL;
+}
