@@ -16,6 +16,7 @@ void RegisterSmallDialogs();  // dialogs 249, 258, 261, 362
 void RegisterFileopsDialogs(); // dialog 286
 void RegisterProgressDialog(); // dialog 147
 void RegisterNoteDialogs();   // dialogs 239, 289
+void RegisterAgendaDialogs(); // dialogs 241, 243, 278
 void RegisterMainMenu();      // menu 129, accelerators 129
 void RegisterButtonBitmaps(); // the owner-drawn buttons' face sets
 void RegisterPlainBitmaps();  // meter scales, separator, caption close, program icon

@@ -16,6 +16,7 @@ void RegisterAll()
         RegisterFileopsDialogs();
         RegisterProgressDialog();
         RegisterNoteDialogs();
+        RegisterAgendaDialogs();
         RegisterMainMenu();
         RegisterButtonBitmaps();
         RegisterPlainBitmaps();

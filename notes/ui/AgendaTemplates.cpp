@@ -1,9 +1,10 @@
 // The main view's agenda template commands: agenda files, copying a template
-// into the recording's agenda, saving the agenda as a template, and the enabling
-// of the agenda and template menu items.
+// into the recording's agenda, editing the agenda, creating, editing and saving
+// templates, and the enabling of the agenda and template menu items.
 #include "shell/view/CSndEditView.h"
 
 #include "notes/files/NotesFiles.h"
+#include "notes/ui/CEditAgendaDlg.h"
 #include "platform/win/FileDialog.h"
 
 namespace {
@@ -86,6 +87,66 @@ void CSndEditView::OnSaveAsTemplate()
         return;
     m_templateName = CString(chosen.path);
     WriteAgendaFile(chosen.path, m_agenda);
+}
+
+// The three titles (notes, agenda, title field) after an agenda dialog's OK.
+static void TakeAgendaTitle(CSndEditView& view, const CString& title)
+{
+    view.m_notes.m_title = title.str();
+    view.m_agenda.m_title = title.str();
+    view.m_strTitle = title;
+}
+
+void CSndEditView::OnEditAgenda()
+{
+    if (m_fileWriteProtected && !m_fileModified
+        && AllowFileModification("This file is 'write-protected'.  Would you like to make modifications to the agenda?")
+            != IDYES)
+        return;
+    CEditAgendaDlg dialog(this);
+    dialog.m_templateName = m_templateName;
+    dialog.m_title = CString(m_agenda.m_title);
+    dialog.m_view = this;
+    dialog.m_liveMode = 1;
+    dialog.SetAgendaSource(&m_agenda);
+    if (dialog.DoModal() == IDOK)
+        TakeAgendaTitle(*this, dialog.m_title);
+    for (int i = 0; i < CBookmarks::DefaultTextCount; ++i)
+        m_notes.SetDefaultText(i, m_agenda.GetDefaultText(i));
+    if (m_markersShown)
+        RefreshMarkersPanel();
+    EnableNoteButtons();
+    RefreshAgendaPanel();
+    SafeUpdateData(FALSE);
+}
+
+void CSndEditView::OnCreateTemplate()
+{
+    CEditAgendaDlg dialog(this);
+    dialog.m_title = CString(m_agenda.m_title);
+    dialog.m_view = this;
+    dialog.m_closePanelView = this;
+    dialog.SetAgendaSource(nullptr);
+    if (dialog.DoModal() == IDOK)
+        TakeAgendaTitle(*this, dialog.m_title);
+}
+
+void CSndEditView::OnEditTemplate()
+{
+    const platform::FileDialogResult chosen = ChooseTemplate(platform::FileDialogRequest::Open, m_defaultDir, this);
+    if (!chosen.ok)
+        return;
+    m_templateName = CString(chosen.path);
+    CBookmarks list;
+    if (ReadAgendaFile(chosen.path, list) < 0)
+        ErrorBox("Failed to read agenda file!");
+    CEditAgendaDlg dialog(this);
+    dialog.m_templateName = m_templateName;
+    dialog.m_title = CString(m_agenda.m_title);
+    dialog.m_view = this;
+    dialog.SetAgendaSource(&list);
+    if (dialog.DoModal() == IDOK)
+        TakeAgendaTitle(*this, dialog.m_title);
 }
 
 void CSndEditView::OnUpdateAgendaOfRecording(CCmdUI* ui)

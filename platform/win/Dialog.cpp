@@ -102,9 +102,15 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
         m_pParentWnd = parent;
     if (!BuildWindow(false))
         return FALSE;
+    // A modeless dialog is a tool window of its owner: it stays in front of the
+    // main window, leaves the task bar alone and goes with it when minimised.
+    if (QWidget* widget = GetWidget())
+        widget->setWindowFlag(Qt::Tool, true);
     OnInitDialog();
-    if (GetWidget())
-        GetWidget()->show();
+    if (QWidget* widget = GetWidget()) {
+        widget->show();
+        widget->raise();
+    }
     return TRUE;
 }
 

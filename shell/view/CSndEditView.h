@@ -36,6 +36,7 @@
 
 class OptionSettingsFootPedal;
 class CRealTimeVoiceBoost;
+class CAgendaItemsDlg;
 
 // Window heights worked out when the view is made, and the screen size.
 extern int WindowHeight;
@@ -851,6 +852,40 @@ public:
     void OnEditNote();
     void ShowNoteDetails();
     void OnDblclkNotesList();
+    // "ADD_NOTE_WITH_EDITOR" and the foot pedal's Add Note: a note made in the
+    // note editor at the current time (the pedal's: at once, without the editor,
+    // when note details are off for the recording type).
+    void InsertNoteWithEditor();
+    void InsertNoteWithEditorChecked();
+    // The marker kind the editor's last note was made with.
+    int m_editorNoteType = 0;
+
+    // ---- Agenda panel and agenda editing (notes/ui/AgendaPanel.cpp, AgendaTemplates.cpp)
+    struct AgendaPanelDelete {
+        void operator()(CAgendaItemsDlg* panel) const;
+    };
+    // The agenda panel while it exists.
+    std::unique_ptr<CAgendaItemsDlg, AgendaPanelDelete> m_pAgendaDlg;
+    // Button 1377 and menu command 32913 (checked while the panel exists).
+    void OnAgendaButton();
+    void OnAgendaMenu();
+    void OnUpdateAgendaMenu(CCmdUI* ui);
+    // Adds agenda item `index` as a note at the current position.
+    void AddAgendaItemAsNote(int index);
+    // Places a companion panel at its stored offset and size, kept on the
+    // screen; the corrected values are stored back.
+    void KeepPanelOnScreen(CWnd* panel, int& x, int& y, int& w, int& h);
+    void RefreshAgendaPanel();
+    // Before a file change: closes the markers panel, the monitor dialog, the
+    // real-time VoiceBoost panel and, unless kept, the agenda panel.
+    void DestroyChildPanels(int keepAgenda);
+    // Commands 32847 and button 1133, 32849, 32850.
+    void OnEditAgenda();
+    void OnCreateTemplate();
+    void OnEditTemplate();
+    // The Markers sheet on an agenda's marker tables; IDOK when changed.
+    int EditMarkerTables(std::vector<std::string>& labels, std::vector<uint16_t>& noArchive,
+        std::vector<uint16_t>& separateNote);
 
     // ---- Recording types (shell/view/ViewRecordingType.cpp)
     // The open file is not a recording of a known type.
@@ -871,9 +906,6 @@ public:
     // The pedal's Add Note while recording reaches the view as this message
     // (registered with the others in the constructor).
     UINT m_msgPedalAddNote = 0;
-    // Supplied by a piece still to come (ViewPendingOperations.cpp): the note
-    // the pedal adds.
-    void InsertNoteWithEditorChecked();
 
     // ---- Preferences sheet (prefs/sheet)
     // Runs the sheet from page startPage (0 Files, 2 Hardware): 1 after OK, 0 after Cancel.

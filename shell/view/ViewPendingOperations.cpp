@@ -3,11 +3,11 @@
 // final order.
 #include "shell/view/CSndEditView.h"
 
+#include "platform/win/MessageBox.h"
+
 int DocketMode = 0;
 
 void CSndEditView::ToggleLeftRightChannel() { }
-
-void CSndEditView::OnAddNoteWithEditor() { }
 
 void CSndEditView::RefreshLiveNotesIfChanged() { }
 
@@ -29,10 +29,6 @@ void CSndEditView::CheckFullWidthLayout() { }
 
 void CSndEditView::DestroyMarkersPanel() { }
 
-void CSndEditView::DestroyAgendaPanel() { }
-
-void CSndEditView::AddNextAgendaItem() { }
-
 void CSndEditView::ArrangeWindows() { }
 
 void CSndEditView::OnNewRecording() { }
@@ -49,8 +45,6 @@ void CSndEditView::OnUndo() { }
 
 int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
 
-void CSndEditView::OpenAgendaPanel() { }
-
 void CSndEditView::OpenMarkersPanel() { }
 
 void CSndEditView::RefreshMarkersPanel() { }
@@ -62,8 +56,6 @@ int CSndEditView::IsAgendaRecordingType()
     const int t = GetRecordingType();
     return (t == 1 || (t >= 6 && t <= 12) || (t >= 14 && t <= 22)) ? 1 : 0;
 }
-
-void CSndEditView::InsertNoteWithEditorChecked() { }
 
 void CSndEditView::ApplyWindowMode() { }
 
@@ -88,3 +80,9 @@ int CSndEditView::CanOpenMarkers() { return 0; }
 void CSndEditView::UpdateProductBasedUI() { }
 
 void CSndEditView::ShowCompanionWindows(int /*hide*/) { }
+
+int CSndEditView::EditMarkerTables(std::vector<std::string>& /*labels*/, std::vector<uint16_t>& /*noArchive*/,
+    std::vector<uint16_t>& /*separateNote*/)
+{
+    return IDCANCEL;
+}

@@ -6,6 +6,9 @@
 #include "ShellFixture.h"
 
 #include "engine/soundcard/CMissingSoundCardDlg.h"
+#include "notes/ui/CAgendaItemsDlg.h"
+#include "notes/ui/CEditAgendaDlg.h"
+#include "notes/ui/CEditAgendaItemDlg.h"
 #include "notes/ui/CEditBookmark.h"
 #include "notes/ui/CShowBookmarkDetails.h"
 #include "platform/win/ControlWidgets.h"
@@ -152,6 +155,52 @@ TEST_F(ScreensTest, NoteDialogs)
     details.SetDetails(fields.time, fields.timeOfDay, fields.title, fields.text);
     details.DoModal();
     EXPECT_TRUE(script.AllAnswered());
+}
+
+// The agenda editor in both wordings (live agenda; docket template), the item
+// editor and the agenda panel as it opens beside the main window.
+TEST_F(ScreensTest, AgendaDialogs)
+{
+    platform::ModalScript script([](const std::string& m) { ADD_FAILURE() << m; });
+    auto check = [&](const std::string& name) {
+        return [name](CDialog& d) {
+            for (const std::string& p : Problems(d, name))
+                ADD_FAILURE() << name << ": " << p;
+            user::ClickId(d, IDCANCEL);
+        };
+    };
+    script.ExpectDialog(241, check("agenda_dialog241"))
+        .ExpectDialog(241, check("agenda_dialog241_docket"))
+        .ExpectDialog(243, check("agenda_dialog243"));
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    CBookmarks agenda;
+    for (uint32_t i = 1; i <= 4; ++i)
+        agenda.AppendNote(i, "Item " + std::to_string(i) + ": report of the planning committee", "");
+    for (int docket : { 0, 1 }) {
+        DocketMode = docket;
+        CEditAgendaDlg editor(&view);
+        editor.m_view = &view;
+        editor.m_liveMode = docket ? 0 : 1;
+        editor.m_templateName = "/home/clerk/Recordings/court.agd";
+        editor.SetAgendaSource(&agenda);
+        editor.DoModal();
+    }
+    DocketMode = 0;
+    CEditAgendaItemDlg item(&view);
+    item.m_title = "Put your own title text here.";
+    item.DoModal();
+    EXPECT_TRUE(script.AllAnswered());
+
+    view.m_agenda.CopyFrom(agenda);
+    CAgendaItemsDlg panel(&view);
+    panel.SetView(&view);
+    ASSERT_TRUE(panel.Create(CAgendaItemsDlg::IDD, &view));
+    panel.GetWidget()->resize(CAgendaItemsDlg::kMinWidth, CAgendaItemsDlg::kMinHeight);
+    for (const std::string& p : Problems(panel, "agenda_dialog278"))
+        ADD_FAILURE() << "278: " << p;
+    panel.DestroyWindow();
 }
 
 } // namespace

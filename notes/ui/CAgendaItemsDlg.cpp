@@ -1,0 +1,241 @@
+// The agenda panel: the list of agenda items, Add Item, the list font by the
+// notes font preference, and the panel's own sizing and key handling.
+#include "notes/ui/CAgendaItemsDlg.h"
+
+#include "base/editions/Editions.h"
+#include "notes/ui/NoteControls.h"
+#include "notes/ui/NoteText.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/MessageMap.h"
+#include "platform/win/WindowExtras.h"
+#include "shell/view/CSndEditView.h"
+
+#include <QWidget>
+
+namespace {
+
+constexpr int kList = 1381;
+constexpr int kAddItem = 1008;
+constexpr int kUp = 1526;
+constexpr int kDown = 1527;
+constexpr int kEditAgenda = 1158;
+constexpr UINT_PTR kFocusTimer = 1;
+constexpr UINT kFocusDelayMs = 500;
+constexpr size_t kShownTitle = 200;
+constexpr int kFontWeightExtraLight = 200;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CAgendaItemsDlg, CDialog)
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_GETMINMAXINFO()
+    ON_BN_CLICKED(kAddItem, &CAgendaItemsDlg::OnAddItem)
+    ON_BN_CLICKED(kUp, &CAgendaItemsDlg::OnUp)
+    ON_BN_CLICKED(kDown, &CAgendaItemsDlg::OnDown)
+    ON_LBN_DBLCLK(kList, &CAgendaItemsDlg::OnDblclkList)
+    ON_CONTROL(LBN_SETFOCUS, kList, &CAgendaItemsDlg::OnListFocus)
+END_MESSAGE_MAP()
+
+CAgendaItemsDlg::CAgendaItemsDlg(CWnd* parent)
+    : CDialog(IDD, parent)
+{
+}
+
+void CAgendaItemsDlg::SetView(CSndEditView* view)
+{
+    m_view = view;
+    m_agenda = view ? &view->m_agenda : nullptr;
+    m_notes = view ? &view->m_notes : nullptr;
+}
+
+void CAgendaItemsDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, kList, m_list);
+}
+
+BOOL CAgendaItemsDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (DocketMode) {
+        SetWindowText("Current Docket Items");
+        SetDlgItemText(kEditAgenda, "Edit Docket");
+    }
+    const bool docketWording = EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL;
+    if (auto* add = dynamic_cast<CBitmapButton*>(GetDlgItem(kAddItem))) {
+        if (docketWording)
+            add->LoadBitmaps("MYADDDOCKETITEMU", "MYADDDOCKETITEMD", nullptr, "MYADDDOCKETITEMX");
+        else
+            add->LoadBitmaps("MYADDAGENDAITEMU", "MYADDAGENDAITEMD", nullptr, "MYADDAGENDAITEMX");
+    }
+    if (auto* up = dynamic_cast<CBitmapButton*>(GetDlgItem(kUp)))
+        up->LoadBitmaps("MYMARKERAGENDAUPU", "MYMARKERAGENDAUPD", nullptr, "MYMARKERAGENDAUPX");
+    if (auto* down = dynamic_cast<CBitmapButton*>(GetDlgItem(kDown)))
+        down->LoadBitmaps("MYMARKERAGENDADOWNU", "MYMARKERAGENDADOWND", nullptr, "MYMARKERAGENDADOWNX");
+    GetDlgItem(kUp)->ShowWindow(SW_HIDE);
+    GetDlgItem(kDown)->ShowWindow(SW_HIDE);
+    // The panel is sized by the user within its smallest size.
+    if (QWidget* widget = GetWidget()) {
+        if (widget->isWindow()) {
+            widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            ApplyMinMaxInfo();
+        }
+    }
+    platform::win::SwallowKeys(*this);
+    UpdateListFont();
+    RefreshList();
+    return TRUE;
+}
+
+int CAgendaItemsDlg::ListFontHeight(int s, int touchScreen)
+{
+    if (touchScreen)
+        return (s != 0 && s != 1 && s > 15) ? s : 16;
+    if (s == 0)
+        return 13;
+    if (s == 1)
+        return 16;
+    if (s <= 9)
+        return 10;
+    if (s <= 22)
+        return s;
+    return 22;
+}
+
+int CAgendaItemsDlg::ListItemHeight(int fontHeight, int touchScreen)
+{
+    return touchScreen && fontHeight < 26 ? 25 : fontHeight;
+}
+
+void CAgendaItemsDlg::UpdateListFont()
+{
+    if (!m_view || !m_list.GetSafeHwnd())
+        return;
+    const int height = ListFontHeight(m_view->m_notesFontSize, m_view->m_touchScreen);
+    m_listFont.DeleteObject();
+    // Extra-light, Swiss family with variable pitch, no face name.
+    m_listFont.CreateFont(-height, 0, 0, 0, kFontWeightExtraLight, 0, 0, 0, 0, 0, 0, 0, 0x22, "");
+    m_list.SetFont(&m_listFont);
+    platform::win::SetListItemHeight(m_list, ListItemHeight(height, m_view->m_touchScreen));
+}
+
+void CAgendaItemsDlg::RefreshList()
+{
+    if (!m_agenda || !m_list.GetSafeHwnd())
+        return;
+    m_list.ResetContent();
+    for (const CBookmarks::Note& item : m_agenda->Notes())
+        m_list.AddString(CString(notetext::ClipCharacters(item.title, kShownTitle)));
+    const int selection = m_view->m_agendaSelection;
+    m_list.SetCurSel(selection >= 0 && selection < m_list.GetCount() ? selection : 0);
+    GetDlgItem(kAddItem)->EnableWindow(m_list.GetCount() > 0);
+    m_listFilled = 1;
+}
+
+void CAgendaItemsDlg::SaveSelection()
+{
+    if (!m_view)
+        return;
+    m_view->m_agendaSelection = m_list.GetCurSel();
+    m_view->m_agendaShown = 1;
+}
+
+void CAgendaItemsDlg::OnAddItem()
+{
+    if (!m_view || m_list.GetCount() == 0)
+        return;
+    const int selection = m_list.GetCurSel();
+    if (selection < 0)
+        return; // past the last line: nothing more to add
+    m_view->AddAgendaItemAsNote(selection);
+    m_list.SetCurSel(selection + 1 < m_list.GetCount() ? selection + 1 : -1);
+    m_view->FocusNewNote();
+    if (m_view->m_layoutMode == 1 || m_view->m_fullWidth)
+        SaveSelection();
+}
+
+void CAgendaItemsDlg::OnDblclkList()
+{
+    if (!m_view || m_view->m_touchScreen || m_list.GetCount() == 0)
+        return;
+    const int selection = m_list.GetCurSel();
+    if (selection < 0)
+        return;
+    m_view->AddAgendaItemAsNote(selection);
+    m_view->FocusNewNote();
+    if (m_view->m_layoutMode == 1 || m_view->m_fullWidth)
+        SaveSelection();
+}
+
+void CAgendaItemsDlg::OnListFocus() { SetTimer(kFocusTimer, kFocusDelayMs); }
+
+void CAgendaItemsDlg::StepSelection(int step)
+{
+    const int count = m_list.GetCount();
+    const int selection = m_list.GetCurSel();
+    int next = selection < 0 ? 0 : selection + step;
+    if (next < 0)
+        next = 0;
+    if (next >= count)
+        next = count - 1;
+    if (count > 0)
+        m_list.SetCurSel(next);
+    SetTimer(kFocusTimer, kFocusDelayMs);
+}
+
+void CAgendaItemsDlg::OnUp() { StepSelection(-1); }
+
+void CAgendaItemsDlg::OnDown() { StepSelection(1); }
+
+void CAgendaItemsDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kFocusTimer)
+        return;
+    KillTimer(kFocusTimer);
+    if (!m_view)
+        return;
+    // Typing goes on in the main window's note entry.
+    if (QWidget* main = m_view->GetWidget() ? m_view->GetWidget()->window() : nullptr)
+        main->activateWindow();
+    if (CWnd* entry = m_view->GetDlgItem(notecontrols::kNoteEntry))
+        entry->SetFocus();
+}
+
+BOOL CAgendaItemsDlg::PreTranslateMessage(MSG* msg)
+{
+    // Keys pressed while the panel has the focus do nothing: not the dialog
+    // keys (Enter, Escape) and not the main window's shortcuts.
+    return msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR
+        || msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP;
+}
+
+void CAgendaItemsDlg::OnClose() { SaveSelection(); }
+
+void CAgendaItemsDlg::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    info->ptMinTrackSize = CPoint(kMinWidth, kMinHeight);
+}
+
+void CAgendaItemsDlg::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (!m_list.GetSafeHwnd() || cx <= 0 || cy <= 0)
+        return;
+    m_list.MoveWindow(5, 5, cx - 10, cy - 50);
+    // The buttons along the bottom: Up and Down at the left, Add Item in the middle.
+    const int buttonTop = cy - 40;
+    CWnd* add = GetDlgItem(kAddItem);
+    CRect addRect;
+    add->GetWindowRect(&addRect);
+    add->MoveWindow((cx - addRect.Width()) / 2, buttonTop, addRect.Width(), addRect.Height());
+    int x = 5;
+    for (int id : { kUp, kDown }) {
+        CWnd* button = GetDlgItem(id);
+        CRect r;
+        button->GetWindowRect(&r);
+        button->MoveWindow(x, buttonTop, r.Width(), r.Height());
+        x += r.Width() + 3;
+    }
+}
