@@ -92,6 +92,12 @@ ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
     // ---- Note editor and details (notes/ui/NoteEditorCommands.cpp)
     ON_BN_CLICKED(1131, &CSndEditView::OnEditNote)
     ON_LBN_DBLCLK(1175, &CSndEditView::OnDblclkNotesList)
+    // ---- Markers panel (notes/ui/ViewMarkersPanel.cpp)
+    ON_BN_CLICKED(1376, &CSndEditView::OnMarkersMenu)
+    ON_COMMAND(32912, &CSndEditView::OnMarkersMenu)
+    ON_UPDATE_COMMAND_UI(32912, &CSndEditView::OnUpdateMarkersMenu)
+    ON_COMMAND(32929, &CSndEditView::OnEditMarkersMenu)
+    ON_UPDATE_COMMAND_UI(32929, &CSndEditView::OnUpdateEditMarkersMenu)
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()
@@ -287,7 +293,9 @@ CSndEditView::CSndEditView()
 
 CSndEditView::~CSndEditView()
 {
-    // The window goes before the members its handlers read.
+    // The window goes before the members its handlers read; a panel left open
+    // goes with it.
+    DestroyMarkersPanel();
     DestroyWindow();
 }
 

@@ -15,8 +15,6 @@ void CSndEditView::ToggleLeftRightChannel() { }
 
 void CSndEditView::OnAddNoteWithEditor() { }
 
-void CSndEditView::RefreshLiveNotesIfChanged() { }
-
 void CSndEditView::UpdateInputSourceText() { }
 
 bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings*/) { return false; }
@@ -36,8 +34,6 @@ CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CSt
 void CSndEditView::PlaceStopConfirmation() { }
 
 void CSndEditView::CheckFullWidthLayout() { }
-
-void CSndEditView::DestroyMarkersPanel() { }
 
 void CSndEditView::DestroyAgendaPanel() { }
 
@@ -68,10 +64,6 @@ void CSndEditView::OnUndo() { }
 int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
 
 void CSndEditView::OpenAgendaPanel() { }
-
-void CSndEditView::OpenMarkersPanel() { }
-
-void CSndEditView::RefreshMarkersPanel() { }
 
 void CSndEditView::DockCompanionWindows() { }
 
