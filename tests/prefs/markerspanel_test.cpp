@@ -26,6 +26,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace platform::win;
@@ -217,8 +219,8 @@ protected:
         CurrentFilePath = CString(dir.file("hearing.wav"));
         live = dir.file("hearing.bkc");
     }
-    // A live notes file of `count` notes, the last one a Start or Stop note
-    // when asked, written as the recording instance does (beside and renamed).
+    // A live notes file of `count` notes, then a Start (1), a Stop (2) or a
+    // Stop and a Start (3) note when asked, written as the recording instance does (beside and renamed).
     static std::string FileBytes(int count, int last = 0)
     {
         CBookmarks notes, agenda;
@@ -227,8 +229,10 @@ protected:
             notes.InsertNote(static_cast<uint32_t>(i) * 1000u, 0, "Note " + std::to_string(i), "");
         if (last == 1)
             notes.AddStartRecordingNote(static_cast<uint32_t>(count) * 1000u + 500u);
-        if (last == 2)
+        if (last >= 2)
             notes.AddStopRecordingNote(static_cast<uint32_t>(count) * 1000u + 500u);
+        if (last == 3)
+            notes.AddStartRecordingNote(static_cast<uint32_t>(count) * 1000u + 900u);
         agenda.m_title = "Hale v Orrin";
         return Records(notes, agenda);
     }
@@ -314,6 +318,76 @@ TEST_F(LiveNotesTest, TheTickerHandsTheStepOverOnlyWhileFollowing)
     view().UiTick();
     EXPECT_EQ(view().m_liveNotesHandOff.load(), 0);
     EXPECT_EQ(view().m_notes.GetCount(), 2);
+}
+
+// Writes the whole of `bytes` with system calls only (the child of a fork).
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+TEST_F(LiveNotesTest, AnotherProcessRecordingIsFollowedNoteByNote)
+{
+    constexpr int kNotes = 12;
+    const std::string wav = dir.file("hearing.wav");
+    std::ofstream(wav, std::ios::binary) << std::string(4096, '\0');
+    // Everything the child writes is made before the fork: it only makes calls.
+    std::vector<std::string> files;
+    for (int k = 1; k <= kNotes; ++k)
+        files.push_back(FileBytes(k));
+    const std::string stopped = FileBytes(kNotes, 2), restarted = FileBytes(kNotes, 3);
+    const std::string temp = live + ".tmp", block(4096, '\1');
+    auto rewrite = [&](const std::string& bytes) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool ok = fd >= 0 && WriteAll(fd, bytes);
+        if (fd >= 0)
+            ::close(fd);
+        return ok && ::rename(temp.c_str(), live.c_str()) == 0;
+    };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The recording instance: the recording grows, the notes file is
+        // rewritten after every note.
+        const int audio = ::open(wav.c_str(), O_WRONLY | O_APPEND);
+        bool ok = audio >= 0;
+        for (int k = 0; k < kNotes && ok; ++k) {
+            ok = WriteAll(audio, block) && rewrite(files[static_cast<size_t>(k)]);
+            ::usleep(60000);
+        }
+        ok = ok && rewrite(stopped);
+        ::usleep(400000);
+        ok = ok && rewrite(restarted);
+        ::_exit(ok ? 0 : 1);
+    }
+    CSndEditView::s_growthWaitMs = 200;
+    EXPECT_EQ(view().CheckNotesFileGrowing(CString(wav)), 1);
+    CSndEditView::s_growthWaitMs = 1500;
+    bool sawStopped = false;
+    int lastCount = 0, exited = 0, status = 0;
+    while (!exited) {
+        exited = ::waitpid(child, &status, WNOHANG) == child;
+        view().m_workerHost.HandLiveNotesRefresh(); // the ticker's playback poll
+        view().UiTick();                             // timer 9
+        const int count = view().m_notes.GetCount();
+        EXPECT_GE(count, lastCount);
+        lastCount = count;
+        sawStopped = sawStopped || view().m_followLive.load() == 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    view().UiTick();
+    EXPECT_TRUE(sawStopped);
+    EXPECT_EQ(view().m_followLive.load(), 1);
+    EXPECT_EQ(view().m_notes.GetCount(), kNotes + 2); // every note once, and the Stop and Start notes
 }
 
 TEST_F(LiveNotesTest, GrowthIsMeasuredPastFourGigabytes)
