@@ -24,5 +24,6 @@ void RegisterPedalVoiceBoostDialogs(); // dialogs 242, 254, 283, 284
 void RegisterAppDialogs();    // dialog 100 (About)
 void RegisterPrefsDialogs();  // dialogs 107, 166, 167, 269, 287
 void RegisterMonitorDialog(); // dialog 288
+void RegisterMarkerDialogs(); // dialogs 274, 275, 279
 
 } // namespace res

@@ -24,6 +24,7 @@ void RegisterAll()
         RegisterAppDialogs();
         RegisterPrefsDialogs();
         RegisterMonitorDialog();
+        RegisterMarkerDialogs();
     });
 }
 

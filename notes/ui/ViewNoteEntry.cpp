@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include "base/editions/Editions.h"
 #include "base/helpers/TimeFormat.h"
@@ -91,7 +92,13 @@ void CSndEditView::AddTypedNote()
 {
     if (!m_fileState || (EditionCode == EDITION_HALDEN && m_notesListMode == 0))
         return;
-    const CWnd* focus = CWnd::GetFocus();
+    // The main window's own focus widget: SetFocus sets it at once, also while a
+    // floating panel still holds the keyboard (a marker clicked there).
+    const QWidget* top = GetWidget() ? GetWidget()->window() : nullptr;
+    const QWidget* focused = top ? top->focusWidget() : nullptr;
+    const CWnd* focus = nullptr;
+    for (; focused && !focus; focused = focused->parentWidget())
+        focus = CWnd::FromWidget(focused);
     const int focusId = focus ? focus->GetDlgCtrlID() : 0;
     if (focusId == kSearchField) {
         OnSearch();

@@ -114,6 +114,12 @@ ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
     ON_BN_CLICKED(1133, &CSndEditView::OnEditAgenda)
     ON_COMMAND(32849, &CSndEditView::OnCreateTemplate)
     ON_COMMAND(32850, &CSndEditView::OnEditTemplate)
+    // ---- Markers panel (notes/ui/ViewMarkersPanel.cpp)
+    ON_BN_CLICKED(1376, &CSndEditView::OnMarkersMenu)
+    ON_COMMAND(32912, &CSndEditView::OnMarkersMenu)
+    ON_UPDATE_COMMAND_UI(32912, &CSndEditView::OnUpdateMarkersMenu)
+    ON_COMMAND(32929, &CSndEditView::OnEditMarkersMenu)
+    ON_UPDATE_COMMAND_UI(32929, &CSndEditView::OnUpdateEditMarkersMenu)
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()
@@ -310,7 +316,9 @@ CSndEditView::CSndEditView()
 
 CSndEditView::~CSndEditView()
 {
-    // The window goes before the members its handlers read.
+    // The window goes before the members its handlers read; a panel left open
+    // goes with it.
+    DestroyMarkersPanel();
     DestroyWindow();
 }
 

@@ -34,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+class CDialog;
 class OptionSettingsFootPedal;
 class CRealTimeVoiceBoost;
 class CAgendaItemsDlg;
@@ -307,7 +308,7 @@ public:
     int m_agendaSelection = 0;
     int m_markerSelection = 0;
     CPoint m_monitorOffset;
-    int m_followLive = 0;
+    std::atomic<int> m_followLive { 0 };
     int m_openFirstFile = 0;
     int m_archiveListLoaded = 0;
     int m_notesWritePending = 0;
@@ -921,6 +922,40 @@ public:
     void UpdateControlsMenu();
     void ShowArchiveOrBackupButton(int autoArchive);
     void UpdateUndoMenuItem();
+
+    // ---- Markers panel and live notes (notes/ui/ViewMarkersPanel.cpp, notes/ui/ViewLiveNotes.cpp)
+    // The markers panel (a MarkersDlg), none while it is closed.
+    CDialog* m_pMarkersDlg = nullptr;
+    // Button 1376 and menu 32912 open the panel, or ask it to close when open.
+    void OnMarkersMenu();
+    void OnUpdateMarkersMenu(CCmdUI* ui);
+    // Menu 32929: the panel opens and runs "Edit Current Markers".
+    void OnEditMarkersMenu();
+    void OnUpdateEditMarkersMenu(CCmdUI* ui);
+    // The live notes file of the current recording (its extension ".bkc").
+    std::string LiveNotesPath() const;
+    // Whether the recording at `path` still grows: two sizes s_growthWaitMs apart.
+    int CheckNotesFileGrowing(const CString& path);
+    // Reads the live notes file and merges its notes into the notes list.
+    void ReadLiveNotesFile(const CString& path);
+    // Timer 9's step while following, handed over by the playback tick.
+    void FollowLiveNotesTick();
+    int LiveNotesFileExists();
+    int LiveNotesStopped();
+    int LiveNotesRecording();
+    static int s_growthWaitMs;
+    int64_t m_lastNotesSize = 0;
+    // Set by the ticker's playback poll while following; timer 9 takes it.
+    std::atomic<int> m_liveNotesHandOff { 0 };
+    // The live notes file as it was when a read of it came out incomplete: a
+    // second such read of the unchanged file is reported, a first is retried.
+    struct IncompleteLiveRead {
+        bool seen = false;
+        uint64_t size = 0;
+        int64_t mtimeNs = 0;
+        uint64_t inode = 0;
+        uint64_t device = 0;
+    } m_incompleteLiveRead;
 
 private:
     // True while the ticker runs its recording or playback ticks.

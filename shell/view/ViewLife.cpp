@@ -223,7 +223,9 @@ void CSndEditView::UiTick()
         m_meterLeft.SetPos(0);
         m_meterRight.SetPos(0);
     }
-    if (EditionCode == EDITION_VANTREL)
+    if (m_liveNotesHandOff.exchange(0) && m_followLive.load())
+        FollowLiveNotesTick();
+    else if (EditionCode == EDITION_VANTREL)
         RefreshLiveNotesIfChanged();
     m_timerTickBusy = 0;
 }

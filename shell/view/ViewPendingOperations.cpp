@@ -9,8 +9,6 @@ int DocketMode = 0;
 
 void CSndEditView::ToggleLeftRightChannel() { }
 
-void CSndEditView::RefreshLiveNotesIfChanged() { }
-
 void CSndEditView::UpdateInputSourceText() { }
 
 void CSndEditView::FinishCurrentFile() { }
@@ -27,8 +25,6 @@ void CSndEditView::PlaceStopConfirmation() { }
 
 void CSndEditView::CheckFullWidthLayout() { }
 
-void CSndEditView::DestroyMarkersPanel() { }
-
 void CSndEditView::ArrangeWindows() { }
 
 void CSndEditView::OnNewRecording() { }
@@ -44,10 +40,6 @@ LRESULT CSndEditView::OnMixerControlChange(WPARAM /*mixer*/, LPARAM /*control*/)
 void CSndEditView::OnUndo() { }
 
 int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
-
-void CSndEditView::OpenMarkersPanel() { }
-
-void CSndEditView::RefreshMarkersPanel() { }
 
 void CSndEditView::DockCompanionWindows() { }
 

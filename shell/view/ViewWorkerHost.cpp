@@ -72,8 +72,9 @@ int CViewWorkerHost::Edition() { return EditionCode; }
 
 void CViewWorkerHost::HandLiveNotesRefresh()
 {
-    CSndEditView* view = &m_view;
-    platform::win::PostToUiThread([view] { view->RefreshLiveNotesIfChanged(); });
+    // Timer 9 takes the step on the UI thread.
+    if (m_view.m_followLive.load())
+        m_view.m_liveNotesHandOff = 1;
 }
 
 void CViewWorkerHost::SetLevelBars(int left, int right)

@@ -1,0 +1,216 @@
+// The markers panel.
+#include "notes/ui/MarkersDlg.h"
+
+#include "notes/ui/CompanionPanels.h"
+#include "platform/win/DataExchange.h"
+#include "platform/win/MessageMap.h"
+#include "shell/view/CSndEditView.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kList = 1364;
+constexpr int kAdd = 1371;
+constexpr int kUp = 1008;
+constexpr int kDown = 1009;
+constexpr int kEditMarkers = 1370;
+constexpr int kMinWidth = 250;
+constexpr int kMinHeight = 266;
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(MarkersDlg, CDialog)
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_WM_SIZE()
+    ON_WM_MOVE()
+    ON_WM_GETMINMAXINFO()
+    ON_BN_CLICKED(kAdd, &MarkersDlg::OnAddMarker)
+    ON_BN_CLICKED(kUp, &MarkersDlg::OnUp)
+    ON_BN_CLICKED(kDown, &MarkersDlg::OnDown)
+    ON_BN_CLICKED(kEditMarkers, &MarkersDlg::OnEditMarkers)
+    ON_LBN_DBLCLK(kList, &MarkersDlg::OnDblClkList)
+    ON_LBN_SELCHANGE(kList, &MarkersDlg::OnSelChangeList)
+    ON_CONTROL(LBN_SETFOCUS, kList, &MarkersDlg::OnSetFocusList)
+END_MESSAGE_MAP()
+
+MarkersDlg::MarkersDlg(CWnd* parent)
+    : CDialog(IDD, parent)
+{
+}
+
+void MarkersDlg::SetMarkers(const std::vector<std::string>& labels, const std::vector<uint16_t>& noArchive,
+    const std::vector<uint16_t>& separateNote)
+{
+    m_markers = MarkerTables::From(labels, noArchive, separateNote);
+}
+
+void MarkersDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, kList, m_list);
+}
+
+BOOL MarkersDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_addButton.SubclassDlgItem(kAdd, this);
+    m_addButton.LoadBitmaps("MYADDMARKERU", "MYADDMARKERD", nullptr, "MYADDMARKERX");
+    m_upButton.SubclassDlgItem(kUp, this);
+    m_upButton.LoadBitmaps("MYMARKERAGENDAUPU", "MYMARKERAGENDAUPD", nullptr, "MYMARKERAGENDAUPX");
+    m_downButton.SubclassDlgItem(kDown, this);
+    m_downButton.LoadBitmaps("MYMARKERAGENDADOWNU", "MYMARKERAGENDADOWND", nullptr, "MYMARKERAGENDADOWNX");
+    m_upButton.ShowWindow(SW_HIDE);
+    m_downButton.ShowWindow(SW_HIDE);
+    if (m_pView)
+        UpdateListFont(m_list, m_listFont, m_pView->m_notesFontSize, m_pView->m_touchScreen);
+    FillList();
+    const int selection = m_pView ? m_pView->m_markerSelection : 0;
+    if (selection >= 0 && selection < m_list.GetCount())
+        m_list.SetCurSel(selection);
+    m_laidOut = true;
+    return TRUE;
+}
+
+void MarkersDlg::FillList()
+{
+    int selection = m_list.GetCurSel();
+    if (selection < 0)
+        selection = 0;
+    m_list.ResetContent();
+    for (int i = 1; i < MarkerTables::kCount; ++i)
+        m_list.AddString(CString(MarkerListLine(i, m_markers.labels[static_cast<size_t>(i)])));
+    if (CWnd* add = GetDlgItem(kAdd))
+        add->EnableWindow(TRUE);
+    m_list.SetCurSel(selection);
+    UpdateData(FALSE);
+}
+
+void MarkersDlg::FocusNoteEntry()
+{
+    if (m_pView)
+        m_pView->FocusNewNote();
+}
+
+void MarkersDlg::SaveSelection()
+{
+    if (!m_pView)
+        return;
+    m_pView->m_markerSelection = m_list.GetCurSel();
+    m_pView->m_markersShown = 1;
+}
+
+void MarkersDlg::OnAddMarker()
+{
+    const int s = m_list.GetCurSel();
+    if (s >= 0 && m_pView) {
+        m_pView->InsertMarker(s + 1);
+        FocusNoteEntry();
+        if (m_pView->m_layoutMode == 1 || m_pView->m_fullWidth)
+            SaveSelection();
+        return;
+    }
+    FocusNoteEntry();
+}
+
+void MarkersDlg::OnDblClkList()
+{
+    if (m_pView && m_pView->m_touchScreen)
+        return;
+    OnAddMarker();
+}
+
+void MarkersDlg::OnSelChangeList()
+{
+    if (CWnd* add = GetDlgItem(kAdd))
+        add->EnableWindow(TRUE);
+    FocusNoteEntry();
+}
+
+void MarkersDlg::OnSetFocusList() { SetTimer(kFocusTimer, 500); }
+
+void MarkersDlg::OnTimer(UINT_PTR id)
+{
+    if (id != kFocusTimer)
+        return;
+    KillTimer(kFocusTimer);
+    FocusNoteEntry();
+}
+
+void MarkersDlg::OnUp()
+{
+    const int s = m_list.GetCurSel();
+    m_list.SetCurSel(s <= 0 ? 0 : s - 1);
+    SetTimer(kFocusTimer, 500);
+}
+
+void MarkersDlg::OnDown()
+{
+    const int s = m_list.GetCurSel();
+    const int last = m_list.GetCount() - 1;
+    m_list.SetCurSel(s < 0 ? 0 : std::min(s + 1, last));
+    SetTimer(kFocusTimer, 500);
+}
+
+void MarkersDlg::OnEditMarkers()
+{
+    MarkerTables tables = m_markers;
+    if (RunMarkersSheet("Edit Current Markers", tables, m_pView, this)) {
+        m_markers = tables;
+        if (m_pView) {
+            for (CBookmarks* list : { &m_pView->m_agenda, &m_pView->m_notes }) {
+                list->m_markerLabels = tables.labels;
+                list->m_markerNoArchive = tables.noArchive;
+                list->m_markerSeparateNote = tables.separateNote;
+                list->m_modified = 1;
+            }
+        }
+        FillList();
+    }
+    FocusNoteEntry();
+}
+
+BOOL MarkersDlg::PreTranslateMessage(MSG* msg)
+{
+    switch (msg->message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+        return TRUE; // typing belongs to the note entry, not to the panel
+    default:
+        return CDialog::PreTranslateMessage(msg);
+    }
+}
+
+void MarkersDlg::OnClose() { SaveSelection(); }
+
+void MarkersDlg::OnGetMinMaxInfo(MINMAXINFO* info)
+{
+    info->ptMinTrackSize = CPoint(kMinWidth, kMinHeight);
+}
+
+void MarkersDlg::OnSize(UINT type, int cx, int cy)
+{
+    CDialog::OnSize(type, cx, cy);
+    if (!m_laidOut)
+        return;
+    m_list.MoveWindow(5, 5, cx - 10, cy - 50);
+    const int buttonTop = cy - 40;
+    CRect add;
+    m_addButton.GetWindowRect(&add);
+    m_addButton.MoveWindow(5, buttonTop, add.Width(), add.Height());
+    CRect up;
+    m_upButton.GetWindowRect(&up);
+    m_upButton.MoveWindow(cx - 10 - 2 * up.Width(), buttonTop, up.Width(), up.Height());
+    m_downButton.MoveWindow(cx - 5 - up.Width(), buttonTop, up.Width(), up.Height());
+    FocusNoteEntry();
+}
+
+void MarkersDlg::OnMove(int x, int y)
+{
+    CDialog::OnMove(x, y);
+    if (m_laidOut)
+        FocusNoteEntry();
+}
