@@ -6,6 +6,7 @@
 #include "base/editions/Editions.h"
 #include "engine/workers/WorkerGlobals.h"
 #include "notes/ui/CAgendaItemsDlg.h"
+#include "notes/ui/MarkersSheet.h"
 #include "notes/ui/PanelPlacement.h"
 #include "platform/win/System.h"
 
@@ -133,4 +134,18 @@ void CSndEditView::DestroyChildPanels(int keepAgenda)
         m_pRealTimeVoiceBoost.reset();
         ResetVoiceBoostPanelFlag();
     }
+}
+
+// The agenda editor's Edit Markers: the one-page "Markers" sheet on the given
+// tables, which take the page's tables after OK.
+int CSndEditView::EditMarkerTables(std::vector<std::string>& labels, std::vector<uint16_t>& noArchive,
+    std::vector<uint16_t>& separateNote)
+{
+    MarkerTables tables = MarkerTables::From(labels, noArchive, separateNote);
+    if (!RunMarkersSheet("Markers", tables, this, GetParentFrame()))
+        return IDCANCEL;
+    labels = tables.labels;
+    noArchive = tables.noArchive;
+    separateNote = tables.separateNote;
+    return IDOK;
 }

@@ -73,8 +73,3 @@ void CSndEditView::UpdateProductBasedUI() { }
 
 void CSndEditView::ShowCompanionWindows(int /*hide*/) { }
 
-int CSndEditView::EditMarkerTables(std::vector<std::string>& /*labels*/, std::vector<uint16_t>& /*noArchive*/,
-    std::vector<uint16_t>& /*separateNote*/)
-{
-    return IDCANCEL;
-}
