@@ -3,6 +3,7 @@
 #include "notes/ui/CAgendaItemsDlg.h"
 
 #include "base/editions/Editions.h"
+#include "notes/ui/CompanionPanels.h"
 #include "notes/ui/NoteControls.h"
 #include "notes/ui/NoteText.h"
 #include "platform/win/DataExchange.h"
@@ -22,7 +23,6 @@ constexpr int kEditAgenda = 1158;
 constexpr UINT_PTR kFocusTimer = 1;
 constexpr UINT kFocusDelayMs = 500;
 constexpr size_t kShownTitle = 200;
-constexpr int kFontWeightExtraLight = 200;
 
 } // namespace
 
@@ -89,36 +89,11 @@ BOOL CAgendaItemsDlg::OnInitDialog()
     return TRUE;
 }
 
-int CAgendaItemsDlg::ListFontHeight(int s, int touchScreen)
-{
-    if (touchScreen)
-        return (s != 0 && s != 1 && s > 15) ? s : 16;
-    if (s == 0)
-        return 13;
-    if (s == 1)
-        return 16;
-    if (s <= 9)
-        return 10;
-    if (s <= 22)
-        return s;
-    return 22;
-}
-
-int CAgendaItemsDlg::ListItemHeight(int fontHeight, int touchScreen)
-{
-    return touchScreen && fontHeight < 26 ? 25 : fontHeight;
-}
-
 void CAgendaItemsDlg::UpdateListFont()
 {
     if (!m_view || !m_list.GetSafeHwnd())
         return;
-    const int height = ListFontHeight(m_view->m_notesFontSize, m_view->m_touchScreen);
-    m_listFont.DeleteObject();
-    // Extra-light, Swiss family with variable pitch, no face name.
-    m_listFont.CreateFont(-height, 0, 0, 0, kFontWeightExtraLight, 0, 0, 0, 0, 0, 0, 0, 0x22, "");
-    m_list.SetFont(&m_listFont);
-    platform::win::SetListItemHeight(m_list, ListItemHeight(height, m_view->m_touchScreen));
+    ::UpdateListFont(m_list, m_listFont, m_view->m_notesFontSize, m_view->m_touchScreen);
 }
 
 void CAgendaItemsDlg::RefreshList()

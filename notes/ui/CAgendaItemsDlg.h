@@ -25,11 +25,6 @@ public:
     void SaveSelection();
     void OnAddItem();
 
-    // The list font's pixel height and the list's item height for a notes font
-    // size preference (touch-screen mode or not).
-    static int ListFontHeight(int fontSize, int touchScreen);
-    static int ListItemHeight(int fontHeight, int touchScreen);
-
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     BOOL PreTranslateMessage(MSG* msg) override;

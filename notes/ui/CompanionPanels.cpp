@@ -1,56 +1,11 @@
-// Placing the companion panels and their list font.
+// The companion panels' list font.
 #include "notes/ui/CompanionPanels.h"
 
-#include "platform/win/Wnd.h"
-#include "shell/view/CSndEditView.h"
+#include "platform/win/WindowExtras.h"
+#include "platform/win/Controls.h"
 
-#include <algorithm>
-
-CRect PanelPlaceOnScreen(const CRect& m, CRect& stored, int screenWidth, int screenHeight)
-{
-    int x = stored.left, y = stored.top;
-    int w = stored.Width(), h = stored.Height();
-    int left = std::max(m.left + x, 0);
-    int right = left + w;
-    int top = m.top + y;
-    int bottom = top + h;
-    if (right < 0) {
-        right = 0;
-        left = -w;
-        x = -w - m.left;
-        w = right - left + 1;
-    }
-    if (right > screenWidth) {
-        left -= right - screenWidth;
-        right = screenWidth;
-        x = left - m.left;
-        w = right - left + 1;
-    }
-    if (top < 0) {
-        bottom -= top;
-        top = 0;
-        y = -m.top;
-        h = bottom - top + 1;
-    }
-    if (top > screenHeight) {
-        top = m.top;
-        bottom = 280;
-        y = 0;
-        // A main window lower than that would give no height: keep the panel's own.
-        if (bottom - top + 1 > 0)
-            h = bottom - top + 1;
-    }
-    stored = CRect(CPoint(x, y), CSize(w, h));
-    return CRect(CPoint(left, top), CSize(w, h));
-}
-
-void KeepPanelOnScreen(CWnd& mainWindow, CWnd& panel, CRect& stored)
-{
-    CRect m;
-    mainWindow.GetWindowRect(&m);
-    const CRect place = PanelPlaceOnScreen(m, stored, ScreenWidth, ScreenHeight);
-    panel.SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(), SWP_NOZORDER);
-    panel.ShowWindow(SW_SHOW);
+namespace {
+constexpr int kFontWeightExtraLight = 200;
 }
 
 int PanelListFontHeight(int s, int touchScreen)
@@ -66,9 +21,17 @@ int PanelListFontHeight(int s, int touchScreen)
     return s <= 22 ? s : 22;
 }
 
-void UpdateListFont(CWnd& list, CFont& font, int fontSize, int touchScreen)
+int PanelListItemHeight(int fontHeight, int touchScreen)
 {
+    return touchScreen && fontHeight < 26 ? 25 : fontHeight;
+}
+
+void UpdateListFont(CListBox& list, CFont& font, int fontSize, int touchScreen)
+{
+    const int height = PanelListFontHeight(fontSize, touchScreen);
     font.DeleteObject();
-    font.CreatePixelFont(PanelListFontHeight(fontSize, touchScreen), 200, nullptr);
+    // Extra-light, Swiss family with variable pitch, no face name.
+    font.CreateFont(-height, 0, 0, 0, kFontWeightExtraLight, 0, 0, 0, 0, 0, 0, 0, 0x22, "");
     list.SetFont(&font);
+    platform::win::SetListItemHeight(list, PanelListItemHeight(height, touchScreen));
 }

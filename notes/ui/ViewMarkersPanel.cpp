@@ -25,8 +25,11 @@ void CSndEditView::OpenMarkersPanel()
         return;
     m_pMarkersDlg = panel.release();
     m_pMarkersDlg->SetWindowText(" Markers");
-    CWnd* mainWindow = GetParentFrame();
-    KeepPanelOnScreen(mainWindow ? *mainWindow : static_cast<CWnd&>(*this), *m_pMarkersDlg, m_markersRect);
+    int x = m_markersRect.left, y = m_markersRect.top;
+    int w = m_markersRect.Width(), h = m_markersRect.Height();
+    KeepPanelOnScreen(m_pMarkersDlg, x, y, w, h);
+    m_markersRect = CRect(CPoint(x, y), CSize(w, h));
+    m_pMarkersDlg->ShowWindow(SW_SHOW);
     SetFocus();
     FocusNewNote();
 }

@@ -80,41 +80,6 @@ protected:
     }
 };
 
-TEST(CompanionPanels, PlacesAreKeptOnTheScreenAndTheCorrectionStored)
-{
-    struct Case {
-        const char* name;
-        CRect main, stored, place, storedAfter;
-    };
-    const CRect m(100, 50, 888, 616);
-    const Case cases[] = {
-        { "on the screen", m, CRect(CPoint(10, 20), CSize(250, 266)), CRect(CPoint(110, 70), CSize(250, 266)),
-          CRect(CPoint(10, 20), CSize(250, 266)) },
-        { "left of the screen", CRect(-300, 50, 488, 616), CRect(CPoint(0, 0), CSize(250, 266)),
-          CRect(CPoint(0, 50), CSize(250, 266)), CRect(CPoint(0, 0), CSize(250, 266)) },
-        { "past the right edge", CRect(1800, 50, 2588, 616), CRect(CPoint(0, 0), CSize(250, 266)),
-          CRect(CPoint(1670, 50), CSize(251, 266)), CRect(CPoint(-130, 0), CSize(251, 266)) },
-        { "above the top", CRect(100, -100, 888, 466), CRect(CPoint(0, 0), CSize(250, 266)),
-          CRect(CPoint(100, 0), CSize(250, 267)), CRect(CPoint(0, 100), CSize(250, 267)) },
-        { "below the bottom", m, CRect(CPoint(0, 1100), CSize(250, 266)), CRect(CPoint(100, 50), CSize(250, 231)),
-          CRect(CPoint(0, 0), CSize(250, 231)) },
-        { "below the bottom, main window low", CRect(100, 1200, 888, 1766), CRect(CPoint(0, 0), CSize(250, 266)),
-          CRect(CPoint(100, 1200), CSize(250, 266)), CRect(CPoint(0, 0), CSize(250, 266)) },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CRect stored = c.stored;
-        EXPECT_EQ(PanelPlaceOnScreen(c.main, stored, 1920, 1080), c.place);
-        EXPECT_EQ(stored, c.storedAfter);
-    }
-    EXPECT_EQ(PanelListFontHeight(0, 0), 13);
-    EXPECT_EQ(PanelListFontHeight(1, 0), 16);
-    EXPECT_EQ(PanelListFontHeight(8, 0), 10);
-    EXPECT_EQ(PanelListFontHeight(30, 0), 22);
-    EXPECT_EQ(PanelListFontHeight(12, 1), 16);
-    EXPECT_EQ(PanelListFontHeight(20, 1), 20);
-}
-
 class MarkersPanelTest : public ViewTest {
 protected:
     void SetUp() override

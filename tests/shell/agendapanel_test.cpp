@@ -8,6 +8,7 @@
 #include "engine/workers/WorkerGlobals.h"
 #include "notes/ui/CAgendaItemsDlg.h"
 #include "notes/ui/CEditAgendaDlg.h"
+#include "notes/ui/CompanionPanels.h"
 #include "notes/ui/PanelPlacement.h"
 #include "platform/win/ModalService.h"
 #include "platform/win/UserInput.h"
@@ -85,9 +86,9 @@ TEST(AgendaPanelLook, ListFontByNotesFontSize)
         { 20, 1, 20, 25 }, { 28, 1, 28, 28 },
     };
     for (const Row& row : rows) {
-        const int font = CAgendaItemsDlg::ListFontHeight(row.size, row.touch);
+        const int font = PanelListFontHeight(row.size, row.touch);
         EXPECT_EQ(font, row.font) << row.size << " touch " << row.touch;
-        EXPECT_EQ(CAgendaItemsDlg::ListItemHeight(font, row.touch), row.item) << row.size << " touch " << row.touch;
+        EXPECT_EQ(PanelListItemHeight(font, row.touch), row.item) << row.size << " touch " << row.touch;
     }
 }
 
