@@ -21,5 +21,6 @@ void RegisterButtonBitmaps(); // the owner-drawn buttons' face sets
 void RegisterPlainBitmaps();  // meter scales, separator, caption close, program icon
 void RegisterPedalVoiceBoostDialogs(); // dialogs 242, 254, 283, 284
 void RegisterAppDialogs();    // dialog 100 (About)
+void RegisterFileDialogs();   // dialogs 185, 186
 
 } // namespace res

@@ -21,6 +21,7 @@ void RegisterAll()
         RegisterPlainBitmaps();
         RegisterPedalVoiceBoostDialogs();
         RegisterAppDialogs();
+        RegisterFileDialogs();
     });
 }
 

@@ -23,16 +23,6 @@ bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& /*settings
 
 void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& /*settings*/) { }
 
-void CSndEditView::FinishCurrentFile() { }
-
-void CSndEditView::CloseCurrentFile() { }
-
-int CSndEditView::OpenAudioFile(const CString& /*path*/) { return 1; }
-
-int CSndEditView::OpenNotesFile(const CString& /*path*/) { return 1; }
-
-CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CString(); }
-
 void CSndEditView::PlaceStopConfirmation() { }
 
 void CSndEditView::CheckFullWidthLayout() { }
@@ -51,21 +41,11 @@ void CSndEditView::ArrangeWindows() { }
 
 void CSndEditView::SetCompactMode(int /*compact*/) { }
 
-void CSndEditView::OnNewRecording() { }
-
 void CSndEditView::OnMonitorConfidence() { }
-
-int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
-
-int CSndEditView::ExtractEmbeddedNotes(const std::string& /*path*/, int /*strip*/) { return 0; }
 
 void CSndEditView::FocusNewNote() { }
 
 LRESULT CSndEditView::OnMixerControlChange(WPARAM /*mixer*/, LPARAM /*control*/) { return 1; }
-
-void CSndEditView::OnUndo() { }
-
-int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
 
 void CSndEditView::OpenAgendaPanel() { }
 
