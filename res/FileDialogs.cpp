@@ -29,6 +29,8 @@ DialogTemplate FileName()
         { -1, K::Label, "Sound Quality:", 140, 93, 50, 8, StyleNone, StateHidden },
         { 1512, K::Edit, "", 192, 91, 56, 12, StyleReadOnly, StateHidden },
     };
+    // The two group boxes frame the controls inside them.
+    d.overlapsAllowed = { { -1, 1007 }, { -1, 1217 }, { -1, 1512 }, { -1, -1 } };
     return d;
 }
 

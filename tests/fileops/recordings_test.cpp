@@ -443,6 +443,29 @@ TEST_F(RecordingsTest, FinishingMarksProtectedTypesReadOnly)
     }
 }
 
+TEST_F(RecordingsTest, AFailedNotesWriteKeepsTheFileLoadedAndStopsTheNextOpen)
+{
+    const std::string wav = folder.file("Kept.wav");
+    WriteWav(wav, 1.0);
+    const std::string other = folder.file("Other.wav");
+    WriteWav(other, 1.0);
+    ASSERT_EQ(view->OpenAudioFile(CString(wav), 1, 0), 1);
+    Settle();
+    ApplyType(3);
+    view->m_notes.InsertNote(400, 0, "must not be lost", "");
+    view->m_notes.m_modified = 1;
+    platform::SimulateWriteFault(platform::WriteFault { 10, 5, false, true });
+    script->Expect(kError, "Failed to write notes file!", IDOK);
+    EXPECT_EQ(view->OpenAudioFile(CString(other), 1, 0), 0);
+    platform::SimulateWriteFault(std::nullopt);
+    EXPECT_EQ(CurrentFilePath.str(), wav);
+    EXPECT_EQ(view->m_fileState, 1);
+    EXPECT_EQ(view->m_notes.GetCount(), 1);
+    // Once the notes can be written the file closes normally.
+    EXPECT_EQ(view->CloseCurrentFile(), 1);
+    EXPECT_TRUE(platform::FileExists(folder.file("Kept.bkm")));
+}
+
 // ---- Undo
 
 class UndoTest : public RecordingsTest {
