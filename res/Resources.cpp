@@ -25,6 +25,7 @@ void RegisterAll()
         RegisterPrefsDialogs();
         RegisterMonitorDialog();
         RegisterMarkerDialogs();
+        RegisterFileDialogs();
     });
 }
 

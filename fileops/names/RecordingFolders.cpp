@@ -63,11 +63,13 @@ void CSndEditView::SetDefaultRecordingDir(const char* dir)
         m_defaultDir = Cut(platform::ExpandEnvironmentPath(m_defaultDirRaw.str()), kMaxPath);
     }
     m_defaultDir = WithSeparator(m_defaultDir.str());
+    m_recordArray.RecordArraySetRecordingDir(m_defaultDir.str());
 
     if (::chdir(m_defaultDir.GetString()) != 0) {
         WarningBox("An error occurred while trying to change your default directory to:\n" + m_defaultDir.str());
         // The fall-back is a folder like any other: it ends in a separator.
         m_defaultDir = WithSeparator(fallback);
+        m_recordArray.RecordArraySetRecordingDir(m_defaultDir.str());
         (void)::chdir(fallback.c_str());
     }
     if (platform::IsOnReadOnlyMedium(m_defaultDir.str()))

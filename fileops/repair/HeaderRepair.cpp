@@ -217,7 +217,7 @@ int WriteFields(const std::string& path, const std::vector<Field>& fields)
 
 } // namespace
 
-HeaderRepairResult RepairRecordingHeader(const std::string& path)
+HeaderRepairResult RepairRecordingHeader(const std::string& path, bool dryRun)
 {
     HeaderRepairResult result;
     platform::File file;
@@ -251,6 +251,8 @@ HeaderRepairResult RepairRecordingHeader(const std::string& path)
         result.outcome = HeaderRepairResult::Complete;
         return result;
     }
+    if (dryRun)
+        return result;
 
     const bool readOnly = platform::IsReadOnly(path);
     if (readOnly && !platform::SetReadOnlyMark(path, false)) {
@@ -266,6 +268,11 @@ HeaderRepairResult RepairRecordingHeader(const std::string& path)
         result.error = error;
     }
     return result;
+}
+
+bool RepairWouldChange(const std::string& path)
+{
+    return RepairRecordingHeader(path, true).outcome == HeaderRepairResult::Repaired;
 }
 
 } // namespace fileops

@@ -28,6 +28,10 @@ struct HeaderRepairResult {
 // file mean a complete file. The read-only mark is kept, the writes are flushed,
 // and a failure leaves the file unchanged. AU and MP3 files are never written:
 // their readers take every whole frame up to the end of the file.
-HeaderRepairResult RepairRecordingHeader(const std::string& path);
+// With dryRun nothing is written: the outcome says what the repair would do.
+HeaderRepairResult RepairRecordingHeader(const std::string& path, bool dryRun = false);
+
+// The repair would write to the file (its sizes do not match what it holds).
+bool RepairWouldChange(const std::string& path);
 
 } // namespace fileops

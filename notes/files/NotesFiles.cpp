@@ -16,6 +16,8 @@
 #include "base/helpers/ViewMessageBoxes.h"
 
 #include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <new>
 #include <optional>
 
@@ -388,4 +390,29 @@ int CNotesFiles::ReadAgendaFile(const std::string& path, CBookmarks& list)
         m_boxes.ErrorBox("Failed to read agenda file!");
     list.m_modified = 1;
     return read ? 1 : 0;
+}
+
+std::string FindFirstNotesFile(const std::string& folder, const std::string& notesExtension)
+{
+    const std::string extension = EditionCode == EDITION_HALDEN ? std::string(".bkm") : notesExtension;
+    std::string base = folder;
+    if (base.empty() || base.back() != '/')
+        base += '/';
+    DIR* dir = ::opendir(base.c_str());
+    if (!dir)
+        return {};
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || name.size() <= extension.size()
+            || name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
+            continue;
+        struct stat st {};
+        if (::stat((base + name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            found = base + name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
 }

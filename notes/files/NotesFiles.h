@@ -75,3 +75,7 @@ int IsConferenceOrArchiveFile(const std::string& path);
 int IsArchiveFile(const std::string& path);
 // The path's file system is mounted read-only (a CD-ROM and the like).
 int IsOnCDROM(const std::string& path);
+// The first file of the folder (in the order the file system lists them) whose
+// name ends in the notes extension (".bkm" in the Halden edition) and that is
+// not a folder: its path, or empty.
+std::string FindFirstNotesFile(const std::string& folder, const std::string& notesExtension);

@@ -11,6 +11,7 @@
 #include "engine/workers/WorkerGlobals.h"
 #include "notes/files/NotesFiles.h"
 #include "notes/ui/NoteControls.h"
+#include "notes/ui/ViewNotesHost.h"
 #include "notes/ui/ViewRecordingType.h"
 #include "platform/win/WaitCursor.h"
 
@@ -22,27 +23,6 @@ constexpr size_t kListLineLength = 200;
 constexpr int kMonitorLive = 1;
 const char kNotFound[] = "Not Found.       ";
 const char kFoundBlank[] = "                  ";
-
-// What writing the notes file asks of the view.
-class ViewNotesHost : public NotesFilesHost {
-public:
-    explicit ViewNotesHost(CSndEditView& view)
-        : m_view(view)
-    {
-    }
-    std::string CurrentFilePath() override { return ::CurrentFilePath.GetString(); }
-    int RecordingTypeSetting() override { return m_view.m_recordingType; }
-    bool TypeKeepsNotes(int type) override { return ::TypeKeepsNotes(ViewRecordingTypeState(m_view, type)); }
-    int GetRecordingType() override
-    {
-        return ::GetRecordingType(ViewRecordingTypeState(m_view, m_view.m_recordingType));
-    }
-    // Only reading a notes file reports back; the view writes here.
-    void NotesFileRead(const std::string&) override { }
-
-private:
-    CSndEditView& m_view;
-};
 
 } // namespace
 

@@ -468,16 +468,11 @@ public:
     bool DetectRemovablePlaybackDevice(SoundDeviceSettings& settings);
     void DetectRemovableRecordingDevice(SoundDeviceSettings& settings);
     virtual void SavePreferences();
-    void FinishCurrentFile();
-    void CloseCurrentFile();
-    int OpenAudioFile(const CString& path);
-    int OpenNotesFile(const CString& path);
     bool LoadArchiveList();
     // Shows the archive list; false on Cancel, else the chosen entry's file.
     bool RunArchiveList(CString& chosen);
     // Hands a command-line argument on; false when there is none.
     bool HandStartArgument();
-    CString FindFirstNotesFile(const CString& folder);
     void PlaceStopConfirmation();
     void CheckFullWidthLayout();
     void DestroyMarkersPanel();
@@ -492,7 +487,6 @@ public:
     // The recording type is one that keeps an agenda.
     int IsAgendaRecordingType();
     void OnMonitorLive();
-    void OnNewButton();
     int CanOpenAgenda();
     int CanOpenMarkers();
     void UpdateProductBasedUI();
@@ -674,17 +668,12 @@ public:
 
     // Operations of later pieces the transport calls; until those pieces
     // arrive they do nothing (ViewPendingOperations.cpp).
-    void OnNewRecording();
     void OnMonitorConfidence();
-    int HasEmbeddedNotes(const std::string& path);
-    int ExtractEmbeddedNotes(const std::string& path, int strip);
     void EnableNoteButtons();
     void OnRefreshNotes();
     void ClearTypingState();
     void FocusNewNote();
     LRESULT OnMixerControlChange(WPARAM mixer, LPARAM control);
-    void OnUndo();
-    int ReopenFile(const char* path);
     void OpenAgendaPanel();
     void OpenMarkersPanel();
     CWnd* m_pMonitorDlg = nullptr;
@@ -734,6 +723,83 @@ public:
     std::vector<std::pair<int, CRect>> m_savedRects;
     // Each control's visibility when the compact window was entered.
     std::vector<std::pair<CWnd*, bool>> m_savedVisibility;
+    // ---- Opening, new and finishing recordings (fileops/recordings)
+    // The open every way to a recording ends in: full 0 reopens only the play
+    // object's audio; quiet 1 keeps the missing and unshareable boxes back.
+    // 1 on success.
+    int OpenAudioFile(const CString& path, int full = 1, int quiet = 0);
+    // A notes or archive file: the recording beside it (".wav", then ".mp3").
+    int OpenNotesFile(const CString& path, int unused = 1);
+    int OpenNotesFileByName(const CString& path, int unused = 1);
+    CString FindFirstNotesFile(const CString& folder);
+    int HasEmbeddedNotes(const std::string& path);
+    int ExtractEmbeddedNotes(const std::string& path, int strip);
+    void ReadNotesFile(const std::string& path);
+    void OnFileOpen();
+    void OnOpenButton();
+    void ShowOpenDialog(const char* folder);
+    // Dropped URLs: one local file is opened.
+    void OnDropFiles(const std::vector<std::string>& urls);
+    // The view's window takes dropped files from here on.
+    void AcceptFileDrops();
+    void OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine);
+    void OpenFileFromClipboard();
+    int ReopenFile(const char* path);
+    int OpenLastFile();
+    void OnOpenLastFile();
+    void OnUpdateOpenLastFile(CCmdUI* ui);
+    void OnCopyFileNameToClipboard();
+    void OnUpdateCopyFileName(CCmdUI* ui);
+    int m_tookRecording = 0;
+    // New: the name asked for (or made), checked, the file created.
+    void OnNewRecording();
+    void OnFileNew();
+    void OnNewButton();
+    void OnUpdateFileNew(CCmdUI* ui);
+    // Completes a folder (or folder and name) to a free recording path: 0, or
+    // 1 when no name up to number 998 is free, 2 when the name does not fit.
+    int BuildNewFileName(std::string& path, int useName);
+    void AppendDateStamp(std::string& path);
+    CString m_newFileName;
+    // Finishing and the file commands. Finish and Close return 0 when the
+    // notes could not be written: the file then stays loaded.
+    int FinishCurrentFile();
+    int CloseCurrentFile();
+    void OnFileClose();
+    void OnUpdateFileClose(CCmdUI* ui);
+    void OnCloseButton();
+    void OnUndo();
+    int RewriteThroughBackupTmp();
+    void OnCancelUndo();
+    void OnUpdateCancelUndo(CCmdUI* ui);
+    int m_cancelUndoPending = 0;
+    int64_t m_undoFrame = 0;
+    double m_undoTime = 0.0;
+    void OnRename();
+    void RenameCurrentFile();
+    void OnUpdateRename(CCmdUI* ui);
+    void OnDeleteFile();
+    void OnUpdateDeleteFile(CCmdUI* ui);
+    void OnRestart();
+    void OnUpdateRestart(CCmdUI* ui);
+    void OnAppend();
+    void OnUpdateAppend(CCmdUI* ui);
+    void OnFileProperties();
+    void OnUpdateFileProperties(CCmdUI* ui);
+    void OnUpdateMakeBackup(CCmdUI* ui);
+    void OnMakeBackup();
+    void OnExportNotes();
+    void OnUpdateExportNotes(CCmdUI* ui);
+    void OnUpdateAppExit(CCmdUI* ui);
+    // Every notes file of the current recording, read-only or not, removed.
+    void RemoveNotesFiles();
+
+private:
+    void AbandonOpen();
+    void RestorePlayPosition(double position);
+    int WriteNotesOfFinishedFile();
+
+public:
 
 private:
     // The transport's own steps.
@@ -773,7 +839,6 @@ public:
     // (shell/view/ViewStartupPending.cpp): the window's place, the open of a
     // command line and Auto Archive.
     void OnFrameMoved();
-    void OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine);
     void OnAutoArchive();
 
     // ---- Notes editing (notes/ui)

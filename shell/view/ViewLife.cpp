@@ -94,6 +94,7 @@ void CSndEditView::OnInitialUpdate()
     ViewStarted = 1;
 
     PlaceMainWindow();
+    AcceptFileDrops();
     UpdateData(FALSE);
 
     if (s_openAtStart)

@@ -11,35 +11,15 @@ void CSndEditView::ToggleLeftRightChannel() { }
 
 void CSndEditView::UpdateInputSourceText() { }
 
-void CSndEditView::FinishCurrentFile() { }
-
-void CSndEditView::CloseCurrentFile() { }
-
-int CSndEditView::OpenAudioFile(const CString& /*path*/) { return 1; }
-
-int CSndEditView::OpenNotesFile(const CString& /*path*/) { return 1; }
-
-CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CString(); }
-
 void CSndEditView::PlaceStopConfirmation() { }
 
 void CSndEditView::CheckFullWidthLayout() { }
 
 void CSndEditView::ArrangeWindows() { }
 
-void CSndEditView::OnNewRecording() { }
-
-int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
-
-int CSndEditView::ExtractEmbeddedNotes(const std::string& /*path*/, int /*strip*/) { return 0; }
-
 void CSndEditView::FocusNewNote() { }
 
 LRESULT CSndEditView::OnMixerControlChange(WPARAM /*mixer*/, LPARAM /*control*/) { return 1; }
-
-void CSndEditView::OnUndo() { }
-
-int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
 
 void CSndEditView::DockCompanionWindows() { }
 
@@ -62,8 +42,6 @@ void CSndEditView::UpdateControlsMenu() { }
 void CSndEditView::ShowArchiveOrBackupButton(int /*autoArchive*/) { }
 
 void CSndEditView::UpdateUndoMenuItem() { }
-
-void CSndEditView::OnNewButton() { }
 
 int CSndEditView::CanOpenAgenda() { return 0; }
 

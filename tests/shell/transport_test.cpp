@@ -308,6 +308,9 @@ TEST_F(PlayFromEnd, TheThreeHundredAndFirstStopOnTheOldSystemQuits)
     // The stop itself completed.
     ExpectIdle();
     EXPECT_TRUE(script->AllAnswered());
+    // The preferences this view writes at its close are read by the next
+    // test's view, which would then reopen this test's file.
+    view->m_lastFileClosed = 0;
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }
