@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "fileops/export/EditedCopyJob.h"
+#include "res/ArchiveAudioClips.h"
 #include "platform/files/SafeFiles.h"
 #include "tests/fileops/ExportFixtures.h"
 
@@ -189,6 +190,28 @@ TEST_F(EditedCopyRun, CancelAndRefusalKeepTheOldTarget)
     EXPECT_EQ(job.Result(), 0);
     EXPECT_EQ(testsupport::ReadText(out), "old target");
     EXPECT_FALSE(platform::FileExists(dir.file("old.bkm")));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ArchiveAudioClips, MadeWhereAbsentAndLeftAloneWhereThere)
+{
+    TempDir dir;
+    const std::string folder = dir.file("ArchiveAudio");
+    std::filesystem::create_directory(folder);
+    testsupport::WriteText(folder + "/RecordingPaused.wav", "ours");
+    ASSERT_TRUE(res::EnsureArchiveAudioClips(folder));
+    EXPECT_EQ(testsupport::ReadText(folder + "/RecordingPaused.wav"), "ours");
+    for (auto [name, channels] : { std::pair { "RecordingExcerpt.wav", 1 }, { "RecordingExcerptStereo.wav", 2 },
+             { "RecordingPausedStereo.wav", 2 } }) {
+        const Sound s = ReadSound(folder + "/" + name);
+        EXPECT_EQ(s.rate, 22050.0f) << name;
+        EXPECT_EQ(s.channels, channels) << name;
+        EXPECT_GT(s.frames(), 22050 / 2) << name;
+        EXPECT_GT(PitchAt(s, 50, 150), 300) << name; // the cue is heard from its start
+    }
 }
 
 } // namespace
