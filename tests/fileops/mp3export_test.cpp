@@ -79,8 +79,9 @@ TEST_F(Mp3Export, ChannelChoicesOfAStereoSource)
         EXPECT_EQ(s.rate, 44100.0f);
         ASSERT_EQ(s.channels, c.channels);
         EXPECT_NEAR(PitchAt(s, 500, 1000, 0), c.pitch0, 15);
-        if (c.channels == 2)
+        if (c.channels == 2) {
             EXPECT_NEAR(PitchAt(s, 500, 1000, 1), 1200, 25);
+        }
     }
 }
 

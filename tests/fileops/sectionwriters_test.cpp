@@ -120,8 +120,9 @@ TEST_F(Writers, Mp3SectionsByRecordingType)
         // The sections' own lengths, not halved by the rate change.
         EXPECT_NEAR(double(sa.frames()), 1.5 * 22050, 2 * 1152);
         EXPECT_NEAR(double(sb.frames()), 2.5 * 22050, 2 * 1152);
-        if (c.pitch > 0)
+        if (c.pitch > 0) {
             EXPECT_NEAR(PitchAt(sb, 500, 1000), c.pitch, 15);
+        }
         AudioObject* s = AudioObjectOpenFile((folder + a).c_str());
         int bitRate = 0;
         AudioObjectGetBitrate(s, &bitRate);
