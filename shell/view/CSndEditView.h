@@ -828,6 +828,10 @@ public:
     void OnUpdateImportMp3(CCmdUI* ui);
     void OnExportToCF3();
     void OnUpdateExportToCF3(CCmdUI* ui);
+    void OnCreateEditedCopy();
+    // The edited copy and the CD image export: a loaded recording of a type
+    // that keeps notes, nothing playing, recording or followed.
+    void OnUpdateExportCommands(CCmdUI* ui);
 
 private:
     // True while the ticker runs its recording or playback ticks.

@@ -14,6 +14,7 @@
 
 #include "base/editions/Editions.h"
 #include "fileops/export/CConvertDialog.h"
+#include "fileops/export/CExportEditedAudio.h"
 #include "fileops/export/CExportToCF3.h"
 #include "fileops/export/Mp3ExportDialogs.h"
 #include "platform/files/SafeFiles.h"
@@ -219,6 +220,42 @@ TEST_F(ExportDialogsTest, ConferenceExportAsksItsTargetAndEndsWhenDone)
     // A cancelled target question ends the dialog at once.
     script.Expect("Save As", "CF3 Files (*.cf3)", IDCANCEL, "", "FileSave");
     view.OnExportToCF3();
+}
+
+TEST_F(ExportDialogsTest, EditedCopyCompletesAPartialListWithStartAndStop)
+{
+    const std::string in = dir.file("rec.wav"), out = dir.file("rec_edited.wav");
+    WriteWav(in, 8000, 1, 8000 * 3, [](int64_t f, int) { return Tone(f, 400, 8000); });
+    CSndEditView view;
+    Load(view, in);
+    view.m_notes.AddStartRecordingNote(0);
+    view.m_notes.InsertNote(1000, 0, "A", "");
+    view.m_notes.InsertNote(2000, 0, "B", "");
+    view.m_notes.AddStopRecordingNote(3000);
+    script.ExpectDialog(270, [&](CDialog& d) {
+        auto& dialog = dynamic_cast<CExportEditedAudio&>(d);
+        auto& left = *static_cast<CListBox*>(d.GetDlgItem(1346));
+        auto& right = *static_cast<CListBox*>(d.GetDlgItem(1347));
+        ASSERT_EQ(left.GetCount(), 4);
+        EXPECT_FALSE(d.GetDlgItem(1273)->IsWindowEnabled());
+        Shot(d, "fileops_dialog270_editedcopy");
+        left.SetSel(-1, FALSE);
+        left.SetSel(2, TRUE);
+        user::ClickId(d, 1008);
+        ASSERT_EQ(right.GetCount(), 1);
+        user::Select(Combo(d, 1358), 1);
+        user::ClickId(d, IDOK);
+        EXPECT_FALSE(d.GetDlgItem(1346)->IsWindowEnabled());
+        EXPECT_TRUE(PumpUntil([&] { return Ended(d); }));
+        EXPECT_EQ(d.GetModalResult(), IDOK);
+        EXPECT_EQ(dialog.Job().lineNotes, (std::vector<int> { 0, 2, 3 }));
+    });
+    script.Expect("Save As", "Wave,Bkm Files (*.wav,*.bkm) (*.wav *.bkm)", IDOK, out, "FileSave");
+    view.OnCreateEditedCopy();
+    const Sound s = ReadSound(out);
+    // The added start's second and B's second; the stop has no length.
+    EXPECT_NEAR(s.frames(), 16000, 8);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("rec_edited") + NotesExtension));
 }
 
 } // namespace
