@@ -14,12 +14,10 @@ namespace {
 constexpr int kOriginal = 1346;
 constexpr int kExported = 1347;
 constexpr int kFileType = 1358;
-constexpr int kStatus = 1007;
 constexpr int kProgress = 1258;
 constexpr int kMoveUp = 1273;
 constexpr int kMoveDown = 1274;
 constexpr int kButtons[] = { 1352, 1350, 1356, 1348, 1008, kFileType, kMoveUp, kMoveDown, IDOK };
-constexpr UINT_PTR kRunTimer = 1;
 constexpr UINT kRunTimerMs = 200;
 constexpr uint32_t kShortestSectionMs = 5;
 constexpr const char* kConfirmTitle = "Tamberlyn Confirmation";
@@ -39,12 +37,13 @@ ON_LBN_SELCHANGE(1346, &CExportEditedAudio::OnSelchangeOriginal)
 END_MESSAGE_MAP()
 
 CExportEditedAudio::CExportEditedAudio(CWnd* parent)
-    : CDialog(IDD, parent)
+    : CExportRunDialog(IDD, parent, m_job, kRunTimerMs)
 {
 }
 
 CExportEditedAudio::~CExportEditedAudio()
 {
+    // A run still going when the window went away under it.
     m_job.RequestCancel();
     m_job.Join();
 }
@@ -64,11 +63,6 @@ void CExportEditedAudio::SetSource(const std::string& path, double lengthSeconds
 
 CListBox& CExportEditedAudio::Original() { return *static_cast<CListBox*>(GetDlgItem(kOriginal)); }
 CListBox& CExportEditedAudio::Exported() { return *static_cast<CListBox*>(GetDlgItem(kExported)); }
-
-void CExportEditedAudio::SetStatus(const std::string& text)
-{
-    SetDlgItemText(kStatus, CString(text));
-}
 
 BOOL CExportEditedAudio::OnInitDialog()
 {
@@ -233,7 +227,7 @@ int CExportEditedAudio::ChooseOutputFile()
     }
 }
 
-void CExportEditedAudio::EnableAll(bool enable)
+void CExportEditedAudio::EnableControls(bool enable)
 {
     for (int id : kButtons)
         if (CWnd* control = GetDlgItem(id))
@@ -247,7 +241,7 @@ void CExportEditedAudio::EnableAll(bool enable)
 
 void CExportEditedAudio::OnOK()
 {
-    if (m_started)
+    if (Running())
         return;
     if (!ChooseOutputFile()) {
         SetStatus("File creation cancelled.");
@@ -269,50 +263,5 @@ void CExportEditedAudio::OnOK()
         Exported().SetItemData(at, static_cast<DWORD_PTR>(line.note));
         m_job.lineNotes.push_back(line.note);
     }
-    m_cancelled = false;
-    SetStatus("Exporting...");
-    EnableAll(false);
-    m_started = true;
-    m_job.Start();
-    SetTimer(kRunTimer, kRunTimerMs);
-}
-
-void CExportEditedAudio::OnTimer(UINT_PTR id)
-{
-    if (id != kRunTimer || !m_started)
-        return CDialog::OnTimer(id);
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
-        progress->SetPos(m_job.ProgressPosition());
-    const std::string status = m_job.StatusText();
-    if (!status.empty())
-        SetStatus(status);
-    if (m_job.Running() || m_asking)
-        return;
-    KillTimer(kRunTimer);
-    m_job.Join();
-    m_started = false;
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
-        progress->SetPos(0);
-    EnableAll(true);
-    const std::string failure = m_job.FailureText();
-    if (!failure.empty())
-        platform::MessageBox(GetWidget(), failure, m_job.FailureTitle(), MB_OK | MB_ICONERROR);
-    if (m_job.Result() == 1)
-        EndDialog(IDOK);
-    else
-        m_cancelled = m_job.Cancelled();
-}
-
-void CExportEditedAudio::OnCancel()
-{
-    if (m_started) {
-        m_asking = true;
-        const int answer = platform::MessageBox(GetWidget(), "Do you want to cancel the export process?",
-            kConfirmTitle, MB_YESNO | MB_ICONQUESTION);
-        m_asking = false;
-        if (answer == IDYES)
-            m_job.RequestCancel();
-        return;
-    }
-    EndDialog(m_cancelled ? IDCANCEL : 0);
+    StartRun();
 }

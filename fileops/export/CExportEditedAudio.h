@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "fileops/export/EditedCopyJob.h"
-#include "platform/win/Dialog.h"
+#include "fileops/export/ExportRunDialog.h"
 #include "platform/win/MessageMap.h"
 
 class CListBox;
 
-class CExportEditedAudio : public CDialog {
+class CExportEditedAudio : public CExportRunDialog {
 public:
     static constexpr UINT IDD = 270;
 
@@ -31,8 +31,6 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
-    void OnTimer(UINT_PTR id) override;
 
     void OnExport();
     void OnExportAll();
@@ -44,8 +42,10 @@ public:
     void OnSelchangeExported();
     void OnSelchangeOriginal();
 
-    bool Running() const { return m_started; }
     const EditedCopyJob& Job() const { return m_job; }
+
+protected:
+    void EnableControls(bool enable) override;
 
 private:
     CListBox& Original();
@@ -53,14 +53,9 @@ private:
     void AppendLine(int note);
     void MoveSelected(int step);
     void UpdateMoveButtons();
-    void EnableAll(bool enable);
-    void SetStatus(const std::string& text);
 
     EditedCopyJob m_job;
     double m_lengthSeconds = 0;
     int m_originalCount = 0;
-    bool m_started = false;
-    bool m_asking = false;
-    bool m_cancelled = false;
     DECLARE_MESSAGE_MAP()
 };

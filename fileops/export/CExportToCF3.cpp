@@ -6,13 +6,10 @@
 #include "engine/records/CVoiceBoost.h"
 #include "platform/win/Controls.h"
 #include "platform/win/FileDialog.h"
-#include "platform/win/MessageBox.h"
 
 namespace {
 constexpr int kVoiceBoostCheck = 1494;
-constexpr int kStatus = 1007;
 constexpr int kProgress = 1258;
-constexpr UINT_PTR kRunTimer = 1;
 constexpr UINT kRunTimerMs = 500;
 } // namespace
 
@@ -21,12 +18,13 @@ ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CExportToCF3::CExportToCF3(CWnd* parent)
-    : CDialog(IDD, parent)
+    : CExportRunDialog(IDD, parent, m_job, kRunTimerMs)
 {
 }
 
 CExportToCF3::~CExportToCF3()
 {
+    // A run still going when the window went away under it.
     m_job.RequestCancel();
     m_job.Join();
 }
@@ -58,11 +56,6 @@ int CExportToCF3::AskTargetFile()
     return 1;
 }
 
-void CExportToCF3::SetStatus(const std::string& text)
-{
-    SetDlgItemText(kStatus, CString(text));
-}
-
 BOOL CExportToCF3::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -81,60 +74,18 @@ BOOL CExportToCF3::OnInitDialog()
 
 void CExportToCF3::OnOK()
 {
-    if (m_started)
+    if (Running())
         return;
-    m_cancelled = false;
-    SetStatus("Exporting...");
     auto* check = static_cast<CButton*>(GetDlgItem(kVoiceBoostCheck));
     m_job.applyVoiceBoost = check && check->GetCheck() == BST_CHECKED;
     // One snapshot of the export settings for the run; the live ones are untouched.
     m_job.voiceBoost = ExportVoiceBoost.Snapshot();
+    StartRun();
+}
+
+void CExportToCF3::EnableControls(bool enable)
+{
     for (int id : { IDOK, kVoiceBoostCheck })
         if (CWnd* control = GetDlgItem(id))
-            control->EnableWindow(FALSE);
-    m_started = true;
-    m_job.Start();
-    SetTimer(kRunTimer, kRunTimerMs);
-}
-
-void CExportToCF3::OnTimer(UINT_PTR id)
-{
-    if (id != kRunTimer || !m_started)
-        return CDialog::OnTimer(id);
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
-        progress->SetPos(m_job.ProgressPosition());
-    const std::string status = m_job.StatusText();
-    if (!status.empty())
-        SetStatus(status);
-    if (m_job.Running() || m_asking)
-        return;
-    KillTimer(kRunTimer);
-    m_job.Join();
-    m_started = false;
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
-        progress->SetPos(0);
-    for (int id2 : { IDOK, kVoiceBoostCheck })
-        if (CWnd* control = GetDlgItem(id2))
-            control->EnableWindow(TRUE);
-    const std::string failure = m_job.FailureText();
-    if (!failure.empty())
-        platform::MessageBox(GetWidget(), failure, m_job.FailureTitle(), MB_OK | MB_ICONERROR);
-    if (m_job.Result() == 1)
-        EndDialog(IDOK);
-    else
-        m_cancelled = m_job.Cancelled();
-}
-
-void CExportToCF3::OnCancel()
-{
-    if (m_started) {
-        m_asking = true;
-        const int answer = platform::MessageBox(GetWidget(), "Do you want to cancel the export process?",
-            "Tamberlyn Confirmation", MB_YESNO | MB_ICONQUESTION);
-        m_asking = false;
-        if (answer == IDYES)
-            m_job.RequestCancel();
-        return;
-    }
-    EndDialog(m_cancelled ? IDCANCEL : 0);
+            control->EnableWindow(enable);
 }

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fileops/export/Cf3ExportJob.h"
-#include "platform/win/Dialog.h"
+#include "fileops/export/ExportRunDialog.h"
 #include "platform/win/MessageMap.h"
 
-class CExportToCF3 : public CDialog {
+class CExportToCF3 : public CExportRunDialog {
 public:
     static constexpr UINT IDD = 273;
 
@@ -27,18 +27,12 @@ public:
     BOOL OnInitDialog() override;
     // Start Export.
     void OnOK() override;
-    void OnCancel() override;
-    void OnTimer(UINT_PTR id) override;
-
-    bool Running() const { return m_started; }
     const Cf3ExportJob& Job() const { return m_job; }
 
-private:
-    void SetStatus(const std::string& text);
+protected:
+    void EnableControls(bool enable) override;
 
+private:
     Cf3ExportJob m_job;
-    bool m_started = false;
-    bool m_asking = false;
-    bool m_cancelled = false;
     DECLARE_MESSAGE_MAP()
 };
