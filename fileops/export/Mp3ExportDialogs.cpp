@@ -176,6 +176,7 @@ void CMp3ExportDialogBase::StartFile(int n)
     // One snapshot of the export settings for the whole run.
     job->voiceBoost = ExportVoiceBoost.Snapshot();
     job->recordingType = m_recordingType;
+    job->protectedFiles = m_protectedFiles;
     ConfigureJob(*job);
     m_job = std::move(job);
     EnableControls(false);

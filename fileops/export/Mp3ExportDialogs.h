@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fileops/export/Mp3ExportJob.h"
 #include "platform/win/Dialog.h"
@@ -39,6 +40,8 @@ public:
 
     int m_fileCount = 1;
     int m_voiceBoost = 0;
+    // The current recording's files: no output of a run may be one of them.
+    std::vector<std::string> m_protectedFiles;
 
 protected:
     // The channel radio's handlers: the list refilled for the radio's mode.

@@ -21,6 +21,7 @@ INT_PTR RunMp3Dialog(CSndEditView* view, CAudioObjectRecord& audio, const std::s
 {
     Dialog dialog(view);
     dialog.m_fileCount = fileCount;
+    dialog.m_protectedFiles = view->CurrentRecordingFiles();
     dialog.SetSource(input, static_cast<int>(audio.GetSampleRate()), audio.GetSampleWidth(), audio.GetChannels(), output,
         recordingType);
     return dialog.DoModal();
