@@ -14,6 +14,7 @@ inline QSize DialogUnitsToPixels(int w, int h) { return QSize(w * 6 / 4, h * 13 
 void RegisterMainForm();      // form 291
 void RegisterSmallDialogs();  // dialogs 249, 258, 261, 362
 void RegisterFileopsDialogs(); // dialog 286
+void RegisterExportDialogs();  // dialogs 236, 244, 246, 270, 273
 void RegisterProgressDialog(); // dialog 147
 void RegisterNoteDialogs();   // dialogs 239, 289
 void RegisterAgendaDialogs(); // dialogs 241, 243, 278

@@ -14,6 +14,7 @@ void RegisterAll()
         RegisterMainForm();
         RegisterSmallDialogs();
         RegisterFileopsDialogs();
+        RegisterExportDialogs();
         RegisterProgressDialog();
         RegisterNoteDialogs();
         RegisterAgendaDialogs();

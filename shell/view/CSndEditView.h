@@ -1022,6 +1022,27 @@ public:
         uint64_t device = 0;
     } m_incompleteLiveRead;
 
+    // ---- Convert, MP3 export and import, conference export, edited copy (fileops/export)
+    // Playing, recording or following a live recording.
+    bool ExportBusy() const;
+    // The files of the current recording (audio, channel files, notes): never an output.
+    std::vector<std::string> CurrentRecordingFiles() const;
+    // The output-name question: 1 with `outputPath` filled (both buffers 260
+    // characters; the default name is edited in place), else 0.
+    int AskOutputFileName(char* defaultName, char* outputPath, const char* extension);
+    void OnConvert();
+    void OnUpdateConvert(CCmdUI* ui);
+    void OnExportMp3();
+    void OnUpdateExportMp3(CCmdUI* ui);
+    void OnImportMp3();
+    void OnUpdateImportMp3(CCmdUI* ui);
+    void OnExportToCF3();
+    void OnUpdateExportToCF3(CCmdUI* ui);
+    void OnCreateEditedCopy();
+    // The edited copy and the CD image export: a loaded recording of a type
+    // that keeps notes, nothing playing, recording or followed.
+    void OnUpdateExportCommands(CCmdUI* ui);
+
 private:
     // True while the ticker runs its recording or playback ticks.
     bool TickerTicksOn() const;

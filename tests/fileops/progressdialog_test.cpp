@@ -1,7 +1,7 @@
 // The file-processing dialog: its first look per operation (with the layout
 // shots), a conversion and an append run from the recorder through the view,
 // Stop during each, and a failed append's outcome.
-#include "tests/shell/ShellFixture.h"
+#include "tests/fileops/ScriptedDialogTest.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,42 +26,8 @@ namespace {
 const char kSoundFilter[] = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, "
                             "*.au, *.aiff) (*.wav *.au *.aiff)";
 
-class ProgressDialogTest : public ShellTest {
+class ProgressDialogTest : public ScriptedDialogTest {
 protected:
-    testsupport::TempDir dir;
-    std::vector<std::string> failures;
-    platform::ModalScript script { [this](const std::string& m) { failures.push_back(m); } };
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(script.AllAnswered());
-        for (const std::string& f : failures)
-            ADD_FAILURE() << f;
-        ShellTest::TearDown();
-    }
-
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done() && clock.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    static bool Ended(CDialog& d) { return d.GetModalResult() != -1; }
-    static CString Text(CDialog& d, int id)
-    {
-        CString t;
-        d.GetDlgItemText(id, t);
-        return t;
-    }
-    static void Shot(CDialog& d, const std::string& name)
-    {
-        for (const std::string& p : CheckLayout(d, name).problems)
-            ADD_FAILURE() << name << ": " << p;
-    }
 };
 
 TEST_F(ProgressDialogTest, FirstLookOfEachOperation)

@@ -1,0 +1,61 @@
+// CExportEditedAudio: the edited-copy dialog (270). The recording's notes are
+// listed as sections on the left; the chosen ones, in order, on the right.
+// Start asks for the output, completes the list with the recording's start
+// and stop, and runs an EditedCopyJob on the job's thread, followed by a
+// timer; the lists and buttons stay disabled while it runs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fileops/export/EditedCopyJob.h"
+#include "fileops/export/ExportRunDialog.h"
+#include "platform/win/MessageMap.h"
+
+class CListBox;
+
+class CExportEditedAudio : public CExportRunDialog {
+public:
+    static constexpr UINT IDD = 270;
+
+    explicit CExportEditedAudio(CWnd* parent = nullptr);
+    ~CExportEditedAudio() override;
+
+    void SetBookmarks(CBookmarks& notes) { m_job.sourceNotes.CopyFrom(notes); }
+    // The recording, its length (for the "End of Audio" note), its type and
+    // the files an output may not be.
+    void SetSource(const std::string& path, double lengthSeconds, int recordingType, uint32_t exportCopy,
+        std::vector<std::string> protectedFiles);
+    // 0 when the save dialog was cancelled.
+    int ChooseOutputFile();
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    void OnExport();
+    void OnExportAll();
+    void OnRemove();
+    void OnRemoveAll();
+    void OnMoveUp();
+    void OnMoveDown();
+    void OnEditNote();
+    void OnSelchangeExported();
+    void OnSelchangeOriginal();
+
+    const EditedCopyJob& Job() const { return m_job; }
+
+protected:
+    void EnableControls(bool enable) override;
+
+private:
+    CListBox& Original();
+    CListBox& Exported();
+    void AppendLine(int note);
+    void MoveSelected(int step);
+    void UpdateMoveButtons();
+
+    EditedCopyJob m_job;
+    double m_lengthSeconds = 0;
+    int m_originalCount = 0;
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,343 @@
+// The MP3 encoding run: blocks of whole frames read from the input, the
+// run's VoiceBoost stages, a slow source brought up to 22050 Hz, the 16-bit
+// samples of the chosen channels, the encoder's frames written beside the
+// target and renamed over it when the whole file is done.
+#include "fileops/export/Mp3ExportJob.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
+
+#include "fileops/export/ExportCommon.h"
+#include "platform/files/SafeFiles.h"
+#include "platform/notesblock/NotesBlock.h"
+#include "sndxio.h"
+
+using namespace exportjobs;
+
+namespace {
+
+int DefaultWrite(int fd, uint64_t offset, const void* data, size_t size)
+{
+    return platform::WriteAllAt(fd, offset, std::string_view(static_cast<const char*>(data), size));
+}
+
+struct EncoderHolder {
+    Mp3Enc* e = nullptr;
+    ~EncoderHolder() { mp3EncClose(e); }
+};
+
+struct FdHolder {
+    int fd = -1;
+    ~FdHolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+int16_t Top16(int32_t v)
+{
+    return static_cast<int16_t>(v >> 16);
+}
+
+} // namespace
+
+int (*Mp3ExportJob::WriteBytes)(int, uint64_t, const void*, size_t) = DefaultWrite;
+
+Mp3ExportJob::~Mp3ExportJob()
+{
+    m_cancel = true;
+    Join();
+}
+
+bool Mp3ExportJob::BitRateLines(int rate, int choice, std::vector<std::string>* lines, int* preselect)
+{
+    EncoderHolder enc { mp3EncOpen(std::max(rate, kMinEncoderRate), EncoderChannels(choice), 0) };
+    if (!enc.e)
+        return false;
+    lines->clear();
+    if (Mp3EncConfiguration* config = mp3EncGetConfiguration(enc.e)) {
+        config->allowIntensity = 0;
+        config->allowDownmix = 0;
+        mp3EncSetConfiguration(enc.e, config);
+    }
+    const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc.e);
+    const char* wanted = choice == MP3_STEREO ? "80 kbps" : "48 kbps";
+    *preselect = 0;
+    bool found = false;
+    for (int i = 0; formats && i < formats->count && i < 16; ++i) {
+        const Mp3EncOutputFormat& f = formats->entries[i];
+        char text[64];
+        std::snprintf(text, sizeof text, "%i kbps - %i Hz %s", f.bitRate / 1000, f.sampleRate,
+            f.channels == 1 ? "Mono" : "Stereo");
+        lines->push_back(text);
+        if (!found && lines->back().rfind(wanted, 0) == 0) {
+            *preselect = i;
+            found = true;
+        }
+    }
+    return true;
+}
+
+std::string Mp3ExportJob::FormatStatus(double playingSeconds, double encodingSeconds)
+{
+    const long p = static_cast<long>(playingSeconds);
+    const long e = static_cast<long>(encodingSeconds);
+    char text[160];
+    std::snprintf(text, sizeof text,
+        "Playing time: %2.2li:%2.2li:%2.2li  Encoding time: %2.2li:%2.2li:%2.2li  Factor: %.1f", p / 3600,
+        p / 60 % 60, p % 60, e / 3600, e / 60 % 60, e % 60,
+        encodingSeconds > 0 ? playingSeconds / encodingSeconds : 0.0);
+    return text;
+}
+
+int Mp3ExportJob::Work()
+{
+    std::vector<std::string> guarded = protectedFiles;
+    guarded.push_back(inputPath);
+    if (outputPath.empty() || IsProtectedFile(outputPath, guarded)) {
+        Fail(kSameNameText, "Tamberlyn Warning");
+        return 1;
+    }
+    StreamHolder in { AudioObjectOpenFile(inputPath.c_str()) };
+    if (!in.s || AudioObjectGetError(in.s) != QL_SUCCESS) {
+        const int code = in.s ? AudioObjectGetError(in.s) : QL_OUT_OF_MEMORY;
+        Fail((code == QL_FILE_IO_ERROR ? "Failed to open " : "Error opening ") + inputPath
+                + (code == QL_FILE_IO_ERROR ? "" : "."),
+            kErrorTitle);
+        return 1;
+    }
+    const float rate = AudioObjectGetRate(in.s);
+    const int channels = AudioObjectGetChannels(in.s);
+    if (channels < 1 || rate <= 0) {
+        Fail(LibraryErrorText(QL_MALFORMED_INPUT), kErrorTitle);
+        return 1;
+    }
+    const int encChannels = channels == 1 ? 1 : EncoderChannels(channelChoice);
+    const bool downmix = channels >= 2 && encChannels == 1;
+    const int workRate = std::max(static_cast<int>(rate), kMinEncoderRate);
+
+    // An encoder that refuses the rate (above 48 kHz) writes nothing.
+    EncoderHolder enc { mp3EncOpen(workRate, encChannels, 0) };
+    if (!enc.e) {
+        Fail("Can't export this file to MP3.\n" + outputPath, "Tamberlyn Warning");
+        return 1;
+    }
+    Mp3EncConfiguration* config = mp3EncGetConfiguration(enc.e);
+    if (!config) {
+        Fail("mp3EncSetConfiguration failed!", "Error");
+        return 1;
+    }
+    config->allowIntensity = allowIntensity;
+    config->allowDownmix = allowDownmix;
+    config->vbrQuality = vbrQuality;
+    if (!mp3EncSetConfiguration(enc.e, config)) {
+        Fail("mp3EncSetConfiguration failed!", "Error");
+        return 1;
+    }
+    if (vbrQuality == 0) {
+        const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc.e);
+        const int count = formats ? std::min(formats->count, 16) : 0;
+        const int index = formatIndex < 0 || formatIndex >= count ? count - 1 : formatIndex;
+        if (index < 0 || !mp3EncSetOutputFormat(enc.e, &formats->entries[index])) {
+            Fail("mp3EncSetOutputFormat failed!", "Error");
+            return 1;
+        }
+    }
+
+    TempOutput temp;
+    int error = 0;
+    if (!temp.Create(outputPath, &error)) {
+        Fail(platform::FileErrorMessage(error, outputPath), kErrorTitle);
+        return 1;
+    }
+    FdHolder out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
+    if (out.fd < 0) {
+        Fail(platform::FileErrorMessage(errno, outputPath), kErrorTitle);
+        return 1;
+    }
+    std::vector<uint8_t> mp3(kOutputBufferBytes);
+    uint64_t written = 0;
+    auto put = [&](const uint8_t* data, size_t size, uint64_t at) {
+        if (size == 0)
+            return true;
+        const int code = WriteBytes(out.fd, at, data, size);
+        if (code != 0) {
+            Fail(platform::FileErrorMessage(code, outputPath), kErrorTitle);
+            return false;
+        }
+        return true;
+    };
+    if (vbrQuality != 0) {
+        const int header = mp3EncGetVbrHeader(enc.e, mp3.data(), kOutputBufferBytes);
+        if (header > 0) {
+            if (!put(mp3.data(), static_cast<size_t>(header), 0))
+                return 1;
+            written = static_cast<uint64_t>(header);
+        }
+    }
+
+    ExportBoost boost;
+    if (applyVoiceBoost)
+        boost.Start(voiceBoost, recordingType);
+    AudioObjectResampleState* resampler = nullptr;
+    struct ResamplerHolder {
+        AudioObjectResampleState*& s;
+        ~ResamplerHolder() { AudioObjectResampleFreeState(s); }
+    } resamplerHolder { resampler };
+
+    const int64_t totalFrames = AudioObjectGetFrames(in.s);
+    const int64_t blockFrames = 1024;
+    std::vector<int32_t> block(static_cast<size_t>(blockFrames * channels));
+    std::vector<int16_t> pending;
+    int64_t framesRead = 0;
+    uint64_t pcmBytes = 0;
+    long shownSeconds = 0;
+    const auto start = std::chrono::steady_clock::now();
+    bool last = false;
+    int emptyPasses = 0;
+
+    while (!last) {
+        if (m_cancel)
+            return 1;
+        int64_t got = 0;
+        const int readCode = AudioObjectRead(in.s, block.data(), static_cast<int64_t>(block.size()), &got);
+        if (readCode != QL_SUCCESS && readCode != QL_END_OF_FILE) {
+            Fail(LibraryErrorText(readCode), kErrorTitle);
+            return 1;
+        }
+        got = std::clamp<int64_t>(got, 0, static_cast<int64_t>(block.size())) / channels * channels;
+        last = readCode == QL_END_OF_FILE || got == 0;
+        framesRead += got / channels;
+        std::vector<int32_t> samples(block.begin(), block.begin() + got);
+        if (applyVoiceBoost) {
+            if (boost.Process(samples, rate, channels, last) != QL_SUCCESS) {
+                Fail("Error in VoiceBoost Processing!", kErrorTitle);
+                return 1;
+            }
+        }
+        if (static_cast<int>(rate) < kMinEncoderRate) {
+            std::vector<int32_t> converted;
+            const int code = ConvertBlock(samples, rate, channels, static_cast<float>(kMinEncoderRate), channels,
+                &resampler, last, &converted);
+            if (code != QL_SUCCESS) {
+                Fail(LibraryErrorText(code), kErrorTitle);
+                return 1;
+            }
+            samples = std::move(converted);
+        }
+        const size_t frames = samples.size() / static_cast<size_t>(channels);
+        pending.clear();
+        pending.reserve(frames * static_cast<size_t>(encChannels));
+        for (size_t f = 0; f < frames; ++f) {
+            const int32_t* frame = &samples[f * static_cast<size_t>(channels)];
+            if (downmix) {
+                const int16_t l = Top16(frame[0]), r = Top16(frame[1]);
+                if (channelChoice == MP3_LEFT)
+                    pending.push_back(l);
+                else if (channelChoice == MP3_RIGHT)
+                    pending.push_back(r);
+                else
+                    pending.push_back(static_cast<int16_t>((static_cast<int32_t>(l) + r) >> 1));
+            } else {
+                for (int c = 0; c < encChannels; ++c)
+                    pending.push_back(Top16(frame[c]));
+            }
+        }
+        m_progress = totalFrames > 0
+            ? static_cast<int>(std::min<int64_t>(framesRead, totalFrames) * kProgressRange / totalFrames)
+            : 0;
+        pcmBytes += pending.size() * 2;
+        const double encodingSeconds
+            = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (static_cast<long>(encodingSeconds) > shownSeconds) {
+            shownSeconds = static_cast<long>(encodingSeconds);
+            SetStatus(FormatStatus(
+                static_cast<double>(pcmBytes) / (static_cast<double>(workRate) * encChannels * 2), encodingSeconds));
+        }
+
+        // Hand the block to the encoder; after the last one drain it.
+        size_t offset = 0;
+        const size_t bytes = pending.size() * 2;
+        for (;;) {
+            if (m_cancel)
+                return 1;
+            const size_t left = bytes - offset * 2;
+            if (left == 0 && !last)
+                break;
+            int32_t consumed = 0;
+            const int produced = mp3EncEncodeFrame(enc.e, left ? pending.data() + offset : nullptr,
+                static_cast<int32_t>(left), &consumed, mp3.data(), kOutputBufferBytes, 0, 0);
+            if (produced < 0) {
+                Fail("mp3EncEncodeFrame failed!", "Error");
+                return 1;
+            }
+            consumed = std::clamp<int32_t>(consumed, 0, static_cast<int32_t>(left)) & ~1;
+            offset += static_cast<size_t>(consumed) / 2;
+            if (!put(mp3.data(), static_cast<size_t>(produced), written))
+                return 1;
+            written += static_cast<uint64_t>(produced);
+            if (left == 0 && produced == 0)
+                break;
+            if (produced == 0 && consumed == 0) {
+                if (++emptyPasses > 200) {
+                    Fail("mp3EncEncodeFrame failed!", "Error");
+                    return 1;
+                }
+            } else {
+                emptyPasses = 0;
+            }
+        }
+    }
+    if (vbrQuality != 0) {
+        const int header = mp3EncGetVbrHeader(enc.e, mp3.data(), kOutputBufferBytes);
+        if (header > 0 && !put(mp3.data(), static_cast<size_t>(header), 0))
+            return 1;
+    }
+    ::close(out.fd);
+    out.fd = -1;
+    if (const int code = temp.Commit()) {
+        Fail(platform::FileErrorMessage(code, outputPath), kErrorTitle);
+        return 1;
+    }
+    m_progress = 0;
+    return 0;
+}
+
+int Mp3ExportJob::CopyMp3Audio(const std::string& from, const std::string& to)
+{
+    if (IsProtectedFile(to, { from }))
+        return EINVAL;
+    platform::File source;
+    const platform::FileResult opened = source.Open(from, platform::File::ReadOnly);
+    if (!opened.ok())
+        return opened.error ? opened.error : EIO;
+    const auto length = source.Length();
+    if (!length)
+        return EIO;
+    const uint64_t audio = *length - platform::notesblock::Find(source.Handle(), *length);
+    TempOutput temp;
+    int error = 0;
+    if (!temp.Create(to, &error))
+        return error ? error : EIO;
+    FdHolder out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
+    if (out.fd < 0)
+        return errno;
+    std::vector<char> buffer(1 << 16);
+    for (uint64_t at = 0; at < audio;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), audio - at));
+        if (!source.ReadAt(at, buffer.data(), n))
+            return EIO;
+        if (const int code = WriteBytes(out.fd, at, buffer.data(), n))
+            return code;
+        at += n;
+    }
+    ::close(out.fd);
+    out.fd = -1;
+    return temp.Commit();
+}
