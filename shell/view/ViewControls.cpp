@@ -13,6 +13,8 @@ void CSndEditView::RefreshFormData()
 void CSndEditView::UpdateAllControls()
 {
     RefreshFormData();
+    UpdateFileControls();
+    UpdateControlStates();
     UpdateStatusText();
 }
 

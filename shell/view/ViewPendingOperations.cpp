@@ -35,19 +35,24 @@ CString CSndEditView::FindFirstNotesFile(const CString& /*folder*/) { return CSt
 
 void CSndEditView::PlaceStopConfirmation() { }
 
-void CSndEditView::CheckFullWidthLayout() { }
-
 void CSndEditView::DestroyMarkersPanel() { }
 
 void CSndEditView::DestroyAgendaPanel() { }
 
 void CSndEditView::DestroyMonitorDialog() { }
 
-int CSndEditView::TypeKeepsNotes() { return 0; }
+// Until the recording types report a custom recording's type, the type set on
+// the view decides: Meeting, Dictation and the types from 6 on keep notes.
+int CSndEditView::TypeKeepsNotes()
+{
+    const int t = m_recordingType;
+    return (t == 1 || t == 3 || (t >= 6 && t <= 22) || (t == 5 && m_notesFromFile)) ? 1 : 0;
+}
+
+// Auto Archive's test of whether there is something to archive.
+int CSndEditView::CanAutoArchive() { return 0; }
 
 void CSndEditView::AddNextAgendaItem() { }
-
-void CSndEditView::ArrangeWindows() { }
 
 void CSndEditView::SetCompactMode(int /*compact*/) { }
 
@@ -59,10 +64,6 @@ int CSndEditView::HasEmbeddedNotes(const std::string& /*path*/) { return 0; }
 
 int CSndEditView::ExtractEmbeddedNotes(const std::string& /*path*/, int /*strip*/) { return 0; }
 
-void CSndEditView::FocusNewNote() { }
-
-LRESULT CSndEditView::OnMixerControlChange(WPARAM /*mixer*/, LPARAM /*control*/) { return 1; }
-
 void CSndEditView::OnUndo() { }
 
 int CSndEditView::ReopenFile(const char* /*path*/) { return 0; }
@@ -72,8 +73,6 @@ void CSndEditView::OpenAgendaPanel() { }
 void CSndEditView::OpenMarkersPanel() { }
 
 void CSndEditView::RefreshMarkersPanel() { }
-
-void CSndEditView::DockCompanionWindows() { }
 
 // Until the recording types report the type a custom recording was chosen as,
 // the type set on the view decides.

@@ -1,9 +1,7 @@
 // View operations the frame and the remote commands call whose work belongs to
-// pieces not in the program yet: the window's place, the open of a command
-// line and Auto Archive. Until those pieces arrive each does nothing.
+// pieces not in the program yet: the open of a command line and Auto
+// Archive. Until those pieces arrive each does nothing.
 #include "shell/view/CSndEditView.h"
-
-void CSndEditView::OnFrameMoved() { }
 
 void CSndEditView::OpenCommandLineFile(const CString& /*argument*/, int /*isCommand*/, const CString& /*commandLine*/) { }
 
