@@ -19,8 +19,11 @@ constexpr int kCpuWarningBuffers = 11;
 void CAudioWorkers::MeasureMeters()
 {
     MeterLeftDb = MeterDb(LevelLeft[0].load());
+    // With one channel measured the lower bar, the only one shown, follows it.
     if (m_fileFormatChannels.load() == 2)
         MeterRightDb = MeterDb(LevelRight[0].load());
+    else
+        MeterRightDb = MeterLeftDb.load();
 }
 
 void CAudioWorkers::PollRecording()
@@ -95,7 +98,7 @@ void CAudioWorkers::PollPlayback()
         m_host->PostViewMessage("UPDATE_PLAYBACKUI");
     }
     MeasureMeters();
-    m_host->SetLevelBars(static_cast<int>(MeterLeftDb.load()), static_cast<int>(MeterRightDb.load()));
+    m_host->SetLevelBars(MeterBarValue(MeterLeftDb.load()), MeterBarValue(MeterRightDb.load()));
     if (!m_isPlaying.load())
         m_host->PostViewMessage("STOP_PLAYBACK");
 }

@@ -42,6 +42,12 @@ std::string GetOverrunText()
     return OverrunTextValue();
 }
 
+int MeterBarValue(float db)
+{
+    const int value = static_cast<int>(db);
+    return value < 40 ? 40 : value > 91 ? 91 : value;
+}
+
 float MeterDb(int level)
 {
     if (level > 20)

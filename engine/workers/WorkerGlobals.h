@@ -36,3 +36,6 @@ std::string GetOverrunText();
 
 // The meter value of a peak level: 20 x log10(level) above 20, else 40 dB.
 float MeterDb(int level);
+// A meter value as the level bars show it: whole decibels kept inside the
+// bars' range 40..91, so a value outside it never freezes a bar.
+int MeterBarValue(float db);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -69,6 +71,35 @@ protected:
 
 private:
     QComboBox* m_combo;
+};
+
+// NM_RELEASEDCAPTURE of a trackbar: sent once the release has been handled
+// (its last scroll notification first), so the parent reads the final place.
+void NotifyReleased(QSlider* slider)
+{
+    CWnd* control = CWnd::FromWidget(slider);
+    CWnd* parent = ParentWindowOf(slider);
+    if (!control || !parent)
+        return;
+    NMHDR header { control->GetSafeHwnd(), static_cast<UINT_PTR>(control->GetDlgCtrlID()), NM_RELEASEDCAPTURE };
+    parent->WindowProc(WM_NOTIFY, static_cast<WPARAM>(header.idFrom), reinterpret_cast<LPARAM>(&header));
+}
+
+class SliderReleaseFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* slider = qobject_cast<QSlider*>(watched);
+        if (slider && event->type() == QEvent::MouseButtonRelease && slider->isEnabled()) {
+            QPointer<QSlider> guarded(slider);
+            QTimer::singleShot(0, slider, [guarded] {
+                if (guarded)
+                    NotifyReleased(guarded);
+            });
+        }
+        return false;
+    }
 };
 
 UINT ScrollCode(int action)
@@ -127,6 +158,7 @@ void ConnectControlSignals(QWidget* widget, HWND)
             NotifyScroll(s, TB_THUMBPOSITION);
             NotifyScroll(s, TB_ENDTRACK);
         });
+        s->installEventFilter(new SliderReleaseFilter(s));
     }
 }
 

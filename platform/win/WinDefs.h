@@ -160,6 +160,16 @@ constexpr UINT TB_ENDTRACK = 8;
 constexpr UINT SB_THUMBPOSITION = TB_THUMBPOSITION;
 constexpr UINT SB_THUMBTRACK = TB_THUMBTRACK;
 constexpr UINT SB_ENDSCROLL = TB_ENDTRACK;
+// A control's notification to its parent: WM_NOTIFY, lParam an NMHDR. A
+// trackbar sends NM_RELEASEDCAPTURE when the mouse lets it go (after a drag
+// or a page click), once its last scroll notification has been handled.
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT NM_RELEASEDCAPTURE = static_cast<UINT>(-16);
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
 
 // Show commands.
 constexpr int SW_HIDE = 0;

@@ -19,6 +19,7 @@
 #include "platform/win/CmdUI.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Frame.h"
+#include "platform/win/Gdi.h"
 #include "platform/win/OsVersionInfo.h"
 #include "shell/dialogs/CColorComboBox.h"
 #include "shell/dialogs/CColorEditText.h"
@@ -487,10 +488,6 @@ public:
     // The recording type is one that keeps an agenda.
     int IsAgendaRecordingType();
     void OnMonitorLive();
-    int CanOpenAgenda();
-    int CanOpenMarkers();
-    void UpdateProductBasedUI();
-    void ShowCompanionWindows(int hide);
     // The ticker's polls (ticker thread).
     void PollRecording();
     void PollPlayback();
@@ -980,13 +977,6 @@ public:
     void OnPreferences();
     // What the sheet's OK applies through other pieces (ViewPendingOperations.cpp
     // until they are built).
-    void ApplyWindowMode();
-    void ApplyNotesFont();
-    void ApplyDocketMode();
-    void UpdateTranscriptionButton();
-    void UpdateControlsMenu();
-    void ShowArchiveOrBackupButton(int autoArchive);
-    void UpdateUndoMenuItem();
 
     // ---- Markers panel and live notes (notes/ui/ViewMarkersPanel.cpp, notes/ui/ViewLiveNotes.cpp)
     // The markers panel (a MarkersDlg), none while it is closed.
@@ -1042,6 +1032,82 @@ public:
     // The edited copy and the CD image export: a loaded recording of a type
     // that keeps notes, nothing playing, recording or followed.
     void OnUpdateExportCommands(CCmdUI* ui);
+
+    // ---- Displays, layout, menus and command enabling (shell/view/ViewDisplays.cpp,
+    // ViewLayout.cpp, ViewCommandEnabling.cpp)
+    // Time line and level slider.
+    int m_resumeAfterSeek = 0;
+    int m_levelScale = 655;
+    void OnHScroll(UINT code, UINT pos, CWnd* scrollBar) override;
+    void OnTimeLineReleased();
+    void OnLevelSliderReleased();
+    LRESULT OnNotifyMessage(WPARAM id, LPARAM header);
+    LRESULT OnMixerLineChange(WPARAM mixer, LPARAM line);
+    void ShowFileDate(const CString& path);
+    // Seconds of sound in any audio file; 0 when it does not open.
+    static double GetFileDuration(const CString& path);
+    // Layout: the companion panels (any modeless dialogs), window sizes, fonts.
+    CRect m_notesListRect;
+    int m_searchFieldWidth = 0;
+    int m_arranging = 0;
+    int m_panelsDocked = 0;
+    std::unique_ptr<CFont> m_notesFont;
+    int m_notesFontHeight = 13;
+    int ArrangeWindowsOnce();
+    void ApplyWindowMode();
+    void ApplyWindowSize();
+    void OnSize(UINT type, int cx, int cy) override;
+    void RememberPanelPositions();
+    void ShowCompanionWindows(int hide);
+    void ShowArchiveOrBackupButton(int showArchive);
+    void UpdateTranscriptionButton();
+    void ApplyNotesFont();
+    static int NotesFontHeight(int sizeCode);
+    void ApplyDocketMode();
+    void ComputeNotesListRect(CRect& rect);
+    void ApplyFormColours();
+    void OnReadOnlyFieldFocus();
+    void SetRecordButtonBitmaps(int recording);
+    int CanOpenMarkers();
+    int CanOpenAgenda();
+    int MarkersButtonShown();
+    int AgendaButtonShown();
+    int MarkersButtonEnabled();
+    int AgendaButtonEnabled();
+    int InDockedLayout() const { return m_layoutMode == 2 && !m_fullWidth; }
+    // The compact window is up: the Popup box checked with the small window allowed.
+    int InCompactMode() const { return m_smallWindow && IsDlgButtonChecked(1325) ? 1 : 0; }
+    // Menus and the enabling of commands and controls.
+    static int FindMenuItem(CMenu* menu, const CString& text);
+    CMenu* MainMenu();
+    void UpdateProductBasedUI();
+    void PruneMenus();
+    void ApplyEditionControls();
+    void UpdateControlsMenu();
+    void RenameControlsMenuItems(CMenu* bar);
+    void LoadDocketMenu();
+    void UpdateUndoMenuItem();
+    void UpdateFileControls();
+    void UpdateControlStates();
+    void ShowSpeedControls(int show);
+    void ShowLevelSlider(int recording);
+    void OnControlsRecord();
+    void OnControlsOptions();
+    void OnControlsDelete();
+    void OnUpdateControlsRecord(CCmdUI* ui);
+    void OnUpdateWhileBusy(CCmdUI* ui);
+    void OnUpdateControlsPlay(CCmdUI* ui);
+    void OnUpdateControlsJumps(CCmdUI* ui);
+    void OnUpdateControlsOptions(CCmdUI* ui);
+    void OnUpdateControlsMonitor(CCmdUI* ui);
+    void OnUpdateControlsNotes(CCmdUI* ui);
+    void OnUpdateControlsEditNote(CCmdUI* ui);
+    void OnUpdateWhileIdle(CCmdUI* ui);
+    void OnUpdateUndo(CCmdUI* ui);
+    void OnUpdateAbout(CCmdUI* ui);
+    void OnUpdateHelp(CCmdUI* ui);
+    void OnUpdateFileCommand(CCmdUI* ui);
+    int CanAutoArchive();
 
 private:
     // True while the ticker runs its recording or playback ticks.

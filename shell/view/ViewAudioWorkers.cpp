@@ -86,8 +86,8 @@ void CSndEditView::RefreshRecordingDisplay()
     std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
     m_strTime = text;
     UpdateStatusText();
-    m_meterLeft.SetPos(static_cast<int>(MeterLeftDb.load()));
-    m_meterRight.SetPos(static_cast<int>(MeterRightDb.load()));
+    m_meterLeft.SetPos(MeterBarValue(MeterLeftDb.load()));
+    m_meterRight.SetPos(MeterBarValue(MeterRightDb.load()));
 }
 
 int CSndEditView::RecordingLimitReached(double seconds)

@@ -51,6 +51,19 @@ void CSndEditView::OnInitialUpdate()
     m_sliderLevel.SetRange(0, 100);
     m_sliderSource.SetRange(0, 100);
 
+    // The form's colours, the edition's menus and controls, the window mode
+    // and the notes font; the search field's full width is kept for the
+    // layouts that change it.
+    ApplyFormColours();
+    UpdateProductBasedUI();
+    ApplyWindowMode();
+    ApplyNotesFont();
+    if (CWnd* search = GetDlgItem(1389)) {
+        CRect r;
+        search->GetWindowRect(&r);
+        m_searchFieldWidth = r.Width();
+    }
+
     if (CFrameWnd* frame = GetParentFrame())
         frame->RecalcLayout();
 
@@ -95,7 +108,8 @@ void CSndEditView::OnInitialUpdate()
 
     PlaceMainWindow();
     AcceptFileDrops();
-    UpdateData(FALSE);
+    ArrangeWindows();
+    UpdateAllControls();
 
     if (s_openAtStart)
         OpenStartupRecording();
@@ -228,6 +242,7 @@ void CSndEditView::UiTick()
         FollowLiveNotesTick();
     else if (EditionCode == EDITION_VANTREL)
         RefreshLiveNotesIfChanged();
+    RememberPanelPositions();
     m_timerTickBusy = 0;
 }
 

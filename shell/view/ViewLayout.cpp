@@ -1,0 +1,571 @@
+// Layout of the main form: colours, the controls each edition shows, the
+// window's width and place, the bottom rows after a change of height, the
+// notes font, the Halden edition's docket controls, and the two companion
+// panels, floating at their remembered offsets or docked in a column to the
+// right of the form. Docked, the panels are children of the main window, so
+// they move with it without any stacking tricks.
+#include "shell/view/CSndEditView.h"
+
+#include "base/editions/Editions.h"
+#include "platform/win/Gdi.h"
+#include "platform/win/System.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+#include <algorithm>
+
+// The distance from the markers button's right edge to the view's right edge,
+// measured at the first size after the start (0 until then).
+int NotesListRightMargin = 0;
+
+namespace {
+constexpr COLORREF kFormColour = RGB(109, 119, 132);
+// The docked column's width and the frame's edge (SM_CXEDGE).
+constexpr int kDockColumn = 248;
+constexpr int kEdge = 2;
+
+enum Control : int {
+    kRecord = 1122, kPlayMon = 1129, kAutoArchive = 1103, kBackup = 1105, kOpen = 1100, kClose = 1102,
+    kNew = 1099, kTitle = 1284, kPopup = 1325, kOptions = 1128, kLisket = 1508, kMonitor = 1482,
+    kChannelCombo = 1390, kSpeedLabel = 1491, kNormal = 1447, kSlow = 1448, kFast = 1449, kVoiceBoost = 1419,
+    kSpeakers = 1418, kEditNote = 1131, kDeleteNote = 1132, kDetails = 1379, kFind = 1505, kUp = 1506,
+    kDown = 1504, kSearchField = 1389, kAgenda = 1377, kDocket = 1507, kMarkers = 1376, kNotesList = 1175,
+    kNoteTimeLabel = 1404, kNewNoteLabel = 1405, kSearchLabel = 1416, kNoteTime = 1095, kNewNote = 1378,
+    kAddNote = 1130, kUndo = 1123, kMixer = 1008,
+};
+
+void Show(CWnd& view, int id, bool show)
+{
+    if (CWnd* w = view.GetDlgItem(id))
+        w->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+void Enable(CWnd& view, int id, bool enable)
+{
+    if (CWnd* w = view.GetDlgItem(id))
+        w->EnableWindow(enable ? TRUE : FALSE);
+}
+
+void ShowAll(CWnd& view, std::initializer_list<int> ids, bool show)
+{
+    for (int id : ids)
+        Show(view, id, show);
+}
+
+// A control's rectangle in the view's client coordinates.
+CRect ItemRect(CWnd& view, int id)
+{
+    CRect r;
+    if (CWnd* w = view.GetDlgItem(id)) {
+        w->GetWindowRect(&r);
+        view.ScreenToClient(&r);
+    }
+    return r;
+}
+
+CRect ScreenRect(CWnd& view, int id)
+{
+    CRect r;
+    if (CWnd* w = view.GetDlgItem(id))
+        w->GetWindowRect(&r);
+    return r;
+}
+
+int FrameEdge() { return kEdge + GetSystemMetrics(SM_CXSIZEFRAME); }
+
+bool IsOpen(CWnd* panel) { return panel && panel->GetWidget(); }
+} // namespace
+
+// ---- Colours, focus and fonts
+
+void CSndEditView::ApplyFormColours()
+{
+    using platform::win::ControlColours;
+    platform::win::SetWindowBackground(*this, kFormColour);
+    ControlColours white;
+    white.text = RGB(255, 255, 255);
+    platform::win::SetGroupColours(*this,
+        { 1109, 1111, 1128, 1129, 1130, 1137, 1138, 1139, 1140, 1324, 1325, 1394, 1396, 1397, 1399, 1400, 1401,
+            1402, 1404, 1405, 1409, 1410, 1412, 1416, 1417, 1418, 1419, 1420, 1447, 1448, 1449, 1457, 1458, 1471,
+            1491, 1390 },
+        white);
+    ControlColours face;
+    face.hasBackground = true;
+    face.background = kFormColour;
+    platform::win::SetGroupColours(*this, { 1012, 1013, 1323, 1516 }, face);
+}
+
+void CSndEditView::OnReadOnlyFieldFocus() { RestoreNoteFocus(); }
+
+void CSndEditView::FocusNewNote()
+{
+    m_focusField = 1;
+    RestoreNoteFocus();
+}
+
+int CSndEditView::NotesFontHeight(int sizeCode)
+{
+    if (sizeCode == 0)
+        return 13;
+    if (sizeCode == 1)
+        return 16;
+    return std::clamp(sizeCode, 10, 22);
+}
+
+void CSndEditView::ApplyNotesFont()
+{
+    m_notesFont = std::make_unique<CFont>();
+    m_notesFontHeight = NotesFontHeight(m_notesFontSize);
+    m_notesFont->CreateFont(m_notesFontHeight, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0, "Liberation Sans");
+    for (int id : std::initializer_list<int> { kNotesList, 1101, kTitle, 1093, 1106, kSearchField, kNewNote, kNoteTime, 1107 })
+        if (CWnd* w = GetDlgItem(id))
+            w->SetFont(m_notesFont.get());
+    for (CWnd* panel : { m_pMarkersDlg, m_pAgendaDlg })
+        if (IsOpen(panel))
+            panel->SetFont(m_notesFont.get());
+    if (CWnd* title = GetDlgItem(kTitle)) {
+        CRect r = ItemRect(*this, kTitle);
+        const int height = m_notesFontHeight + 6 < r.Height() ? 21 : m_notesFontHeight + 6;
+        title->MoveWindow(r.left, r.top, r.Width(), height);
+    }
+    // The list's lines take their height from the font.
+    if (!m_notesListRect.IsRectEmpty())
+        m_listNotes.MoveWindow(m_notesListRect);
+}
+
+// ---- Controls by edition
+
+int CSndEditView::CanOpenMarkers()
+{
+    if (EditionCode == EDITION_HALDEN && !m_notesListMode)
+        return 0;
+    return TypeKeepsNotes() && (m_isRecording.load() || !CurrentFilePath.IsEmpty()) ? 1 : 0;
+}
+
+int CSndEditView::CanOpenAgenda()
+{
+    if (EditionCode == EDITION_HALDEN && !m_notesListMode)
+        return 0;
+    return m_fileState && IsAgendaRecordingType() && TypeKeepsNotes()
+            && (m_isRecording.load() || !CurrentFilePath.IsEmpty())
+        ? 1
+        : 0;
+}
+
+int CSndEditView::MarkersButtonShown() { return EditionCode != EDITION_TOBRIN && m_notesListMode ? 1 : 0; }
+
+int CSndEditView::AgendaButtonShown()
+{
+    Enable(*this, kAgenda, false);
+    if ((DocketMode && (EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL))
+        || EditionCode == EDITION_TOBRIN || !m_notesListMode)
+        return 0;
+    if (CWnd* agenda = GetDlgItem(kAgenda))
+        agenda->GetWidget()->raise();
+    return 1;
+}
+
+int CSndEditView::MarkersButtonEnabled() { return InDockedLayout() ? 0 : CanOpenMarkers(); }
+
+int CSndEditView::AgendaButtonEnabled() { return InDockedLayout() ? 0 : CanOpenAgenda(); }
+
+void CSndEditView::ShowArchiveOrBackupButton(int showArchive)
+{
+    bool archive = showArchive != 0;
+    bool backup = !archive;
+    if (EditionCode == EDITION_VANTREL) {
+        archive = false;
+        backup = true;
+    }
+    if (EditionCode == EDITION_TOBRIN)
+        backup = false;
+    Show(*this, kAutoArchive, archive);
+    Show(*this, kBackup, backup);
+}
+
+void CSndEditView::UpdateTranscriptionButton()
+{
+    Show(*this, kLisket, m_liveTranscription != 0);
+    if (m_liveTranscription)
+        Enable(*this, kLisket, false);
+}
+
+void CSndEditView::SetRecordButtonBitmaps(int recording)
+{
+    if (CBitmapButton* button = dynamic_cast<CBitmapButton*>(GetDlgItem(kRecord))) {
+        if (InCompactMode())
+            button->LoadBitmaps("MYRECSU", "MYRECSD", nullptr, recording ? "MYRECINGSX" : "MYRECSX");
+        else
+            button->LoadBitmaps("MYRECORDU", "MYRECORDD", nullptr, recording ? "MYRECORDINGX" : "MYRECORDX");
+    }
+}
+
+void CSndEditView::ApplyEditionControls()
+{
+    ShowAll(*this, { kSpeakers, kUndo, kClose, kLisket, kChannelCombo }, false);
+    Show(*this, kAgenda, AgendaButtonShown() != 0);
+    Enable(*this, kAgenda, AgendaButtonEnabled() != 0);
+    Show(*this, kMarkers, MarkersButtonShown() != 0);
+    Enable(*this, kMarkers, MarkersButtonEnabled() != 0);
+    switch (EditionCode) {
+    case EDITION_LISKET:
+        ShowAll(*this, { kNew, kRecord }, false);
+        ShowArchiveOrBackupButton(0);
+        break;
+    case EDITION_TOBRIN:
+        ShowAll(*this, { kOpen, kNew, kRecord, kAddNote, kEditNote, kDeleteNote, kMixer, kMonitor, kVoiceBoost,
+                           kNormal, kSlow, kFast, kSpeedLabel },
+            false);
+        ShowAll(*this, { kClose, kDetails }, true);
+        Enable(*this, kOptions, false);
+        ShowAll(*this, { kAutoArchive, kBackup }, false);
+        break;
+    case EDITION_HALDEN:
+        ShowAll(*this, { kMonitor, kPlayMon, kVoiceBoost, kNormal, kSlow, kFast, kSpeedLabel }, false);
+        if (!m_notesListMode) {
+            ShowAll(*this, { kAddNote, kNewNote, kAgenda, kMarkers, kDeleteNote, kEditNote, kFind, kUp, kDown,
+                               kSearchField, kNoteTimeLabel, kNewNoteLabel, kSearchLabel, kNoteTime, kDocket },
+                false);
+            Enable(*this, kNotesList, false);
+        }
+        UpdateTranscriptionButton();
+        Enable(*this, kOptions, false);
+        ShowArchiveOrBackupButton(m_autoArchiveButton);
+        break;
+    case EDITION_VANTREL:
+        ShowAll(*this, { kNew, kRecord, kMixer, kLisket, kMonitor }, false);
+        Show(*this, kPlayMon, true);
+        Show(*this, kDocket, DocketMode != 0);
+        Enable(*this, kDocket, !CurrentFilePath.IsEmpty() && m_notesFromFile);
+        Show(*this, kSpeakers, true);
+        Enable(*this, kSpeakers, false);
+        ShowArchiveOrBackupButton(0);
+        break;
+    case EDITION_POMBREY:
+        ShowAll(*this, { kPlayMon, kDocket }, false);
+        ShowArchiveOrBackupButton(m_autoArchiveButton);
+        break;
+    case EDITION_TESSALY:
+        ShowAll(*this, { kPlayMon, kDocket }, false);
+        ShowArchiveOrBackupButton(0);
+        break;
+    default:
+        break;
+    }
+}
+
+void CSndEditView::ApplyDocketMode()
+{
+    if (EditionCode == EDITION_HALDEN) {
+        const std::initializer_list<int> controls = { kDeleteNote, kEditNote, kFind, kUp, kDown, kSearchField,
+            kAddNote, kNotesList, kNewNote, kDocket, kMarkers, kNoteTimeLabel, kNewNoteLabel, kNoteTime };
+        if (m_notesListMode) {
+            DocketMode = 1;
+            LoadDocketMenu();
+            UpdateProductBasedUI();
+            ShowAll(*this, controls, true);
+            if (m_fileState) {
+                for (int id : { kAddNote, kNotesList, kNewNote, kAgenda, kMarkers })
+                    Enable(*this, id, true);
+                Show(*this, kSearchLabel, true);
+            }
+            if (m_notes.GetCount() > 0) {
+                m_notesEnabled = 1;
+                for (int id : { kDeleteNote, kEditNote, kFind, kUp, kDown, kSearchField })
+                    Enable(*this, id, true);
+            }
+            CRect r = ItemRect(*this, kNotesList);
+            ComputeNotesListRect(r);
+            m_listNotes.MoveWindow(r);
+        } else {
+            DocketMode = 0;
+            if (CMenu* bar = MainMenu()) {
+                for (const char* text : { "&View", "&Docket" }) {
+                    const int pos = FindMenuItem(bar, text);
+                    if (pos >= 0)
+                        bar->RemoveMenu(static_cast<UINT>(pos), MF_BYPOSITION);
+                }
+            }
+            for (int id : controls)
+                if (id != kNotesList)
+                    Show(*this, id, false);
+            Enable(*this, kNotesList, false);
+            m_notesEnabled = 0;
+            DestroyMarkersPanel();
+            DestroyAgendaPanel();
+        }
+    }
+    if (!m_accessibility || !m_notesListMode)
+        UpdateControlsMenu();
+}
+
+void CSndEditView::ComputeNotesListRect(CRect& rect)
+{
+    const CRect edit = ItemRect(*this, kEditNote);
+    if (m_notesListMode) {
+        rect.left = edit.left;
+        rect.top = edit.bottom + 6;
+        rect.bottom = ItemRect(*this, kNoteTimeLabel).top - 3;
+    } else {
+        CRect client;
+        GetClientRect(&client);
+        rect.top = edit.top;
+        rect.bottom = client.bottom - 17;
+    }
+}
+
+// ---- Window sizes and place
+
+void CSndEditView::ApplyWindowMode()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (m_touchScreen || m_fullScreenOnly)
+        m_windowShowState = SW_SHOWMAXIMIZED;
+    if (frame && m_windowShowState == SW_SHOWMAXIMIZED)
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+}
+
+void CSndEditView::ApplyWindowSize()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || m_fileState || m_touchScreen || m_fullScreenOnly)
+        return;
+    frame->MoveWindow(m_windowPos.x, m_windowPos.y, WindowWidth, WindowHeight);
+    frame->ShowWindow(SW_SHOW);
+}
+
+void CSndEditView::OnFrameMoved()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame)
+        return;
+    CRect r;
+    frame->GetWindowRect(&r);
+    if (IsDlgButtonChecked(kPopup))
+        m_compactWindowPos = CPoint(r.left, r.top);
+    else
+        m_windowPos = CPoint(r.left, r.top);
+    if (ViewStarted == 1)
+        ArrangeWindows();
+}
+
+void CSndEditView::OnSize(UINT type, int cx, int cy)
+{
+    CFormView::OnSize(type, cx, cy);
+    if (ViewStarted != 1 || InCompactMode())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    if (NotesListRightMargin == 0)
+        NotesListRightMargin = client.right - ItemRect(*this, kMarkers).right;
+    const int bottom = client.bottom - 17;
+    for (int id : { kNoteTime, kNewNote, kAddNote }) {
+        const CRect r = ItemRect(*this, id);
+        if (CWnd* w = GetDlgItem(id))
+            w->MoveWindow(r.left, bottom - r.Height(), r.Width(), r.Height());
+    }
+    const int labelBottom = ItemRect(*this, kNewNote).top - 3;
+    for (int id : { kNewNoteLabel, kSearchLabel, kNoteTimeLabel }) {
+        const CRect r = ItemRect(*this, id);
+        if (CWnd* w = GetDlgItem(id))
+            w->MoveWindow(r.left, labelBottom - r.Height(), r.Width(), r.Height());
+    }
+    CRect list = ItemRect(*this, kNotesList);
+    if (EditionCode == EDITION_HALDEN && !m_notesListMode)
+        ComputeNotesListRect(list);
+    else
+        list.bottom = ItemRect(*this, kNoteTimeLabel).top;
+    m_notesListRect = list;
+    m_listNotes.MoveWindow(list);
+    ArrangeWindows();
+}
+
+// ---- Arranging and docking
+
+void CSndEditView::ArrangeWindows() { ArrangeWindowsOnce(); }
+
+int CSndEditView::ArrangeWindowsOnce()
+{
+    if (m_arranging)
+        return 0;
+    m_arranging = 1;
+    CFrameWnd* frame = GetParentFrame();
+    CRect r;
+    if (frame)
+        frame->GetWindowRect(&r);
+    WindowWidth = SizeFrameHeight + (m_dpi == 96 ? 788 : 750);
+
+    const bool docked = InDockedLayout() != 0;
+    if (docked) {
+        for (int id : { kAgenda, kMarkers, kDocket })
+            Enable(*this, id, false);
+        if (CanOpenMarkers() && MarkersButtonShown() && !IsOpen(m_pMarkersDlg))
+            OpenMarkersPanel();
+        const bool docket = DocketMode != 0;
+        if (!IsOpen(m_pAgendaDlg)
+            && ((EditionCode == EDITION_HALDEN && docket && CanOpenAgenda())
+                || (CanOpenAgenda() && AgendaButtonShown())
+                || (EditionCode == EDITION_VANTREL && docket && !CurrentFilePath.IsEmpty() && m_notesFromFile)))
+            OpenAgendaPanel();
+        if (m_fileState && (IsOpen(m_pMarkersDlg) || IsOpen(m_pAgendaDlg)))
+            WindowWidth += kDockColumn;
+    }
+    if (frame && !frame->IsZoomed() && !InCompactMode())
+        frame->MoveWindow(r.left, r.top, WindowWidth, r.Height());
+
+    CRect list = ItemRect(*this, kNotesList);
+    if (EditionCode == EDITION_HALDEN && !m_notesListMode)
+        ComputeNotesListRect(list);
+    const CRect markers = ItemRect(*this, kMarkers);
+    if (docked && (IsOpen(m_pMarkersDlg) || IsOpen(m_pAgendaDlg))) {
+        list.right = markers.right;
+    } else if (frame) {
+        CRect now;
+        frame->GetWindowRect(&now);
+        CRect view;
+        GetWindowRect(&view);
+        list.right = now.right - view.left - NotesListRightMargin;
+    }
+    m_notesListRect = list;
+    m_listNotes.MoveWindow(list);
+    Invalidate();
+
+    const CRect search = ItemRect(*this, kSearchField);
+    if (CWnd* field = GetDlgItem(kSearchField)) {
+        if (docked) {
+            field->MoveWindow(search.left, search.top, markers.right - search.left, search.Height());
+            ShowAll(*this, { kAgenda, kDocket, kMarkers }, false);
+        } else {
+            if (m_searchFieldWidth > 0)
+                field->MoveWindow(search.left, search.top, m_searchFieldWidth, search.Height());
+            Show(*this, kMarkers, MarkersButtonShown() != 0);
+            Enable(*this, kMarkers, MarkersButtonEnabled() != 0);
+            Show(*this, kDocket,
+                DocketMode && (EditionCode == EDITION_VANTREL || EditionCode == EDITION_HALDEN));
+            Show(*this, kAgenda, AgendaButtonShown() != 0);
+            Enable(*this, kAgenda, AgendaButtonEnabled() != 0);
+        }
+    }
+    DockCompanionWindows();
+    m_arranging = 0;
+    return 1;
+}
+
+namespace {
+// Takes a docked panel out of the main window and floats it as a tool window
+// at its stored offset from the main window's right edge and top.
+void Float(CWnd* panel, const CRect& stored, const CRect& main)
+{
+    QWidget* w = panel->GetWidget();
+    if (w->parentWidget()) {
+        w->setParent(nullptr, Qt::Tool);
+        w->setStyleSheet(QString());
+    }
+    w->setGeometry(main.right + stored.left, main.top + stored.top, stored.Width(), stored.Height());
+    w->show();
+}
+
+// Puts a panel into the main window's column, with a plain border.
+void Embed(CWnd* panel, QWidget* main, const QRect& place)
+{
+    QWidget* w = panel->GetWidget();
+    if (w->parentWidget() != main) {
+        w->setParent(main, Qt::Widget);
+        w->setMinimumSize(0, 0);
+        w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        w->setObjectName(w->objectName().isEmpty() ? QStringLiteral("dockedPanel") : w->objectName());
+        w->setStyleSheet(QStringLiteral("#%1 { border: 1px solid black; }").arg(w->objectName()));
+    }
+    w->setGeometry(place);
+    w->show();
+}
+} // namespace
+
+void CSndEditView::DockCompanionWindows()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame || !frame->GetMainWindow())
+        return;
+    CRect r;
+    frame->GetWindowRect(&r);
+    const bool both = IsOpen(m_pMarkersDlg) && IsOpen(m_pAgendaDlg);
+    if (!InDockedLayout() || !both || InCompactMode()) {
+        // Docked panels that are no longer docked float again at their offsets.
+        if (m_panelsDocked) {
+            m_panelsDocked = 0;
+            if (IsOpen(m_pMarkersDlg))
+                Float(m_pMarkersDlg, m_markersRect, r);
+            if (IsOpen(m_pAgendaDlg))
+                Float(m_pAgendaDlg, m_agendaRect, r);
+        }
+        return;
+    }
+    const int e = FrameEdge();
+    const int x = ScreenRect(*this, kMarkers).right + 8;
+    const int right = frame->IsZoomed() ? r.right - e : r.left + WindowWidth - e;
+    CRect view;
+    GetWindowRect(&view);
+    // The column starts at the top of the form, below the caption and menu bar.
+    const int y = view.top + e;
+    const int w = right - x;
+    const int h = (r.bottom - e - y) / 2;
+    QWidget* main = frame->GetMainWindow();
+    const QPoint origin = main->mapToGlobal(QPoint(0, 0));
+    Embed(m_pMarkersDlg, main, QRect(x - origin.x(), y - origin.y(), w, h));
+    Embed(m_pAgendaDlg, main, QRect(x - origin.x(), y + h - origin.y(), w, h));
+    m_panelsDocked = 1;
+    m_markersRect = CRect(CPoint(0, 0), CSize(w, h));
+    m_agendaRect = CRect(CPoint(0, h), CSize(w, h));
+}
+
+void CSndEditView::CheckFullWidthLayout()
+{
+    CFrameWnd* frame = GetParentFrame();
+    CRect r;
+    if (frame)
+        frame->GetWindowRect(&r);
+    const int wasFull = m_fullWidth;
+    m_fullWidth = m_layoutMode == 2 && frame && r.Width() >= GetSystemMetrics(SM_CXSCREEN) ? 1 : 0;
+    if (m_fullWidth && !wasFull) {
+        DestroyMarkersPanel();
+        DestroyAgendaPanel();
+        if (CanOpenMarkers() && MarkersButtonShown() && !IsOpen(m_pMarkersDlg))
+            OpenMarkersPanel();
+        if (CanOpenAgenda() && AgendaButtonShown() && !IsOpen(m_pAgendaDlg))
+            OpenAgendaPanel();
+    }
+    ArrangeWindows();
+}
+
+void CSndEditView::RememberPanelPositions()
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (!frame)
+        return;
+    CRect main;
+    frame->GetWindowRect(&main);
+    if (!InDockedLayout() || InCompactMode()) {
+        const auto remember = [&](CWnd* panel, CRect& stored) {
+            if (!IsOpen(panel) || panel->GetWidget()->parentWidget())
+                return;
+            CRect p;
+            panel->GetWindowRect(&p);
+            stored = CRect(CPoint(p.left - main.right, p.top - main.top), CSize(p.Width(), p.Height()));
+        };
+        remember(m_pMarkersDlg, m_markersRect);
+        remember(m_pAgendaDlg, m_agendaRect);
+    }
+    if (m_pMonitorDlg && m_pMonitorDlg->GetWidget()) {
+        CRect p;
+        m_pMonitorDlg->GetWindowRect(&p);
+        m_monitorOffset = CPoint(p.left - main.left, p.top - main.top);
+    }
+}
+
+void CSndEditView::ShowCompanionWindows(int hide)
+{
+    for (CWnd* w : { m_pMarkersDlg, m_pAgendaDlg, m_pMonitorDlg })
+        if (IsOpen(w))
+            w->ShowWindow(hide ? SW_HIDE : SW_SHOW);
+}
