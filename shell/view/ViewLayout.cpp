@@ -7,6 +7,8 @@
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
+#include "notes/ui/CAgendaItemsDlg.h"
+#include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/System.h"
 
@@ -75,6 +77,10 @@ CRect ScreenRect(CWnd& view, int id)
 int FrameEdge() { return kEdge + GetSystemMetrics(SM_CXSIZEFRAME); }
 
 bool IsOpen(CWnd* panel) { return panel && panel->GetWidget(); }
+
+// The companion panels as windows; null while closed.
+CWnd* MarkersPanel(const CSndEditView& view) { return view.m_pMarkersDlg; }
+CWnd* AgendaPanel(const CSndEditView& view) { return view.m_pAgendaDlg.get(); }
 } // namespace
 
 // ---- Colours, focus and fonts
@@ -121,7 +127,7 @@ void CSndEditView::ApplyNotesFont()
     for (int id : std::initializer_list<int> { kNotesList, 1101, kTitle, 1093, 1106, kSearchField, kNewNote, kNoteTime, 1107 })
         if (CWnd* w = GetDlgItem(id))
             w->SetFont(m_notesFont.get());
-    for (CWnd* panel : { m_pMarkersDlg, m_pAgendaDlg })
+    for (CWnd* panel : { MarkersPanel(*this), AgendaPanel(*this) })
         if (IsOpen(panel))
             panel->SetFont(m_notesFont.get());
     if (CWnd* title = GetDlgItem(kTitle)) {
@@ -400,15 +406,15 @@ int CSndEditView::ArrangeWindowsOnce()
     if (docked) {
         for (int id : { kAgenda, kMarkers, kDocket })
             Enable(*this, id, false);
-        if (CanOpenMarkers() && MarkersButtonShown() && !IsOpen(m_pMarkersDlg))
+        if (CanOpenMarkers() && MarkersButtonShown() && !IsOpen(MarkersPanel(*this)))
             OpenMarkersPanel();
         const bool docket = DocketMode != 0;
-        if (!IsOpen(m_pAgendaDlg)
+        if (!IsOpen(AgendaPanel(*this))
             && ((EditionCode == EDITION_HALDEN && docket && CanOpenAgenda())
                 || (CanOpenAgenda() && AgendaButtonShown())
                 || (EditionCode == EDITION_VANTREL && docket && !CurrentFilePath.IsEmpty() && m_notesFromFile)))
             OpenAgendaPanel();
-        if (m_fileState && (IsOpen(m_pMarkersDlg) || IsOpen(m_pAgendaDlg)))
+        if (m_fileState && (IsOpen(MarkersPanel(*this)) || IsOpen(AgendaPanel(*this))))
             WindowWidth += kDockColumn;
     }
     if (frame && !frame->IsZoomed() && !InCompactMode())
@@ -418,7 +424,7 @@ int CSndEditView::ArrangeWindowsOnce()
     if (EditionCode == EDITION_HALDEN && !m_notesListMode)
         ComputeNotesListRect(list);
     const CRect markers = ItemRect(*this, kMarkers);
-    if (docked && (IsOpen(m_pMarkersDlg) || IsOpen(m_pAgendaDlg))) {
+    if (docked && (IsOpen(MarkersPanel(*this)) || IsOpen(AgendaPanel(*this)))) {
         list.right = markers.right;
     } else if (frame) {
         CRect now;
@@ -489,15 +495,15 @@ void CSndEditView::DockCompanionWindows()
         return;
     CRect r;
     frame->GetWindowRect(&r);
-    const bool both = IsOpen(m_pMarkersDlg) && IsOpen(m_pAgendaDlg);
+    const bool both = IsOpen(MarkersPanel(*this)) && IsOpen(AgendaPanel(*this));
     if (!InDockedLayout() || !both || InCompactMode()) {
         // Docked panels that are no longer docked float again at their offsets.
         if (m_panelsDocked) {
             m_panelsDocked = 0;
-            if (IsOpen(m_pMarkersDlg))
-                Float(m_pMarkersDlg, m_markersRect, r);
-            if (IsOpen(m_pAgendaDlg))
-                Float(m_pAgendaDlg, m_agendaRect, r);
+            if (IsOpen(MarkersPanel(*this)))
+                Float(MarkersPanel(*this), m_markersRect, r);
+            if (IsOpen(AgendaPanel(*this)))
+                Float(AgendaPanel(*this), m_agendaRect, r);
         }
         return;
     }
@@ -512,8 +518,8 @@ void CSndEditView::DockCompanionWindows()
     const int h = (r.bottom - e - y) / 2;
     QWidget* main = frame->GetMainWindow();
     const QPoint origin = main->mapToGlobal(QPoint(0, 0));
-    Embed(m_pMarkersDlg, main, QRect(x - origin.x(), y - origin.y(), w, h));
-    Embed(m_pAgendaDlg, main, QRect(x - origin.x(), y + h - origin.y(), w, h));
+    Embed(MarkersPanel(*this), main, QRect(x - origin.x(), y - origin.y(), w, h));
+    Embed(AgendaPanel(*this), main, QRect(x - origin.x(), y + h - origin.y(), w, h));
     m_panelsDocked = 1;
     m_markersRect = CRect(CPoint(0, 0), CSize(w, h));
     m_agendaRect = CRect(CPoint(0, h), CSize(w, h));
@@ -530,9 +536,9 @@ void CSndEditView::CheckFullWidthLayout()
     if (m_fullWidth && !wasFull) {
         DestroyMarkersPanel();
         DestroyAgendaPanel();
-        if (CanOpenMarkers() && MarkersButtonShown() && !IsOpen(m_pMarkersDlg))
+        if (CanOpenMarkers() && MarkersButtonShown() && !IsOpen(MarkersPanel(*this)))
             OpenMarkersPanel();
-        if (CanOpenAgenda() && AgendaButtonShown() && !IsOpen(m_pAgendaDlg))
+        if (CanOpenAgenda() && AgendaButtonShown() && !IsOpen(AgendaPanel(*this)))
             OpenAgendaPanel();
     }
     ArrangeWindows();
@@ -553,8 +559,8 @@ void CSndEditView::RememberPanelPositions()
             panel->GetWindowRect(&p);
             stored = CRect(CPoint(p.left - main.right, p.top - main.top), CSize(p.Width(), p.Height()));
         };
-        remember(m_pMarkersDlg, m_markersRect);
-        remember(m_pAgendaDlg, m_agendaRect);
+        remember(MarkersPanel(*this), m_markersRect);
+        remember(AgendaPanel(*this), m_agendaRect);
     }
     if (m_pMonitorDlg && m_pMonitorDlg->GetWidget()) {
         CRect p;
@@ -565,7 +571,7 @@ void CSndEditView::RememberPanelPositions()
 
 void CSndEditView::ShowCompanionWindows(int hide)
 {
-    for (CWnd* w : { m_pMarkersDlg, m_pAgendaDlg, m_pMonitorDlg })
+    for (CWnd* w : { MarkersPanel(*this), AgendaPanel(*this), m_pMonitorDlg })
         if (IsOpen(w))
             w->ShowWindow(hide ? SW_HIDE : SW_SHOW);
 }

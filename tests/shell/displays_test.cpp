@@ -5,6 +5,8 @@
 // a read-only field, and the main window's shots by edition and state.
 #include "ShellFixture.h"
 
+#include "notes/ui/CAgendaItemsDlg.h"
+
 #include "engine/workers/WorkerGlobals.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/LayoutCheck.h"
@@ -166,10 +168,9 @@ TEST_F(Displays, DockedPanelsTakeTheColumnAndFloatAtFullWidth)
     view->m_fileState = 1;
     CurrentFilePath = "/tmp/a.wav";
     frame->GetMainWindow()->show();
-    CDialog markers(261, view.get());
-    CDialog agenda(261, view.get());
-    ASSERT_TRUE(markers.Create(261, view.get()));
-    view->m_pMarkersDlg = &markers;
+    view->OpenMarkersPanel();
+    ASSERT_NE(view->m_pMarkersDlg, nullptr);
+    CWnd& markers = *view->m_pMarkersDlg;
     // One panel docks nothing; the window still grows by the column.
     view->ArrangeWindows();
     CRect r;
@@ -177,8 +178,9 @@ TEST_F(Displays, DockedPanelsTakeTheColumnAndFloatAtFullWidth)
     EXPECT_EQ(WindowWidth, 1036);
     EXPECT_EQ(view->m_panelsDocked, 0);
 
-    ASSERT_TRUE(agenda.Create(261, view.get()));
-    view->m_pAgendaDlg = &agenda;
+    view->OpenAgendaPanel();
+    ASSERT_TRUE(view->m_pAgendaDlg);
+    CWnd& agenda = *view->m_pAgendaDlg;
     view->ArrangeWindows();
     ASSERT_EQ(view->m_panelsDocked, 1);
     CRect m, a, button;
@@ -207,8 +209,8 @@ TEST_F(Displays, DockedPanelsTakeTheColumnAndFloatAtFullWidth)
     // The tool window's own frame may shift it by a few pixels.
     EXPECT_NEAR(m.left, r.right + 10, 4);
     view->m_layoutMode = 0;
-    view->m_pMarkersDlg = nullptr;
-    view->m_pAgendaDlg = nullptr;
+    view->DestroyMarkersPanel();
+    view->DestroyAgendaPanel();
 }
 
 TEST_F(Displays, MainWindowShotsByEditionWithoutAFile)
