@@ -78,7 +78,7 @@ DialogTemplate AgendaPanel()
         { 1526, K::BitmapButton, "MYMARKERAGENDAUP", 3, 153, 11, 14, StyleNone, StateHidden },
         { 1527, K::BitmapButton, "MYMARKERAGENDADOWN", 16, 153, 11, 14, StyleNone, StateHidden },
         { 1158, K::PushButton, "Edit Agenda", 115, 153, 50, 14, StyleNone, StateHidden },
-        { 1284, K::Edit, "", 115, 155, 50, 12, StyleAutoHScroll, StateHidden },
+        { 1284, K::Edit, "", 29, 155, 30, 12, StyleAutoHScroll, StateHidden },
     };
     return d;
 }

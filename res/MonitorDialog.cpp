@@ -21,7 +21,7 @@ void RegisterMonitorDialog()
         { 1479, K::DropList, "", 7, 16, 100, 90, StyleVScroll },
         { 1417, K::Label, "Level Meter", 7, 33, 60, 8 },
         { 1013, K::ProgressBar, "", 7, 43, 100, 6 },
-        { 1323, K::Bitmap, "265", 8, 49, 98, 4 },
+        { 1323, K::Bitmap, "265", 8, 50, 98, 2 },
         { 1012, K::ProgressBar, "", 7, 53, 100, 6 },
         { 1399, K::Label, "Playback Level", 7, 63, 60, 8 },
         { 1011, K::Trackbar, "", 7, 72, 100, 16, StyleNoTicks },

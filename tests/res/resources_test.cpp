@@ -309,6 +309,13 @@ TEST_F(ResTest, ControlsOverlapOnlyWhereTheTemplateAllows)
                 const QRect ra = ClosedRect(a), rb = ClosedRect(b);
                 if (!ra.intersects(rb))
                     continue;
+                // A group box frames the controls that lie wholly inside it.
+                // (Templates that list such pairs still may.)
+                if ((a.kind == ControlKind::GroupBox && ra.contains(rb))
+                    || (b.kind == ControlKind::GroupBox && rb.contains(ra))) {
+                    used.insert({ std::min(a.id, b.id), std::max(a.id, b.id) });
+                    continue;
+                }
                 EXPECT_TRUE(allowed.count({ a.id, b.id })) << id << ": " << a.id << " over " << b.id;
                 used.insert({ std::min(a.id, b.id), std::max(a.id, b.id) });
             }
