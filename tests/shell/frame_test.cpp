@@ -8,6 +8,8 @@
 
 #include "platform/sys/Power.h"
 #include "platform/win/App.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/ModalService.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/view/CSndEditView.h"
 #include "shell/view/StartupArguments.h"
@@ -181,6 +183,9 @@ TEST_F(FrameTest, TheWindowNeverClosesWhileRecordingAndTheMainWindowsCloseEndsTh
 
 TEST_F(FrameTest, RequestsOfALaterStartReachTheirHandlers)
 {
+    // Neither named file exists: each handler says so.
+    platform::ModalScript script([](const std::string& m) { ADD_FAILURE() << m; });
+    script.Expect("Tamberlyn Error", "File does not exist:\n/home/me/a`b.wav", IDOK);
     frame.OnInstanceRequest({ instance::InstanceCommand::Activate, "", "" });
     frame.OnInstanceRequest({ instance::InstanceCommand::StartRecording, "/home/me/a`b.wav", "" });
     frame.OnInstanceRequest(
