@@ -551,8 +551,13 @@ void COptionSettingsSndAttrib::OnOK()
     const int checked = CheckedQuality();
     if (checked >= 0)
         m_recordingType = checked;
-    if (m_pView)
+    if (m_pView) {
+        // The page has no microphone control: the type's defaults leave the
+        // view's placement as it was.
+        const int micPlacement = m_pView->m_micPlacement;
         m_pView->SetRecordingType(m_recordingType);
+        m_pView->m_micPlacement = micPlacement;
+    }
     if (m_recordingType == kCustomType)
         SaveCustom();
 }

@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <filesystem>
@@ -46,6 +47,9 @@ public:
         if (message != 0 && message == MsgStartRecording) {
             const RemoteStartRecord* r = CurrentRemoteStartRecord();
             records.push_back(r ? *r : RemoteStartRecord { "<none>", "<none>" });
+            // The hand-over is under test here; the view's open of what it
+            // names is tested with the open.
+            return 0;
         }
         return CMainFrame::WindowProc(message, wParam, lParam);
     }
@@ -82,11 +86,21 @@ int RunProgram(const std::string& runtimeFolder, const QStringList& arguments, i
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// The in-process instance's view needs a playback device and keeps its
+// preferences: the virtual card and folders of this test process.
+void UseTestCardAndFolders()
+{
+    static QTemporaryDir root;
+    setenv("TAMBERLYN_VIRTUAL_SOUND", root.path().toStdString().c_str(), 0);
+    setenv("XDG_CONFIG_HOME", (root.path() + "/config").toStdString().c_str(), 1);
+}
+
 class InProcessInstanceTest : public WinTest {
 protected:
     void SetUp() override
     {
         WinTest::SetUp();
+        UseTestCardAndFolders();
         // The in-process instance opens nothing at its start.
         CSndEditView::s_openAtStart = false;
         app.emplace();
@@ -195,6 +209,7 @@ TEST_F(InProcessInstanceTest, AnotherUsersConnectionIsRefusedBeforeAnyHandler)
 TEST(AppServicesTest, LogindAndTheScreenSaverAreHeldForTheInstancesLifeOnly)
 {
     TestApp();
+    UseTestCardAndFolders();
     if (!testsupport::HaveTool("dbus-daemon"))
         GTEST_SKIP() << "dbus-daemon is not installed";
     testsupport::PrivateBus bus;
@@ -339,7 +354,9 @@ TEST_F(RealProgramTest, TheSessionsEndRunsExit)
     for (const int signal : { SIGTERM, SIGHUP }) {
         SCOPED_TRACE(signal);
         ASSERT_TRUE(StartFirst(env));
-        ::kill(static_cast<pid_t>(first.processId()), signal);
+        const qint64 pid = first.processId();
+        ASSERT_GT(pid, 0); // never 0: that would signal this whole process group
+        ::kill(static_cast<pid_t>(pid), signal);
         ASSERT_TRUE(first.waitForFinished(5000));
         EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(first.exitCode(), 0);
