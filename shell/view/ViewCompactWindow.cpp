@@ -36,7 +36,7 @@ bool LeftAlone(int id)
     switch (id) {
     case 1007: case 1008: case 1014: case 1094: case 1109: case 1133: case 1134: case 1396:
     case 1408: case 1409: case 1410: case 1411: case 1413: case 1414: case 1485:
-    case 1412: case 1379: case 1123: case 1415:
+    case 1412: case 1123: case 1415:
     case kLowerMeter: case kUpperMeter: case kScale: case kTimeField: case kTimeLine:
     case kAddNote: case kNotesList: case kNoteEntry:
         return true;
