@@ -63,12 +63,13 @@ void CSndEditView::OnMonitorConfidence()
         return;
     m_monitorMode = 2;
     CheckRadioButton(kMonitorOffRadio, kMonitorLastRadio, kMonitorOffRadio + 2);
-    m_checkSpeakers.EnableWindow(TRUE);
-    m_checkZoom.EnableWindow(TRUE);
     if (m_isPlaying) {
         StopPlayback();
         OnSelchangeNotesList();
     }
+    // After the stop, whose refresh of the controls would take them back.
+    m_checkSpeakers.EnableWindow(TRUE);
+    m_checkZoom.EnableWindow(TRUE);
     ReloadCurrentFile();
     if (!m_followLive)
         m_audio.SetClampToDuration(1);

@@ -248,6 +248,10 @@ TEST_F(AgendaPanel, KeysDoNothingFloatingOrDocked)
 {
     // F5 in the main window puts marker 5's label into the note entry.
     view->m_agenda.SetMarkerLabel(5, "Objection");
+    // A marker that waits in the entry rather than making a note of its own.
+    if (view->m_agenda.m_markerSeparateNote.size() <= 5)
+        view->m_agenda.m_markerSeparateNote.resize(6, 0);
+    view->m_agenda.m_markerSeparateNote[5] = 0;
     view->m_editNewNote.SetFocus();
     user::PressKey(view->m_editNewNote, Qt::Key_F5);
     ASSERT_EQ(view->m_editNewNote.GetWindowText().str().rfind("Objection", 0), 0u);
