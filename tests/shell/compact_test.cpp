@@ -60,8 +60,8 @@ TEST_F(Compact, RoundTripInEveryEdition)
     for (int edition = EDITION_LISKET; edition <= EDITION_TESSALY; ++edition) {
         SCOPED_TRACE(edition);
         Open(edition);
-        // An edition hides some controls of its own: they stay hidden.
-        view->GetDlgItem(1418)->ShowWindow(SW_HIDE);
+        // Each edition hides controls of its own (its product layout): they
+        // are hidden again after the round trip.
         const Places before = Snapshot();
         CRect full;
         frame->GetWindowRect(&full);

@@ -171,17 +171,14 @@ TEST_F(Displays, DockedPanelsTakeTheColumnAndFloatAtFullWidth)
     view->OpenMarkersPanel();
     ASSERT_NE(view->m_pMarkersDlg, nullptr);
     CWnd& markers = *view->m_pMarkersDlg;
-    // One panel docks nothing; the window still grows by the column.
+    // The docked layout opens the agenda panel beside it and docks both; the
+    // window grows by the column.
     view->ArrangeWindows();
     CRect r;
     frame->GetWindowRect(&r);
     EXPECT_EQ(WindowWidth, 1036);
-    EXPECT_EQ(view->m_panelsDocked, 0);
-
-    view->OpenAgendaPanel();
     ASSERT_TRUE(view->m_pAgendaDlg);
     CWnd& agenda = *view->m_pAgendaDlg;
-    view->ArrangeWindows();
     ASSERT_EQ(view->m_panelsDocked, 1);
     CRect m, a, button;
     markers.GetWindowRect(&m);
