@@ -13,10 +13,12 @@ void CSndEditView::OnCreateEditedCopy()
 {
     CBookmarks notes;
     notes.CopyFrom(m_notes);
+    // The length as loaded: finishing the file may let the play object go.
+    const double length = GetRecordingLength();
     FinishCurrentFile();
     CExportEditedAudio dialog(this);
     dialog.SetBookmarks(notes);
-    dialog.SetSource(CurrentFilePath.str(), GetRecordingLength(), m_recordingType, m_notes.m_exportCopy,
+    dialog.SetSource(CurrentFilePath.str(), length, m_recordingType, m_notes.m_exportCopy,
         CurrentRecordingFiles());
     dialog.DoModal();
 }
