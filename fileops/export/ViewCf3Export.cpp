@@ -30,11 +30,13 @@ void CSndEditView::OnExportToCF3()
 {
     CBookmarks notes;
     notes.CopyFrom(m_notes);
+    // The length as loaded: finishing the file may let the play object go.
+    const double duration = m_audio.GetDuration();
     if (EditionCode != 15)
         FinishCurrentFile();
     if (notes.GetCount() == 0) {
         notes.AddStartRecordingNote(0);
-        notes.AddStopRecordingNote(static_cast<uint32_t>(m_audio.GetDuration() * 1000.0));
+        notes.AddStopRecordingNote(static_cast<uint32_t>(duration * 1000.0));
     }
     CExportToCF3 dialog(this);
     dialog.SetBookmarks(notes);
