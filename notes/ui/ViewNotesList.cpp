@@ -93,7 +93,10 @@ void CSndEditView::SelectNoteAtPosition()
 {
     if (m_monitorMode == kMonitorLive)
         return;
-    const int index = m_notes.IndexAtSeconds(static_cast<int64_t>(m_audio.GetCurrentTime()));
+    // While playing, the worker owns the play object's position: the time it
+    // publishes for the other threads is read instead.
+    const double now = m_isPlaying.load() ? m_audio.GetPlayedTime() : m_audio.GetCurrentTime();
+    const int index = m_notes.IndexAtSeconds(static_cast<int64_t>(now));
     if (index >= 0 && index != m_listNotes.GetCurSel())
         m_listNotes.SetCurSel(index);
 }
