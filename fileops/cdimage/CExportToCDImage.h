@@ -9,7 +9,8 @@
 // A caller sets the members below, then either runs DoModal, or (unattended,
 // `m_archivePrompts` 0) gives `m_doneEvent`, calls Create(IDD, parent) (the
 // window sizes itself to nothing), OnOK() to start, and waits on the event;
-// the result is then GetModalResult() and `m_cancel`.
+// when it is set the run has ended (`m_cancel` tells whether it failed), and
+// the dialog's next timer tick ends it (RunResult()).
 #pragma once
 
 #include <atomic>
@@ -48,6 +49,9 @@ public:
     void OnFormatChange();
 
     bool IsRunning() const { return m_started; }
+    // How the dialog ended (IDOK, IDCANCEL, 0), -1 before: also for a window
+    // made by Create, whose end only hides it.
+    int RunResult() const { return m_runResult; }
     CdImageJob& Job() { return m_job; }
 
     // ---- Settings and state
@@ -89,6 +93,7 @@ public:
 private:
     bool m_started = false;
     bool m_asking = false;
+    int m_runResult = -1;
     int m_timerTicks = 0;
     double m_timeLeft = 43200.0;
     int m_backupTick = 0;
@@ -98,5 +103,6 @@ private:
     void EnableInputs(bool enable);
     void ShowProgress(const std::string& text);
     void EndRun();
+    void End(int result);
     DECLARE_MESSAGE_MAP()
 };

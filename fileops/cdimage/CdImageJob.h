@@ -53,6 +53,8 @@ public:
     int sectionMarkers = 0; // web archives only
     int sectionMinutes = 5;
     int backupFirst = 0;
+    // 0: failures are kept for the caller, no box is shown.
+    int showBoxes = 1;
     // The backup step (Auto Archive): 1 when the backup was made. It reads
     // the job's cancel flag between files and may set the backup range.
     std::function<int(CdImageJob&)> backupStep;
@@ -103,6 +105,8 @@ protected:
 private:
     int ExportWorker();
     int Failed(const std::string& text, const std::string& title = "Tamberlyn Warning");
+    // Ends a cancelled or failed run: the flag set, the streams closed.
+    int StopRun();
     bool Stopped() const { return m_writers.cancel.load(); }
     int64_t Now() const;
 
