@@ -14,6 +14,7 @@
 #include "base/helpers/TimeFormat.h"
 #include "engine/records/CVoiceBoost.h"
 #include "fileops/cdimage/DoneEvent.h"
+#include "fileops/names/ExportFolders.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/win/Controls.h"
@@ -297,6 +298,8 @@ int CExportToCDImage::StartExport()
     job.sectionMarkers = m_sectionMarkers;
     job.sectionMinutes = m_sectionMinutes;
     job.backupFirst = m_backupFirst;
+    job.backupRoot = BackupPath.str();
+    job.copies = m_view ? m_view->m_recordFileCount : 1;
     job.showBoxes = m_archivePrompts;
     job.doneEvent = m_archivePrompts ? nullptr : m_doneEvent;
     m_timerTicks = 0;

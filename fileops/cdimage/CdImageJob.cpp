@@ -7,14 +7,17 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "base/helpers/PathHelpers.h"
 #include "base/helpers/TimeFormat.h"
+#include "fileops/backup/BackupJob.h"
 #include "fileops/cdimage/DoneEvent.h"
 #include "notes/export/NotesTextExport.h"
 #include "platform/files/FreeSpace.h"
 #include "platform/files/SafeFiles.h"
+#include "platform/sys/SleepBlock.h"
 #include "platform/win/MessageBox.h"
 #include "res/ArchiveAudioClips.h"
 
@@ -119,6 +122,38 @@ void CdImageJob::Cancel()
     // This order: the run's start below never loses a cancel.
     RequestCancel();
     m_writers.cancel = true;
+    std::lock_guard<std::mutex> hold(m_backupLock);
+    if (m_backup)
+        m_backup->Cancel();
+}
+
+int CdImageJob::AutoArchiveWithBackup()
+{
+    if (backupStep)
+        return backupStep(*this);
+    BackupJob backup;
+    backup.m_backupRoot = backupRoot;
+    backup.m_backupName = folderName + " Backup";
+    backup.m_sourcePath = sourcePath;
+    std::error_code error;
+    backup.m_fileSize = static_cast<double>(std::filesystem::file_size(sourcePath, error));
+    backup.m_copies = copies;
+    backup.m_notes = &notes;
+    {
+        std::lock_guard<std::mutex> hold(m_backupLock);
+        m_backup = &backup;
+    }
+    // A cancel asked before the backup object was there.
+    if (Stopped())
+        backup.Cancel();
+    int result = backup.PrepareBackupFolder();
+    if (result == 1) {
+        backupTicks = backup.m_steps.load() * 1000 / 200;
+        result = backup.DoBackup();
+    }
+    std::lock_guard<std::mutex> hold(m_backupLock);
+    m_backup = nullptr;
+    return result;
 }
 
 std::string CdImageJob::EntryFolder() const
@@ -281,12 +316,14 @@ int CdImageJob::Work()
     m_writers.cancel = false;
     if (Cancelled())
         m_writers.cancel = true;
+    // No sleep while the run lasts; a suspend announced anyway stops it.
+    sys::SleepBlock sleepBlock("Export in progress", [this] { Cancel(); });
     int result = 0;
     bool backedUp = true;
     if (backupFirst) {
         inBackup = 1;
         SetStatus("Backing up to: " + folderName + " Backup...");
-        backedUp = backupStep && !Stopped() && backupStep(*this) == 1;
+        backedUp = !Stopped() && AutoArchiveWithBackup() == 1;
         inBackup = 0;
         // A cancel during the backup ends the run as a failure does.
         if (!backedUp || Stopped())

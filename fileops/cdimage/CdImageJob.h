@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "fileops/export/SectionWriters.h"
 #include "notes/bookmarks/Bookmarks.h"
 
+class BackupJob;
 class CDoneEvent;
 
 class CdImageJob : public ExportThread {
@@ -55,8 +57,12 @@ public:
     int backupFirst = 0;
     // 0: failures are kept for the caller, no box is shown.
     int showBoxes = 1;
-    // The backup step (Auto Archive): 1 when the backup was made. It reads
-    // the job's cancel flag between files and may set the backup range.
+    // The backup step (Auto Archive): the recording with its files into
+    // `backupRoot`/<folder name> Backup; `copies` audio files (devices).
+    std::string backupRoot;
+    int copies = 1;
+    // In place of the backup step (tests): 1 when the backup was made; it
+    // reads the job's cancel flag.
     std::function<int(CdImageJob&)> backupStep;
     CDoneEvent* doneEvent = nullptr; // set when the run ends, when given
     // Time source in ms (tests fix it).
@@ -104,6 +110,8 @@ protected:
 
 private:
     int ExportWorker();
+    // The backup step: 1 when every file was backed up.
+    int AutoArchiveWithBackup();
     int Failed(const std::string& text, const std::string& title = "Tamberlyn Warning");
     // Ends a cancelled or failed run: the flag set, the streams closed.
     int StopRun();
@@ -112,5 +120,6 @@ private:
 
     CExportSectionWriters m_writers;
     CBookmarks m_work;
-    bool m_boostPushed = false;
+    std::mutex m_backupLock;
+    BackupJob* m_backup = nullptr; // while the backup step runs
 };

@@ -104,8 +104,9 @@ TEST(CdImageWorkList, CutRunsNoArchiveNotesAndTheEnd)
         bool saw = false;
         double total = 0;
         CdImageJob::BuildWorkList(w, c.length, &n, &saw, &total);
-        if (!c.expected.empty())
+        if (!c.expected.empty()) {
             EXPECT_EQ(Times(w), c.expected) << c.name;
+        }
         EXPECT_EQ(n, c.n) << c.name;
         EXPECT_DOUBLE_EQ(total, c.total) << c.name;
         EXPECT_EQ(saw, c.name[0] == 'c') << c.name;
@@ -326,6 +327,16 @@ TEST_F(CdImageJobTest, BackupStepComesFirstAndItsCancelEndsTheRun)
     job.Join();
     EXPECT_EQ(job.Result(), 1) << job.FailureText();
     EXPECT_TRUE(backedUp);
+    EXPECT_TRUE(fs::exists(Entry("note0001.mp3")));
+
+    // The backup itself: the recording copied into "<entry> Backup".
+    fs::remove_all(Entry());
+    job.backupStep = nullptr;
+    job.backupRoot = dir.file("backups");
+    fs::create_directories(job.backupRoot);
+    EXPECT_EQ(job.Run(), 1) << job.FailureText();
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.file("backups/entry Backup/rec.wav")),
+        testsupport::ReadFileBytes(job.sourcePath));
     EXPECT_TRUE(fs::exists(Entry("note0001.mp3")));
 }
 
