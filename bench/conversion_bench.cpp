@@ -3,13 +3,15 @@
 // -c 1 out.wav"), each side a whole run from WAV file to WAV file. Then the
 // same conversion through the VoiceBoost stages: our speed in times real time
 // on one core (goal: 200 or more) and sox running like stages (high-pass,
-// three bands, compand, low-pass) with the same conversion. Reported: our time
-// over sox's for the plain conversion (goal: at most 1), and sox's time over
-// ours with the stages.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+// three bands, compand, low-pass) with the same conversion. The two sides run
+// paired, in alternating order, so that a change in the machine's load falls
+// on both alike; reported are the minimum and median of each, our time over
+// sox's for the plain conversion (goal: at most 1), sox's time over ours with
+// the stages, and the outputs' lengths counted from the samples read back.
+#include <algorithm>
+#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +24,6 @@
 
 namespace {
 
-using bench::CpuSeconds;
-using bench::SecondsSince;
 using bench::TempFolder;
 
 constexpr double kHourSeconds = 3600.0;
@@ -58,9 +58,11 @@ int Convert(const std::string& in, const std::string& out, int voiceBoost)
     return job.DoConvertToWav();
 }
 
-void BM_ConversionBesideSox(benchmark::State& state)
+// One job (plain conversion, or with VoiceBoost) beside sox, paired and
+// alternated for the given rounds; false when a side failed or an output
+// read back wrong.
+bool ConversionBesideSox(int voiceBoost, int rounds)
 {
-    const int voiceBoost = static_cast<int>(state.range(0));
     const std::string& in = HourFile();
     const std::string ours = (TempFolder() / "ours.wav").string(), theirs = (TempFolder() / "sox.wav").string();
     std::vector<std::string> sox = { "sox", in, "-r", "22050", "-c", "1", theirs };
@@ -70,41 +72,44 @@ void BM_ConversionBesideSox(benchmark::State& state)
                  "lowpass", "3800" })
             sox.push_back(arg);
     }
-    double oursSeconds = 0, oursCpu = 0, soxSeconds = 0;
-    for (auto _ : state) {
-        const double cpu = CpuSeconds();
-        auto start = std::chrono::steady_clock::now();
-        if (Convert(in, ours, voiceBoost) != 0)
-            state.SkipWithError("conversion failed");
-        oursSeconds = SecondsSince(start);
-        oursCpu = CpuSeconds() - cpu;
-        start = std::chrono::steady_clock::now();
-        if (bench::RunTool(sox) != 0)
-            state.SkipWithError("sox failed");
-        soxSeconds = SecondsSince(start);
-        state.SetIterationTime(oursSeconds);
-    }
-    state.counters["ours_s"] = oursSeconds;
-    state.counters["sox_s"] = soxSeconds;
-    state.counters["ours_over_sox"] = oursSeconds / soxSeconds;
-    state.counters["sox_over_ours"] = soxSeconds / oursSeconds;
-    state.counters["times_real_time_one_core"] = kHourSeconds / oursCpu;
-    std::printf("%s: ours %.1f s (%.0f x real time on one core), sox %.1f s, ours/sox %.2f\n",
-        voiceBoost ? "with VoiceBoost" : "plain conversion", oursSeconds, kHourSeconds / oursCpu, soxSeconds,
-        oursSeconds / soxSeconds);
+    bool ok = true;
+    const bench::PairedTimes t = bench::RunPaired(
+        rounds, [&] { return Convert(in, ours, voiceBoost) == 0; }, [&] { return bench::RunTool(sox) == 0; },
+        &ok);
+    const double om = bench::Min(t.ours), od = bench::Median(t.ours);
+    const double sm = bench::Min(t.theirs), sd = bench::Median(t.theirs);
+    // Both outputs hold the hour at 22.05 kHz, one channel, give or take the
+    // converters' last few samples.
+    const bench::FileSamples o = bench::ReadBack(ours), x = bench::ReadBack(theirs);
+    const int64_t expected = static_cast<int64_t>(kHourSeconds * 22050);
+    const auto near = [&](const bench::FileSamples& f) {
+        return f.frames > 0 && std::llabs(f.frames - expected) <= 64 && f.headerFrames == f.frames;
+    };
+    ok = ok && near(o) && near(x);
+    std::printf("%-16s  %7.2f / %7.2f  %7.2f / %7.2f  %5.2f / %5.2f  %5.2f / %5.2f  %6.0f  %" PRId64 " / %" PRId64
+                "%s\n",
+        voiceBoost ? "with VoiceBoost" : "plain conversion", om, od, sm, sd, om / sm, od / sd, sm / om, sd / od,
+        kHourSeconds / bench::Min(t.oursCpu), o.frames, x.frames, ok ? "" : "  WRONG");
     std::filesystem::remove(ours);
     std::filesystem::remove(theirs);
+    return ok;
 }
 
 } // namespace
 
-BENCHMARK(BM_ConversionBesideSox)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    std::printf("one hour of 44.1 kHz stereo speech to 22.05 kHz mono, file to file, %d paired rounds in "
+                "alternating order\n",
+        rounds);
+    std::printf("%-16s  %-17s  %-17s  %-13s  %-13s  %-6s  %s\n", "job", "ours min/median s", "sox min/median s",
+        "ours/sox", "sox/ours", "x rt", "frames ours / sox");
+    bool ok = true;
+    for (int voiceBoost : { 0, 1 })
+        ok = ConversionBesideSox(voiceBoost, rounds) && ok;
+    std::printf("goals: ours/sox at most 1 for the plain conversion; x rt (hour over our least CPU time, one "
+                "core) 200 or more with VoiceBoost\n");
     std::filesystem::remove_all(TempFolder());
-    return 0;
+    return ok ? 0 : 1;
 }

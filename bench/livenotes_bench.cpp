@@ -40,6 +40,11 @@ struct Rig {
         std::filesystem::create_directories(dir / "Documents");
         std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (dir / "Documents").string() << "\"\n";
         setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        // The virtual sound card in a folder of its own, so that a machine
+        // without a card does not stop the view's creation at the box that
+        // asks for one.
+        std::filesystem::create_directories(dir / "card");
+        setenv("TAMBERLYN_VIRTUAL_SOUND", (dir / "card").c_str(), 1);
         res::RegisterAll();
         InitTamberlynFeatures(EDITION_VANTREL);
         CSndEditView::s_openAtStart = false;

@@ -8,6 +8,7 @@
 #include "platform/win/AsyncKeyState.h"
 #include "prefs/pedal/OptionSettingsFootPedal.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -82,7 +84,7 @@ void BM_UsbPedalPoll(benchmark::State& state)
 }
 BENCHMARK(BM_UsbPedalPoll);
 
-// The process's CPU time over the wall time, in percent of one core, of 250
+// The process's CPU time over the wall time, in percent of one core, of 100
 // cycles of the ticker's rhythm (20 ms), with a keyboard-pedal poll in each
 // cycle or without (the cost of the wake-ups alone).
 double CoreShareAt50Hz(OptionSettingsFootPedal* reader)
@@ -90,7 +92,7 @@ double CoreShareAt50Hz(OptionSettingsFootPedal* reader)
     const auto start = std::chrono::steady_clock::now();
     const double cpu = ProcessCpuSeconds();
     auto next = start;
-    for (int i = 0; i < 250; ++i) {
+    for (int i = 0; i < 100; ++i) {
         if (reader)
             benchmark::DoNotOptimize(reader->PollPedal());
         next += std::chrono::milliseconds(20);
@@ -100,8 +102,17 @@ double CoreShareAt50Hz(OptionSettingsFootPedal* reader)
     return (ProcessCpuSeconds() - cpu) / wall * 100.0;
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.empty() ? 0.0 : v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
+}
+
 // The polls' share of a core at 50 Hz: the loop with polls less the same loop
-// without (target under 0.1%).
+// without (target under 0.1%). The two loops run paired, the order swapped
+// every round, so that a change in the machine's load falls on both alike;
+// the median of the rounds' differences is reported.
 void BM_KeyboardPedalAt50Hz(benchmark::State& state)
 {
     if (!EnsureDisplay()) {
@@ -110,14 +121,25 @@ void BM_KeyboardPedalAt50Hz(benchmark::State& state)
     }
     OptionSettingsFootPedal reader;
     reader.PollPedal(); // the connection is opened once, before the measure
-    double withPolls = 0, idle = 0;
+    std::vector<double> idle, withPolls, difference;
     for (auto _ : state) {
-        idle = CoreShareAt50Hz(nullptr);
-        withPolls = CoreShareAt50Hz(&reader);
+        for (int round = 0; round < 8; ++round) {
+            double a = 0, b = 0;
+            if (round % 2 == 0) {
+                a = CoreShareAt50Hz(nullptr);
+                b = CoreShareAt50Hz(&reader);
+            } else {
+                b = CoreShareAt50Hz(&reader);
+                a = CoreShareAt50Hz(nullptr);
+            }
+            idle.push_back(a);
+            withPolls.push_back(b);
+            difference.push_back(b - a);
+        }
     }
-    state.counters["loop_core_percent"] = idle;
-    state.counters["with_polls_core_percent"] = withPolls;
-    state.counters["polls_core_percent"] = withPolls - idle;
+    state.counters["loop_core_percent"] = Median(idle);
+    state.counters["with_polls_core_percent"] = Median(withPolls);
+    state.counters["polls_core_percent"] = Median(difference);
     state.counters["target_percent"] = 0.1;
 }
 BENCHMARK(BM_KeyboardPedalAt50Hz)->Iterations(1)->Unit(benchmark::kSecond);
@@ -129,9 +151,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (XServer > 0) {
-        kill(XServer, SIGTERM);
-        waitpid(XServer, nullptr, 0);
-    }
+    // The private server goes after the thread's own X connection has been
+    // closed at exit (a connection lost under it would end the run with 1).
+    if (XServer > 0)
+        std::atexit([] {
+            kill(XServer, SIGTERM);
+            waitpid(XServer, nullptr, 0);
+        });
     return 0;
 }

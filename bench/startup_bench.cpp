@@ -1,11 +1,11 @@
 // Start-up: from exec to the main window mapped on an X server (Xvfb), for the
-// program and, beside it, a bare Qt window. The target is under 300 ms.
+// program and, beside it, a bare Qt window, paired and alternated. The target
+// is under 300 ms.
 #include "benchTools.h"
-
-#include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -96,46 +96,31 @@ XServer& Server()
     return server;
 }
 
-// Runs the program on the server once per iteration and times exec to map.
-void TimeToWindow(benchmark::State& state, const std::string& program, const std::vector<std::string>& args)
+// Runs the program on the server once and times exec to its window mapped;
+// -1 when no window was mapped within 10 s.
+double TimeToWindow(XServer& x, const std::string& runtime, const std::string& program,
+    const std::vector<std::string>& args)
 {
-    XServer& x = Server();
-    if (!x.Ready()) {
-        state.SkipWithError("Xvfb could not be started");
-        return;
+    x.Drain();
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("DISPLAY", x.Name().c_str(), 1);
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("TAMBERLYN_VIRTUAL_SOUND", runtime.c_str(), 1);
+        std::vector<char*> argv { const_cast<char*>(program.c_str()) };
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
     }
-    char runtime[] = "/tmp/tamberlyn-bench-XXXXXX";
-    if (!::mkdtemp(runtime)) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    for (auto _ : state) {
-        x.Drain();
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setenv("DISPLAY", x.Name().c_str(), 1);
-            ::unsetenv("QT_QPA_PLATFORM");
-            ::setenv("XDG_RUNTIME_DIR", runtime, 1);
-            ::setenv("TAMBERLYN_VIRTUAL_SOUND", runtime, 1);
-            std::vector<char*> argv { const_cast<char*>(program.c_str()) };
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        const bool mapped = x.WaitForMap(10000);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-        if (!mapped) {
-            state.SkipWithError("no window was mapped");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-    }
-    std::filesystem::remove_all(runtime);
+    const bool mapped = x.WaitForMap(10000);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+    return mapped ? std::chrono::duration<double, std::milli>(elapsed).count() : -1.0;
 }
 
 // A second of silence to open, so that the program starts as a user starts it.
@@ -163,12 +148,46 @@ std::string SilentWav()
     return path;
 }
 
-void BM_ProgramToWindow(benchmark::State& state) { TimeToWindow(state, TAMBERLYN_PROGRAM, { SilentWav() }); }
-void BM_BareQtWindow(benchmark::State& state) { TimeToWindow(state, BARE_WINDOW_PROGRAM, {}); }
-
-BENCHMARK(BM_ProgramToWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_BareQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
 } // namespace
 
-BENCHMARK_MAIN();
+// The program and the bare window in turn, the order swapped every round, so
+// that a change in the machine's load falls on both alike.
+int main(int argc, char** argv)
+{
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    XServer& x = Server();
+    if (!x.Ready()) {
+        std::printf("Xvfb could not be started\n");
+        return 1;
+    }
+    char runtime[] = "/tmp/tamberlyn-bench-XXXXXX";
+    if (!::mkdtemp(runtime)) {
+        std::printf("no temporary folder\n");
+        return 1;
+    }
+    const std::string wav = SilentWav();
+    std::vector<double> program, bare;
+    bool ok = true;
+    for (int r = 0; r < rounds && ok; ++r) {
+        for (int side = 0; side < 2; ++side) {
+            const bool ours = (side == 0) == (r % 2 == 0);
+            const double ms = ours ? TimeToWindow(x, runtime, TAMBERLYN_PROGRAM, { wav })
+                                   : TimeToWindow(x, runtime, BARE_WINDOW_PROGRAM, {});
+            ok = ok && ms >= 0;
+            (ours ? program : bare).push_back(ms);
+        }
+    }
+    std::filesystem::remove_all(runtime);
+    std::filesystem::remove(wav);
+    if (!ok) {
+        std::printf("no window was mapped\n");
+        return 1;
+    }
+    std::printf("exec to window mapped on Xvfb, %d paired rounds in alternating order (target under 300 ms)\n",
+        rounds);
+    std::printf("program      min %6.1f ms  median %6.1f ms\n", bench::Min(program), bench::Median(program));
+    std::printf("bare window  min %6.1f ms  median %6.1f ms\n", bench::Min(bare), bench::Median(bare));
+    std::printf("program over bare window: min %.2f, median %.2f\n", bench::Min(program) / bench::Min(bare),
+        bench::Median(program) / bench::Median(bare));
+    return 0;
+}

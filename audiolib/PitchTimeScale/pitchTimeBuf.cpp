@@ -18,6 +18,8 @@ constexpr double kPi = std::numbers::pi;
 constexpr int32_t kMaxFftSize = 1 << 16;
 constexpr int64_t kNoEnd = 1000000000;
 constexpr int64_t kReadChunk = 1024;
+// Output samples per run of the level correction's passes (Emit).
+constexpr int64_t kLevelRun = 64;
 
 // x + 0.5 truncated toward zero.
 int64_t Round(double x)
@@ -144,31 +146,39 @@ void StartStatistics(AudioObjectRunningStatistics& st, double mean, double varia
 }
 
 // One sample into the mean and mean square (the count saturates at the
-// window). Once it has, the division is the stored reciprocal.
-inline void UpdateMeans(double x, AudioObjectRunningStatistics& st)
+// window). Once it has (Full: the caller knows the count is at the window),
+// the count no longer changes and the divisions are the stored reciprocals;
+// the values are the same either way.
+template <bool Full> inline void UpdateMeans(double x, AudioObjectRunningStatistics& st)
 {
-    const bool full = st.count >= st.window;
-    const double n = std::max(std::min(st.count, st.window), 2.0);
+    const double n = Full ? std::max(st.window, 2.0) : std::max(std::min(st.count, st.window), 2.0);
     const double g = n - 1.0;
-    const double overN = full ? st.overFull : 1.0 / n;
-    st.meanSquare = st.meanSquare * g * overN + x * x * overN;
-    st.mean = (g * overN) * st.mean + x * overN;
+    const double overN = Full || st.count >= st.window ? st.overFull : 1.0 / n;
+    // Both old values are weighed by the one factor g / n, so that each
+    // running value waits on one product and one sum per sample.
+    const double keep = g * overN;
+    st.meanSquare = keep * st.meanSquare + x * x * overN;
+    st.mean = keep * st.mean + x * overN;
     st.count = n + 1.0;
 }
 
 // The same update with the variance estimate, which is only read after the
 // last sample of a run. The means are UpdateMeans' own, so that which samples
 // have their variance taken never changes them.
-inline void UpdateStatistics(double x, AudioObjectRunningStatistics& st)
+template <bool Full> inline void UpdateStatistics(double x, AudioObjectRunningStatistics& st)
 {
-    const bool full = st.count >= st.window;
-    const double n = std::max(std::min(st.count, st.window), 2.0);
-    const double overG = full ? st.overFullLess : 1.0 / (n - 1.0);
+    const double n = Full ? std::max(st.window, 2.0) : std::max(std::min(st.count, st.window), 2.0);
+    const double overG = Full || st.count >= st.window ? st.overFullLess : 1.0 / (n - 1.0);
     const double oldMean = st.mean, oldMeanSquare = st.meanSquare;
-    UpdateMeans(x, st);
+    UpdateMeans<Full>(x, st);
     const double newMean = st.mean;
     st.variance = x * x * overG + oldMeanSquare - (x * overG + oldMean) * 2.0 * newMean
         + newMean * newMean * n * overG;
+}
+
+inline bool IsFull(const AudioObjectRunningStatistics& st)
+{
+    return st.count >= st.window;
 }
 
 inline double WrapPhase(double p)
@@ -379,9 +389,6 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
         s->endPosition - s->outputNext, bufLength, kReadChunk });
     if (limit <= 0)
         return 0;
-    // The serial parts (the running statistics, the gain that follows the
-    // correction factor) and the parts that vectorise (the factors, the
-    // conversion) in separate passes over the samples.
     double y[kReadChunk], variance[kReadChunk], gain[kReadChunk];
     const double inVariance = InputLevelForOutput(s).variance;
     AudioObjectRunningStatistics level = s->outputLevel;
@@ -389,7 +396,7 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     int64_t at = Mod(s->outputNext, ringLength);
     // The samples before the input's first one (running time below 0) are
     // the first frames fading in: they are neither measured nor corrected
-    // (a variance of 0 gives no correction). The output's statistics start
+    // (their gain is 1). The output's statistics start
     // at time 0 from the input's as read so far, as if the output so far had
     // had the input's level, so the correction starts from no change and
     // follows what the output then measures; started from fixed guesses over
@@ -401,7 +408,7 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
         ring[at] = 0.0;
         if (++at == ringLength)
             at = 0;
-        variance[i] = 0.0;
+        gain[i] = 1.0;
     }
     if (i < limit && s->outputNext + i == 0) {
         level.mean = s->inputLevel.mean;
@@ -409,28 +416,55 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
         level.variance = s->inputLevel.variance;
         level.count = s->inputLevel.count;
     }
-    for (; i < limit; ++i) {
-        y[i] = ring[at];
-        ring[at] = 0.0;
-        if (++at == ringLength)
-            at = 0;
-        UpdateStatistics(y[i], level);
-        variance[i] = level.variance;
+    // In runs of kLevelRun samples, three passes: the running statistics,
+    // serial; the correction factors sqrt(inVariance / variance) (0, no
+    // correction, where the variance is not above 0), vectorised; the gain,
+    // serial. The gain's pass of one run and the statistics of the next
+    // depend on nothing of each other, so the processor overlaps them.
+    // The gain g becomes (g + d) / 2 wherever d is within 0.2..5. It is kept
+    // as u = g 2^e, e the number of such steps so far, so that a step is one
+    // addition, u + d 2^e, and g is read off as u 2^-e: scaling by a power of
+    // two is exact, so every gain is the one (g + d) / 2 would give.
+    double u = s->outputGain, scale = 1.0, unscale = 1.0;
+    while (i < limit) {
+        const int64_t from = i, to = std::min(limit, i + kLevelRun);
+        auto measure = [&]<bool Full>() {
+            for (; i < to; ++i) {
+                y[i] = ring[at];
+                ring[at] = 0.0;
+                if (++at == ringLength)
+                    at = 0;
+                UpdateStatistics<Full>(y[i], level);
+                variance[i] = level.variance;
+                if (!Full && IsFull(level)) {
+                    ++i;
+                    break;
+                }
+            }
+        };
+        if (!IsFull(level))
+            measure.template operator()<false>();
+        measure.template operator()<true>();
+        double* factor = variance + from;
+        if (inVariance > 0.0)
+            CorrectionFactors(factor, inVariance, i - from);
+        else
+            std::fill(factor, variance + i, 0.0);
+        for (int64_t k = from; k < i; ++k) {
+            const double d = variance[k];
+            const bool corrected = d >= 0.2 && d <= 5.0;
+            const double stepped = u + d * scale;
+            u = corrected ? stepped : u;
+            scale = corrected ? scale * 2.0 : scale;
+            unscale = corrected ? unscale * 0.5 : unscale;
+            gain[k] = corrected ? u * unscale : 1.0;
+        }
+        // Rescaled long before 2^e could overflow; exact as well.
+        u *= unscale;
+        scale = unscale = 1.0;
     }
     s->outputLevel = level;
-    double* factor = variance;
-    if (inVariance > 0.0)
-        CorrectionFactors(factor, inVariance, limit);
-    else
-        std::fill(factor, factor + limit, 0.0);
-    double g = s->outputGain;
-    for (int64_t i = 0; i < limit; ++i) {
-        const double d = factor[i];
-        const bool corrected = d >= 0.2 && d <= 5.0;
-        g = corrected ? (g + d) / 2.0 : g;
-        gain[i] = corrected ? g : 1.0;
-    }
-    s->outputGain = g;
+    s->outputGain = u;
     ToSamples(buf, y, gain, limit);
     s->outputNext += limit;
     s->outputCount += limit;
@@ -597,9 +631,15 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
             // last sample's variance is ever read.
             const int64_t take = std::min(got - i, s->needed);
             AudioObjectRunningStatistics level = s->inputLevel;
-            for (const int64_t end = i + take - 1; i < end; ++i)
-                UpdateMeans(samples[i], level);
-            UpdateStatistics(samples[i++], level);
+            const int64_t end = i + take - 1;
+            for (; i < end && !IsFull(level); ++i)
+                UpdateMeans<false>(samples[i], level);
+            for (; i < end; ++i)
+                UpdateMeans<true>(samples[i], level);
+            if (IsFull(level))
+                UpdateStatistics<true>(samples[i++], level);
+            else
+                UpdateStatistics<false>(samples[i++], level);
             s->inputLevel = level;
             for (int64_t j = i - take; j < i;) {
                 const int64_t run = std::min(i - j, ringLength - at);

@@ -6,6 +6,7 @@
 #include "base/helpers/TimeFormat.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -325,9 +326,24 @@ void CBookmarks::MergeFrom(const CBookmarks& other)
 {
     if (&other == this)
         return;
+    // The notes held so far (and those taken in on the way) by time, so that
+    // a note is compared only with those at its own time: a live file merged
+    // into the thousands of notes it already holds would otherwise compare
+    // every note with every other.
+    std::unordered_multimap<uint32_t, size_t> byTime;
+    byTime.reserve(m_notes.size() + other.m_notes.size());
+    for (size_t i = 0; i < m_notes.size(); ++i)
+        byTime.emplace(m_notes[i].timeMs, i);
     for (const Note& n : other.m_notes) {
-        if (!ContainsEntry(n.timeMs, n.kind, n.title, n.text))
+        const auto [first, last] = byTime.equal_range(n.timeMs);
+        const bool held = std::any_of(first, last, [&](const auto& entry) {
+            const Note& m = m_notes[entry.second];
+            return m.kind == n.kind && m.title == n.title && m.text == n.text;
+        });
+        if (!held) {
+            byTime.emplace(n.timeMs, m_notes.size());
             m_notes.push_back(n);
+        }
     }
     m_modified = 1;
     SortByTime();

@@ -7,10 +7,15 @@ namespace {
 
 // std::round without the library call: the nearest integer, halves away
 // from zero. x - trunc(x) is exact, so the result is the same for every x.
+// The step of 1 up or down is chosen without a branch: which way a sample
+// rounds is as good as random, and a branch would mispredict half the time.
 inline double RoundHalfAway(double x)
 {
     const double t = std::trunc(x);
-    return std::fabs(x - t) >= 0.5 ? t + std::copysign(1.0, x) : t;
+    const double r = x - t;
+    const double up = r >= 0.5 ? 1.0 : 0.0;
+    const double down = r <= -0.5 ? 1.0 : 0.0;
+    return t + up - down;
 }
 
 // One channel's samples (at a stride) through the two-pole section of Type,
@@ -116,13 +121,17 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
         int64_t got = 0;
         AudioObjectRead(in, buf, want * channels, &got);
         const int64_t frames = got / channels;
-        for (int64_t f = 0; f < frames; ++f) {
-            for (int c = 0; c < channels; ++c) {
+        // Each channel's estimate is held in a local while its samples run,
+        // so that it is not stored and loaded again for every sample.
+        for (int c = 0; c < channels; ++c) {
+            float e = est[c];
+            for (int64_t f = 0; f < frames; ++f) {
                 int32_t& v = buf[f * channels + c];
                 const double x = v / 2147483647.0;
-                est[c] = a * static_cast<float>(x) + b * est[c];
-                v = qldsp::SaturateToInt32(RoundHalfAway((x - est[c]) * 2147483647.0));
+                e = a * static_cast<float>(x) + b * e;
+                v = qldsp::SaturateToInt32(RoundHalfAway((x - e) * 2147483647.0));
             }
+            est[c] = e;
         }
         int64_t done = 0;
         if (frames > 0)
