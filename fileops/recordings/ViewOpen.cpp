@@ -237,7 +237,9 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
             ReadNotesFile(recordingfiles::WithExtension(path, LiveNotesExtension));
         OnRefreshNotes();
     }
-    // 17.
+    // 17. The speed controls, except in the editions that never show them.
+    if (EditionCode != EDITION_TOBRIN && EditionCode != EDITION_HALDEN)
+        ShowSpeedControls(1);
     if (CWnd* close = GetDlgItem(kCloseButton))
         close->EnableWindow(TRUE);
     // Details sits where Delete Note is: only the edition without Delete Note shows it.

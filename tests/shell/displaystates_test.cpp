@@ -51,15 +51,15 @@ const Row kControls[] = {
     { 1103, "Auto Archive", "---- ---- ---- ---- ---- ----" },
     { 1284, "Title",        "deee deee deee deee deee deee" },
     // Edition buttons. The mixer button stays in the form's hidden strip;
-    // Details is Tobrin's, in Delete Note's place; in the Vantrel edition
-    // playing enables the speeds and Speakers, which stay so when it stops,
-    // and recording hides Speakers.
+    // Details is Tobrin's, in Delete Note's place; opening enables the speed
+    // controls where the edition shows them; in the Vantrel edition playing
+    // enables Speakers, which stays so when it stops, and recording hides it.
     { 1008, "Mixer",        "---- ---- ---- ---- ---- ----" },
     { 1482, "Monitor",      "dddd ---- ---- ---- ddde ddde" },
     { 1129, "PlayMon",      "---- ---- ---- d-d- ---- ----" },
-    { 1128, "Options",      "dddd dddd dddd dddd deed deed" },
-    { 1419, "VoiceBoost",   "dddd ---- ---- dddd deed deed" },
-    { 1447, "Normal",       "dddd ---- ---- deed deed deed" },
+    { 1128, "Options",      "deed dddd dddd deed deed deed" },
+    { 1419, "VoiceBoost",   "deed ---- ---- deed deed deed" },
+    { 1447, "Normal",       "deed ---- ---- deed deed deed" },
     { 1418, "Speakers",     "---- ---- ---- dee- ---- ----" },
     { 1379, "Details",      "---- eeee ---- ---- ---- ----" },
     { 1123, "Undo",         "---- ---- ---- ---- ---- ----" },
