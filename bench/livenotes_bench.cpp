@@ -5,15 +5,10 @@
 // platform with a view of its own (preferences in a folder of the bench's own).
 #include <benchmark/benchmark.h>
 
-#include "base/editions/Editions.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/archive/CArchive.h"
 #include "platform/archive/MemoryFile.h"
-#include "platform/win/Frame.h"
-#include "res/Resources.h"
-#include "shell/view/CSndEditView.h"
-
-#include <QApplication>
+#include "viewRig.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,31 +22,11 @@ namespace {
 
 constexpr int kNotes = 5000;
 
-struct Rig {
-    std::filesystem::path dir;
+struct Rig : bench::ViewRig {
     std::string live;
-    std::unique_ptr<CFrameWnd> frame;
-    std::unique_ptr<CSndEditView> view;
 
-    Rig()
+    Rig() : bench::ViewRig("livenotes", EDITION_VANTREL)
     {
-        dir = std::filesystem::temp_directory_path() / ("tamberlyn-livenotes-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "config");
-        std::filesystem::create_directories(dir / "Documents");
-        std::ofstream(dir / "config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << (dir / "Documents").string() << "\"\n";
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        // The virtual sound card in a folder of its own, so that a machine
-        // without a card does not stop the view's creation at the box that
-        // asks for one.
-        std::filesystem::create_directories(dir / "card");
-        setenv("TAMBERLYN_VIRTUAL_SOUND", (dir / "card").c_str(), 1);
-        res::RegisterAll();
-        InitTamberlynFeatures(EDITION_VANTREL);
-        CSndEditView::s_openAtStart = false;
-        frame = std::make_unique<CFrameWnd>();
-        view = std::make_unique<CSndEditView>();
-        if (!frame->Create("Tamberlyn", CRect(100, 50, 100 + 788, 50 + 566), 129, 129) || !view->Create(frame.get()))
-            std::abort();
         CurrentFilePath = CString((dir / "hearing.wav").string());
         live = (dir / "hearing.bkc").string();
 
@@ -67,14 +42,6 @@ struct Rig {
         ar.Close();
         std::ofstream(live, std::ios::binary) << file.Bytes();
         view->ReadLiveNotesFile(CString(live)); // the list holds the 5000 notes
-    }
-    ~Rig()
-    {
-        view.reset();
-        frame->DestroyWindow();
-        frame.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
 };
 
@@ -101,13 +68,6 @@ BENCHMARK(BM_NotesWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int qtArgc = 1;
-    QApplication app(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
-    TheRig = new Rig();
-    benchmark::RunSpecifiedBenchmarks();
-    delete TheRig;
-    benchmark::Shutdown();
+    bench::RunOffscreen(argc, argv, [] { TheRig = new Rig(); }, [] { delete TheRig; });
     return 0;
 }

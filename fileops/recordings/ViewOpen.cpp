@@ -209,6 +209,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     m_undoAvailable = 0;
     m_tookRecording = 0;
     // 13.
+    ShowFileDate(CString(path));
     ReloadCurrentFile();
     SetFileLoaded();
     // 14.
@@ -236,10 +237,13 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
             ReadNotesFile(recordingfiles::WithExtension(path, LiveNotesExtension));
         OnRefreshNotes();
     }
-    // 17.
+    // 17. The speed controls, except in the editions that never show them.
+    if (EditionCode != EDITION_TOBRIN && EditionCode != EDITION_HALDEN)
+        ShowSpeedControls(1);
     if (CWnd* close = GetDlgItem(kCloseButton))
         close->EnableWindow(TRUE);
-    if (CWnd* details = GetDlgItem(kDetailsButton))
+    // Details sits where Delete Note is: only the edition without Delete Note shows it.
+    if (CWnd* details = GetDlgItem(kDetailsButton); details && EditionCode == EDITION_TOBRIN)
         details->ShowWindow(SW_SHOW);
     // 18. A repaired recording whose last take has no end note gets one.
     if (repaired && !m_followLive && m_notes.GetCount() > 0) {

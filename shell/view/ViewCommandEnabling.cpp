@@ -394,7 +394,9 @@ void CSndEditView::UpdateFileControls()
     } else {
         Enable(*this, kOpen, true);
         Enable(*this, kNew, true);
-        UpdatePositionDisplay(1);
+        // The status only: taking the play object's position here would move
+        // where the next playback starts.
+        UpdatePositionDisplay(0);
     }
 }
 

@@ -13,8 +13,7 @@ void CSndEditView::RefreshFormData()
 void CSndEditView::UpdateAllControls()
 {
     RefreshFormData();
-    // The file controls' refresh of the position would move where the next
-    // playback starts; until the transport keeps its start apart it stays out.
+    UpdateFileControls();
     UpdateControlStates();
     UpdateStatusText();
 }

@@ -464,19 +464,22 @@ namespace {
 void Float(CWnd* panel, const CRect& stored, const CRect& main)
 {
     QWidget* w = panel->GetWidget();
-    if (w->parentWidget()) {
-        w->setParent(nullptr, Qt::Tool);
+    if (!w->isWindow()) {
+        w->setParent(w->parentWidget(), Qt::Tool);
         w->setStyleSheet(QString());
     }
-    w->setGeometry(main.right + stored.left, main.top + stored.top, stored.Width(), stored.Height());
+    // The stored offsets are of the panel's outer rectangle, as they were taken.
+    panel->MoveWindow(main.right + stored.left, main.top + stored.top, stored.Width(), stored.Height());
     w->show();
 }
 
-// Puts a panel into the main window's column, with a plain border.
+// Puts a panel into the main window's column, with a plain border. A floating
+// panel is a tool window whose parent is already the main window: only being a
+// window or not tells the two apart.
 void Embed(CWnd* panel, QWidget* main, const QRect& place)
 {
     QWidget* w = panel->GetWidget();
-    if (w->parentWidget() != main) {
+    if (w->isWindow() || w->parentWidget() != main) {
         w->setParent(main, Qt::Widget);
         w->setMinimumSize(0, 0);
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -485,6 +488,8 @@ void Embed(CWnd* panel, QWidget* main, const QRect& place)
     }
     w->setGeometry(place);
     w->show();
+    // Above the form, which fills the main window.
+    w->raise();
 }
 } // namespace
 
@@ -500,6 +505,7 @@ void CSndEditView::DockCompanionWindows()
         // Docked panels that are no longer docked float again at their offsets.
         if (m_panelsDocked) {
             m_panelsDocked = 0;
+            GetWidget()->setMaximumWidth(QWIDGETSIZE_MAX);
             if (IsOpen(MarkersPanel(*this)))
                 Float(MarkersPanel(*this), m_markersRect, r);
             if (IsOpen(AgendaPanel(*this)))
@@ -518,6 +524,8 @@ void CSndEditView::DockCompanionWindows()
     const int h = (r.bottom - e - y) / 2;
     QWidget* main = frame->GetMainWindow();
     const QPoint origin = main->mapToGlobal(QPoint(0, 0));
+    // The form ends where the column begins, so the panels lie beside it.
+    GetWidget()->setMaximumWidth(std::max(0, x - view.left));
     Embed(MarkersPanel(*this), main, QRect(x - origin.x(), y - origin.y(), w, h));
     Embed(AgendaPanel(*this), main, QRect(x - origin.x(), y + h - origin.y(), w, h));
     m_panelsDocked = 1;
@@ -553,7 +561,7 @@ void CSndEditView::RememberPanelPositions()
     frame->GetWindowRect(&main);
     if (!InDockedLayout() || InCompactMode()) {
         const auto remember = [&](CWnd* panel, CRect& stored) {
-            if (!IsOpen(panel) || panel->GetWidget()->parentWidget())
+            if (!IsOpen(panel) || !panel->GetWidget()->isWindow())
                 return;
             CRect p;
             panel->GetWindowRect(&p);

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// Rectangles and points as a reader wants them in a failure.
+void PrintTo(const CRect& r, std::ostream* os) { *os << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")"; }
+void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
+
 namespace {
 
 std::vector<std::string> MenuTexts(CMenu* menu)
@@ -159,6 +163,26 @@ TEST_F(Displays, WidthsFontsAndTheFocusAfterAReadOnlyField)
     EXPECT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(&view->m_editNewNote));
 }
 
+// The docked column as the layout computes it, in screen coordinates: right of
+// the markers button, from the form's top to the window's bottom less the
+// frame's edge, the markers panel in the upper half, the agenda in the lower.
+struct Column {
+    CRect markers, agenda;
+};
+Column ExpectedColumn(CSndEditView& view, CFrameWnd& frame)
+{
+    const int e = 2 + GetSystemMetrics(SM_CXSIZEFRAME);
+    CRect r, form, button;
+    frame.GetWindowRect(&r);
+    view.GetWindowRect(&form);
+    view.GetDlgItem(1376)->GetWindowRect(&button);
+    const int x = button.right + 8;
+    const int right = r.left + WindowWidth - e;
+    const int y = form.top + e;
+    const int h = (r.bottom - e - y) / 2;
+    return { CRect(x, y, right, y + h), CRect(x, y + h, right, y + 2 * h) };
+}
+
 TEST_F(Displays, DockedPanelsTakeTheColumnAndFloatAtFullWidth)
 {
     Open(EDITION_POMBREY);
@@ -177,37 +201,82 @@ TEST_F(Displays, DockedPanelsTakeTheColumnAndFloatAtFullWidth)
     CRect r;
     frame->GetWindowRect(&r);
     EXPECT_EQ(WindowWidth, 1036);
+    EXPECT_EQ(r.Width(), 1036);
     ASSERT_TRUE(view->m_pAgendaDlg);
     CWnd& agenda = *view->m_pAgendaDlg;
     ASSERT_EQ(view->m_panelsDocked, 1);
-    CRect m, a, button;
-    markers.GetWindowRect(&m);
-    agenda.GetWindowRect(&a);
-    view->GetDlgItem(1376)->GetWindowRect(&button);
-    // Both in the main window, one above the other in one column right of
-    // the markers button.
+    // Both in the main window, in the column the layout computes.
     EXPECT_EQ(markers.GetWidget()->parentWidget(), frame->GetMainWindow());
     EXPECT_EQ(agenda.GetWidget()->parentWidget(), frame->GetMainWindow());
-    EXPECT_EQ(a.left, m.left);
-    EXPECT_GT(a.top, m.top);
-    EXPECT_EQ(view->m_markersRect.Width(), view->m_agendaRect.Width());
-    EXPECT_EQ(view->m_agendaRect.top, view->m_markersRect.Height());
-    const std::string shot = platform::win::CheckLayout(*frame, "main-pombrey-docked").picture;
-    EXPECT_FALSE(shot.empty());
-
-    // At full width both float again at their stored offsets.
-    view->m_fullWidth = 1;
-    view->m_markersRect = CRect(CPoint(10, 20), CSize(250, 266));
-    view->ArrangeWindows();
-    EXPECT_EQ(view->m_panelsDocked, 0);
-    EXPECT_EQ(markers.GetWidget()->parentWidget(), nullptr);
-    frame->GetWindowRect(&r);
+    const Column column = ExpectedColumn(*view, *frame);
+    CRect m, a;
     markers.GetWindowRect(&m);
-    // The tool window's own frame may shift it by a few pixels.
-    EXPECT_NEAR(m.left, r.right + 10, 4);
+    agenda.GetWindowRect(&a);
+    EXPECT_EQ(m, column.markers);
+    EXPECT_EQ(a, column.agenda);
+    EXPECT_GT(column.markers.Width(), 200);
+    EXPECT_EQ(view->m_markersRect, CRect(CPoint(0, 0), column.markers.Size()));
+    EXPECT_EQ(view->m_agendaRect, CRect(CPoint(0, column.markers.Height()), column.agenda.Size()));
+    const auto shot = platform::win::CheckLayout(*frame, "main-pombrey-docked");
+    EXPECT_FALSE(shot.picture.empty());
+    for (const std::string& p : shot.problems)
+        ADD_FAILURE() << p;
+    // Moving the main window takes the column with it.
+    frame->MoveWindow(r.left + 40, r.top + 30, r.Width(), r.Height());
+    view->OnFrameMoved();
+    markers.GetWindowRect(&m);
+    EXPECT_EQ(m, ExpectedColumn(*view, *frame).markers);
+
+    // On a screen no wider than the window, both panels are closed and come
+    // back floating at their stored offsets from the main window's right edge
+    // and top.
+    frame->MoveWindow(0, 0, r.Width(), r.Height());
+    view->OnFrameMoved();
+    view->m_markersRect = CRect(CPoint(-300, 20), CSize(250, 266));
+    view->m_agendaRect = CRect(CPoint(-300, 300), CSize(250, 266));
+    m_metrics.primary = QRect(0, 0, 1036, 768);
+    view->CheckFullWidthLayout();
+    EXPECT_EQ(view->m_fullWidth, 1);
+    EXPECT_EQ(view->m_panelsDocked, 0);
+    ASSERT_NE(view->m_pMarkersDlg, nullptr);
+    ASSERT_TRUE(view->m_pAgendaDlg);
+    EXPECT_TRUE(view->m_pMarkersDlg->GetWidget()->isWindow());
+    EXPECT_TRUE(view->m_pAgendaDlg->GetWidget()->isWindow());
+    frame->GetWindowRect(&r);
+    view->m_pMarkersDlg->GetWindowRect(&m);
+    view->m_pAgendaDlg->GetWindowRect(&a);
+    EXPECT_EQ(m.TopLeft(), CPoint(r.right - 300, r.top + 20));
+    EXPECT_EQ(a.TopLeft(), CPoint(r.right - 300, r.top + 300));
     view->m_layoutMode = 0;
     view->DestroyMarkersPanel();
     view->DestroyAgendaPanel();
+}
+
+TEST_F(Displays, OnePanelDocksNothing)
+{
+    // A lecture keeps notes but has no agenda: only the markers panel opens.
+    Open(EDITION_POMBREY);
+    SizeFrameHeight = 0;
+    view->m_dpi = 96;
+    view->m_recordingType = 3;
+    view->m_layoutMode = 2;
+    view->m_fileState = 1;
+    CurrentFilePath = "/tmp/a.wav";
+    frame->GetMainWindow()->show();
+    view->ArrangeWindows();
+    ASSERT_NE(view->m_pMarkersDlg, nullptr);
+    EXPECT_FALSE(view->m_pAgendaDlg);
+    EXPECT_EQ(view->m_panelsDocked, 0);
+    EXPECT_TRUE(view->m_pMarkersDlg->GetWidget()->isWindow());
+    // The window still takes the column, and the notes list ends at the
+    // markers button's right edge.
+    EXPECT_EQ(WindowWidth, 1036);
+    CRect list, button;
+    view->m_listNotes.GetWindowRect(&list);
+    view->GetDlgItem(1376)->GetWindowRect(&button);
+    EXPECT_EQ(list.right, button.right);
+    view->m_layoutMode = 0;
+    view->DestroyMarkersPanel();
 }
 
 TEST_F(Displays, MainWindowShotsByEditionWithoutAFile)
