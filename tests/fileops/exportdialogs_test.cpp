@@ -59,14 +59,7 @@ protected:
         dialog.SetSource(in, view.GetRecordingLength(), 0, 0, view.CurrentRecordingFiles());
         dialog.DoModal();
     }
-    std::vector<std::string> Files()
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() { return exportfixtures::FolderNames(dir.path()); }
 };
 
 TEST_F(ExportDialogsTest, ConvertWritesTheChosenChannelsAndRefusesTheRecordingsOwnFiles)
@@ -173,12 +166,7 @@ TEST_F(ExportDialogsTest, CancelQuestionDuringARunLeavesNoFileAndKeepsTheDialogO
     script.Expect("Tamberlyn Confirmation", CMp3ExportDialogBase::kCancelQuestion, IDYES);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_EQ((std::vector<std::string> { "long.wav" }), [&] {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        return names;
-    }());
+    EXPECT_EQ(Files(), std::vector<std::string> { "long.wav" });
 }
 
 TEST_F(ExportDialogsTest, AdvancedFromTheViewEncodesVbrAndAStoppedRunIsReported)

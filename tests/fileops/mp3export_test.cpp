@@ -33,14 +33,7 @@ protected:
     }
 
     // Only the named files lie in the folder (no temporary left behind).
-    std::vector<std::string> Files()
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() { return FolderNames(dir.path()); }
 };
 
 TEST_F(Mp3Export, SlowMonoSourceIsEncodedAt22050WithItsPitchAndLength)
