@@ -4,6 +4,8 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
+#include "base/helpers/TimeFormat.h"
+#include "notes/ui/CEditBookmark.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/win/Controls.h"
@@ -70,13 +72,7 @@ BOOL CExportEditedAudio::OnInitDialog()
     CBookmarks& notes = m_job.sourceNotes;
     notes.RemoveEndOfAudio();
     notes.AddEndOfAudio(m_lengthSeconds);
-    m_originalCount = notes.GetCount();
-    notes.ComputeDurations();
-    for (int i = 0; i < m_originalCount; ++i) {
-        const int line = Original().AddString(CString(EditedCopyJob::FormatSectionLine(notes, i)));
-        Original().SetItemData(line, static_cast<DWORD_PTR>(i));
-    }
-    Original().SetSel(0, TRUE);
+    FillOriginal(0);
     for (int id : { kMoveUp, kMoveDown }) {
         if (CWnd* button = GetDlgItem(id)) {
             if (EditionCode == EDITION_POMBREY)
@@ -92,6 +88,20 @@ BOOL CExportEditedAudio::OnInitDialog()
     if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
         progress->SetRange32(0, 100);
     return TRUE;
+}
+
+void CExportEditedAudio::FillOriginal(int selectNote)
+{
+    CBookmarks& notes = m_job.sourceNotes;
+    m_originalCount = notes.GetCount();
+    notes.ComputeDurations();
+    Original().ResetContent();
+    for (int i = 0; i < m_originalCount; ++i) {
+        const int line = Original().AddString(CString(EditedCopyJob::FormatSectionLine(notes, i)));
+        Original().SetItemData(line, static_cast<DWORD_PTR>(i));
+    }
+    if (selectNote >= 0 && selectNote < m_originalCount)
+        Original().SetSel(selectNote, TRUE);
 }
 
 void CExportEditedAudio::AppendLine(int note)
@@ -191,9 +201,40 @@ void CExportEditedAudio::OnSelchangeOriginal()
 
 void CExportEditedAudio::OnEditNote()
 {
-    if (Original().GetSelCount() != 1)
+    if (Original().GetSelCount() != 1) {
         platform::MessageBox(GetWidget(), "Please select a single note from the left list for editing.",
             "Tamberlyn Warning", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    int line = 0;
+    while (line < Original().GetCount() && Original().GetSel(line) <= 0)
+        ++line;
+    CBookmarks& notes = m_job.sourceNotes;
+    const int note = static_cast<int>(Original().GetItemData(line));
+    if (!notes.SetCurrent(note))
+        return;
+    const CBookmarks::Note before = notes.Notes()[static_cast<size_t>(note)];
+    CEditBookmark editor(this);
+    editor.SetPreviewView(m_view);
+    editor.SetTypeNames(notes.m_markerLabels);
+    editor.SetNote(FieldsOfCurrentNote(notes));
+    if (editor.DoModal() != IDOK)
+        return;
+    const NoteEditFields& edited = editor.Note();
+    const double seconds = ParseTimeString(edited.time.str());
+    if (seconds < 0.0)
+        return;
+    const uint32_t timeMs = static_cast<uint32_t>(seconds * 1000.0);
+    NoteKind kind = static_cast<NoteKind>(edited.kind + 1);
+    if (edited.title.str() != before.title && kind == before.kind)
+        kind = 0; // a marker's note whose title was edited is no longer that marker's
+    const auto flag = [](int v) { return static_cast<uint16_t>(v ? 1 : 0); };
+    notes.ReplaceEntry(note, timeMs, kind, edited.title.str(), edited.text.str(), flag(edited.noArchive),
+        flag(edited.cutAudio), flag(edited.newCdFolder));
+    m_notesChanged = 1;
+    // The entry moves with a new time: its line is selected where it went.
+    const int moved = notes.IndexOfEntry(timeMs, kind, edited.title.str(), edited.text.str());
+    FillOriginal(moved >= 0 ? moved : note);
 }
 
 int CExportEditedAudio::ChooseOutputFile()

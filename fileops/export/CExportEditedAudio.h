@@ -13,6 +13,7 @@
 #include "platform/win/MessageMap.h"
 
 class CListBox;
+class CSndEditView;
 
 class CExportEditedAudio : public CExportRunDialog {
 public:
@@ -22,6 +23,8 @@ public:
     ~CExportEditedAudio() override;
 
     void SetBookmarks(CBookmarks& notes) { m_job.sourceNotes.CopyFrom(notes); }
+    // The view that plays the note editor's preview.
+    void SetView(CSndEditView* view) { m_view = view; }
     // The recording, its length (for the "End of Audio" note), its type and
     // the files an output may not be.
     void SetSource(const std::string& path, double lengthSeconds, int recordingType, uint32_t exportCopy,
@@ -43,6 +46,11 @@ public:
     void OnSelchangeOriginal();
 
     const EditedCopyJob& Job() const { return m_job; }
+    // The notes as this dialog left them (edited through "Edit Note").
+    CBookmarks& Notes() { return m_job.sourceNotes; }
+
+    // A note was edited in this dialog.
+    int m_notesChanged = 0;
 
 protected:
     void EnableControls(bool enable) override;
@@ -53,8 +61,10 @@ private:
     void AppendLine(int note);
     void MoveSelected(int step);
     void UpdateMoveButtons();
+    void FillOriginal(int selectNote);
 
     EditedCopyJob m_job;
+    CSndEditView* m_view = nullptr;
     double m_lengthSeconds = 0;
     int m_originalCount = 0;
     DECLARE_MESSAGE_MAP()

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
@@ -54,6 +56,25 @@ int ModeOfRadio(int radio)
         return 1;
     }
 }
+// A left press anywhere in the dialog (its disabled controls pass theirs on
+// to it) while a run goes asks whether to cancel it.
+class LeftPressWatch : public QObject {
+public:
+    explicit LeftPressWatch(CMp3ExportDialogBase& dialog)
+        : m_dialog(dialog)
+    {
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && m_dialog.Running())
+            m_dialog.OnCancel();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CMp3ExportDialogBase& m_dialog;
+};
 } // namespace
 
 CMp3ExportDialogBase::CMp3ExportDialogBase(UINT templateId, CWnd* parent, bool advanced)
@@ -125,6 +146,10 @@ BOOL CMp3ExportDialogBase::OnInitDialog()
     if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress))) {
         progress->SetRange32(0, Mp3ExportJob::kProgressRange);
         progress->SetPos(0);
+    }
+    if (QWidget* widget = GetWidget()) {
+        m_pressWatch = std::make_unique<LeftPressWatch>(*this);
+        widget->installEventFilter(m_pressWatch.get());
     }
     return TRUE;
 }

@@ -14,6 +14,8 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageMap.h"
 
+class QObject;
+
 class CMp3ExportDialogBase : public CDialog {
 public:
     static constexpr const char* kCancelQuestion = "Do you want to cancel the process?";
@@ -71,6 +73,8 @@ private:
     std::unique_ptr<Mp3ExportJob> m_job;
     std::unique_ptr<Mp3ExportJob> m_lastJob;
     bool m_asking = false;
+    // Watches the dialog for a left press during a run.
+    std::unique_ptr<QObject> m_pressWatch;
 };
 
 class CMP3SimpleExportDlg : public CMp3ExportDialogBase {

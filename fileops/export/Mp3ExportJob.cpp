@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <fcntl.h>
 #include <string_view>
@@ -44,6 +49,90 @@ int16_t Top16(int32_t v)
 {
     return static_cast<int16_t>(v >> 16);
 }
+
+// The encoder's samples of one block, and whether it is the input's last.
+struct PcmBlock {
+    std::vector<int16_t> pcm;
+    bool last = false;
+};
+
+// Blocks made by `next` for a taker: on a thread of its own at most two
+// blocks ahead, or on the taker's thread when not threaded. After a failed
+// block (next returned false) nothing more is made and Take fails.
+class BlockAhead {
+public:
+    using Next = std::function<bool(PcmBlock&)>;
+
+    BlockAhead(Next next, bool threaded)
+        : m_next(std::move(next))
+    {
+        if (threaded)
+            m_thread = std::thread([this] { Make(); });
+    }
+    ~BlockAhead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    BlockAhead(const BlockAhead&) = delete;
+    BlockAhead& operator=(const BlockAhead&) = delete;
+
+    bool Take(PcmBlock& out)
+    {
+        if (!m_thread.joinable())
+            return m_next(out);
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+        if (m_ready.empty())
+            return false;
+        out = std::move(m_ready.front());
+        m_ready.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr size_t kDepth = 2;
+
+    void Make()
+    {
+        for (;;) {
+            PcmBlock block;
+            const bool ok = m_next(block);
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (!ok) {
+                m_ended = true;
+                break;
+            }
+            m_changed.wait(lock, [this] { return m_ready.size() < kDepth || m_stop; });
+            if (m_stop)
+                break;
+            const bool last = block.last;
+            m_ready.push_back(std::move(block));
+            if (last) {
+                m_ended = true;
+                break;
+            }
+            lock.unlock();
+            m_changed.notify_all();
+        }
+        m_changed.notify_all();
+    }
+
+    Next m_next;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<PcmBlock> m_ready;
+    bool m_ended = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -194,8 +283,66 @@ int Mp3ExportJob::Work()
     const int64_t totalFrames = AudioObjectGetFrames(in.s);
     const int64_t blockFrames = 1024;
     std::vector<int32_t> block(static_cast<size_t>(blockFrames * channels));
-    std::vector<int16_t> pending;
     int64_t framesRead = 0;
+
+    // One block read, through the VoiceBoost stages and up to the encoder's
+    // rate, as the encoder's 16-bit samples; false when the run is to end.
+    auto nextBlock = [&](PcmBlock& out) {
+        if (m_cancel)
+            return false;
+        int64_t got = 0;
+        const int readCode = AudioObjectRead(in.s, block.data(), static_cast<int64_t>(block.size()), &got);
+        if (readCode != QL_SUCCESS && readCode != QL_END_OF_FILE) {
+            Fail(LibraryErrorText(readCode), kErrorTitle);
+            return false;
+        }
+        got = std::clamp<int64_t>(got, 0, static_cast<int64_t>(block.size())) / channels * channels;
+        out.last = readCode == QL_END_OF_FILE || got == 0;
+        framesRead += got / channels;
+        std::vector<int32_t> samples(block.begin(), block.begin() + got);
+        if (applyVoiceBoost && boost.Process(samples, rate, channels, out.last) != QL_SUCCESS) {
+            Fail("Error in VoiceBoost Processing!", kErrorTitle);
+            return false;
+        }
+        if (static_cast<int>(rate) < kMinEncoderRate) {
+            std::vector<int32_t> converted;
+            const int code = ConvertBlock(samples, rate, channels, static_cast<float>(kMinEncoderRate), channels,
+                &resampler, out.last, &converted);
+            if (code != QL_SUCCESS) {
+                Fail(LibraryErrorText(code), kErrorTitle);
+                return false;
+            }
+            samples = std::move(converted);
+        }
+        const size_t frames = samples.size() / static_cast<size_t>(channels);
+        std::vector<int16_t>& pcm = out.pcm;
+        pcm.clear();
+        pcm.reserve(frames * static_cast<size_t>(encChannels));
+        for (size_t f = 0; f < frames; ++f) {
+            const int32_t* frame = &samples[f * static_cast<size_t>(channels)];
+            if (downmix) {
+                const int16_t l = Top16(frame[0]), r = Top16(frame[1]);
+                if (channelChoice == MP3_LEFT)
+                    pcm.push_back(l);
+                else if (channelChoice == MP3_RIGHT)
+                    pcm.push_back(r);
+                else
+                    pcm.push_back(static_cast<int16_t>((static_cast<int32_t>(l) + r) >> 1));
+            } else {
+                for (int c = 0; c < encChannels; ++c)
+                    pcm.push_back(Top16(frame[c]));
+            }
+        }
+        m_progress = totalFrames > 0
+            ? static_cast<int>(std::min<int64_t>(framesRead, totalFrames) * kProgressRange / totalFrames)
+            : 0;
+        return true;
+    };
+    // The VoiceBoost stages run a block ahead of the encoder on a thread of
+    // their own; without them the reading is too light to be worth one.
+    BlockAhead ahead(nextBlock, applyVoiceBoost != 0);
+
+    PcmBlock current;
     uint64_t pcmBytes = 0;
     long shownSeconds = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -203,55 +350,10 @@ int Mp3ExportJob::Work()
     int emptyPasses = 0;
 
     while (!last) {
-        if (m_cancel)
+        if (m_cancel || !ahead.Take(current))
             return 1;
-        int64_t got = 0;
-        const int readCode = AudioObjectRead(in.s, block.data(), static_cast<int64_t>(block.size()), &got);
-        if (readCode != QL_SUCCESS && readCode != QL_END_OF_FILE) {
-            Fail(LibraryErrorText(readCode), kErrorTitle);
-            return 1;
-        }
-        got = std::clamp<int64_t>(got, 0, static_cast<int64_t>(block.size())) / channels * channels;
-        last = readCode == QL_END_OF_FILE || got == 0;
-        framesRead += got / channels;
-        std::vector<int32_t> samples(block.begin(), block.begin() + got);
-        if (applyVoiceBoost) {
-            if (boost.Process(samples, rate, channels, last) != QL_SUCCESS) {
-                Fail("Error in VoiceBoost Processing!", kErrorTitle);
-                return 1;
-            }
-        }
-        if (static_cast<int>(rate) < kMinEncoderRate) {
-            std::vector<int32_t> converted;
-            const int code = ConvertBlock(samples, rate, channels, static_cast<float>(kMinEncoderRate), channels,
-                &resampler, last, &converted);
-            if (code != QL_SUCCESS) {
-                Fail(LibraryErrorText(code), kErrorTitle);
-                return 1;
-            }
-            samples = std::move(converted);
-        }
-        const size_t frames = samples.size() / static_cast<size_t>(channels);
-        pending.clear();
-        pending.reserve(frames * static_cast<size_t>(encChannels));
-        for (size_t f = 0; f < frames; ++f) {
-            const int32_t* frame = &samples[f * static_cast<size_t>(channels)];
-            if (downmix) {
-                const int16_t l = Top16(frame[0]), r = Top16(frame[1]);
-                if (channelChoice == MP3_LEFT)
-                    pending.push_back(l);
-                else if (channelChoice == MP3_RIGHT)
-                    pending.push_back(r);
-                else
-                    pending.push_back(static_cast<int16_t>((static_cast<int32_t>(l) + r) >> 1));
-            } else {
-                for (int c = 0; c < encChannels; ++c)
-                    pending.push_back(Top16(frame[c]));
-            }
-        }
-        m_progress = totalFrames > 0
-            ? static_cast<int>(std::min<int64_t>(framesRead, totalFrames) * kProgressRange / totalFrames)
-            : 0;
+        last = current.last;
+        const std::vector<int16_t>& pending = current.pcm;
         pcmBytes += pending.size() * 2;
         const double encodingSeconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

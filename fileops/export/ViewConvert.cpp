@@ -88,7 +88,7 @@ void CSndEditView::OnConvert()
     std::string playFile = CurrentFilePath.str();
     AddChannelPairSuffix(playFile, dialog.m_channelPair);
     const bool switched = playFile != saved;
-    if (switched && ReopenFile(playFile.c_str()) != 0) {
+    if (switched && !ReopenFile(playFile.c_str())) {
         // Back to the file it had, so the view is never left without one.
         ReopenFile(saved.c_str());
         ErrorBox("Can't open file requested file");

@@ -3,12 +3,18 @@
 // MP3 file with its own notes file or with fresh Start and Stop notes.
 #include "shell/view/CSndEditView.h"
 
+#include <filesystem>
+
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
+#include "fileops/export/ExportCommon.h"
 #include "fileops/export/Mp3ExportDialogs.h"
 #include "fileops/export/Mp3ExportJob.h"
 #include "fileops/export/Mp3Import.h"
+#include "notes/export/NotesTextExport.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/win/FileDialog.h"
+#include "platform/win/MessageBox.h"
 
 namespace {
 constexpr int kMp3FileType = 256;
@@ -26,6 +32,39 @@ INT_PTR RunMp3Dialog(CSndEditView* view, CAudioObjectRecord& audio, const std::s
         recordingType);
     return dialog.DoModal();
 }
+
+// The export folder named after the recording: entered when it exists, else
+// made; false (after the warning) when it cannot be.
+bool PrepareExportFolder(const std::string& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    if (std::filesystem::create_directory(folder, error) && !error)
+        return true;
+    platform::MessageBox(nullptr, "Can't create specified export directory. Export is incomplete.",
+        "Tamberlyn Warning", MB_OK | MB_ICONWARNING);
+    return false;
+}
+
+// The recording's notes file copied beside an MP3 export, and the notes as
+// text beside it; each replaces its old file only once it is complete.
+void ExportMp3Companions(CSndEditView& view, const std::string& notesOut, const std::string& textOut)
+{
+    std::string notesIn = CurrentFilePath.str();
+    ReplaceFileExtension(notesIn, NotesExtension);
+    if (!platform::FileExists(notesIn))
+        return;
+    if (platform::FileExists(notesOut))
+        platform::SetReadOnlyMark(notesOut, false);
+    if (!platform::CopyFileReplacing(notesIn, notesOut).ok()) {
+        view.WarningBox("Can't export this file to MP3.\n" + notesOut);
+        return;
+    }
+    if (platform::FileExists(textOut))
+        platform::SetReadOnlyMark(textOut, false);
+    ExportNotesAsText(textOut, view.m_notes);
+}
 } // namespace
 
 void CSndEditView::OnUpdateExportMp3(CCmdUI* ui)
@@ -42,12 +81,26 @@ void CSndEditView::OnExportMp3()
 {
     if (!FeatureCf3Export)
         return;
+    const bool vantrel = EditionCode == EDITION_VANTREL;
+    const CString savedDefaultDir = m_defaultDir;
     char defaultName[260];
     char outputPath[260] = "";
     std::string name = m_playFileName.str();
     ReplaceFileExtension(name, ".mp3");
+    if (vantrel) {
+        // The export goes into a folder named after the recording, beside it.
+        // The names are built here; the recording's own path is left alone.
+        std::string folder = CurrentFilePath.str();
+        ReplaceFileExtension(folder, "");
+        if (!PrepareExportFolder(folder))
+            return;
+        m_defaultDir = CString(folder + "/");
+        name = folder + "/" + GetFileNamePart(folder) + ".mp3";
+    }
     std::snprintf(defaultName, sizeof defaultName, "%s", name.c_str());
-    if (AskOutputFileName(defaultName, outputPath, ".mp3") != 1)
+    const int asked = AskOutputFileName(defaultName, outputPath, ".mp3");
+    m_defaultDir = savedDefaultDir;
+    if (asked != 1)
         return;
 
     const std::string source = CurrentFilePath.str();
@@ -59,12 +112,28 @@ void CSndEditView::OnExportMp3()
         return;
     }
 
+    // The notes and text companions must not be files of the recording either;
+    // refused before anything is encoded.
+    std::string notesOut = outputPath, textOut = outputPath;
+    ReplaceFileExtension(notesOut, NotesExtension);
+    ReplaceFileExtension(textOut, ".txt");
+    if (vantrel
+        && (exportjobs::IsProtectedFile(notesOut, CurrentRecordingFiles())
+            || exportjobs::IsProtectedFile(textOut, CurrentRecordingFiles()))) {
+        WarningBox(exportjobs::kSameNameText);
+        return;
+    }
+
     INT_PTR result = RunMp3Dialog<CMP3SimpleExportDlg>(this, m_audio, source, outputPath, m_recordFileCount,
         m_recordingType);
     if (result == kAdvancedResult)
         result = RunMp3Dialog<CMP3ExportDlg>(this, m_audio, source, outputPath, m_recordFileCount, m_recordingType);
     if (result == IDCANCEL)
         WarningBox(kStoppedText);
+    // The notes go with the audio only when every file was encoded; the old
+    // companions stay until their replacements are ready.
+    if (vantrel && result == IDOK)
+        ExportMp3Companions(*this, notesOut, textOut);
 }
 
 void CSndEditView::OnImportMp3()

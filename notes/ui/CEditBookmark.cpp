@@ -2,6 +2,7 @@
 #include "notes/ui/CEditBookmark.h"
 
 #include "base/helpers/TimeFormat.h"
+#include "notes/bookmarks/Bookmarks.h"
 #include "notes/ui/NoteTime.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
@@ -209,4 +210,19 @@ void CEditBookmark::OnCancel()
 {
     StopPreview();
     CDialog::OnCancel();
+}
+
+NoteEditFields FieldsOfCurrentNote(const CBookmarks& list)
+{
+    const CBookmarks::Note& note = list.Notes()[static_cast<size_t>(list.GetCurrentIndex())];
+    NoteEditFields fields;
+    fields.time = CString(list.GetTimeTextPrecise());
+    fields.timeOfDay = CString(list.GetWallTimeText());
+    fields.kind = static_cast<int>(note.kind) - 1;
+    fields.title = CString(note.title);
+    fields.text = CString(note.text);
+    fields.noArchive = note.noArchive;
+    fields.cutAudio = note.cutAudio;
+    fields.newCdFolder = note.newCdFolder;
+    return fields;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CBookmarks;
 class CSndEditView;
 
 // What the callers put into the editor and read back after OK.
@@ -22,6 +23,9 @@ struct NoteEditFields {
     int cutAudio = 0;
     int newCdFolder = 0;
 };
+
+// The editor's fields of the list's current note.
+NoteEditFields FieldsOfCurrentNote(const CBookmarks& list);
 
 class CEditBookmark : public CDialog {
 public:

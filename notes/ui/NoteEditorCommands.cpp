@@ -141,16 +141,8 @@ void CSndEditView::OnEditNote()
     // What the note was, to find it again after the dialog: notes added while it
     // runs (timer 9, posted commands) move it to another line.
     const CBookmarks::Note before = m_notes.Notes()[static_cast<size_t>(selected)];
-    const CString shownTime(m_notes.GetTimeTextPrecise());
-    NoteEditFields fields;
-    fields.time = shownTime;
-    fields.timeOfDay = CString(m_notes.GetWallTimeText());
-    fields.kind = static_cast<int>(before.kind) - 1;
-    fields.title = CString(before.title);
-    fields.text = CString(before.text);
-    fields.noArchive = before.noArchive;
-    fields.cutAudio = before.cutAudio;
-    fields.newCdFolder = before.newCdFolder;
+    const NoteEditFields fields = FieldsOfCurrentNote(m_notes);
+    const CString shownTime = fields.time;
     const int monitorMode = m_monitorMode;
 
     CEditBookmark editor(this);

@@ -3,8 +3,10 @@
 // the pitch of a stretch of a file read back.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,16 @@ inline double PitchAt(const conversionfiles::Sound& s, int64_t fromMs, int64_t s
     if (last <= first || energy / double(last - first) < 100.0 * 100.0)
         return 0;
     return crossings * 1000.0 / 2.0 / double((last - first) * 1000 / static_cast<int64_t>(s.rate));
+}
+
+// The names in a folder, sorted: what a run left behind, temporaries included.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 } // namespace exportfixtures

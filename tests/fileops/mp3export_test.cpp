@@ -4,7 +4,9 @@
 // are files of the recording, and the copy of an MP3 recording.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "fileops/export/Mp3ExportJob.h"
 #include "platform/files/SafeFiles.h"
@@ -33,27 +35,27 @@ protected:
     }
 
     // Only the named files lie in the folder (no temporary left behind).
-    std::vector<std::string> Files()
-    {
-        std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() { return FolderNames(dir.path()); }
 };
 
 TEST_F(Mp3Export, SlowMonoSourceIsEncodedAt22050WithItsPitchAndLength)
 {
     const std::string in = dir.file("slow.wav"), out = dir.file("slow.mp3");
-    WriteMarked(in, 8000, 1, 3000, { { 0, 400 } });
-    ASSERT_EQ(Export(in, out, MP3_MONO), 0) << job.FailureText();
-    const Sound s = ReadSound(out);
-    EXPECT_EQ(s.rate, 22050.0f);
-    EXPECT_EQ(s.channels, 1);
-    EXPECT_NEAR(double(s.frames()), 3.0 * 22050, 2 * 1152);
-    EXPECT_NEAR(PitchAt(s, 1000, 1000), 400, 10);
-    EXPECT_EQ(job.ProgressPosition(), 0);
+    WriteMarked(in, 8000, 1, 3000, { { 0, 400 }, { 1500, 700 } });
+    // Also through the VoiceBoost stages, which run a block ahead of the encoder.
+    for (int boost : { 0, 1 }) {
+        SCOPED_TRACE(boost);
+        job.applyVoiceBoost = boost;
+        job.voiceBoost = ExportVoiceBoost.Snapshot();
+        ASSERT_EQ(Export(in, out, MP3_MONO), 0) << job.FailureText();
+        const Sound s = ReadSound(out);
+        EXPECT_EQ(s.rate, 22050.0f);
+        EXPECT_EQ(s.channels, 1);
+        EXPECT_NEAR(double(s.frames()), 3.0 * 22050, 2 * 1152);
+        EXPECT_NEAR(PitchAt(s, 500, 800), 400, 10);
+        EXPECT_NEAR(PitchAt(s, 1900, 800), 700, 15);
+        EXPECT_EQ(job.ProgressPosition(), 0);
+    }
 }
 
 TEST_F(Mp3Export, ChannelChoicesOfAStereoSource)
@@ -115,15 +117,22 @@ TEST_F(Mp3Export, CancelOnItsThreadLeavesNoFile)
 {
     const std::string in = dir.file("long.wav"), out = dir.file("long.mp3");
     WriteMarked(in, 44100, 2, 60000, { { 0, 300 } });
-    job.inputPath = in;
-    job.outputPath = out;
-    job.Start();
-    EXPECT_TRUE(job.Running());
-    job.RequestCancel();
-    job.Join();
-    EXPECT_FALSE(job.Running());
-    EXPECT_EQ(job.Result(), 1);
-    EXPECT_EQ(Files(), std::vector<std::string> { "long.wav" });
+    for (int boost : { 0, 1 }) {
+        SCOPED_TRACE(boost);
+        Mp3ExportJob run;
+        run.inputPath = in;
+        run.outputPath = out;
+        run.applyVoiceBoost = boost;
+        run.Start();
+        EXPECT_TRUE(run.Running());
+        // Some blocks in, the VoiceBoost stages a block ahead.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        run.RequestCancel();
+        run.Join();
+        EXPECT_FALSE(run.Running());
+        EXPECT_EQ(run.Result(), 1);
+        EXPECT_EQ(Files(), std::vector<std::string> { "long.wav" });
+    }
 }
 
 TEST_F(Mp3Export, FailuresKeepTheOldTarget)
@@ -135,12 +144,15 @@ TEST_F(Mp3Export, FailuresKeepTheOldTarget)
         const char* what;
         std::string input;
         bool writeFault;
-    } cases[] = { { "write fault", in, true }, { "96 kHz source", fast, false } };
+        int boost; // the VoiceBoost stages run a block ahead on a thread of their own
+    } cases[] = { { "write fault", in, true, 0 }, { "write fault, VoiceBoost", in, true, 1 },
+        { "96 kHz source", fast, false, 0 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         testsupport::WriteText(out, "old target");
         if (c.writeFault)
             platform::SimulateWriteFault(platform::WriteFault { 2000, 28 });
+        job.applyVoiceBoost = c.boost;
         EXPECT_EQ(Export(c.input, out, MP3_MONO), 1);
         platform::SimulateWriteFault(std::nullopt);
         EXPECT_FALSE(job.FailureText().empty());
