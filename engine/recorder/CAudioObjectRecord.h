@@ -239,6 +239,9 @@ private:
     std::atomic<float> m_playedTime { 0.0f };
     std::atomic<float> m_recordedDuration { 0.0f };
     std::atomic<float> m_recordedTime { 0.0f };
+    // The capture's buffers in use as the pump last read them: the UI tick's
+    // load check reads it while the pump owns the capture.
+    std::atomic<int> m_captureBufferCount { 0 };
     void PublishRecordedTime();
     int ConvertAndWrite(AudioObject* block, int lastBlock);
     void Readback(const int32_t* samples, int64_t count);

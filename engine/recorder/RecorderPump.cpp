@@ -117,6 +117,7 @@ int CAudioObjectRecord::OpenRecordInput()
     }
     AudioObjectFormatFree(m_createFormat);
     m_createFormat = nullptr;
+    m_captureBufferCount = AudioObjectGetBufferCount(m_capture);
     m_inputOpen = 1;
     // A capture that does not start is a failed open: recording would
     // otherwise go on with nothing coming in.
@@ -153,7 +154,7 @@ void CAudioObjectRecord::CloseRecordInput()
 
 int CAudioObjectRecord::GetCaptureBufferCount() const
 {
-    return m_capture ? AudioObjectGetBufferCount(m_capture) : 0;
+    return m_capture ? m_captureBufferCount.load() : 0;
 }
 
 int CAudioObjectRecord::ServiceRecording()
@@ -267,6 +268,7 @@ int CAudioObjectRecord::RecordPump(float gain, int stop, int applyVoiceBoost, in
     for (;;) {
         int64_t got = 0;
         status = AudioObjectRead(m_capture, block.data(), kBlockSamples, &got);
+        m_captureBufferCount = AudioObjectGetBufferCount(m_capture);
         m_samplesRead = got;
         // An overrun delivers nothing and ends the cycle.
         if (status == QL_DROPPED_SAMPLES)

@@ -24,6 +24,7 @@ namespace {
 constexpr size_t kMaxTempStem = 200;
 
 std::mutex faultLock;
+std::optional<std::string> simulatedReadOnlyFolder;
 std::optional<WriteFault> activeFault;
 int64_t bytesSinceArmed = 0;
 
@@ -422,6 +423,11 @@ bool SetReadOnlyMark(const std::string& path, bool readOnly)
 
 bool IsOnReadOnlyMedium(const std::string& path)
 {
+    {
+        std::lock_guard<std::mutex> hold(faultLock);
+        if (simulatedReadOnlyFolder && path.rfind(*simulatedReadOnlyFolder, 0) == 0)
+            return true;
+    }
     struct statvfs vfs { };
     if (::statvfs(path.c_str(), &vfs) != 0 && ::statvfs(FolderOf(path).c_str(), &vfs) != 0)
         return false;
@@ -506,6 +512,12 @@ void SimulateWriteFault(std::optional<WriteFault> fault)
     std::lock_guard<std::mutex> hold(faultLock);
     activeFault = fault;
     bytesSinceArmed = 0;
+}
+
+void SimulateReadOnlyMedium(std::optional<std::string> folder)
+{
+    std::lock_guard<std::mutex> hold(faultLock);
+    simulatedReadOnlyFolder = std::move(folder);
 }
 
 } // namespace platform

@@ -119,4 +119,8 @@ struct WriteFault {
 };
 void SimulateWriteFault(std::optional<WriteFault> fault);
 
+// Test hook: paths in `folder` count as lying on read-only media (a disc in a
+// drive); std::nullopt removes it.
+void SimulateReadOnlyMedium(std::optional<std::string> folder);
+
 } // namespace platform

@@ -65,6 +65,10 @@ public:
     void Sleep(uint32_t ms) override;
     void BeginOutside() override;
     void EndOutside() override;
+    // The calling thread holds the time back from now on, as if it had slept:
+    // a test's UI thread joins before it starts the threads it runs with, so
+    // that no time passes while it runs the code under test.
+    void Join();
     // The calling thread no longer holds the time back.
     void Leave();
     // Threads that have joined and not left (a test waits for its threads to

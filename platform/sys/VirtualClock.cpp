@@ -141,6 +141,13 @@ size_t VirtualClock::Threads()
     return m_state->threads.size();
 }
 
+void VirtualClock::Join()
+{
+    State& s = *m_state;
+    std::lock_guard<std::mutex> hold(s.lock);
+    s.Join(std::this_thread::get_id());
+}
+
 void VirtualClock::Leave()
 {
     m_state->Remove(std::this_thread::get_id());

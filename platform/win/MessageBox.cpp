@@ -5,6 +5,7 @@
 #include "platform/win/ModalService.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
@@ -136,6 +137,20 @@ int MessageBoxAt(QWidget* owner, const std::string& text, const std::string& tit
     request.flags = flags;
     request.anchor = anchor;
     return Ask(owner, std::move(request));
+}
+
+bool MoveShownBox(const std::string& title, int x, int y)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    const QString wanted = QString::fromStdString(title);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<QDialog*>(w) && w->windowTitle() == wanted) {
+            w->move(x, y);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool PendingAnswer::Wait(unsigned ms)

@@ -49,6 +49,10 @@ int MessageBox(QWidget* owner, const std::string& text, const std::string& title
 // The same, with the box's top-left corner placed at `anchor` on the screen.
 int MessageBoxAt(QWidget* owner, const std::string& text, const std::string& title, unsigned flags, BoxAnchor anchor);
 
+// Moves the shown box or dialog titled `title` (size and stacking unchanged) so
+// that its top-left corner is at (x, y) on the screen; false when none is shown.
+bool MoveShownBox(const std::string& title, int x, int y);
+
 // The answer a worker waits for.
 class PendingAnswer {
 public:

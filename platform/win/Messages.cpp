@@ -142,6 +142,12 @@ MisuseHandler checkHandler;
 
 } // namespace
 
+void PrepareUiPosting()
+{
+    if (OnUiThread())
+        postOffice();
+}
+
 bool OnUiThread()
 {
     QCoreApplication* app = QCoreApplication::instance();

@@ -61,6 +61,11 @@ MisuseHandler SetMisuseHandler(MisuseHandler handler);
 // Returns false when no application runs. Thread-safe.
 bool PostToUiThread(std::function<void()> work);
 
+// Makes the object that carries posted messages and work to the UI thread, on
+// the UI thread, before any other thread posts: made by another thread, it
+// would be handed to the UI thread only through Qt's own queue.
+void PrepareUiPosting();
+
 // Delivers posted messages and timer ticks until none is waiting (UI thread; for
 // tests and start-up code).
 void PumpMessages();

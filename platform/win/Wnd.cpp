@@ -6,6 +6,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Gdi.h"
+#include "platform/win/Messages.h"
 #include "platform/win/System.h"
 #include "platform/win/WndBridge.h"
 
@@ -206,6 +207,7 @@ void InstallKeyRouter()
     if (!router && QCoreApplication::instance()) {
         router = new KeyRouter;
         QCoreApplication::instance()->installEventFilter(router);
+        PrepareUiPosting();
     }
 }
 

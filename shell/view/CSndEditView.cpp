@@ -213,6 +213,8 @@ ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
     ON_UPDATE_COMMAND_UI(57664, &CSndEditView::OnUpdateAbout)
     ON_UPDATE_COMMAND_UI(32803, &CSndEditView::OnUpdateHelp)
     ON_UPDATE_COMMAND_UI(57601, &CSndEditView::OnUpdateFileCommand)
+    ON_COMMAND(32868, &CSndEditView::OnToggleLeftRight)
+    ON_UPDATE_COMMAND_UI(32868, &CSndEditView::OnUpdateToggleLeftRight)
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()

@@ -461,7 +461,6 @@ public:
 
     // ---- Called here, supplied by pieces still to come (they do nothing yet,
     // shell/view/ViewPendingOperations.cpp)
-    void ToggleLeftRightChannel();
     void OnAddNoteWithEditor();
     void WriteCurrentNotesFile();
     void RefreshLiveNotesIfChanged();
@@ -474,7 +473,6 @@ public:
     bool RunArchiveList(CString& chosen);
     // Hands a command-line argument on; false when there is none.
     bool HandStartArgument();
-    void PlaceStopConfirmation();
     void CheckFullWidthLayout();
     void DestroyMarkersPanel();
     void DestroyAgendaPanel();
@@ -633,6 +631,8 @@ public:
     void SetRecordingTypeFromFile();
     void ReopenAgendaAndMarkers();
     int AllowFileModification(const CString& question);
+    // Timer 12: the stop question moved under the Stop button.
+    void PlaceStopConfirmation();
     // Makes the default recording folder the current directory; false when it cannot.
     bool EnterDefaultRecordingDir();
     // Time, position and status displays.
@@ -807,6 +807,7 @@ private:
     // The transport's own steps.
     void AbandonRecordStart();
     bool ConfirmStopRecording();
+    CPoint StopQuestionPlace();
     // Playback ticks off (waiting for one in progress) and the worker parked.
     void ParkPlayback();
 
@@ -1116,6 +1117,16 @@ public:
     void OnUpdateHelp(CCmdUI* ui);
     void OnUpdateFileCommand(CCmdUI* ui);
     int CanAutoArchive();
+
+    // ---- Playback channel (shell/view/ViewPlaybackChannel.cpp)
+    // Plays the other side of a two-channel recording (the foot pedal's
+    // message and the command).
+    void ToggleLeftRightChannel();
+    void OnToggleLeftRight();
+    void OnUpdateToggleLeftRight(CCmdUI* ui);
+    // The command and the pedal's toggle act only on two recorded channels
+    // in an edition with the left/right choice.
+    bool LeftRightToggleAllowed();
 
 private:
     // True while the ticker runs its recording or playback ticks.

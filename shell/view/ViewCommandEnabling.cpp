@@ -6,6 +6,7 @@
 
 #include "base/editions/Editions.h"
 #include "platform/win/Menu.h"
+#include "shell/view/FormControls.h"
 
 namespace {
 constexpr UINT kMenuId = 129;
@@ -331,25 +332,9 @@ void CSndEditView::OnUpdateFileCommand(CCmdUI* ui)
 
 // ---- Controls of the form by state
 
-namespace {
-void Show(CWnd& view, int id, bool show)
-{
-    if (CWnd* w = view.GetDlgItem(id))
-        w->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(CWnd& view, int id, bool enable)
-{
-    if (CWnd* w = view.GetDlgItem(id))
-        w->EnableWindow(enable ? TRUE : FALSE);
-}
-
-void EnableAll(CWnd& view, std::initializer_list<int> ids, bool enable)
-{
-    for (int id : ids)
-        Enable(view, id, enable);
-}
-} // namespace
+using formcontrols::Enable;
+using formcontrols::EnableAll;
+using formcontrols::Show;
 
 void CSndEditView::ShowSpeedControls(int show)
 {

@@ -11,6 +11,7 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/System.h"
+#include "shell/view/FormControls.h"
 
 #include <QMainWindow>
 #include <QWidget>
@@ -36,24 +37,6 @@ enum Control : int {
     kNoteTimeLabel = 1404, kNewNoteLabel = 1405, kSearchLabel = 1416, kNoteTime = 1095, kNewNote = 1378,
     kAddNote = 1130, kUndo = 1123, kMixer = 1008,
 };
-
-void Show(CWnd& view, int id, bool show)
-{
-    if (CWnd* w = view.GetDlgItem(id))
-        w->ShowWindow(show ? SW_SHOW : SW_HIDE);
-}
-
-void Enable(CWnd& view, int id, bool enable)
-{
-    if (CWnd* w = view.GetDlgItem(id))
-        w->EnableWindow(enable ? TRUE : FALSE);
-}
-
-void ShowAll(CWnd& view, std::initializer_list<int> ids, bool show)
-{
-    for (int id : ids)
-        Show(view, id, show);
-}
 
 // A control's rectangle in the view's client coordinates.
 CRect ItemRect(CWnd& view, int id)
@@ -82,6 +65,10 @@ bool IsOpen(CWnd* panel) { return panel && panel->GetWidget(); }
 CWnd* MarkersPanel(const CSndEditView& view) { return view.m_pMarkersDlg; }
 CWnd* AgendaPanel(const CSndEditView& view) { return view.m_pAgendaDlg.get(); }
 } // namespace
+
+using formcontrols::Enable;
+using formcontrols::Show;
+using formcontrols::ShowAll;
 
 // ---- Colours, focus and fonts
 

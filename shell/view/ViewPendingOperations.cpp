@@ -7,11 +7,7 @@
 
 int DocketMode = 0;
 
-void CSndEditView::ToggleLeftRightChannel() { }
-
 void CSndEditView::UpdateInputSourceText() { }
-
-void CSndEditView::PlaceStopConfirmation() { }
 
 // Auto Archive's test of whether there is something to archive.
 int CSndEditView::CanAutoArchive() { return 0; }

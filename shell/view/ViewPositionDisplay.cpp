@@ -165,13 +165,19 @@ void CSndEditView::ReloadCurrentFile()
 {
     if (m_isPlaying)
         StopPlaybackOnly();
+    // The place is kept by its frame: its seconds, sought again, would be
+    // truncated to the frame before.
+    const int64_t frame = m_audio.UpdateCurrentFrame();
     const double pos = m_audio.GetCurrentTime();
     m_audio.CloseFile();
     m_lastFileSize = static_cast<int64_t>(platform::FileLength(m_playFileName.str()).value_or(0));
     m_audio.OpenFile(m_playFileName.str());
     if (m_followLive)
         m_audio.SetLengthFromFileSize(m_playFileName.str());
-    m_audio.SeekToTime(pos);
+    if (m_audio.GetFile() && frame <= AudioObjectGetFrames(m_audio.GetFile()))
+        m_audio.SeekToFrame(frame);
+    else
+        m_audio.SeekToTime(pos); // the file shrank: its end
     m_playStart = pos;
     m_lengthSeconds = static_cast<int>(m_audio.GetDuration());
     m_sliderLine.SetRange(0, m_lengthSeconds);

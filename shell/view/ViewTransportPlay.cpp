@@ -153,8 +153,9 @@ void CSndEditView::PlayFrom(double seconds)
     }
     PlayLatencySeconds = PlayBufferCount.load() * PlayBufferMs.load() / 1000.0;
 
+    // The reload keeps the place by its frame and makes it the play start;
+    // seeking to the start's seconds again would move a frame back.
     ReloadCurrentFile();
-    m_audio.SeekToTime(m_playStart);
 
     const float rate = m_force44kPlayback ? 44100.0f : m_audio.GetSampleRate();
     if (m_pMixer

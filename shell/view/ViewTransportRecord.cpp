@@ -18,6 +18,7 @@ int QuickNew = 0;
 namespace {
 constexpr int kMp3FileType = 256;
 constexpr int kStopButton = 1121;
+constexpr const char* kConfirmationTitle = "Tamberlyn Confirmation";
 
 // Files a recording of this type writes (one per recording device).
 int RecordFileCountOfType(int type)
@@ -259,16 +260,31 @@ void CSndEditView::StopOrStopPlayback(int quiet, int recording)
         StopPlayback();
 }
 
-bool CSndEditView::ConfirmStopRecording()
+// The question comes up under the Stop button, where the hand is: level with
+// the view's left edge, its top at the button's bottom edge.
+CPoint CSndEditView::StopQuestionPlace()
 {
-    // The question comes up under the Stop button, where the hand is.
     CRect below;
     if (CWnd* button = GetDlgItem(kStopButton))
         button->GetWindowRect(&below);
     CRect view;
     GetWindowRect(&view);
+    return CPoint(view.left, below.bottom);
+}
+
+bool CSndEditView::ConfirmStopRecording()
+{
+    const CPoint at = StopQuestionPlace();
     SetTimer(TIMER_PLACE_CONFIRM, 10);
-    return m_boxes.ConfirmBoxAt("Do you want to stop recording?", view.left, below.bottom) == IDYES;
+    return m_boxes.ConfirmBoxAt("Do you want to stop recording?", at.x, at.y) == IDYES;
+}
+
+// The stop question's timer: a window manager may have put the box elsewhere
+// than asked, so it is moved under the Stop button again.
+void CSndEditView::PlaceStopConfirmation()
+{
+    const CPoint at = StopQuestionPlace();
+    platform::MoveShownBox(kConfirmationTitle, at.x, at.y);
 }
 
 void CSndEditView::Stop(int quiet)

@@ -10,6 +10,7 @@
 #include "engine/recordtypes/RecordingTypes.h"
 #include "engine/workers/WorkerGlobals.h"
 #include "platform/files/FreeSpace.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/sound/VirtualCard.h"
 #include "platform/sound/WaveDevice.h"
 #include "platform/sys/Clock.h"
@@ -31,6 +32,12 @@ public:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // This thread is the program's UI thread: no time passes while it runs
+        // the code under test, only while it sleeps in Run. (A thread joins the
+        // clock at its first sleep; until then the workers and the ticker
+        // would move the time on by themselves, as fast as the machine lets
+        // them, while a command is still half done.)
+        clock.Join();
         setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
         m_previousControl = platform::win::SetProcessControl(&process);
         m_previousManual = platform::win::SetManualTimers(true);
@@ -41,6 +48,7 @@ public:
         CloseView();
         script.reset();
         platform::SimulateFreeSpace(std::nullopt);
+        platform::SimulateReadOnlyMedium(std::nullopt);
         platform::win::SetProcessControl(m_previousControl);
         platform::win::SetManualTimers(m_previousManual);
         unsetenv(sound::kVirtualCardVariable);

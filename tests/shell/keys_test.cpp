@@ -1,7 +1,7 @@
 // The form's keys (held back while a recording starts or stops, the title
 // field, the Pause key in the note entry) and the live-transcription button
 // that starts the companion program on the recording.
-#include "ShellFixture.h"
+#include "NotesViewFixture.h"
 
 #include "TestSupport.h"
 #include "WavFixture.h"
@@ -26,48 +26,8 @@ namespace user = platform::win::user;
 
 namespace {
 
-class Keys : public ShellTest {
+class Keys : public NotesViewTest<sys::VirtualClock, 10> {
 protected:
-    testsupport::TempDir card, files;
-    sys::VirtualClock clock;
-    sys::ScopedClock useClock { &clock };
-    std::vector<std::string> failures;
-    platform::ModalScript script { [this](const std::string& m) { failures.push_back(m); } };
-    std::unique_ptr<CFrameWnd> frame;
-    std::unique_ptr<CSndEditView> view;
-
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        InitTamberlynFeatures(EDITION_POMBREY);
-        setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
-        const std::string wav = files.file("hearing.wav");
-        wavfixture::Write(wav, 8000, 1, 16, std::vector<uint8_t>(2 * 8000 * 10, 0));
-        frame = std::make_unique<CFrameWnd>();
-        view = std::make_unique<CSndEditView>();
-        ASSERT_TRUE(CreateMainWindow(*frame, *view));
-        frame->GetMainWindow()->show();
-        QApplication::setActiveWindow(frame->GetMainWindow());
-        CurrentFilePath = wav.c_str();
-        ASSERT_EQ(view->m_audio.OpenFile(wav), 0);
-        view->m_fileState = 1;
-        view->m_notesEnabled = 1;
-        view->m_recordingType = 1;
-        view->EnableNoteButtons();
-        view->m_editNewNote.SetFocus();
-    }
-    void TearDown() override
-    {
-        CurrentFilePath.Empty();
-        unsetenv(sound::kVirtualCardVariable);
-        FreeInlineVoiceBoost();
-        EXPECT_TRUE(script.AllAnswered());
-        for (const std::string& f : failures)
-            ADD_FAILURE() << f;
-        view.reset();
-        frame.reset();
-        ShellTest::TearDown();
-    }
     // Keys as the keyboard gives them to the focused field.
     void Press(std::initializer_list<Qt::Key> keys)
     {

@@ -3,7 +3,7 @@
 // entry, the Pause key, reserved titles, marker keys, search, delete, copy and
 // paste, the list lines, following the play position and the title, with the
 // side notes file read back after each change.
-#include "ShellFixture.h"
+#include "NotesViewFixture.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -25,59 +25,14 @@ namespace user = platform::win::user;
 
 namespace {
 
-class NotesEditing : public ShellTest {
+class NotesEditing : public NotesViewTest<sys::ManualClock, 60> {
 protected:
-    testsupport::TempDir card, files;
-    sys::ManualClock clock;
-    sys::ScopedClock useClock { &clock };
-    std::vector<std::string> failures;
-    platform::ModalScript script { [this](const std::string& m) { failures.push_back(m); } };
-    std::unique_ptr<CFrameWnd> framePtr;
-    std::unique_ptr<CSndEditView> view;
-    std::string wav;
-
     void SetUp() override
     {
-        ShellTest::SetUp();
-        // An edition that records and writes the side notes file.
-        InitTamberlynFeatures(EDITION_POMBREY);
-        setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
         PlayBufferCount = 2;
         PlayBufferMs = 500;
-        wav = files.file("hearing.wav");
-        wavfixture::Write(wav, 8000, 1, 16, std::vector<uint8_t>(2 * 8000 * 60, 0));
-        framePtr = std::make_unique<CFrameWnd>();
-        view = std::make_unique<CSndEditView>();
-        ASSERT_TRUE(CreateMainWindow(*framePtr, *view));
-        framePtr->GetMainWindow()->show();
-        QApplication::setActiveWindow(framePtr->GetMainWindow());
-        CurrentFilePath = wav.c_str();
-        ASSERT_EQ(view->m_audio.OpenFile(wav), 0);
-        view->m_fileState = 1;
-        view->m_notesEnabled = 1;
-        view->m_recordingType = 1;
-        view->EnableNoteButtons();
-        view->m_editNewNote.SetFocus();
+        NotesViewTest::SetUp();
     }
-    void TearDown() override
-    {
-        if (view->m_audio.IsPlaying())
-            view->m_audio.StopPlaying();
-        view->m_isPlaying = 0;
-        CurrentFilePath.Empty();
-        unsetenv(sound::kVirtualCardVariable);
-        FreeInlineVoiceBoost();
-        EXPECT_TRUE(script.AllAnswered());
-        for (const std::string& f : failures)
-            ADD_FAILURE() << f;
-        // The view's workers end by a handshake with a time limit; on the
-        // hand-moved clock both sides' waits would use that time up at once.
-        sys::SetClock(nullptr);
-        view.reset();
-        framePtr.reset();
-        ShellTest::TearDown();
-    }
-
     void Play()
     {
         ASSERT_EQ(view->m_audio.Play(), 0);

@@ -7,6 +7,8 @@
 
 #include "engine/voiceboost/LevelArrays.h"
 
+#include <QDialog>
+
 namespace {
 
 // The 16-bit samples of a WAV file (the view's recordings and the card's output).
@@ -104,6 +106,8 @@ TEST_F(Transport, RecordStopAndPlayToTheEndKeepEverySample)
     const std::vector<int16_t> played = ReadWav16(card.file("output1.wav"));
     const size_t start = static_cast<size_t>(0.001 * 22050);
     ASSERT_EQ(played.size(), recording.size() - start);
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), recording.begin() + static_cast<std::ptrdiff_t>(start)))
+        << "the output is the recording from the play start, not a frame before";
     // The take as played: every sample of it, in order, behind the silence of
     // New's first block.
     const auto firstSound = std::find_if(played.begin(), played.end(), [](int16_t v) { return v != 0; });
@@ -144,6 +148,30 @@ TEST_F(Transport, StopAnsweredNoRecordsOnWithItsTick)
     ExpectStopQuestion(IDYES);
     view->OnStopButton();
     EXPECT_EQ(view->m_isRecording.load(), 0);
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+// The stop question's timer puts a box the window manager placed elsewhere
+// back under the Stop button, level with the view's left edge.
+TEST_F(Transport, TheStopQuestionIsMovedUnderTheStopButton)
+{
+    NewMeeting(5);
+    CRect form, stop;
+    view->GetWindowRect(&form);
+    view->GetDlgItem(1121)->GetWindowRect(&stop);
+    QDialog box;
+    box.setWindowTitle("Tamberlyn Confirmation");
+    box.show();
+    box.move(form.left + 300, 5);
+    view->SetTimer(CSndEditView::TIMER_PLACE_CONFIRM, 10);
+    ASSERT_TRUE(view->FireTimer(CSndEditView::TIMER_PLACE_CONFIRM));
+    EXPECT_EQ(box.pos(), QPoint(form.left, stop.bottom));
+    EXPECT_FALSE(view->IsTimerSet(CSndEditView::TIMER_PLACE_CONFIRM));
+    // No box shown: nothing to move.
+    box.hide();
+    view->SetTimer(CSndEditView::TIMER_PLACE_CONFIRM, 10);
+    EXPECT_TRUE(view->FireTimer(CSndEditView::TIMER_PLACE_CONFIRM));
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }
@@ -190,6 +218,84 @@ TEST_F(Transport, AQuietStopAsksNothingNotesThePauseAndKeepsThePlace)
         paused = paused || (n.title.rfind("Stop Recording", 0) == 0 && n.title.find("Paused") != std::string::npos);
     EXPECT_TRUE(paused);
     EXPECT_TRUE(script->Seen().empty());
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+// The left/right toggle of a two-channel recording, from the command and from
+// the foot pedal's message: the side it picks is the one that plays.
+TEST_F(Transport, TheLeftRightTogglePlaysOneSideOnBoth)
+{
+    OpenView(EDITION_POMBREY);
+    ApplyType(RECTYPE_MEETING_2CH);
+    ASSERT_EQ(view->RecordArrayGetRecordChannels(), 2);
+    // Left a ramp, right a steady 1000.
+    const std::vector<int16_t> left = Ramp(22050 * 5);
+    std::vector<int16_t> both;
+    for (int16_t v : left) {
+        both.push_back(v);
+        both.push_back(1000);
+    }
+    path = folder.file("stereo.wav");
+    wavfixture::Write(path, 22050, 2, 16, wavfixture::Bytes(both));
+    OpenRecording(path);
+
+    struct Case {
+        int feature, channels, canPlay, playing;
+        bool enabled;
+    };
+    for (const Case& c : { Case { 1, 2, 1, 0, true }, Case { 1, 2, 0, 1, true }, Case { 1, 2, 0, 0, false },
+             Case { 0, 2, 1, 0, false }, Case { 1, 1, 1, 0, false } }) {
+        SCOPED_TRACE(testing::Message() << c.feature << c.channels << c.canPlay << c.playing);
+        FeatureLeftRight = c.feature;
+        view->m_recordArray.At(0)->CloseFile();
+        view->m_recordArray.At(0)->SetRecordChannels(c.channels);
+        view->m_transport.m_canPlay = c.canPlay;
+        view->m_isPlaying = c.playing;
+        CCmdUI ui(32868);
+        EXPECT_TRUE(ui.DoUpdate(frame.get()));
+        EXPECT_EQ(ui.m_enabled, c.enabled);
+    }
+    FeatureLeftRight = 1;
+    view->m_recordArray.At(0)->SetRecordChannels(2);
+    view->m_transport.SetFileOpened();
+    view->m_isPlaying = 0;
+
+    // Plays a second and gives the frames the card played.
+    auto playSecond = [&] {
+        view->PlayFrom(1.0);
+        EXPECT_EQ(view->m_isPlaying.load(), 1);
+        Run(1000);
+        view->StopPlaybackOnly();
+        return ReadWav16(card.file("output1.wav"));
+    };
+    ASSERT_TRUE(frame->RunCommand(32868));
+    EXPECT_EQ(view->m_playChannelSide, 1);
+    EXPECT_EQ(view->m_channelIndex, 1);
+    EXPECT_EQ(view->m_comboChannel.GetCurSel(), 1);
+    std::vector<int16_t> played = playSecond();
+    ASSERT_GT(played.size(), 22050u);
+    bool sameOnBoth = true;
+    size_t ramp = 0;
+    for (size_t i = 0; i + 1 < played.size(); i += 2) {
+        sameOnBoth = sameOnBoth && played[i] == played[i + 1];
+        ramp += played[i] != 1000 && played[i] != 0;
+    }
+    EXPECT_TRUE(sameOnBoth);
+    EXPECT_GT(ramp, 22050u / 2) << "the left side's ramp on both";
+
+    view->SendMessage(RegisterWindowMessage("TOGGLE_LR_MESSAGENAME"));
+    EXPECT_EQ(view->m_playChannelSide, 2);
+    EXPECT_EQ(view->m_comboChannel.GetCurSel(), 2);
+    played = playSecond();
+    ASSERT_GT(played.size(), 22050u);
+    EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](int16_t v) { return v == 1000 || v == 0; }));
+    EXPECT_GT(std::count(played.begin(), played.end(), int16_t(1000)), 22050);
+
+    // Disabled, the command does nothing.
+    FeatureLeftRight = 0;
+    EXPECT_FALSE(frame->RunCommand(32868));
+    EXPECT_EQ(view->m_playChannelSide, 2);
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }

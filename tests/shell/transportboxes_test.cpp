@@ -80,6 +80,12 @@ TEST_F(Boxes, EachRefusedStartSaysWhyAndLeavesNothingRunning)
                 "Cannot record specified file! \nMaybe another application is using it,\nor it is on a read-only "
                 "disk?" } },
             IDOK },
+        { "on a disc",
+            [](TransportTest& t) {
+                t.view->m_fileWriteProtected = 1;
+                platform::SimulateReadOnlyMedium(t.folder.path().string());
+            },
+            { { kWarning, "This file is on a CD-ROM and can't be modified." } }, IDOK },
         { "capture that cannot take the quality",
             [](TransportTest& t) {
                 wavfixture::Write(t.card.file("input1.wav"), 8000, 1, 16, wavfixture::Bytes(Ramp(800)));
@@ -109,6 +115,7 @@ TEST_F(Boxes, EachRefusedStartSaysWhyAndLeavesNothingRunning)
             ADD_FAILURE() << f;
         failures.clear();
         platform::SimulateFreeSpace(std::nullopt);
+        platform::SimulateReadOnlyMedium(std::nullopt);
         std::filesystem::remove(card.file("input1.wav"));
         CloseView();
     }
@@ -139,6 +146,36 @@ TEST_F(Boxes, AFileThatCannotBeMadeIsClosed)
     EXPECT_EQ(view->m_transport.m_canRecord.load() + view->m_transport.m_canPlay.load()
             + view->m_transport.m_canStop.load() + view->m_transport.m_canPause.load(),
         0);
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+// The recording file went away between New and Record: the recorders make it
+// again, but its empty header cannot be read for playback, which is said and
+// the start goes on. Then a stereo capture into that mono file at 44.1 kHz on a
+// device that refuses the format: the start fails, saying why.
+TEST_F(Boxes, ARemadeFileThatCannotBePlayedAndAMonoFileTheDeviceRefuses)
+{
+    OpenView(EDITION_POMBREY);
+    ApplyType(RECTYPE_MEETING);
+    const std::string path = folder.file("take.wav");
+    MakeFileAsNew(path);
+    view->RecordArrayCloseFiles();
+    std::filesystem::remove(path);
+    view->m_force44kRecord = 1;
+    view->m_recordArray.At(0)->SetRecordChannels(2);
+    wavfixture::Write(card.file("input1.wav"), 8000, 1, 16, wavfixture::Bytes(Ramp(800)));
+    const std::string notOpened = "File not opened: " + path + ".\nPlease verify correct file name given.";
+    script->Expect("File Error", notOpened, IDOK)
+        .Expect(kWarning, "Can't open recording file for playback.", IDOK)
+        .Expect("File Error", notOpened, IDOK)
+        .Expect("Tamberlyn error", "Failed attempting to start recording (3), soundcard number: 0!", IDOK)
+        .Expect(" error", "Specified format not supported by sound device", IDOK)
+        .Expect(kError, "Cannot record mono files with MME drivers.  Check your hardware settings.", IDOK);
+    view->OnRecordButton();
+    EXPECT_TRUE(script->AllAnswered());
+    ExpectNothingRecords();
+    EXPECT_EQ(view->m_fileState, 1);
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }

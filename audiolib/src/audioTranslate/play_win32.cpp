@@ -261,7 +261,11 @@ int AudioObjectPlayRange(
     device->atEnd = false;
     device->failed = false;
     device->keepReading = source->keepReading;
-    const int seek = AudioObjectSeekSeconds(source, start);
+    // The start comes in float seconds, which stand a hair below or above the
+    // frame they were taken from: the source goes to the nearest frame, where
+    // truncating would often start a frame early.
+    const int64_t startFrame = std::llround(static_cast<double>(start) * AudioObjectGetRate(source));
+    const int seek = AudioObjectSeekFrame(source, std::min(startFrame, AudioObjectGetFrames(source)));
     if (seek != QL_SUCCESS)
         return seek;
     if (device->endSamples < 1) {

@@ -1,0 +1,81 @@
+// Shared by the note-typing tests: the main view shown and active in the
+// Pombrey edition, a silent 8 kHz recording of `Seconds` open and loaded with
+// notes enabled, the virtual card, the modal script, and the focus in the
+// new-note field. The clock is the test's choice: a hand-moved one for tests
+// that drive playback themselves, the virtual one for the view's own threads.
+#pragma once
+
+#include "ShellFixture.h"
+
+#include "TestSupport.h"
+#include "WavFixture.h"
+#include "engine/voiceboost/InlineVoiceBoost.h"
+#include "platform/sound/VirtualCard.h"
+#include "platform/sys/Clock.h"
+#include "platform/win/ModalService.h"
+#include "shell/view/CSndEditView.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+template <class ClockType, int Seconds>
+class NotesViewTest : public ShellTest {
+protected:
+    testsupport::TempDir card, files;
+    ClockType clock;
+    sys::ScopedClock useClock { &clock };
+    std::vector<std::string> failures;
+    platform::ModalScript script { [this](const std::string& m) { failures.push_back(m); } };
+    std::unique_ptr<CFrameWnd> frame;
+    std::unique_ptr<CSndEditView> view;
+    std::string wav;
+
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // On the virtual clock no time passes while this (UI) thread runs.
+        if constexpr (std::is_same_v<ClockType, sys::VirtualClock>)
+            clock.Join();
+        // An edition that records and writes the side notes file.
+        InitTamberlynFeatures(EDITION_POMBREY);
+        setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
+        wav = files.file("hearing.wav");
+        wavfixture::Write(wav, 8000, 1, 16, std::vector<uint8_t>(2 * 8000 * Seconds, 0));
+        frame = std::make_unique<CFrameWnd>();
+        view = std::make_unique<CSndEditView>();
+        ASSERT_TRUE(CreateMainWindow(*frame, *view));
+        frame->GetMainWindow()->show();
+        QApplication::setActiveWindow(frame->GetMainWindow());
+        CurrentFilePath = wav.c_str();
+        ASSERT_EQ(view->m_audio.OpenFile(wav), 0);
+        view->m_fileState = 1;
+        view->m_notesEnabled = 1;
+        view->m_recordingType = 1;
+        view->EnableNoteButtons();
+        view->m_editNewNote.SetFocus();
+    }
+    void TearDown() override
+    {
+        if (view->m_audio.IsPlaying())
+            view->m_audio.StopPlaying();
+        view->m_isPlaying = 0;
+        CurrentFilePath.Empty();
+        unsetenv(sound::kVirtualCardVariable);
+        FreeInlineVoiceBoost();
+        EXPECT_TRUE(script.AllAnswered());
+        for (const std::string& f : failures)
+            ADD_FAILURE() << f;
+        // The view's workers end by a handshake with a time limit; on a
+        // hand-moved clock both sides' waits would use that time up at once.
+        if constexpr (std::is_same_v<ClockType, sys::ManualClock>)
+            sys::SetClock(nullptr);
+        view.reset();
+        frame.reset();
+        ShellTest::TearDown();
+    }
+};
