@@ -145,7 +145,7 @@ mode_t DefaultFileMode()
 // when it is shorter); returns the error that stopped it, 0 when all went.
 int CopyBytes(int in, int out, uint64_t limit)
 {
-    std::vector<char> buffer(1 << 20);
+    std::vector<char> buffer(1 << 16);
     while (limit > 0) {
         ssize_t n = ::read(in, buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), limit)));
         if (n < 0 && errno == EINTR)
@@ -159,6 +159,38 @@ int CopyBytes(int in, int out, uint64_t limit)
         limit -= static_cast<uint64_t>(n);
     }
     return 0;
+}
+
+// Copies a whole regular file of `size` bytes in the kernel (copy_file_range:
+// no trip through this process's memory), through the simulated fault like
+// every write; what the file grew by since, and every file the kernel cannot
+// copy this way, goes through CopyBytes.
+int CopyFileContent(int in, int out, uint64_t size)
+{
+    constexpr uint64_t kChunk = uint64_t(8) << 20;
+    uint64_t copied = 0;
+    while (copied < size) {
+        int simulated = 0;
+        const size_t allowed = AllowedBytes(static_cast<size_t>(std::min(kChunk, size - copied)), &simulated);
+        size_t done = 0;
+        while (done < allowed) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, allowed - done, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && copied == 0 && done == 0
+                && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
+                return simulated ? simulated : CopyBytes(in, out, UINT64_MAX);
+            if (n < 0)
+                return errno;
+            if (n == 0)
+                return simulated; // the file is shorter than it was
+            done += static_cast<size_t>(n);
+        }
+        if (simulated)
+            return simulated;
+        copied += allowed;
+    }
+    return CopyBytes(in, out, UINT64_MAX);
 }
 
 // Writes a new file beside `path` through `content` (which answers an error number or
@@ -280,7 +312,8 @@ FileResult CopyFileKeeping(const std::string& from, const std::string& to, bool 
     }
     ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
     FileResult result = WriteBesideAndRename(to, st.st_mode & 0777, [&](int fd) {
-        int error = CopyBytes(in, fd, UINT64_MAX);
+        int error = S_ISREG(st.st_mode) ? CopyFileContent(in, fd, static_cast<uint64_t>(st.st_size))
+                                        : CopyBytes(in, fd, UINT64_MAX);
         if (error == 0 && keepTimes) {
             const struct timespec times[2] = { st.st_atim, st.st_mtim };
             if (::futimens(fd, times) != 0)

@@ -168,6 +168,40 @@ TEST(SafeFiles, CopyAndMove)
     EXPECT_EQ(ReadText(dir.file("moved")), "v12 bytes");
 }
 
+// A streamed copy over an existing file: a fault part-way (past the first
+// chunk the kernel copies) leaves the old file and nothing beside it; a whole
+// copy keeps the source's mode bits and, when asked, its time.
+TEST(SafeFiles, StreamedCopyKeepsModeAndTimeAndNeverLeavesHalfAFile)
+{
+    TempDir dir;
+    FaultGuard guard;
+    const std::string from = dir.file("tool"), to = dir.file("copy");
+    std::string content(20u << 20, 'x');
+    for (size_t i = 0; i < content.size(); i += 4099)
+        content[i] = char('a' + i % 26);
+    WriteText(from, content);
+    ASSERT_EQ(::chmod(from.c_str(), 0555), 0);
+    const struct timespec old[2] = { { 1200000000, 0 }, { 1200000000, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, from.c_str(), old, 0), 0);
+    WriteText(to, "old copy");
+
+    platform::SimulateWriteFault(platform::WriteFault { 9 << 20 });
+    EXPECT_EQ(platform::CopyFileKeeping(from, to, true).stage, FileResult::Write);
+    EXPECT_EQ(ReadText(to), "old copy");
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
+
+    for (bool keepTimes : { false, true }) {
+        ASSERT_TRUE(platform::CopyFileKeeping(from, to, keepTimes).ok());
+        EXPECT_EQ(ReadText(to), content);
+        struct stat st { };
+        ASSERT_EQ(::stat(to.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0555u);
+        EXPECT_EQ(st.st_mtim.tv_sec == 1200000000, keepTimes);
+    }
+    EXPECT_EQ(platform::CopyFileKeeping(dir.file("none"), to, true).stage, FileResult::Open);
+    EXPECT_EQ(EntriesIn(dir.path()), 2u);
+}
+
 TEST(SafeFiles, InPlaceUpdatesAndTheirFaults)
 {
     TempDir dir;
