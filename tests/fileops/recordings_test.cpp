@@ -23,6 +23,8 @@
 #include <QClipboard>
 #include <QUrl>
 
+#include <sndxio/stream.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -410,6 +412,43 @@ TEST_F(RecordingsTest, TinyRecordingIsRepairedWithoutQuestionAndAnAuFileIsNeverW
     view->OpenAudioFile(CString(au), 1, 0);
     Settle();
     EXPECT_EQ(ReadFileBytes(au), b);
+}
+
+// An AIFF whose header counts 1000 frames fewer than it holds, and an MP3:
+// neither is asked about nor written, since the repair writes WAV files only.
+TEST_F(RecordingsTest, AiffAndMp3AreNeverAskedAboutNorWritten)
+{
+    struct Case {
+        const char* name;
+        AudioObjectFormatCode code;
+    };
+    for (const Case c : { Case { "short.aiff", QL_FORMAT_AIFF }, Case { "hearing.mp3", QL_FORMAT_MP3 } }) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        AudioObjectFormat* format = AudioObjectFormatNew();
+        AudioObjectFormatSet(format, 8000.0f, 2, QL_STYLE_SIGNED, 1);
+        AudioObject* out = AudioObjectCreateFile(format, path.c_str(), c.code);
+        AudioObjectFormatFree(format);
+        ASSERT_NE(out, nullptr);
+        const std::vector<int32_t> samples = testsupport::Sine(300, 8000, 16000, 1, 0.3);
+        ASSERT_EQ(AudioObjectWrite(out, samples.data(), int64_t(samples.size()), nullptr), 0);
+        AudioObjectFree(out);
+        std::vector<uint8_t> bytes = ReadFileBytes(path);
+        if (c.code == QL_FORMAT_AIFF) {
+            const std::string text(bytes.begin(), bytes.end());
+            const size_t comm = text.find("COMM");
+            ASSERT_NE(comm, std::string::npos);
+            const uint32_t frames = 15000; // big-endian frame count after the channels
+            for (int i = 0; i < 4; ++i)
+                bytes[comm + 10 + i] = static_cast<uint8_t>(frames >> (24 - 8 * i));
+            testsupport::WriteFileBytes(path, bytes);
+        }
+        ASSERT_EQ(view->OpenAudioFile(CString(path), 1, 0), 1);
+        Settle();
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+        view->CloseCurrentFile();
+    }
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 // ---- New
