@@ -201,6 +201,69 @@ TEST_F(RecordingsTest, EveryEntryPointOpensARecordingAndRefusesWhatIsNotAFile)
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+// The archive list of the program folder as an entry point: a chosen entry's
+// archive opens; one whose archive is a pipe or a folder is not read (nothing
+// blocks) and ends the program with the box. The list lives beside the
+// program, so the test runs a linked copy of itself in a folder of its own.
+constexpr const char* kArchiveChild = "TAMBERLYN_ARCHIVE_LIST_CHILD";
+
+TEST_F(RecordingsTest, ArchiveListEntryChild)
+{
+    if (!std::getenv(kArchiveChild))
+        GTEST_SKIP() << "runs only beside the archive list the next test makes";
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+    testsupport::WriteText((program / "archivelist.txt").string(), "Files=Good|Pipe|Dir|&Titles=Good|Pipe|Dir|&");
+    for (const char* entry : { "Good", "Pipe", "Dir" })
+        fs::create_directory(program / entry);
+    const std::string good = (program / "Good" / "archive.af3").string();
+    WriteWav(good, 1.0);
+    ASSERT_EQ(::mkfifo((program / "Pipe" / "archive.af3").c_str(), 0600), 0);
+    fs::create_directory(program / "Dir" / "archive.af3");
+    view->m_archiveListLoaded = 1;
+
+    for (int line : { 0, 1, 2 }) {
+        SCOPED_TRACE(line);
+        script->ExpectDialog(286, [line](CDialog& d) {
+            platform::win::user::Select(*d.GetDlgItem(1266), line);
+            platform::win::user::ClickId(d, IDOK);
+        });
+        if (line > 0)
+            script->Expect(kError, "No Archive List or Archive File was found to play!", IDOK);
+        Exiting = 0;
+        view->OnFileOpen();
+        Settle();
+        if (line == 0) {
+            EXPECT_EQ(CurrentFilePath.str(), good);
+            ASSERT_EQ(view->CloseCurrentFile(), 1);
+        } else {
+            EXPECT_TRUE(CurrentFilePath.IsEmpty());
+            EXPECT_EQ(Exiting, 1) << "the program ends";
+        }
+    }
+    Exiting = 0;
+    EXPECT_TRUE(script->AllAnswered());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+TEST(RecordingsArchiveList, ArchiveListEntryOpensOrEndsWithoutBlocking)
+{
+    if (std::getenv(kArchiveChild))
+        GTEST_SKIP() << "the child's own run";
+    // A folder on the build's file system, so that the program can be linked.
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path folder = self.parent_path() / ("archive-list-" + std::to_string(::getpid()));
+    fs::create_directory(folder);
+    const fs::path copy = folder / self.filename();
+    fs::create_hard_link(self, copy);
+    setenv(kArchiveChild, "1", 1);
+    std::string out;
+    const int rc = testsupport::RunTool({ copy.string(), "--gtest_filter=RecordingsTest.ArchiveListEntryChild" }, &out);
+    unsetenv(kArchiveChild);
+    fs::remove_all(folder);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
 TEST_F(RecordingsTest, NotesFileOpensTheRecordingBesideIt)
 {
     const std::string mp3Missing = folder.file("a.bkm");
