@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kCloseButton = 1102;
 constexpr int kDetailsButton = 1379;
+constexpr int kPlayMonitorButton = 1129;
 constexpr size_t kClipboardTextMax = 4095;
 
 // The Open dialog's filters and first selection by edition.
@@ -136,9 +137,11 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     const int embedded = HasEmbeddedNotes(path);
     if (embedded && !ExtractEmbeddedNotes(path, 0))
         return 0;
-    // 6. Following a file another instance records needs the live notes
-    // routines, which are not in the program yet: nothing is followed.
+    // 6. A recording another instance is still making: followed when its live
+    // notes say it records, refused when it grows without them.
     m_followLive = 0;
+    if (EditionCode == EDITION_VANTREL && !OpenLiveRecordingAllowed(path))
+        return 0;
     // 7.
     if (m_audio.OpenFile(path) != 0) {
         m_audio.SetKeepPositions(0);
@@ -170,6 +173,9 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     m_recordArray.RecordArraySetOutputEncoding(width);
     m_recordArray.RecordArraySetFileType(fileType);
     m_recordArray.RecordArraySetMp3Bitrate(m_audio.GetMp3Bitrate());
+    // 10. A followed file holds more than its header says.
+    if (m_followLive)
+        m_audio.SetLengthFromFileSize(path);
     // 11. Size checks.
     int repaired = 0;
     if (m_audio.GetTotalSamples() <= 128 && EditionCode != EDITION_VANTREL) {
@@ -233,8 +239,13 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
             ReadNotesFile(m_tempNotesPath.str());
         else if (ext == ".wav" || ext == ".mp3")
             ReadNotesFile(notesPath);
-        if (EditionCode == EDITION_VANTREL && !m_notesFromFile)
-            ReadNotesFile(recordingfiles::WithExtension(path, LiveNotesExtension));
+        if (EditionCode == EDITION_VANTREL) {
+            const std::string livePath = recordingfiles::WithExtension(path, LiveNotesExtension);
+            if (!m_notesFromFile)
+                ReadNotesFile(livePath);
+            else if (!embedded)
+                ReadLiveNotesFile(CString(livePath));
+        }
         OnRefreshNotes();
     }
     // 17. The speed controls, except in the editions that never show them.
@@ -272,6 +283,34 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     OnFocusNoteEntry();
     ArrangeWindows();
     return 1;
+}
+
+int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
+{
+    // The checks look at the new file's live notes; the current path comes back after.
+    const CString previous = CurrentFilePath;
+    CurrentFilePath = path;
+    int allowed = 1;
+    if (LiveNotesFileExists()) {
+        m_followLive = LiveNotesStopped() ? 0 : 1;
+        if (CWnd* button = GetDlgItem(kPlayMonitorButton))
+            button->EnableWindow(m_followLive ? TRUE : FALSE);
+    } else if (CheckNotesFileGrowing(CString(path))) {
+        allowed = 0;
+    }
+    CurrentFilePath = previous;
+    if (!allowed) {
+        // Nothing is open, so nothing is followed.
+        m_followLive = 0;
+        m_audio.SetClampToDuration(1);
+        if (CWnd* button = GetDlgItem(kPlayMonitorButton))
+            button->EnableWindow(FALSE);
+        CString text;
+        text.Format("%s (%d)", "Tamberlyn will not open files that are currently being recorded",
+            static_cast<int>(m_notes.m_edition));
+        WarningBox(text.str());
+    }
+    return allowed;
 }
 
 int CSndEditView::OpenNotesFile(const CString& pathText, int /*unused*/)
@@ -368,10 +407,8 @@ void CSndEditView::OnDropFiles(const std::vector<std::string>& urls)
 void CSndEditView::OpenCommandLineFile(const CString& argument, int isCommand, const CString& commandLine)
 {
     WriteDebugTraceString(CString("About to open a commandline file: ") + argument);
-    // Command words belong to the automation script, which is not in the
-    // program yet: nothing runs.
     if (isCommand) {
-        (void)commandLine;
+        RunAutomationScript(commandLine);
         return;
     }
     if (argument.str().find(".bkm") != std::string::npos)

@@ -10,6 +10,7 @@
 #include <deque>
 #include <fstream>
 #include <mutex>
+#include <set>
 
 #include "platform/bytes/ByteOrder.h"
 #include "platform/riff/Riff.h"
@@ -200,14 +201,36 @@ private:
     uint64_t m_dataLeft = 0;
 };
 
+// The files of the playback devices open now, one entry per open device.
+std::mutex gOpenOutputsMutex;
+std::multiset<std::string> gOpenOutputs;
+
 class VirtualOutput : public OutputDevice {
 public:
     VirtualOutput(const WaveFormat& f)
         : m_format(f)
     {
     }
-    bool Open(const std::filesystem::path& path) { return m_writer.Open(path, m_format); }
-    ~VirtualOutput() override { m_writer.Close(); }
+    // A device that opens once refuses while it is open elsewhere.
+    bool Open(const std::filesystem::path& path, bool once)
+    {
+        {
+            std::lock_guard lock(gOpenOutputsMutex);
+            if (once && gOpenOutputs.count(path.string()))
+                return false;
+            gOpenOutputs.insert(path.string());
+            m_path = path.string();
+        }
+        if (m_writer.Open(path, m_format))
+            return true;
+        Release();
+        return false;
+    }
+    ~VirtualOutput() override
+    {
+        m_writer.Close();
+        Release();
+    }
 
     Result Poll() override
     {
@@ -251,10 +274,20 @@ public:
         if (!m_queue.empty())
             return Result::StillPlaying;
         m_closed = true;
+        Release();
         return m_writer.Close() ? Result::Ok : Result::Failed;
     }
 
 private:
+    void Release()
+    {
+        std::lock_guard lock(gOpenOutputsMutex);
+        if (m_path.empty())
+            return;
+        gOpenOutputs.erase(gOpenOutputs.find(m_path));
+        m_path.clear();
+    }
+
     // Plays what the clock says has been played since the last call.
     void CatchUp()
     {
@@ -284,6 +317,7 @@ private:
     Pacer m_pacer { m_format.rate };
     bool m_failed = false;
     bool m_closed = false;
+    std::string m_path; // while it counts as open
 };
 
 class VirtualInput : public InputDevice {
@@ -540,7 +574,9 @@ Result OpenOutput(const std::filesystem::path& folder, int device, const WaveFor
     if (r != Result::Ok)
         return r;
     auto dev = std::make_unique<VirtualOutput>(format);
-    if (!dev->Open(OutputFile(folder, device)))
+    std::error_code ec;
+    const bool once = std::filesystem::exists(folder / "opens-once", ec);
+    if (!dev->Open(OutputFile(folder, device), once))
         return Result::Failed;
     out = std::move(dev);
     return Result::Ok;

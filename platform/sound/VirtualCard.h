@@ -10,6 +10,8 @@
 // a test can pull a card out and plug it in again. The folder's "devices" file
 // may give a device another name and put it on the USB bus: lines of
 // "input <n>" or "output <n>", a tab, the name, and optionally a tab and "usb".
+// With a file "opens-once" in the folder a playback device refuses a second
+// open while it is open, as a hardware device does.
 #pragma once
 
 #include <filesystem>

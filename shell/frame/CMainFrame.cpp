@@ -197,7 +197,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         if (message == MsgOpenFile) {
-            // Nothing sends it: no other program's window is named or touched.
+            // The path waits on the clipboard. The asking window (lParam) is
+            // another program's: it is never named or touched here.
+            if (m_pView)
+                m_pView->OpenFileFromClipboard();
             return 1;
         }
     }

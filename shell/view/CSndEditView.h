@@ -798,6 +798,10 @@ public:
 
 private:
     void AbandonOpen();
+    // Vantrel: a recording another instance still makes is followed when its
+    // live notes say it records, refused (0, after the box) when it grows
+    // without live notes.
+    int OpenLiveRecordingAllowed(const std::string& path);
     void RestorePlayPosition(double position);
     int WriteNotesOfFinishedFile();
 

@@ -8,10 +8,14 @@
 #include "fileops/recordings/UndoCut.h"
 #include "platform/files/SafeFiles.h"
 #include "fileops/recordings/FileNameDlg.h"
+#include "fileops/recordings/RecordingFiles.h"
+#include "platform/archive/CArchive.h"
+#include "platform/archive/MemoryFile.h"
 #include "platform/locale/LocaleFormats.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/LayoutCheck.h"
 #include "platform/win/UserInput.h"
+#include "shell/frame/CMainFrame.h"
 #include "shell/view/StartupArguments.h"
 #include "shell/view/TransportGlobals.h"
 
@@ -19,7 +23,14 @@
 #include <QClipboard>
 #include <QUrl>
 
+#include <sndxio/stream.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -101,6 +112,16 @@ public:
         std::snprintf(text, sizeof text, "%02d%02d%02d", t.tm_mon + 1, t.tm_mday, (t.tm_year + 1900) % 100);
         return text;
     }
+    // The message another start sends with the path on the clipboard, as the
+    // main window receives it.
+    void SendOpenFileMessage()
+    {
+        MsgOpenFile = RegisterWindowMessage("TAMBERLYN_OPENFILE");
+        CMainFrame main;
+        main.m_pView = view.get();
+        EXPECT_EQ(main.WindowProc(MsgOpenFile, 0, 0), 1);
+        main.m_pView = nullptr;
+    }
     testsupport::TempDir home;
 };
 
@@ -135,7 +156,7 @@ TEST_F(RecordingsTest, EveryEntryPointOpensARecordingAndRefusesWhatIsNotAFile)
                 QGuiApplication::clipboard()->setText(QString::fromStdString(bad));
                 frame->GetWidget()->activateWindow();
                 InitTamberlynFeatures(EDITION_VANTREL); // no foreground test there
-                view->OpenFileFromClipboard();
+                SendOpenFileMessage();
                 InitTamberlynFeatures(EDITION_TESSALY);
                 break;
             case OpenDialog:
@@ -156,7 +177,7 @@ TEST_F(RecordingsTest, EveryEntryPointOpensARecordingAndRefusesWhatIsNotAFile)
         case Clipboard:
             QGuiApplication::clipboard()->setText(QString::fromStdString(wav));
             InitTamberlynFeatures(EDITION_VANTREL);
-            view->OpenFileFromClipboard();
+            SendOpenFileMessage();
             InitTamberlynFeatures(EDITION_TESSALY);
             break;
         case OpenDialog:
@@ -180,6 +201,69 @@ TEST_F(RecordingsTest, EveryEntryPointOpensARecordingAndRefusesWhatIsNotAFile)
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+// The archive list of the program folder as an entry point: a chosen entry's
+// archive opens; one whose archive is a pipe or a folder is not read (nothing
+// blocks) and ends the program with the box. The list lives beside the
+// program, so the test runs a linked copy of itself in a folder of its own.
+constexpr const char* kArchiveChild = "TAMBERLYN_ARCHIVE_LIST_CHILD";
+
+TEST_F(RecordingsTest, ArchiveListEntryChild)
+{
+    if (!std::getenv(kArchiveChild))
+        GTEST_SKIP() << "runs only beside the archive list the next test makes";
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+    testsupport::WriteText((program / "archivelist.txt").string(), "Files=Good|Pipe|Dir|&Titles=Good|Pipe|Dir|&");
+    for (const char* entry : { "Good", "Pipe", "Dir" })
+        fs::create_directory(program / entry);
+    const std::string good = (program / "Good" / "archive.af3").string();
+    WriteWav(good, 1.0);
+    ASSERT_EQ(::mkfifo((program / "Pipe" / "archive.af3").c_str(), 0600), 0);
+    fs::create_directory(program / "Dir" / "archive.af3");
+    view->m_archiveListLoaded = 1;
+
+    for (int line : { 0, 1, 2 }) {
+        SCOPED_TRACE(line);
+        script->ExpectDialog(286, [line](CDialog& d) {
+            platform::win::user::Select(*d.GetDlgItem(1266), line);
+            platform::win::user::ClickId(d, IDOK);
+        });
+        if (line > 0)
+            script->Expect(kError, "No Archive List or Archive File was found to play!", IDOK);
+        Exiting = 0;
+        view->OnFileOpen();
+        Settle();
+        if (line == 0) {
+            EXPECT_EQ(CurrentFilePath.str(), good);
+            ASSERT_EQ(view->CloseCurrentFile(), 1);
+        } else {
+            EXPECT_TRUE(CurrentFilePath.IsEmpty());
+            EXPECT_EQ(Exiting, 1) << "the program ends";
+        }
+    }
+    Exiting = 0;
+    EXPECT_TRUE(script->AllAnswered());
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+TEST(RecordingsArchiveList, ArchiveListEntryOpensOrEndsWithoutBlocking)
+{
+    if (std::getenv(kArchiveChild))
+        GTEST_SKIP() << "the child's own run";
+    // A folder on the build's file system, so that the program can be linked.
+    const fs::path self = fs::read_symlink("/proc/self/exe");
+    const fs::path folder = self.parent_path() / ("archive-list-" + std::to_string(::getpid()));
+    fs::create_directory(folder);
+    const fs::path copy = folder / self.filename();
+    fs::create_hard_link(self, copy);
+    setenv(kArchiveChild, "1", 1);
+    std::string out;
+    const int rc = testsupport::RunTool({ copy.string(), "--gtest_filter=RecordingsTest.ArchiveListEntryChild" }, &out);
+    unsetenv(kArchiveChild);
+    fs::remove_all(folder);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
 TEST_F(RecordingsTest, NotesFileOpensTheRecordingBesideIt)
 {
     const std::string mp3Missing = folder.file("a.bkm");
@@ -194,6 +278,132 @@ TEST_F(RecordingsTest, NotesFileOpensTheRecordingBesideIt)
     view->OpenCommandLineFile(CString(folder.file("b.bkm.mp3")), 0, CString());
     Settle();
     EXPECT_EQ(CurrentFilePath.str(), wav);
+}
+
+// A command word on the command line runs the automation script: the start's
+// own argument and a later start's forwarded one alike.
+TEST_F(RecordingsTest, ACommandWordRunsTheScript)
+{
+    const std::string script = folder.file("hearing script.txt");
+    testsupport::WriteText(script, "A\tCall to order\tThe chair opens\r\n");
+    const std::string agenda = folder.file("Hearing agenda.agd");
+    // The command line as the start makes it from its arguments.
+    const std::optional<std::string> line = MakeCommandLine({ "CreateAgenda", agenda, script });
+    ASSERT_TRUE(line);
+    view->OpenCommandLineFile(CString("CreateAgenda"), 1, CString(*line));
+    EXPECT_TRUE(fs::exists(agenda)) << "the agenda is written";
+    EXPECT_EQ(Exiting, 1);
+    EXPECT_TRUE(CurrentFilePath.IsEmpty()) << "a command word is no file to open";
+    Exiting = 0;
+}
+
+// ---- A recording another instance is still making (the following edition)
+
+class FollowingOpenTest : public RecordingsTest {
+public:
+    void SetUp() override
+    {
+        RecordingsTest::SetUp();
+        CloseView();
+        Exiting = 0; // the closed view's exit mark
+        OpenView(EDITION_VANTREL);
+        view->m_lastFile.Empty();
+        view->m_tempNotesPath = folder.file("temp.bkm");
+        CSndEditView::s_growthWaitMs = 200;
+    }
+    void TearDown() override
+    {
+        CSndEditView::s_growthWaitMs = 1500;
+        RecordingsTest::TearDown();
+    }
+    // A notes file of one note, and after it a Start (or Stop) Recording note
+    // when `last` says so.
+    static void WriteNotes(const std::string& path, const std::string& title, int last)
+    {
+        CBookmarks notes;
+        CBookmarks agenda;
+        notes.InsertNote(500, 0, title, "");
+        if (last == 1)
+            notes.AddStartRecordingNote(1000);
+        if (last == 2)
+            notes.AddStopRecordingNote(1000);
+        CMemoryFile file;
+        CArchive ar(&file, CArchive::store);
+        notes.Serialize(ar);
+        agenda.Serialize(ar);
+        ar.Close();
+        const std::string bytes = file.Bytes();
+        testsupport::WriteFileBytes(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+};
+
+TEST_F(FollowingOpenTest, LiveNotesOrGrowthDecideFollowingOrRefusal)
+{
+    enum Live { None, Recording, Stopped };
+    struct Case {
+        const char* name;
+        Live live;
+        bool sideNotes; // a ".bkm" beside the recording
+        bool growing;
+        bool opened;
+        int following;
+        int notes; // notes in the list after the open
+    };
+    const Case cases[] = {
+        // The live notes say it records: followed, the side notes merged with them.
+        { "recording", Recording, true, false, true, 1, 3 },
+        // They say it stopped: opened as any file, the live notes as its notes.
+        { "stopped", Stopped, false, false, true, 0, 2 },
+        // No live notes and the file grows: another program writes it.
+        { "growing", None, false, true, false, 0, 0 },
+        { "still", None, false, false, true, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string wav = folder.file(std::string(c.name) + ".wav");
+        // 3 s on disk; a followed file's header still tells of 1 s, as a
+        // recorder leaves it while writing.
+        WriteWav(wav, 3.0);
+        if (c.following) {
+            std::vector<uint8_t> file = ReadFileBytes(wav);
+            const uint32_t oneSecond = 16000;
+            std::memcpy(&file[40], &oneSecond, 4);
+            testsupport::WriteFileBytes(wav, file);
+        }
+        if (c.live != None)
+            WriteNotes(recordingfiles::WithExtension(wav, ".bkc"), "Call to order", c.live == Recording ? 1 : 2);
+        if (c.sideNotes)
+            WriteNotes(recordingfiles::WithExtension(wav, ".bkm"), "Side note", 0);
+
+        std::atomic<bool> writing { c.growing };
+        std::thread writer([&] {
+            while (writing) {
+                std::ofstream(wav, std::ios::binary | std::ios::app) << std::string(1600, '\0');
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const int edition = static_cast<int>(view->m_notes.m_edition);
+        if (!c.opened)
+            script->Expect(kWarning,
+                "Tamberlyn will not open files that are currently being recorded (" + std::to_string(edition) + ")",
+                IDOK);
+        const int result = view->OpenAudioFile(CString(wav), 1, 0);
+        writing = false;
+        writer.join();
+        EXPECT_EQ(result, c.opened ? 1 : 0);
+        EXPECT_EQ(view->m_followLive.load(), c.following);
+        if (!c.opened) {
+            EXPECT_TRUE(CurrentFilePath.IsEmpty());
+            EXPECT_EQ(view->m_fileState, 0);
+            continue;
+        }
+        EXPECT_EQ(CurrentFilePath.str(), wav);
+        EXPECT_NEAR(view->m_audio.GetDuration(), 3.0, 0.01) << "the length on disk, never the header's alone";
+        EXPECT_EQ(view->m_notes.GetCount(), c.notes);
+        Settle();
+        ASSERT_EQ(view->CloseCurrentFile(), 1);
+    }
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 // ---- Size checks
@@ -265,6 +475,43 @@ TEST_F(RecordingsTest, TinyRecordingIsRepairedWithoutQuestionAndAnAuFileIsNeverW
     view->OpenAudioFile(CString(au), 1, 0);
     Settle();
     EXPECT_EQ(ReadFileBytes(au), b);
+}
+
+// An AIFF whose header counts 1000 frames fewer than it holds, and an MP3:
+// neither is asked about nor written, since the repair writes WAV files only.
+TEST_F(RecordingsTest, AiffAndMp3AreNeverAskedAboutNorWritten)
+{
+    struct Case {
+        const char* name;
+        AudioObjectFormatCode code;
+    };
+    for (const Case c : { Case { "short.aiff", QL_FORMAT_AIFF }, Case { "hearing.mp3", QL_FORMAT_MP3 } }) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(c.name);
+        AudioObjectFormat* format = AudioObjectFormatNew();
+        AudioObjectFormatSet(format, 8000.0f, 2, QL_STYLE_SIGNED, 1);
+        AudioObject* out = AudioObjectCreateFile(format, path.c_str(), c.code);
+        AudioObjectFormatFree(format);
+        ASSERT_NE(out, nullptr);
+        const std::vector<int32_t> samples = testsupport::Sine(300, 8000, 16000, 1, 0.3);
+        ASSERT_EQ(AudioObjectWrite(out, samples.data(), int64_t(samples.size()), nullptr), 0);
+        AudioObjectFree(out);
+        std::vector<uint8_t> bytes = ReadFileBytes(path);
+        if (c.code == QL_FORMAT_AIFF) {
+            const std::string text(bytes.begin(), bytes.end());
+            const size_t comm = text.find("COMM");
+            ASSERT_NE(comm, std::string::npos);
+            const uint32_t frames = 15000; // big-endian frame count after the channels
+            for (int i = 0; i < 4; ++i)
+                bytes[comm + 10 + i] = static_cast<uint8_t>(frames >> (24 - 8 * i));
+            testsupport::WriteFileBytes(path, bytes);
+        }
+        ASSERT_EQ(view->OpenAudioFile(CString(path), 1, 0), 1);
+        Settle();
+        EXPECT_EQ(ReadFileBytes(path), bytes);
+        view->CloseCurrentFile();
+    }
+    EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
 // ---- New

@@ -188,13 +188,13 @@ TEST_F(FrameTest, RequestsOfALaterStartReachTheirHandlers)
     script.Expect("Tamberlyn Error", "File does not exist:\n/home/me/a`b.wav", IDOK);
     frame.OnInstanceRequest({ instance::InstanceCommand::Activate, "", "" });
     frame.OnInstanceRequest({ instance::InstanceCommand::StartRecording, "/home/me/a`b.wav", "" });
-    frame.OnInstanceRequest(
-        { instance::InstanceCommand::StartRecording, "CreateAgenda", "CreateAgenda \"/home/me/x.agd\"" });
+    // A command word without its path: the script it reaches does nothing.
+    frame.OnInstanceRequest({ instance::InstanceCommand::StartRecording, "CreateAgenda", "CreateAgenda" });
     ASSERT_EQ(frame.records.size(), 2u);
     ASSERT_TRUE(frame.records[0] && frame.records[1]);
     EXPECT_EQ(frame.records[0]->argument, "/home/me/a`b.wav");
     EXPECT_EQ(frame.records[0]->commandLine, "");
-    EXPECT_EQ(frame.records[1]->commandLine, "CreateAgenda \"/home/me/x.agd\"");
+    EXPECT_EQ(frame.records[1]->commandLine, "CreateAgenda");
     EXPECT_EQ(ArgumentIsCommand, 1);
     // The record lives only while its message is handled.
     EXPECT_EQ(CurrentRemoteStartRecord(), nullptr);
