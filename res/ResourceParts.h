@@ -27,5 +27,6 @@ void RegisterPrefsDialogs();  // dialogs 107, 166, 167, 269, 287
 void RegisterMonitorDialog(); // dialog 288
 void RegisterMarkerDialogs(); // dialogs 274, 275, 279
 void RegisterFileDialogs();   // dialogs 185, 186
+void RegisterArchiveDialogs(); // dialogs 259, 260
 
 } // namespace res

@@ -27,6 +27,7 @@ void RegisterAll()
         RegisterMonitorDialog();
         RegisterMarkerDialogs();
         RegisterFileDialogs();
+        RegisterArchiveDialogs();
     });
 }
 
