@@ -28,5 +28,6 @@ void RegisterMonitorDialog(); // dialog 288
 void RegisterMarkerDialogs(); // dialogs 274, 275, 279
 void RegisterFileDialogs();   // dialogs 185, 186
 void RegisterArchiveDialogs(); // dialogs 259, 260
+void RegisterBackupDialog();  // dialog 264
 
 } // namespace res

@@ -28,6 +28,7 @@ void RegisterAll()
         RegisterMarkerDialogs();
         RegisterFileDialogs();
         RegisterArchiveDialogs();
+        RegisterBackupDialog();
     });
 }
 

@@ -329,7 +329,7 @@ void CSndEditView::OnUpdateAppend(CCmdUI* ui)
         && (m_newEmptyRecording || m_transport.m_canPlay.load() || m_notes.m_modified));
 }
 
-// ---- Make Backup, Properties and Export Notes
+// ---- Properties and Export Notes
 
 void CSndEditView::OnUpdateFileProperties(CCmdUI* ui)
 {
@@ -337,10 +337,6 @@ void CSndEditView::OnUpdateFileProperties(CCmdUI* ui)
         && (m_transport.m_canPlay.load() || m_notes.m_modified));
 }
 
-// Make Backup waits for the backup dialog: the command stays disabled.
-void CSndEditView::OnMakeBackup() { }
-
-void CSndEditView::OnUpdateMakeBackup(CCmdUI* ui) { ui->Enable(FALSE); }
 
 void CSndEditView::OnExportNotes()
 {

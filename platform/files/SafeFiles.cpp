@@ -144,7 +144,7 @@ mode_t DefaultFileMode()
 // when it is shorter); returns the error that stopped it, 0 when all went.
 int CopyBytes(int in, int out, uint64_t limit)
 {
-    std::vector<char> buffer(1 << 16);
+    std::vector<char> buffer(1 << 20);
     while (limit > 0) {
         ssize_t n = ::read(in, buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), limit)));
         if (n < 0 && errno == EINTR)
@@ -264,6 +264,31 @@ FileResult CopyFileReplacing(const std::string& from, const std::string& to)
     mode_t mode = ::stat(from.c_str(), &st) == 0 ? (st.st_mode & 0777) | S_IWUSR : DefaultFileMode();
     return WriteBesideAndRename(
         to, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), mode);
+}
+
+FileResult CopyFileKeeping(const std::string& from, const std::string& to, bool keepTimes)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return { FileResult::Open, errno };
+    struct stat st { };
+    if (::fstat(in, &st) != 0) {
+        const int error = errno;
+        ::close(in);
+        return { FileResult::Open, error };
+    }
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    FileResult result = WriteBesideAndRename(to, st.st_mode & 0777, [&](int fd) {
+        int error = CopyBytes(in, fd, UINT64_MAX);
+        if (error == 0 && keepTimes) {
+            const struct timespec times[2] = { st.st_atim, st.st_mtim };
+            if (::futimens(fd, times) != 0)
+                error = errno;
+        }
+        return error;
+    });
+    ::close(in);
+    return result;
 }
 
 FileResult MoveFileNoReplace(const std::string& from, const std::string& to)

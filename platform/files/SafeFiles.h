@@ -44,6 +44,13 @@ FileResult RewriteFileEnd(const std::string& path, uint64_t keep, std::string_vi
 // carries the read-only mark.
 FileResult CopyFileReplacing(const std::string& from, const std::string& to);
 
+// Copies a file of any size by streaming it into a new file beside the target,
+// flushed and renamed over it (an existing target is replaced, a read-only one
+// too): on any failure the target is as it was and no part of the copy stays.
+// The copy keeps the source's permission bits (execute, read-only) and, with
+// keepTimes, its modification time.
+FileResult CopyFileKeeping(const std::string& from, const std::string& to, bool keepTimes);
+
 // A new, empty file beside `path` (same folder, unique hidden name, the mode a plain
 // creation gives), open for reads and writes; -1 with *error set when it cannot be made.
 // The caller renames it over `path` once it holds what it should, or removes it.

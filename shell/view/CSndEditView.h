@@ -791,6 +791,11 @@ public:
     // Every notes file of the current recording, read-only or not, removed.
     void RemoveNotesFiles();
 
+    // ---- Backup (fileops/backup)
+    // Finishes the file, runs the backup dialog (caption `text` when not
+    // empty) and reopens the file; the dialog's result.
+    int MakeBackup(const CString& text = CString());
+
 private:
     void AbandonOpen();
     void RestorePlayPosition(double position);

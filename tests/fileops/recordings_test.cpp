@@ -703,7 +703,7 @@ TEST_F(RecordingsTest, CommandsAreEnabledByStateThroughTheUpdatePath)
     EXPECT_TRUE(enabled(kProperties));
     EXPECT_TRUE(enabled(kRestart));
     EXPECT_TRUE(enabled(kExit));
-    EXPECT_FALSE(enabled(kBackup));
+    EXPECT_TRUE(enabled(kBackup)); // enabled as Properties is
     view->CloseCurrentFile();
     EXPECT_TRUE(enabled(kOpenLast));
     EXPECT_FALSE(enabled(kDelete));

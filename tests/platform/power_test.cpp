@@ -3,6 +3,7 @@
 #include "platform/sys/DisplayWatcher.h"
 #include "platform/sys/Power.h"
 #include "platform/sys/ScreenSaver.h"
+#include "platform/sys/SleepBlock.h"
 
 #include "DbusFakes.h"
 #include "EventPump.h"
@@ -20,6 +21,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <fstream>
 #include <functional>
@@ -156,6 +161,38 @@ TEST_F(PowerTest, ScreenSaverIsInhibitedWhileSwitchedOff)
     EXPECT_TRUE(testsupport::PumpUntil([&] { return saver.Inhibits() == 0; }));
 }
 
+// A job's sleep block, made and dropped on the job's own thread: logind holds
+// its "block" inhibitor while it lives, and PrepareForSleep(true) reaches the
+// job's handler through the UI thread.
+TEST_F(PowerTest, SleepBlockOfAWorkerHoldsTheInhibitorAndHearsTheSuspend)
+{
+    std::atomic<int> suspends { 0 };
+    std::atomic<bool> made { false };
+    std::atomic<bool> release { false };
+    std::thread job([&] {
+        sys::SleepBlock block("Backup in progress", [&] { ++suspends; }, program);
+        EXPECT_TRUE(block.Asked());
+        made = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return made && logind.Held("block") == 1; }));
+    {
+        std::lock_guard<std::mutex> guard(logind.mutex);
+        EXPECT_EQ(logind.locks.back().what, "sleep");
+        EXPECT_EQ(logind.locks.back().why, "Backup in progress");
+    }
+    EmitPrepareForSleep(false); // waking is no cue
+    EmitPrepareForSleep(true);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return suspends == 1; }));
+    release = true;
+    job.join();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return logind.Held("block") == 0; }));
+    EmitPrepareForSleep(true); // the block is gone: its handler is not called
+    testsupport::PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(suspends, 1);
+}
+
 TEST_F(PowerTest, NoServiceOrNoBusIsQuiet)
 {
     ASSERT_TRUE(service.unregisterService("org.freedesktop.login1"));
@@ -165,6 +202,8 @@ TEST_F(PowerTest, NoServiceOrNoBusIsQuiet)
     for (const QDBusConnection& connection : {program, none}) {
         sys::LogindPower power(connection);
         sys::FreedesktopScreenSaver screenSaver(connection);
+        sys::SleepBlock block("Backup in progress", {}, connection);
+        EXPECT_EQ(block.Asked(), connection.isConnected());
         power.SetSleepBlocked(true);
         screenSaver.SetActive(false);
         testsupport::PumpUntil([] { return false; }, 100);

@@ -1,5 +1,6 @@
 // The stream handle: set-up, constructors and destructor, accessors and
 // setters, reading, seeking and positions.
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -26,9 +27,20 @@ bool IsMemKind(int kind)
     return kind == QL_KIND_MEM_WRITE || kind == QL_KIND_MEM_READ;
 }
 
+// Marks a file as open here: a shared lock that programs moving or removing
+// recordings test with an exclusive one. Taken without waiting; a file that
+// cannot be locked (another holds it exclusively, the file system has no
+// locks) still opens.
+void HoldSharedLock(FILE* file)
+{
+    if (file && file != stdin && file != stdout)
+        ::flock(fileno(file), LOCK_SH | LOCK_NB);
+}
+
 // A read or update stream over an open file; the format is detected.
 AudioObject* OpenOverFile(int kind, const char* name, FILE* file, AudioObjectFormatCode code)
 {
+    HoldSharedLock(file);
     AudioObject* stream = AudioObjectNewRecord();
     if (!stream) {
         if (file && file != stdin && file != stdout)
@@ -217,6 +229,7 @@ AudioObject* AudioObjectCreateFile(
         unlink(temp.c_str());
         return AudioObjectSetError(stream, QL_FILE_IO_ERROR), stream;
     }
+    HoldSharedLock(stream->file);
     int result = AudioObjectSetup(stream);
     if (result == QL_SUCCESS && std::rename(temp.c_str(), path) != 0)
         result = QL_FILE_IO_ERROR;
