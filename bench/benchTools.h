@@ -135,4 +135,21 @@ inline FileSamples ReadBack(const std::string& path)
     return r;
 }
 
+// Wall-clock seconds of one run of `job`; `ok` gets its result.
+inline double TimedSeconds(const std::function<bool()>& job, bool* ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    *ok = job();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The playing time of an audio file read back, 0 when it cannot be opened.
+inline double DecodedSeconds(const std::string& path)
+{
+    AudioObject* in = AudioObjectOpenFile(path.c_str());
+    const double seconds = in && AudioObjectGetError(in) == QL_SUCCESS ? AudioObjectGetDuration(in) : 0.0;
+    AudioObjectFree(in);
+    return seconds;
+}
+
 } // namespace bench

@@ -63,13 +63,6 @@ std::string MakeInput()
     return path;
 }
 
-double Seconds(const std::function<bool()>& job, bool* ok)
-{
-    const auto start = std::chrono::steady_clock::now();
-    *ok = job();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The list entry of 48 kbit/s mono at 44.1 kHz.
 int Index48()
 {
@@ -77,14 +70,6 @@ int Index48()
     int pre = -1;
     Mp3ExportJob::BitRateLines(kRate, MP3_MONO, &lines, &pre);
     return pre;
-}
-
-double DecodedSeconds(const std::string& path)
-{
-    AudioObject* in = AudioObjectOpenFile(path.c_str());
-    const double seconds = in && AudioObjectGetError(in) == QL_SUCCESS ? AudioObjectGetDuration(in) : 0.0;
-    AudioObjectFree(in);
-    return seconds;
 }
 
 } // namespace
@@ -98,7 +83,7 @@ int main()
     const std::string input = MakeInput();
     const std::string theirsOut = Folder() + "/lame.mp3";
     bool theirsOk = false;
-    const double theirs = Seconds(
+    const double theirs = bench::TimedSeconds(
         [&] {
             return bench::RunTool({ "lame", "--quiet", "--cbr", "-b", "48", "-m", "m", "--resample", "44.1", input,
                        theirsOut })
@@ -116,8 +101,8 @@ int main()
         job.applyVoiceBoost = boost;
         job.voiceBoost = ExportVoiceBoost.Snapshot();
         bool ok = false;
-        const double ours = Seconds([&] { return job.Run() == 0; }, &ok);
-        const double length = DecodedSeconds(out);
+        const double ours = bench::TimedSeconds([&] { return job.Run() == 0; }, &ok);
+        const double length = bench::DecodedSeconds(out);
         std::printf("%-28s %10.2f %10.2f %8.3f%s\n", boost ? "mono 48k with VoiceBoost" : "mono 48k", ours, theirs,
             ours / theirs, ok && theirsOk && std::fabs(length - kSeconds) < 1.0 ? "" : "  (output check failed)");
     }

@@ -29,5 +29,6 @@ void RegisterMarkerDialogs(); // dialogs 274, 275, 279
 void RegisterFileDialogs();   // dialogs 185, 186
 void RegisterArchiveDialogs(); // dialogs 259, 260
 void RegisterBackupDialog();  // dialog 264
+void RegisterCdImageDialog(); // dialog 253
 
 } // namespace res

@@ -29,6 +29,7 @@ void RegisterAll()
         RegisterFileDialogs();
         RegisterArchiveDialogs();
         RegisterBackupDialog();
+        RegisterCdImageDialog();
     });
 }
 

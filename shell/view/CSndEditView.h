@@ -1038,6 +1038,9 @@ public:
     // that keeps notes, nothing playing, recording or followed.
     void OnUpdateExportCommands(CCmdUI* ui);
 
+    // ---- CD image and archive export (fileops/cdimage)
+    void OnExportToCDImage();
+
     // ---- Displays, layout, menus and command enabling (shell/view/ViewDisplays.cpp,
     // ViewLayout.cpp, ViewCommandEnabling.cpp)
     // Time line and level slider.
