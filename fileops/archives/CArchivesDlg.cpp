@@ -56,6 +56,7 @@ std::function<bool(const std::string&, const std::vector<std::string>&)> CArchiv
       };
 
 BEGIN_MESSAGE_MAP(CArchivesDlg, CDialog)
+ON_BN_CLICKED(1008, &CArchivesDlg::OnAdd)
 ON_BN_CLICKED(1267, &CArchivesDlg::OnDelete)
 ON_BN_CLICKED(1268, &CArchivesDlg::OnRename)
 ON_BN_CLICKED(1272, &CArchivesDlg::OnPlay)

@@ -13,9 +13,6 @@ void CSndEditView::UpdateInputSourceText() { }
 
 void CSndEditView::PlaceStopConfirmation() { }
 
-// Auto Archive's test of whether there is something to archive.
-int CSndEditView::CanAutoArchive() { return 0; }
-
 int CSndEditView::IsAgendaRecordingType()
 {
     const int t = GetRecordingType();
