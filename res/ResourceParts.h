@@ -27,7 +27,8 @@ void RegisterPrefsDialogs();  // dialogs 107, 166, 167, 269, 287
 void RegisterMonitorDialog(); // dialog 288
 void RegisterMarkerDialogs(); // dialogs 274, 275, 279
 void RegisterFileDialogs();   // dialogs 185, 186
-void RegisterCdImageDialog(); // dialog 253
+void RegisterArchiveDialogs(); // dialogs 259, 260
 void RegisterBackupDialog();  // dialog 264
+void RegisterCdImageDialog(); // dialog 253
 
 } // namespace res

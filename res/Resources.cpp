@@ -27,8 +27,9 @@ void RegisterAll()
         RegisterMonitorDialog();
         RegisterMarkerDialogs();
         RegisterFileDialogs();
-        RegisterCdImageDialog();
+        RegisterArchiveDialogs();
         RegisterBackupDialog();
+        RegisterCdImageDialog();
     });
 }
 

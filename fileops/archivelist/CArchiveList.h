@@ -14,9 +14,6 @@
 class CArchiveList : public CDialog {
 public:
     static constexpr UINT IDD = 286;
-    // An index larger than this is not an index the program wrote.
-    static constexpr uint64_t kMaxListBytes = 1024 * 1024;
-
     explicit CArchiveList(CWnd* parent = nullptr);
 
     // Reads <folder>/archivelist.txt; 1 when at least one entry can be offered

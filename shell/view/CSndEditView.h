@@ -1132,6 +1132,14 @@ public:
     // in an edition with the left/right choice.
     bool LeftRightToggleAllowed();
 
+    // ---- LAN and web archives, Auto Archive (fileops/archives)
+    void OnManageLanArchives();
+    void OnManageWebArchives();
+    // Enabled unless a loaded file is playing, recording or followed.
+    void OnUpdateManageLanArchives(CCmdUI* ui);
+    void OnUpdateManageWebArchives(CCmdUI* ui);
+    void OnUpdateAutoArchive(CCmdUI* ui);
+
 private:
     // True while the ticker runs its recording or playback ticks.
     bool TickerTicksOn() const;

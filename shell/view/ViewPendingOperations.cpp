@@ -9,9 +9,6 @@ int DocketMode = 0;
 
 void CSndEditView::UpdateInputSourceText() { }
 
-// Auto Archive's test of whether there is something to archive.
-int CSndEditView::CanAutoArchive() { return 0; }
-
 int CSndEditView::IsAgendaRecordingType()
 {
     const int t = GetRecordingType();

@@ -3,6 +3,7 @@
 // rows without a folder or with an unsafe one, and an index that cannot be read.
 #include "tests/shell/ShellFixture.h"
 
+#include "fileops/archiveindex/ArchiveIndex.h"
 #include "fileops/archivelist/CArchiveList.h"
 #include "platform/win/LayoutCheck.h"
 #include "platform/win/ModalService.h"
@@ -150,7 +151,7 @@ TEST_F(ArchiveListTest, MissingUnreadableAndOversizedIndexes)
     ::chmod(dir.file("archivelist.txt").c_str(), 0644);
 
     std::string big = "Files=A|&Titles=One|&";
-    big.resize(CArchiveList::kMaxListBytes + 1, ' ');
+    big.resize(archiveindex::kMaxIndexBytes + 1, ' ');
     WriteList(big);
     platform::ModalScript script(Fail());
     script.Expect("Tamberlyn Error", "The archive list is too large to be read:\n" + dir.file("archivelist.txt"), IDOK);
