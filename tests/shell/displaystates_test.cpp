@@ -43,11 +43,12 @@ const Row kControls[] = {
     { 1135, "Pause",        "ddee ddee ddee ddee ddee ddee" },
     { 1124, "Begin",        "deed deed deed deed deed deed" },
     { 1324, "Zoom",         "deed deed deed deed deed deed" },
-    // File buttons and fields; Backup waits for the archive's test.
+    // File buttons and fields; Backup is enabled while there is something to
+    // keep and nothing plays, records or is followed.
     { 1100, "Open",         "eedd ---- eedd eedd eedd eedd" },
     { 1099, "New",          "---- ---- eedd ---- eedd eedd" },
     { 1102, "Close",        "---- eeee ---- ---- ---- ----" },
-    { 1105, "Backup",       "dddd ---- dddd dddd dddd dddd" },
+    { 1105, "Backup",       "dedd ---- dedd dedd dedd dedd" },
     { 1103, "Auto Archive", "---- ---- ---- ---- ---- ----" },
     { 1284, "Title",        "deee deee deee deee deee deee" },
     // Edition buttons. The mixer button stays in the form's hidden strip;
