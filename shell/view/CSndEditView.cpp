@@ -220,6 +220,7 @@ ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
     ON_UPDATE_COMMAND_UI(57601, &CSndEditView::OnUpdateFileCommand)
     ON_COMMAND(32868, &CSndEditView::OnToggleLeftRight)
     ON_UPDATE_COMMAND_UI(32868, &CSndEditView::OnUpdateToggleLeftRight)
+    ON_CBN_SELCHANGE(1390, &CSndEditView::OnPlaybackChannelChange)
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()

@@ -1128,6 +1128,9 @@ public:
     void ToggleLeftRightChannel();
     void OnToggleLeftRight();
     void OnUpdateToggleLeftRight(CCmdUI* ui);
+    // The channel combo's choice: the side and pair that play, and the label
+    // read-back notes carry.
+    void OnPlaybackChannelChange();
     // The command and the pedal's toggle act only on two recorded channels
     // in an edition with the left/right choice.
     bool LeftRightToggleAllowed();

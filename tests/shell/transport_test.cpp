@@ -2,10 +2,12 @@
 // workers and ticker: a take recorded, stopped and played to its end sample
 // for sample, a second take appended; play from the positions around the end
 // of a file; jumps that would leave the file; the stop after a size limit and
-// the quiet stop; the stop question answered No; the unstable-driver exit.
+// the quiet stop; the stop question answered No; the unstable-driver exit;
+// the playback channel chosen in the combo and toggled left and right.
 #include "TransportFixture.h"
 
 #include "engine/voiceboost/LevelArrays.h"
+#include "platform/win/UserInput.h"
 
 #include <QDialog>
 
@@ -218,6 +220,62 @@ TEST_F(Transport, AQuietStopAsksNothingNotesThePauseAndKeepsThePlace)
         paused = paused || (n.title.rfind("Stop Recording", 0) == 0 && n.title.find("Paused") != std::string::npos);
     EXPECT_TRUE(paused);
     EXPECT_TRUE(script->Seen().empty());
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+// The channel combo's choice: the side and pair that play and the label the
+// read-back notes carry; a choice while playing restarts from the play start
+// on the chosen side; while recording only the label changes.
+TEST_F(Transport, TheChannelChoiceSetsSideLabelAndRestartsPlayback)
+{
+    OpenView(EDITION_POMBREY);
+    ApplyType(RECTYPE_MEETING_2CH);
+    std::vector<int16_t> both;
+    for (int16_t v : Ramp(22050 * 5)) {
+        both.push_back(v);
+        both.push_back(1000);
+    }
+    path = folder.file("stereo.wav");
+    wavfixture::Write(path, 22050, 2, 16, wavfixture::Bytes(both));
+    OpenRecording(path);
+    view->m_comboChannel.ResetContent();
+    for (const char* entry : { "Stereo", "Left", "Right", "Chan. 1", "Chan. 2", "Chan. 3", "Chan. 4" })
+        view->m_comboChannel.AddString(entry);
+
+    struct Case {
+        int index, pair, side;
+        const char* label;
+    };
+    for (const Case& c : { Case { 1, 0, 1, "(Left Mix Channel)" }, Case { 2, 0, 2, "(Right Mix Channel)" },
+             Case { 5, 2, 1, "(Channel 3)" }, Case { 6, 2, 2, "(Channel 4)" }, Case { 0, 0, 0, "(Stereo Mix)" } }) {
+        SCOPED_TRACE(c.index);
+        platform::win::user::Select(view->m_comboChannel, c.index);
+        EXPECT_EQ(view->m_channelIndex, c.index);
+        EXPECT_EQ(view->m_playChannelPair, c.pair);
+        EXPECT_EQ(view->m_playChannelSide, c.side);
+        EXPECT_EQ(view->m_stereoMixName, c.label);
+    }
+
+    // Playing: the choice of the right side restarts playback on it.
+    view->PlayFrom(1.0);
+    ASSERT_EQ(view->m_isPlaying.load(), 1);
+    Run(500);
+    platform::win::user::Select(view->m_comboChannel, 2);
+    EXPECT_EQ(view->m_isPlaying.load(), 1);
+    Run(1000);
+    view->StopPlaybackOnly();
+    const std::vector<int16_t> played = ReadWav16(card.file("output1.wav"));
+    ASSERT_GT(played.size(), 22050u);
+    EXPECT_TRUE(std::all_of(played.begin(), played.end(), [](int16_t v) { return v == 1000 || v == 0; }));
+
+    // Recording (the flag alone: nothing else is read): the label follows the
+    // choice, the side does not.
+    view->m_isRecording = 1;
+    platform::win::user::Select(view->m_comboChannel, 1);
+    view->m_isRecording = 0;
+    EXPECT_EQ(view->m_stereoMixName, "(Left Mix Channel)");
+    EXPECT_EQ(view->m_playChannelSide, 2);
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }
