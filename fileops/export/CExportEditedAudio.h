@@ -46,6 +46,7 @@ public:
     void OnSelchangeOriginal();
 
     const EditedCopyJob& Job() const { return m_job; }
+    EditedCopyJob& Job() { return m_job; }
     // The notes as this dialog left them (edited through "Edit Note").
     CBookmarks& Notes() { return m_job.sourceNotes; }
 

@@ -52,11 +52,15 @@ protected:
         WriteWav(path, 44100, 2, frames, [hz](int64_t f, int c) { return c == 0 ? Tone(f, hz, 44100) : int16_t(0); });
     }
     // The edited-copy dialog on the view's recording and notes, run to its end.
-    static void RunEditedCopy(CExportEditedAudio& dialog, CSndEditView& view, const std::string& in)
+    // Its clips come from a folder of the test's own, empty: the program
+    // folder's (shared with other tests, which may fill it) would put a pause
+    // sound where a stop note is.
+    void RunEditedCopy(CExportEditedAudio& dialog, CSndEditView& view, const std::string& in)
     {
         dialog.SetBookmarks(view.m_notes);
         dialog.SetView(&view);
         dialog.SetSource(in, view.GetRecordingLength(), 0, 0, view.CurrentRecordingFiles());
+        dialog.Job().clipFolder = dir.file("no-clips");
         dialog.DoModal();
     }
     std::vector<std::string> Files() { return exportfixtures::FolderNames(dir.path()); }
