@@ -2,6 +2,8 @@
 // event loop of whoever waits.
 #include "fileops/cdimage/DoneEvent.h"
 
+#include "platform/win/Messages.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QMetaObject>
@@ -25,19 +27,15 @@ CDoneEvent::~CDoneEvent() = default;
 void CDoneEvent::Set()
 {
     m_state->set = true;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app)
-        return;
-    // The state outlives the event object while the call is queued.
+    // The state outlives the event object while the call is queued. The call
+    // goes through the UI thread's own queue, whose lock orders it after
+    // this thread's work.
     std::shared_ptr<State> state = m_state;
-    QMetaObject::invokeMethod(
-        app,
-        [state] {
-            std::lock_guard<std::mutex> hold(state->lock);
-            if (state->loop)
-                state->loop->quit();
-        },
-        Qt::QueuedConnection);
+    platform::win::PostToUiThread([state] {
+        std::lock_guard<std::mutex> hold(state->lock);
+        if (state->loop)
+            state->loop->quit();
+    });
 }
 
 bool CDoneEvent::TryWait()
