@@ -14,21 +14,6 @@ using K = ControlKind;
 
 namespace {
 
-// Each group box may overlap the controls it frames, and only those.
-void AllowFramedControls(DialogTemplate& d)
-{
-    for (const ControlTemplate& g : d.controls) {
-        if (g.kind != K::GroupBox)
-            continue;
-        for (const ControlTemplate& c : d.controls) {
-            // A closed drop-down list is one line high.
-            const int h = c.kind == K::ComboBox || c.kind == K::DropList ? std::min(c.h, 12) : c.h;
-            if (&c != &g && c.x >= g.x && c.y >= g.y && c.x + c.w <= g.x + g.w && c.y + h <= g.y + g.h)
-                d.overlapsAllowed.push_back({ g.id, c.id });
-        }
-    }
-}
-
 DialogTemplate FileConversion()
 {
     DialogTemplate d;

@@ -13,21 +13,6 @@ using K = ControlKind;
 
 namespace {
 
-// A group's frame has an id of its own so that the controls it frames, and
-// nothing else, may lie over it. A drop list counts with its closed height.
-void AllowFramedControls(DialogTemplate& d)
-{
-    for (const ControlTemplate& g : d.controls) {
-        if (g.kind != K::GroupBox)
-            continue;
-        for (const ControlTemplate& c : d.controls) {
-            const int h = c.kind == K::DropList || c.kind == K::ComboBox ? std::min(c.h, 12) : c.h;
-            if (&c != &g && c.x >= g.x && c.y >= g.y && c.x + c.w <= g.x + g.w && c.y + h <= g.y + g.h)
-                d.overlapsAllowed.push_back({ g.id, c.id });
-        }
-    }
-}
-
 // One pedal's group of page 254 at `top`: enable, the two mode radios, the
 // seconds edit, the action while recording, the virtual key and its modifiers.
 void PedalGroup(DialogTemplate& d, int group, int top, const char* title, int enable, int radioA, const char* textA,

@@ -4,12 +4,20 @@
 
 #include <QSize>
 
+namespace platform::win {
+struct DialogTemplate;
+}
+
 namespace res {
 
 // Dialog units to pixels with the fixed base units of the dialog font (6 x 13):
 // 4 horizontal units are 6 pixels, 8 vertical units 13 pixels, cut to whole pixels
 // so a bitmap never outgrows the box its template gives it.
 inline QSize DialogUnitsToPixels(int w, int h) { return QSize(w * 6 / 4, h * 13 / 8); }
+
+// Lets each group box overlap the controls that lie wholly inside it, and only
+// those (the layout check refuses any other overlap).
+void AllowFramedControls(platform::win::DialogTemplate& d);
 
 void RegisterMainForm();      // form 291
 void RegisterSmallDialogs();  // dialogs 249, 258, 261, 362

@@ -96,39 +96,38 @@ void CMixerControls::MakeNamesUnique(std::vector<DevEntry>& list)
                 list[j].name += "(" + std::to_string(j) + ")";
 }
 
-// Every device the system lists keeps its place, so a list position is the
-// number the device opens by; a device whose formats could not be read is
-// listed as not supported.
-int CMixerControls::EnumInputDevs()
+namespace {
+
+// Fills `list` from the system's devices. Every device keeps its place, so a
+// list position is the number the device opens by; a device is usable when it
+// takes the `wanted` format (one whose formats could not be read is not).
+int FillDeviceList(std::vector<DevEntry>& list, int& count, const std::vector<sound::DeviceInfo>& devices,
+    uint32_t wanted, void (*makeNamesUnique)(std::vector<DevEntry>&))
 {
-    InputDevs.clear();
-    numInputDevs = 0;
-    const std::vector<sound::DeviceInfo> devices = sound::ListInputDevices();
+    list.clear();
+    count = 0;
     if (devices.empty())
         return 1;
-    const uint32_t wanted = sound::StandardFormatBit(22050, 2, 16);
     for (size_t i = 0; i < devices.size(); ++i)
-        InputDevs.push_back({ static_cast<int>(i), devices[i].name, (devices[i].formats & wanted) ? 1 : 0,
+        list.push_back({ static_cast<int>(i), devices[i].name, (devices[i].formats & wanted) ? 1 : 0,
             devices[i].usbBus ? 1 : 0 });
-    MakeNamesUnique(InputDevs);
-    numInputDevs = static_cast<int>(InputDevs.size());
+    makeNamesUnique(list);
+    count = static_cast<int>(list.size());
     return 0;
+}
+
+} // namespace
+
+int CMixerControls::EnumInputDevs()
+{
+    return FillDeviceList(InputDevs, numInputDevs, sound::ListInputDevices(), sound::StandardFormatBit(22050, 2, 16),
+        &MakeNamesUnique);
 }
 
 int CMixerControls::EnumOutputDevs()
 {
-    OutputDevs.clear();
-    numOutputDevs = 0;
-    const std::vector<sound::DeviceInfo> devices = sound::ListOutputDevices();
-    if (devices.empty())
-        return 1;
-    const uint32_t wanted = sound::StandardFormatBit(44100, 2, 16);
-    for (size_t i = 0; i < devices.size(); ++i)
-        OutputDevs.push_back({ static_cast<int>(i), devices[i].name, (devices[i].formats & wanted) ? 1 : 0,
-            devices[i].usbBus ? 1 : 0 });
-    MakeNamesUnique(OutputDevs);
-    numOutputDevs = static_cast<int>(OutputDevs.size());
-    return 0;
+    return FillDeviceList(OutputDevs, numOutputDevs, sound::ListOutputDevices(),
+        sound::StandardFormatBit(44100, 2, 16), &MakeNamesUnique);
 }
 
 bool CMixerControls::EnumMixers()
