@@ -27,6 +27,9 @@ constexpr int kMonitorOffRadio = 1408;
 constexpr int kPopupCheck = 1325;
 constexpr int kMeterScale = 1323;
 constexpr int kMeterScaleHighDpi = 1516;
+constexpr int kPlayMonitorButton = 1129;
+constexpr int kAutoArchiveButton = 1103;
+constexpr int kBackupButton = 1105;
 // Seconds below the fixed warning level after which the status warns.
 constexpr int kLowLevelWarningSeconds = 60;
 constexpr const char* kNothingToPlay = "No Archive List or Archive File was found to play!";
@@ -242,8 +245,23 @@ void CSndEditView::UiTick()
         FollowLiveNotesTick();
     else if (EditionCode == EDITION_VANTREL)
         RefreshLiveNotesIfChanged();
+    if (EditionCode == EDITION_VANTREL)
+        RefreshFollowButtons();
     RememberPanelPositions();
     m_timerTickBusy = 0;
+}
+
+// Following starts and ends with the live notes another instance writes, not
+// with a command here: the buttons that depend on it are brought up to date
+// at every tick.
+void CSndEditView::RefreshFollowButtons()
+{
+    if (CWnd* button = GetDlgItem(kPlayMonitorButton))
+        button->EnableWindow(m_followLive.load() ? TRUE : FALSE);
+    if (CWnd* button = GetDlgItem(kAutoArchiveButton))
+        button->EnableWindow(CanPlay() ? TRUE : FALSE);
+    if (CWnd* button = GetDlgItem(kBackupButton))
+        button->EnableWindow(CanAutoArchive() ? TRUE : FALSE);
 }
 
 void CSndEditView::CheckLevelPeriods(int t)
