@@ -359,6 +359,11 @@ void CSndEditView::AddSuspendNote(const char* text)
 void CSndEditView::OnClose()
 {
     OnStop();
+    // The stop question answered No: the recording goes on, so the program
+    // does too. Finishing the file now would close the recorders' files
+    // under the running record worker and lose the blocks it still writes.
+    if (m_isRecording.load())
+        return;
     StopPlaybackOnly();
     FinishCurrentFile();
     SavePreferences();
@@ -381,6 +386,9 @@ void CSndEditView::OnClose()
 
 void CSndEditView::OnDestroy()
 {
+    // The window is going whatever the answer: a recording still running is
+    // stopped and finished without asking.
+    m_stopConfirmAllowed = 0;
     OnAppExit();
 }
 
@@ -390,6 +398,11 @@ void CSndEditView::OnAppExit()
     if (!m_initDone)
         return;
     OnClose();
+    if (m_isRecording.load()) {
+        // The close was refused: the program goes on as before.
+        Exiting = 0;
+        return;
+    }
     if (CFrameWnd* frame = GetParentFrame())
         ::PostMessage(frame->GetSafeHwnd(), WM_CLOSE);
 }
