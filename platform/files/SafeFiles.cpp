@@ -34,7 +34,7 @@ size_t AllowedBytes(size_t n, int* error)
 {
     std::lock_guard<std::mutex> hold(faultLock);
     *error = 0;
-    if (!activeFault || activeFault->failCreate)
+    if (!activeFault || activeFault->failCreate || activeFault->failSeek)
         return n;
     int64_t left = activeFault->failAfterBytes - bytesSinceArmed;
     if (left >= static_cast<int64_t>(n)) {
@@ -50,16 +50,20 @@ size_t AllowedBytes(size_t n, int* error)
     return allowed;
 }
 
-int SimulatedCreateError()
+// The armed fault's error for an operation of one kind (a creation, a seek);
+// 0 when no fault of that kind is armed.
+int SimulatedError(bool WriteFault::*kind)
 {
     std::lock_guard<std::mutex> hold(faultLock);
-    if (!activeFault || !activeFault->failCreate)
+    if (!activeFault || !((*activeFault).*kind))
         return 0;
     int error = activeFault->error;
     if (activeFault->once)
         activeFault.reset();
     return error;
 }
+
+int SimulatedCreateError() { return SimulatedError(&WriteFault::failCreate); }
 
 // Writes all bytes at the offset (or at the current position when offset < 0).
 int WriteAll(int fd, std::string_view bytes, int64_t offset)
@@ -546,6 +550,8 @@ void SimulateWriteFault(std::optional<WriteFault> fault)
     activeFault = fault;
     bytesSinceArmed = 0;
 }
+
+int SimulatedSeekError() { return SimulatedError(&WriteFault::failSeek); }
 
 void SimulateReadOnlyMedium(std::optional<std::string> folder)
 {

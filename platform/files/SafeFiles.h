@@ -109,15 +109,19 @@ private:
 
 // Test hook: makes the writes of this module fail. Once `failAfterBytes` more bytes have
 // been written, the write in progress stops there with `error` (a write cut short); with
-// `failCreate` the next file creation fails instead. With `once` the fault fires a single
-// time and later writes succeed again. std::nullopt removes the fault.
+// `failCreate` the next file creation fails instead, with `failSeek` the next seek of a
+// sound file (the audio library asks SimulatedSeekError). With `once` the fault fires a
+// single time and later writes succeed again. std::nullopt removes the fault.
 struct WriteFault {
     int64_t failAfterBytes = 0;
     int error = 5; // EIO
     bool failCreate = false;
     bool once = true;
+    bool failSeek = false;
 };
 void SimulateWriteFault(std::optional<WriteFault> fault);
+// The error number a seek gets from the fault armed with `failSeek`; 0 when none is.
+int SimulatedSeekError();
 
 // Test hook: paths in `folder` count as lying on read-only media (a disc in a
 // drive); std::nullopt removes it.

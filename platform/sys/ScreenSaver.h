@@ -4,6 +4,8 @@
 // FakeScreenSaver lets tests see the switch.
 #pragma once
 
+#include "platform/sys/SessionBus.h"
+
 #include <QDBusConnection>
 
 #include <cstdint>
@@ -27,7 +29,7 @@ public:
 // ends. Lives on the UI thread.
 class FreedesktopScreenSaver : public ScreenSaver {
 public:
-    explicit FreedesktopScreenSaver(const QDBusConnection& bus = QDBusConnection::sessionBus());
+    explicit FreedesktopScreenSaver(const QDBusConnection& bus = SessionBus());
     ~FreedesktopScreenSaver() override; // switches the screen saver on again
 
     bool IsActive() const override;

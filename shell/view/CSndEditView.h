@@ -1143,6 +1143,11 @@ public:
     void OnUpdateManageWebArchives(CCmdUI* ui);
     void OnUpdateAutoArchive(CCmdUI* ui);
 
+    // ---- Timer tick's button refresh and the close while recording (shell/view/ViewLife.cpp)
+    // Vantrel: the play-monitor, Auto Archive and Backup buttons enabled as
+    // following, CanPlay and CanAutoArchive now answer.
+    void RefreshFollowButtons();
+
 private:
     // True while the ticker runs its recording or playback ticks.
     bool TickerTicksOn() const;

@@ -27,6 +27,9 @@ constexpr int kMonitorOffRadio = 1408;
 constexpr int kPopupCheck = 1325;
 constexpr int kMeterScale = 1323;
 constexpr int kMeterScaleHighDpi = 1516;
+constexpr int kPlayMonitorButton = 1129;
+constexpr int kAutoArchiveButton = 1103;
+constexpr int kBackupButton = 1105;
 // Seconds below the fixed warning level after which the status warns.
 constexpr int kLowLevelWarningSeconds = 60;
 constexpr const char* kNothingToPlay = "No Archive List or Archive File was found to play!";
@@ -242,8 +245,23 @@ void CSndEditView::UiTick()
         FollowLiveNotesTick();
     else if (EditionCode == EDITION_VANTREL)
         RefreshLiveNotesIfChanged();
+    if (EditionCode == EDITION_VANTREL)
+        RefreshFollowButtons();
     RememberPanelPositions();
     m_timerTickBusy = 0;
+}
+
+// Following starts and ends with the live notes another instance writes, not
+// with a command here: the buttons that depend on it are brought up to date
+// at every tick.
+void CSndEditView::RefreshFollowButtons()
+{
+    if (CWnd* button = GetDlgItem(kPlayMonitorButton))
+        button->EnableWindow(m_followLive.load() ? TRUE : FALSE);
+    if (CWnd* button = GetDlgItem(kAutoArchiveButton))
+        button->EnableWindow(CanPlay() ? TRUE : FALSE);
+    if (CWnd* button = GetDlgItem(kBackupButton))
+        button->EnableWindow(CanAutoArchive() ? TRUE : FALSE);
 }
 
 void CSndEditView::CheckLevelPeriods(int t)
@@ -341,6 +359,11 @@ void CSndEditView::AddSuspendNote(const char* text)
 void CSndEditView::OnClose()
 {
     OnStop();
+    // The stop question answered No: the recording goes on, so the program
+    // does too. Finishing the file now would close the recorders' files
+    // under the running record worker and lose the blocks it still writes.
+    if (m_isRecording.load())
+        return;
     StopPlaybackOnly();
     FinishCurrentFile();
     SavePreferences();
@@ -363,6 +386,9 @@ void CSndEditView::OnClose()
 
 void CSndEditView::OnDestroy()
 {
+    // The window is going whatever the answer: a recording still running is
+    // stopped and finished without asking.
+    m_stopConfirmAllowed = 0;
     OnAppExit();
 }
 
@@ -372,6 +398,11 @@ void CSndEditView::OnAppExit()
     if (!m_initDone)
         return;
     OnClose();
+    if (m_isRecording.load()) {
+        // The close was refused: the program goes on as before.
+        Exiting = 0;
+        return;
+    }
     if (CFrameWnd* frame = GetParentFrame())
         ::PostMessage(frame->GetSafeHwnd(), WM_CLOSE);
 }

@@ -1,9 +1,12 @@
 // The record start's boxes, each provoked the way a user meets it, and after
 // every failed start: no recording runs and no busy flag is left set. Also the
-// questions before a finished file is changed.
+// questions before a finished file is changed, and a failed rewind to the last
+// take.
 #include "TransportFixture.h"
 
 #include "platform/files/SafeFiles.h"
+
+#include <cerrno>
 
 namespace {
 
@@ -251,6 +254,40 @@ TEST_F(Boxes, JumpsAndPlayStartsThatFailSayWhy)
         EXPECT_EQ(view->m_isPlaying.load(), 0);
         EXPECT_EQ(view->m_startingPlay.load(), 0);
     }
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+// Less than a second left after a take rewinds to the take's start; a seek
+// the disk refuses says so, and the play start goes on from where it was.
+TEST_F(Boxes, ARewindToTheLastTakeThatFailsSaysSo)
+{
+    OpenView(EDITION_POMBREY);
+    ApplyType(RECTYPE_MEETING);
+    const std::string wav = folder.file("meeting.wav");
+    wavfixture::Write(wav, 22050, 1, 16, wavfixture::Bytes(Ramp(static_cast<int64_t>(22050 * 5.5))));
+    OpenRecording(wav);
+    view->m_enableUndo = 1;
+    view->m_undoAvailable = 1;
+    view->m_positionMoved = 0;
+    view->m_audio.SetStartMark(22050 * 2);
+    // The device check is the play start's last step before the rewind: the
+    // fault is armed there, so the seeks to the start position succeed.
+    auto armAndAccept = [](int, const sound::WaveFormat&, bool) {
+        platform::SimulateWriteFault(platform::WriteFault { 0, EIO, false, true, true });
+        return sound::Result::Ok;
+    };
+    CMixerControls::SetOutputProbe({ armAndAccept, {} });
+    script->Expect(kError, "Error rewinding to last take!", IDOK);
+    view->PlayFrom(4.5);
+    CMixerControls::SetOutputProbe({});
+    platform::SimulateWriteFault(std::nullopt);
+    EXPECT_TRUE(script->AllAnswered());
+    EXPECT_GE(view->m_position, 4.0) << "not moved to the take's start";
+    view->StopPlaybackOnly();
+    ExpectNothingRecords();
+    EXPECT_EQ(view->m_isPlaying.load(), 0);
+    EXPECT_EQ(view->m_startingPlay.load(), 0);
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }

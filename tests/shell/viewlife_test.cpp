@@ -2,7 +2,8 @@
 // the timers; Exit and then the frame's close run the close sequence twice and
 // leave nothing running; suspend requests while recording are refused with a
 // note; a display change docks 100 ms later; a start with nothing to play ends
-// with the error and Exit; an audio restart leaves a new ticker running.
+// with the error and Exit; an audio restart leaves a new ticker running; the
+// tick keeps the buttons that depend on following a live recording right.
 #include "ShellFixture.h"
 
 #include "platform/win/MessageBox.h"
@@ -139,6 +140,39 @@ TEST_F(ViewLifeTest, DisplayChangeDocksAgainAfterOneHundredMsAndTheRefreshShowsT
         ::PostMessage(view.GetSafeHwnd(), RegisterWindowMessage("UPDATE_ME_BABY"), 0, 0);
         PumpMessages();
         EXPECT_EQ(view.GetDlgItem(1107)->GetWindowText().str(), "RECORDING(0,0)");
+    }
+    SetManualTimers(false);
+}
+
+// Vantrel: following starts and ends with another instance's live notes, so
+// the tick brings the play-monitor, Auto Archive and Backup buttons up to
+// date; each is first set the other way, so only the tick can make it right.
+TEST_F(ViewLifeTest, TheTickEnablesTheFollowButtonsAsFollowingComesAndGoes)
+{
+    InitTamberlynFeatures(EDITION_VANTREL);
+    SetManualTimers(true);
+    {
+        CFrameWnd frame;
+        CSndEditView view;
+        ASSERT_TRUE(CreateMainWindow(frame, view));
+        CurrentFilePath = "/nonexistent/hearing.wav";
+        view.m_transport.SetFileOpened();
+        struct Row {
+            int following;
+            bool playMonitor, autoArchive, backup;
+        };
+        for (const Row& row : { Row { 1, true, false, false }, Row { 0, false, true, true } }) {
+            SCOPED_TRACE(testing::Message() << "following " << row.following);
+            view.m_followLive = row.following;
+            view.GetDlgItem(1129)->EnableWindow(!row.playMonitor);
+            view.GetDlgItem(1103)->EnableWindow(!row.autoArchive);
+            view.GetDlgItem(1105)->EnableWindow(!row.backup);
+            ASSERT_TRUE(view.FireTimer(9));
+            EXPECT_EQ(view.GetDlgItem(1129)->IsWindowEnabled() != FALSE, row.playMonitor);
+            EXPECT_EQ(view.GetDlgItem(1103)->IsWindowEnabled() != FALSE, row.autoArchive);
+            EXPECT_EQ(view.GetDlgItem(1105)->IsWindowEnabled() != FALSE, row.backup);
+        }
+        CurrentFilePath.Empty();
     }
     SetManualTimers(false);
 }

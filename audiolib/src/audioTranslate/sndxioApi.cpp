@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -548,6 +549,10 @@ int AudioObjectSeekByte(AudioObject* stream, int64_t offset)
         return QL_SUCCESS;
     }
     if (AudioObjectIsFileKind(stream->kind) && stream->file && offset >= 0) {
+        if (const int error = platform::SimulatedSeekError()) {
+            errno = error;
+            return AudioObjectSetError(stream, QL_FAILURE);
+        }
         const uint64_t at = stream->dataOffset + static_cast<uint64_t>(offset);
         if (at <= static_cast<uint64_t>(INT64_MAX)
             && fseeko(stream->file, static_cast<off_t>(at), SEEK_SET) == 0)
