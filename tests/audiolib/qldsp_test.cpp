@@ -334,6 +334,45 @@ TEST(DcFilter, MonoBlocksCarryTheEstimateExactly)
         EXPECT_EQ(run(pattern), whole) << pattern[0];
 }
 
+TEST(GainAndFilter, EachChannelRunsAsIfAlone)
+{
+    // Channels run side by side in pairs: four channels of different signals,
+    // under the limiter's knee, each the same as its mono run. One call each:
+    // the DC filter carries the channels' mean estimate to its next call.
+    constexpr int kChannels = 4;
+    std::vector<std::vector<int32_t>> alone = { Sine(300, kRate, 6000, 1, 4e8), dsptest::Noise(6000, 3e8, 11),
+        Sine(2500, kRate, 6000, 1, 2e8), dsptest::Noise(6000, 1e8, 12) };
+    for (auto& v : alone[2])
+        v += 300000000; // an offset for the DC filter to remove
+    std::vector<int32_t> mixed;
+    for (size_t i = 0; i < alone[0].size(); ++i)
+        for (const auto& channel : alone)
+            mixed.push_back(channel[i]);
+    const std::vector<std::function<dsptest::BlockCall(void**, float*)>> blocks = {
+        [](void** st, float*) { return Filter(0, 3000, 0.7f, 1.0f, reinterpret_cast<AudioObjectFilterState**>(st)); },
+        [](void** st, float*) { return Filter(1, 1300, 1.0f, 0.5f, reinterpret_cast<AudioObjectFilterState**>(st)); },
+        [](void** st, float*) { return Filter(2, 100, 1.0f, 1.0f, reinterpret_cast<AudioObjectFilterState**>(st)); },
+        [](void**, float* dc) {
+            return [dc](AudioObject* in, AudioObject* out, int) { return AudioObjectDcFilterBuf(in, out, 0.01f, dc); };
+        },
+    };
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        void* st = nullptr;
+        float dc = 0.0f;
+        const auto together = RunInBlocks(mixed, kChannels, kRate, { 1 << 30 }, blocks[b](&st, &dc));
+        AudioObjectDealloc(st, __FILE__);
+        ASSERT_EQ(together.size(), mixed.size());
+        for (int c = 0; c < kChannels; ++c) {
+            st = nullptr;
+            dc = 0.0f;
+            const auto single = RunInBlocks(alone[c], 1, kRate, { 1 << 30 }, blocks[b](&st, &dc));
+            AudioObjectDealloc(st, __FILE__);
+            for (size_t i = 0; i < single.size(); ++i)
+                ASSERT_EQ(together[i * kChannels + c], single[i]) << "block " << b << " channel " << c << " at " << i;
+        }
+    }
+}
+
 namespace {
 int progressCalls = 0;
 void CountProgress(float, int)

@@ -4,6 +4,7 @@
 // ends with the peak limiter at a ceiling of its own.
 #include "qldsp/blockFrame.h"
 #include "qldsp/filterDesign.h"
+#include "utils/qlSimd.h"
 
 namespace {
 
@@ -45,39 +46,157 @@ struct AgcParams {
     double highCut;
 };
 
-// The gain of one frame from its magnitude m and its detector input x.
-double FrameGain(AudioObjectAgcState& s, const AgcParams& p, double m, double x)
+// Frames handled together: each pass below runs over this many before the
+// next pass starts.
+constexpr int64_t kRun = 256;
+
+// What the passes hand on, one value per frame of a run.
+struct AgcRun {
+    double magnitude[kRun]; // the detectors' input
+    double signal[kRun]; // the high-frequency detector's input
+    double level[kRun]; // the level the gain is taken from
+    double detector[kRun];
+    double hfLevel[kRun]; // the high-frequency level and the level it is set against
+    double hfReference[kRun];
+    double gain[kRun];
+};
+
+// The serial part: the level, the speech detector and the high-frequency
+// detector follow the run's frames one by one. The state is held in locals
+// while they do, so that each step waits only for the step before it.
+void FollowLevels(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int64_t n)
 {
-    const double level = s.levelCoef * s.level + s.levelCoefRest * m;
-    s.detector = s.detectorCoef * s.detector + s.detectorCoefRest * m;
-    if (s.detector > s.threshold && s.detector > 10.0)
-        s.level = level;
-    double g = level != 0.0 ? std::min(p.target / level, kMaxGain) : 0.0;
-    if (s.detector < s.threshold)
-        g *= std::pow(s.detector / s.threshold, p.expansion);
-    if (p.highCut > 0.0) {
-        const float y = s.hfB0 * static_cast<float>(x) + s.hfC1 * s.hfY1 - s.hfC2 * s.hfY2;
-        const float hf = y - s.hfY1;
-        s.hfY2 = s.hfY1;
-        s.hfY1 = y;
-        s.hfLevel = static_cast<float>(s.hfCoef * s.hfLevel + s.hfCoefRest * std::fabs(hf));
-        const double q = s.level != 0.0 ? s.hfLevel / s.level : 0.0;
-        g *= 1.0 - std::min(q, p.highCut);
+    const double levelCoef = s.levelCoef, levelCoefRest = s.levelCoefRest;
+    const double detectorCoef = s.detectorCoef, detectorCoefRest = s.detectorCoefRest;
+    const double threshold = s.threshold;
+    double kept = s.level, detector = s.detector;
+    for (int64_t i = 0; i < n; ++i) {
+        const double m = r.magnitude[i];
+        const double level = levelCoef * kept + levelCoefRest * m;
+        detector = detectorCoef * detector + detectorCoefRest * m;
+        if (detector > threshold && detector > 10.0)
+            kept = level;
+        r.level[i] = level;
+        r.detector[i] = detector;
+        r.hfReference[i] = kept;
     }
-    if (!s.fadeInDone) {
-        // A ramp over the first 10 ms of the stream, however it is cut into blocks.
+    s.level = kept;
+    s.detector = detector;
+    if (!(p.highCut > 0.0))
+        return;
+    const float b0 = s.hfB0, c1 = s.hfC1, c2 = s.hfC2;
+    const double hfCoef = s.hfCoef, hfCoefRest = s.hfCoefRest;
+    float y1 = s.hfY1, y2 = s.hfY2, hfLevel = s.hfLevel;
+    for (int64_t i = 0; i < n; ++i) {
+        const float y = b0 * static_cast<float>(r.signal[i]) + c1 * y1 - c2 * y2;
+        const float hf = y - y1;
+        y2 = y1;
+        y1 = y;
+        hfLevel = static_cast<float>(hfCoef * hfLevel + hfCoefRest * std::fabs(hf));
+        r.hfLevel[i] = hfLevel;
+    }
+    s.hfY1 = y1;
+    s.hfY2 = y2;
+    s.hfLevel = hfLevel;
+}
+
+// The gain of each frame of the run from what FollowLevels left. Frames do
+// not depend on one another here, so the loops vectorise, except where the
+// expander needs the general power.
+QL_AVX2_CLONES void Gains(AgcRun& r, int64_t n, const AgcParams& p, double threshold)
+{
+    for (int64_t i = 0; i < n; ++i) {
+        const double level = r.level[i];
+        r.gain[i] = level != 0.0 ? std::min(p.target / level, kMaxGain) : 0.0;
+    }
+    // The expander at its usual exponent of one half is the square root,
+    // which is exact and far cheaper than the general power.
+    if (p.expansion == 0.5) {
+        for (int64_t i = 0; i < n; ++i) {
+            const double d = r.detector[i];
+            r.gain[i] = d < threshold ? r.gain[i] * std::sqrt(d / threshold) : r.gain[i];
+        }
+    } else {
+        for (int64_t i = 0; i < n; ++i)
+            if (r.detector[i] < threshold)
+                r.gain[i] *= std::pow(r.detector[i] / threshold, p.expansion);
+    }
+    if (p.highCut > 0.0) {
+        for (int64_t i = 0; i < n; ++i) {
+            const double reference = r.hfReference[i];
+            const double q = reference != 0.0 ? r.hfLevel[i] / reference : 0.0;
+            r.gain[i] *= 1.0 - std::min(q, p.highCut);
+        }
+    }
+}
+
+// The gains of a run whose magnitudes and detector inputs are filled in.
+void RunGains(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int64_t n)
+{
+    FollowLevels(s, p, r, n);
+    Gains(r, n, p, s.threshold);
+    // A ramp over the first 10 ms of the stream, however it is cut into blocks.
+    for (int64_t i = 0; i < n && !s.fadeInDone; ++i) {
         if (s.fadeInPosition < s.fadeInFrames)
-            g *= static_cast<double>(s.fadeInPosition) / s.fadeInFrames;
+            r.gain[i] *= static_cast<double>(s.fadeInPosition) / s.fadeInFrames;
         else
             s.fadeInDone = 1;
         ++s.fadeInPosition;
     }
-    return g;
 }
 
 inline int32_t Scale(int32_t v, double g)
 {
     return qldsp::SaturateToInt32(std::trunc(v * g));
+}
+
+// Both samples of each stereo frame times the frame's gain.
+QL_AVX2_CLONES void ScalePairs(int32_t* f, const double* gain, int64_t n)
+{
+    for (int64_t i = 0; i < n; ++i) {
+        f[2 * i] = Scale(f[2 * i], gain[i]);
+        f[2 * i + 1] = Scale(f[2 * i + 1], gain[i]);
+    }
+}
+
+// One channel (at a stride) with its own gain.
+void RunChannel(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int32_t* v, int64_t n, int stride)
+{
+    for (int64_t i = 0; i < n; ++i) {
+        const double x = v[i * stride];
+        r.magnitude[i] = std::fabs(x);
+        r.signal[i] = x;
+    }
+    RunGains(s, p, r, n);
+    for (int64_t i = 0; i < n; ++i)
+        v[i * stride] = Scale(v[i * stride], r.gain[i]);
+}
+
+// All channels with one gain from their combined magnitude and mean.
+void RunLinked(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int32_t* f, int64_t n, int channels)
+{
+    for (int64_t i = 0; i < n; ++i) {
+        const int32_t* frame = f + i * channels;
+        double m = 0.0, sum = 0.0;
+        if (channels == 2) {
+            m = std::fabs(static_cast<double>(frame[0] >> 1)) + std::fabs(static_cast<double>(frame[1] >> 1));
+        } else {
+            for (int c = 0; c < channels; ++c)
+                m += std::fabs(static_cast<double>(frame[c] / channels));
+        }
+        for (int c = 0; c < channels; ++c)
+            sum += frame[c];
+        r.magnitude[i] = m;
+        r.signal[i] = sum / channels;
+    }
+    RunGains(s, p, r, n);
+    if (channels == 2) {
+        ScalePairs(f, r.gain, n);
+        return;
+    }
+    for (int64_t i = 0; i < n; ++i)
+        for (int c = 0; c < channels; ++c)
+            f[i * channels + c] = Scale(f[i * channels + c], r.gain[i]);
 }
 
 } // namespace
@@ -101,33 +220,17 @@ int AudioObjectAgcBuf(AudioObject* in, AudioObject* out, float levelTime, float 
     }
     AudioObjectAgcState* states = *state;
     const AgcParams p { static_cast<double>(target) * kTwo31 / 256.0, expansion, highCut };
+    AgcRun run;
     auto process = [&](int32_t* s, int64_t frames) {
-        if (separateChannels || channels == 1) {
-            for (int c = 0; c < channels; ++c) {
-                AudioObjectAgcState& st = states[c];
-                for (int64_t i = 0; i < frames; ++i) {
-                    int32_t& v = s[i * channels + c];
-                    const double g = FrameGain(st, p, std::fabs(static_cast<double>(v)), v);
-                    v = Scale(v, g);
-                }
-            }
-            return;
-        }
-        AudioObjectAgcState& st = states[0];
-        for (int64_t i = 0; i < frames; ++i) {
-            int32_t* f = s + i * channels;
-            double m = 0.0, sum = 0.0;
-            if (channels == 2) {
-                m = std::fabs(static_cast<double>(f[0] >> 1)) + std::fabs(static_cast<double>(f[1] >> 1));
-            } else {
+        for (int64_t at = 0; at < frames; at += kRun) {
+            const int64_t n = std::min(kRun, frames - at);
+            int32_t* f = s + at * channels;
+            if (separateChannels || channels == 1) {
                 for (int c = 0; c < channels; ++c)
-                    m += std::fabs(static_cast<double>(f[c] / channels));
+                    RunChannel(states[c], p, run, f + c, n, channels);
+            } else {
+                RunLinked(states[0], p, run, f, n, channels);
             }
-            for (int c = 0; c < channels; ++c)
-                sum += f[c];
-            const double g = FrameGain(st, p, m, sum / channels);
-            for (int c = 0; c < channels; ++c)
-                f[c] = Scale(f[c], g);
         }
     };
     int64_t written = 0;

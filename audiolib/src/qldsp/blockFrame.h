@@ -15,16 +15,13 @@ namespace qldsp {
 
 constexpr int64_t kBlockSamples = 1000;
 
-// Nearest int32 for a value already rounded or truncated; NaN gives 0.
+// Nearest int32 for a value already rounded or truncated, at most INT32_MAX
+// from 0; NaN gives 0. Selects rather than branches, so that loops over it
+// vectorise; the bounds are whole numbers, so converting them is exact.
 inline int32_t SaturateToInt32(double v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    if (v <= -2147483647.0)
-        return -INT32_MAX;
-    return static_cast<int32_t>(v);
+    const double bounded = v == v ? std::min(std::max(v, -2147483647.0), 2147483647.0) : 0.0;
+    return static_cast<int32_t>(bounded);
 }
 
 // Channels of the block: from in, else from out; 0 when neither tells.

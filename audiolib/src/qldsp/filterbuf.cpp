@@ -2,6 +2,7 @@
 // the peak limiter) and DC removal.
 #include "qldsp/blockFrame.h"
 #include "qldsp/filterDesign.h"
+#include "utils/qlSimd.h"
 
 namespace {
 
@@ -18,8 +19,81 @@ inline double RoundHalfAway(double x)
     return t + up - down;
 }
 
+// The section's output, truncated toward zero and saturated to the 32-bit
+// range (NaN gives 0). Converting the float directly truncates it, so this is
+// the same as truncating first and saturating it as a double, in fewer
+// steps: no float lies between 2^31 - 128 and 2^31.
+inline int32_t TruncateToInt32(float o)
+{
+    if (!(o == o))
+        return 0;
+    if (o >= 2147483648.0f)
+        return INT32_MAX;
+    if (o <= -2147483648.0f)
+        return -INT32_MAX;
+    return static_cast<int32_t>(o);
+}
+
+// The section's output from its new value y and the two before it.
+template <int Type> inline float SectionOutput(float y, float y1, float y2)
+{
+    if constexpr (Type == 0)
+        return y + 0.5f;
+    else if constexpr (Type == 1)
+        return y - y1 + 0.5f;
+    else if constexpr (Type == 2)
+        return y - 2.0f * y1 + y2 + 0.5f;
+    else
+        return 0.0f;
+}
+
+// DC removal in three passes over a block of count samples: the samples as
+// fractions of full scale in single precision; each channel's estimate
+// following them (the only serial part); the samples less the estimates.
+// trail holds the fractions and then each sample's estimate.
+QL_AVX2_CLONES void DcFractions(const int32_t* s, float* trail, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        trail[i] = static_cast<float>(s[i] / 2147483647.0);
+}
+
+// Each channel's estimate stays in a local while its samples run; two
+// channels run side by side, so that their steps overlap.
+void DcEstimates(float* trail, int64_t frames, int channels, float* est, float a, float b)
+{
+    int c = 0;
+    for (; c + 1 < channels; c += 2) {
+        float e0 = est[c], e1 = est[c + 1];
+        for (int64_t f = 0; f < frames; ++f) {
+            float* t = trail + f * channels + c;
+            e0 = a * t[0] + b * e0;
+            e1 = a * t[1] + b * e1;
+            t[0] = e0;
+            t[1] = e1;
+        }
+        est[c] = e0;
+        est[c + 1] = e1;
+    }
+    if (c < channels) {
+        float e = est[c];
+        for (int64_t f = 0; f < frames; ++f) {
+            float& t = trail[f * channels + c];
+            e = a * t + b * e;
+            t = e;
+        }
+        est[c] = e;
+    }
+}
+
+QL_AVX2_CLONES void DcRemove(int32_t* s, const float* trail, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+        s[i] = qldsp::SaturateToInt32(RoundHalfAway((s[i] / 2147483647.0 - trail[i]) * 2147483647.0));
+}
+
 // One channel's samples (at a stride) through the two-pole section of Type,
-// from 32-bit input to 24-bit output.
+// from 32-bit input to 24-bit output. A high gain or a resonant section can
+// take the output past the 32-bit range; it saturates and the limiter clips it.
 template <int Type> void RunSection(AudioObjectFilterState& f, int32_t* s, int64_t frames, int stride)
 {
     const float b0 = f.b0, c1 = f.c1, c2 = f.c2;
@@ -28,21 +102,50 @@ template <int Type> void RunSection(AudioObjectFilterState& f, int32_t* s, int64
         int32_t& v = s[i * stride];
         const float x = static_cast<float>(v >> 8);
         const float y = b0 * x + c1 * y1 - c2 * y2;
-        float o = 0.0f;
-        if constexpr (Type == 0)
-            o = y + 0.5f;
-        else if constexpr (Type == 1)
-            o = y - y1 + 0.5f;
-        else if constexpr (Type == 2)
-            o = y - 2.0f * y1 + y2 + 0.5f;
+        v = TruncateToInt32(SectionOutput<Type>(y, y1, y2));
         y2 = y1;
         y1 = y;
-        // A high gain or a resonant section can take the output past
-        // the 32-bit range; it saturates and the limiter clips it.
-        v = qldsp::SaturateToInt32(std::trunc(o));
     }
     f.y1 = y1;
     f.y2 = y2;
+}
+
+// Two neighbouring channels through their sections in one pass. Each sample
+// waits for the one before it on its own channel, so running two channels
+// side by side lets the processor overlap them; every value is computed as in
+// RunSection.
+template <int Type>
+void RunSectionPair(AudioObjectFilterState& fa, AudioObjectFilterState& fb, int32_t* s, int64_t frames, int stride)
+{
+    const float b0a = fa.b0, c1a = fa.c1, c2a = fa.c2;
+    const float b0b = fb.b0, c1b = fb.c1, c2b = fb.c2;
+    float y1a = fa.y1, y2a = fa.y2, y1b = fb.y1, y2b = fb.y2;
+    for (int64_t i = 0; i < frames; ++i) {
+        int32_t* v = s + i * stride;
+        const float xa = static_cast<float>(v[0] >> 8);
+        const float xb = static_cast<float>(v[1] >> 8);
+        const float ya = b0a * xa + c1a * y1a - c2a * y2a;
+        const float yb = b0b * xb + c1b * y1b - c2b * y2b;
+        v[0] = TruncateToInt32(SectionOutput<Type>(ya, y1a, y2a));
+        v[1] = TruncateToInt32(SectionOutput<Type>(yb, y1b, y2b));
+        y2a = y1a;
+        y1a = ya;
+        y2b = y1b;
+        y1b = yb;
+    }
+    fa.y1 = y1a;
+    fa.y2 = y2a;
+    fb.y1 = y1b;
+    fb.y2 = y2b;
+}
+
+template <int Type> void RunChannels(AudioObjectFilterState* states, int32_t* s, int64_t frames, int channels)
+{
+    int c = 0;
+    for (; c + 1 < channels; c += 2)
+        RunSectionPair<Type>(states[c], states[c + 1], s + c, frames, channels);
+    if (c < channels)
+        RunSection<Type>(states[c], s + c, frames, channels);
 }
 
 } // namespace
@@ -70,24 +173,21 @@ int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float freq
         }
     }
     AudioObjectFilterState* states = *state;
+    // Every channel's section has the one type: the loop is chosen once.
     auto process = [states, channels](int32_t* s, int64_t frames) {
-        for (int c = 0; c < channels; ++c) {
-            AudioObjectFilterState& f = states[c];
-            // The section's type is fixed per state: the loop is chosen once.
-            switch (f.type) {
-            case 0:
-                RunSection<0>(f, s + c, frames, channels);
-                break;
-            case 1:
-                RunSection<1>(f, s + c, frames, channels);
-                break;
-            case 2:
-                RunSection<2>(f, s + c, frames, channels);
-                break;
-            default:
-                RunSection<-1>(f, s + c, frames, channels);
-                break;
-            }
+        switch (states[0].type) {
+        case 0:
+            RunChannels<0>(states, s, frames, channels);
+            break;
+        case 1:
+            RunChannels<1>(states, s, frames, channels);
+            break;
+        case 2:
+            RunChannels<2>(states, s, frames, channels);
+            break;
+        default:
+            RunChannels<-1>(states, s, frames, channels);
+            break;
         }
     };
     int64_t written = 0;
@@ -113,7 +213,8 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
     auto* est = static_cast<float*>(AudioObjectAlloc(sizeof(float) * channels, __FILE__, __LINE__));
     auto* buf = static_cast<int32_t*>(
         AudioObjectAlloc(sizeof(int32_t) * blockFrames * channels, __FILE__, __LINE__));
-    int code = est && buf ? 0 : QL_OUT_OF_MEMORY;
+    auto* trail = static_cast<float*>(AudioObjectAlloc(sizeof(float) * blockFrames * channels, __FILE__, __LINE__));
+    int code = est && buf && trail ? 0 : QL_OUT_OF_MEMORY;
     for (int c = 0; c < channels && est; ++c)
         est[c] = *dc;
     for (int64_t left = AudioObjectGetFrames(in); left > 0 && code == 0;) {
@@ -121,18 +222,9 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
         int64_t got = 0;
         AudioObjectRead(in, buf, want * channels, &got);
         const int64_t frames = got / channels;
-        // Each channel's estimate is held in a local while its samples run,
-        // so that it is not stored and loaded again for every sample.
-        for (int c = 0; c < channels; ++c) {
-            float e = est[c];
-            for (int64_t f = 0; f < frames; ++f) {
-                int32_t& v = buf[f * channels + c];
-                const double x = v / 2147483647.0;
-                e = a * static_cast<float>(x) + b * e;
-                v = qldsp::SaturateToInt32(RoundHalfAway((x - e) * 2147483647.0));
-            }
-            est[c] = e;
-        }
+        DcFractions(buf, trail, frames * channels);
+        DcEstimates(trail, frames, channels, est, a, b);
+        DcRemove(buf, trail, frames * channels);
         int64_t done = 0;
         if (frames > 0)
             code = AudioObjectWrite(out, buf, frames * channels, &done);
@@ -148,5 +240,6 @@ int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, flo
     }
     AudioObjectDealloc(est, __FILE__);
     AudioObjectDealloc(buf, __FILE__);
+    AudioObjectDealloc(trail, __FILE__);
     return code;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "qldsp/limiterCore.h"
+#include "utils/qlSimd.h"
 
 namespace qldsp {
 
@@ -59,13 +60,16 @@ void LimitRuns(AudioObjectLimiterState& lim, int32_t* s, int64_t end, int stride
 }
 
 // True when any of count samples lies outside -limit..limit (limit 0 or
-// more). Plain compares that vectorise, over all channels at once.
-bool AnyBeyond(const int32_t* s, int64_t count, int32_t limit)
+// more), over all channels at once. A sample is inside when, moved up by the
+// limit, it is at most twice the limit as an unsigned value: one compare,
+// and a largest value the compiler keeps in vector registers.
+QL_AVX2_CLONES bool AnyBeyond(const int32_t* s, int64_t count, int32_t limit)
 {
-    bool beyond = false;
+    const uint32_t shift = static_cast<uint32_t>(limit);
+    uint32_t top = 0;
     for (int64_t i = 0; i < count; ++i)
-        beyond |= (s[i] > limit) | (s[i] < -limit);
-    return beyond;
+        top = std::max(top, static_cast<uint32_t>(s[i]) + shift);
+    return top > 2 * shift;
 }
 
 void Clip(int32_t* s, int64_t frames, int stride, int32_t ceiling)
