@@ -1,7 +1,8 @@
 // The foot-pedal poll's cost: one poll of the keyboard pedal (three keys and
-// the two modifiers read from the X server's keymap) and of a scripted USB
-// pedal, and the share of one core the ticker's polls take at 50 Hz (target
-// under 0.1%). Starts a private Xvfb when no display is set.
+// the two modifiers, from the key state kept on the thread's X connection)
+// and of a scripted USB pedal, and the share of one core the ticker's polls
+// take at 50 Hz (target under 0.1%). Starts a private Xvfb when no display is
+// set.
 #include <benchmark/benchmark.h>
 
 #include "platform/pedal/ScriptedPedal.h"

@@ -1,14 +1,19 @@
-// GetAsyncKeyState over XQueryKeymap on the calling thread's own X connection.
+// GetAsyncKeyState on the calling thread's own X connection: the keyboard's
+// state is taken once from the server's keymap and then kept up to date from
+// XInput2 raw key events, which the server sends whichever client has the
+// focus. A poll only applies what has already arrived, without a round trip.
 #include "platform/win/AsyncKeyState.h"
 
 #include "platform/win/WinDefs.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
+
+#include <poll.h>
 
 #include <array>
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 namespace platform::win {
@@ -47,7 +52,8 @@ std::vector<KeySyms> KeyTable()
     return t;
 }
 
-// This thread's X connection and the key codes of every virtual key known.
+// This thread's X connection, the key codes of every virtual key known and
+// the keys down.
 class ThreadKeyboard {
 public:
     ThreadKeyboard()
@@ -56,13 +62,9 @@ public:
         if (!m_display)
             return;
         ++ConnectionsOpened;
-        for (const KeySyms& k : KeyTable())
-            for (KeySym sym : k.syms)
-                if (sym != 0) {
-                    const KeyCode code = XKeysymToKeycode(m_display, sym);
-                    if (code != 0)
-                        m_codes[static_cast<size_t>(k.vk & 0xFF)].push_back(code);
-                }
+        MapKeyCodes();
+        m_rawEvents = SelectRawKeyEvents();
+        Refresh(true);
     }
     ~ThreadKeyboard()
     {
@@ -76,29 +78,130 @@ public:
     {
         if (!m_display || vk < 0 || vk > 0xFF)
             return false;
-        const std::vector<KeyCode>& codes = m_codes[static_cast<size_t>(vk)];
-        if (codes.empty())
-            return false;
-        // One poll asks for several keys in a row: the keymap read for the first
-        // serves the others (one round trip to the server per poll).
+        // One poll asks for several keys in a row: the state brought up to
+        // date for the first serves the others.
         const auto now = std::chrono::steady_clock::now();
-        if (!m_keysValid || now - m_keysRead > kKeymapReuse) {
-            XQueryKeymap(m_display, m_keys);
-            m_keysRead = now;
-            m_keysValid = true;
+        if (now - m_updated > kStateReuse) {
+            if (!m_rawEvents)
+                XQueryKeymap(m_display, m_keys);
+            else if (XQLength(m_display) > 0 || SocketReadable())
+                Refresh(false);
+            m_updated = now;
         }
-        for (KeyCode code : codes)
+        for (KeyCode code : m_codes[static_cast<size_t>(vk)])
             if (m_keys[code / 8] & (1 << (code % 8)))
                 return true;
         return false;
     }
 
 private:
-    static constexpr std::chrono::milliseconds kKeymapReuse { 2 };
+    void MapKeyCodes()
+    {
+        for (auto& codes : m_codes)
+            codes.clear();
+        for (const KeySyms& k : KeyTable())
+            for (KeySym sym : k.syms)
+                if (sym != 0) {
+                    const KeyCode code = XKeysymToKeycode(m_display, sym);
+                    if (code != 0)
+                        m_codes[static_cast<size_t>(k.vk & 0xFF)].push_back(code);
+                }
+    }
+
+    // Asks for every master keyboard's raw key presses and releases, and for
+    // changes of the device list (a keyboard unplugged takes its held keys
+    // with it, with no release to tell). False on a server without XInput 2.1
+    // (where raw events still depend on grabs): each poll then reads the
+    // keymap from the server.
+    bool SelectRawKeyEvents()
+    {
+        int event = 0;
+        int error = 0;
+        if (!XQueryExtension(m_display, "XInputExtension", &m_xiOpcode, &event, &error))
+            return false;
+        int major = 2;
+        int minor = 1;
+        if (XIQueryVersion(m_display, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1))
+            return false;
+        unsigned char rawBits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(rawBits, XI_RawKeyPress);
+        XISetMask(rawBits, XI_RawKeyRelease);
+        unsigned char hierarchyBits[XIMaskLen(XI_LASTEVENT)] = {};
+        XISetMask(hierarchyBits, XI_HierarchyChanged);
+        XIEventMask masks[2] = {
+            { XIAllMasterDevices, static_cast<int>(sizeof rawBits), rawBits },
+            { XIAllDevices, static_cast<int>(sizeof hierarchyBits), hierarchyBits },
+        };
+        return XISelectEvents(m_display, DefaultRootWindow(m_display), masks, 2) == Success;
+    }
+
+    // Brings the keys up to date. The keymap is read from the server (one
+    // round trip) when asked or when an event says events may be missing;
+    // the events that came in before its reply are replayed over it after:
+    // a key's state is that of its last event, so the replay leaves every
+    // key as the server has it. Ends on a drain that made no round trip, so
+    // nothing is left read but unapplied.
+    void Refresh(bool readKeymap)
+    {
+        if (readKeymap)
+            XQueryKeymap(m_display, m_keys);
+        if (!m_rawEvents)
+            return;
+        while (DrainEvents())
+            XQueryKeymap(m_display, m_keys);
+    }
+
+    // Whether the server has sent anything since the last drain: one system
+    // call, where a drain through Xlib makes two even when nothing came.
+    // A drain leaves nothing read but unapplied, so an empty socket and an
+    // empty queue mean no news.
+    bool SocketReadable() const
+    {
+        pollfd p { ConnectionNumber(m_display), POLLIN, 0 };
+        return poll(&p, 1, 0) != 0;
+    }
+
+    // Applies the events already come in, never waiting for more. True when
+    // the keymap must be read again.
+    bool DrainEvents()
+    {
+        bool reread = false;
+        int queued = XEventsQueued(m_display, QueuedAfterReading);
+        while (queued-- > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                MapKeyCodes();
+                reread = true;
+                continue;
+            }
+            XGenericEventCookie* cookie = &event.xcookie;
+            if (event.type != GenericEvent || cookie->extension != m_xiOpcode || !XGetEventData(m_display, cookie))
+                continue;
+            if (cookie->evtype == XI_RawKeyPress || cookie->evtype == XI_RawKeyRelease) {
+                const int code = static_cast<const XIRawEvent*>(cookie->data)->detail;
+                if (code >= 0 && code < 256) {
+                    const char bit = static_cast<char>(1 << (code % 8));
+                    if (cookie->evtype == XI_RawKeyPress)
+                        m_keys[code / 8] |= bit;
+                    else
+                        m_keys[code / 8] &= static_cast<char>(~bit);
+                }
+            } else if (cookie->evtype == XI_HierarchyChanged) {
+                reread = true;
+            }
+            XFreeEventData(m_display, cookie);
+        }
+        return reread;
+    }
+
+    static constexpr std::chrono::milliseconds kStateReuse { 2 };
     Display* m_display = nullptr;
+    bool m_rawEvents = false;
+    int m_xiOpcode = 0;
     char m_keys[32] = {};
-    std::chrono::steady_clock::time_point m_keysRead;
-    bool m_keysValid = false;
+    std::chrono::steady_clock::time_point m_updated;
     std::array<std::vector<KeyCode>, 256> m_codes;
 };
 

@@ -1,7 +1,8 @@
 // GetAsyncKeyState: whether a key is down at this moment, system-wide on X11.
-// The keyboard's state is read with XQueryKeymap on an X connection that the
-// calling thread opens on its first call and keeps (never Qt's connection, which
-// belongs to the UI thread). Knows the virtual keys of the foot pedal's key
+// The keyboard's state is kept on an X connection that the calling thread
+// opens on its first call and keeps (never Qt's connection, which belongs to
+// the UI thread): the server's keymap at the start, then the raw key events
+// the server sends as they come. Knows the virtual keys of the foot pedal's key
 // table, and VK_CONTROL and VK_SHIFT (either side). Without an X display every
 // key reads as up. Tests replace the keyboard with a scripted one.
 #pragma once
