@@ -217,6 +217,10 @@ void CSndEditView::OnNewRecording()
         WarningBox(refusal);
     }
     // 6. Only now is the current file finished; a notes write that failed keeps it.
+    // The player lets go of the file first: the script's New comes while it
+    // may still play, and its worker reads the file until parked.
+    if (m_isPlaying)
+        StopPlayback();
     if (!FinishCurrentFile())
         return;
     m_newDone = 1;
