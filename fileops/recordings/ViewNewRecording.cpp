@@ -178,10 +178,10 @@ void CSndEditView::OnNewRecording()
     for (;;) {
         std::string proposal;
         if (ArgumentIsCommand) {
-            // The automation script's name argument waits for the script; the
-            // name is made.
+            // A command word's recording name, as the caller gave it; a name
+            // refused below is asked for in the dialog.
             ArgumentIsCommand = 0;
-            name.clear();
+            name = m_scriptArgs[1].str();
         } else if (QuickNew) {
             name.clear();
         } else {
@@ -217,9 +217,16 @@ void CSndEditView::OnNewRecording()
         WarningBox(refusal);
     }
     // 6. Only now is the current file finished; a notes write that failed keeps it.
+    // The player lets go of the file first: the script's New comes while it
+    // may still play, and its worker reads the file until parked.
+    if (m_isPlaying)
+        StopPlayback();
     if (!FinishCurrentFile())
         return;
     m_newDone = 1;
+    // The panels of the finished file go (the agenda's stays for a template);
+    // a later open makes them anew instead of closing the one still up.
+    DestroyChildPanels(dlg.m_templateChosen);
     ResetNotes(dlg.m_templateChosen);
     m_recordingType = dlg.m_recordingType;
     SetRecordingType(m_recordingType);

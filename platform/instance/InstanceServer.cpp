@@ -5,7 +5,6 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QTimer>
 
 namespace instance {
@@ -79,31 +78,21 @@ void InstanceServer::Accept()
                 socket->deleteLater();
                 return;
             }
-            // Done reading: a handler that opens a modal loop must not see this
-            // connection read again or timed out under it.
+            // Done reading: the connection is neither read again nor timed out.
             QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
             timer->stop();
 
-            QPointer<QLocalSocket> guard(socket);
-            const auto acknowledge = [guard] {
-                if (guard && guard->state() == QLocalSocket::ConnectedState) {
-                    guard->write(&kAcknowledge, 1);
-                    guard->disconnectFromServer();
-                } else if (guard) {
-                    guard->deleteLater();
-                }
-            };
-            if (request.command == InstanceCommand::StartRecording) {
+            // The request is read whole: acknowledged now, then handled from
+            // the loop. A handler may take long (a new recording on a slow
+            // disk) or open a modal box; the later start has what it needs to
+            // know and ends at once, as it waits only a short time.
+            socket->write(&kAcknowledge, 1);
+            socket->flush();
+            socket->disconnectFromServer();
+            QTimer::singleShot(0, m_server.get(), [this, request] {
                 if (m_handler)
                     m_handler(request);
-                acknowledge();
-            } else {
-                acknowledge();
-                QTimer::singleShot(0, m_server.get(), [this, request] {
-                    if (m_handler)
-                        m_handler(request);
-                });
-            }
+            });
         });
     }
 }

@@ -24,10 +24,9 @@ namespace instance {
 // - at most one request is read, bounded by kMaxEncodedBytes, and the whole
 //   exchange must finish within the time-out (2 s), else the connection is
 //   dropped with nothing delivered;
-// - Activate, StopExit and StopArchiveExit are acknowledged at once and then
-//   posted to the handler (a second start does not wait for them to run);
-// - StartRecording is handed to the handler directly and acknowledged after
-//   the handler returned, so the second start knows it was taken.
+// - a request read whole is acknowledged at once and then posted to the
+//   handler: the second start knows it was taken and does not wait for it to
+//   run (a handler may take long or open a modal box).
 class InstanceServer {
 public:
     using Handler = std::function<void(const InstanceRequest&)>;

@@ -1,14 +1,19 @@
 // The program as a whole: a running instance (here, in the test process, or the
 // real program) and later starts of the real program that hand their request
-// over; the program up offscreen and on an X server; the session's end.
+// over (the command words carried out by the real program); the program up
+// offscreen and on an X server; the session's end.
 #include "tests/platform/WinFixture.h"
 
 #include "DbusFakes.h"
 #include "EventPump.h"
+#include "HearingScript.h"
 #include "TestSupport.h"
 #include "WavFixture.h"
 
 #include "base/editions/Editions.h"
+#include "base/helpers/ViewMessageBoxes.h"
+#include "notes/bookmarks/Bookmarks.h"
+#include "notes/files/NotesFiles.h"
 #include "platform/instance/InstanceLocation.h"
 #include "platform/sys/Power.h"
 #include "platform/sys/ScreenSaver.h"
@@ -25,6 +30,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
@@ -255,6 +261,14 @@ TEST(AppServicesTest, LogindAndTheScreenSaverAreHeldForTheInstancesLifeOnly)
     QDBusConnection::disconnectFromBus("app-services");
 }
 
+// The window of that title is mapped and viewable on the X display.
+bool ViewableOn(const QString& display, const std::string& title)
+{
+    std::string info;
+    testsupport::RunTool({ "xwininfo", "-display", display.toStdString(), "-name", title }, &info);
+    return info.find("IsViewable") != std::string::npos;
+}
+
 // The real program, copied into a folder of its own with an archive beside it.
 class RealProgramTest : public ::testing::Test {
 protected:
@@ -268,10 +282,11 @@ protected:
     }
     void TearDown() override
     {
-        if (first.state() != QProcess::NotRunning) {
-            first.kill();
-            first.waitForFinished();
-        }
+        for (QProcess* p : { &first, &xserver })
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
     }
 
     // Starts the first instance and waits until it serves later starts.
@@ -305,10 +320,28 @@ protected:
         EXPECT_EQ(first.exitCode(), 0);
     }
 
+    // Starts an X server of its own and the first instance on it, giving the
+    // display's name and the program's environment there. Skips the test when
+    // the X tools are missing.
+    void StartFirstOnXServer(QString* display, QProcessEnvironment* env)
+    {
+        if (!testsupport::HaveTool("Xvfb") || !testsupport::HaveTool("xwininfo"))
+            GTEST_SKIP() << "Xvfb or xwininfo is not installed";
+        xserver.start("Xvfb", { "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp" });
+        ASSERT_TRUE(xserver.waitForStarted());
+        ASSERT_TRUE(xserver.waitForReadyRead(10000));
+        *display = ":" + QString::fromUtf8(xserver.readLine().trimmed());
+        *env = ProgramEnvironment(runtime.path().string());
+        env->remove("QT_QPA_PLATFORM");
+        env->insert("DISPLAY", *display);
+        ASSERT_TRUE(StartFirst(*env));
+    }
+
     testsupport::TempDir folder;
     testsupport::TempDir runtime;
     std::string program = folder.file("tamberlyn");
     QProcess first;
+    QProcess xserver;
 };
 
 TEST_F(RealProgramTest, StaysUpOffscreenAndASecondStopExitEndsBoth)
@@ -322,17 +355,11 @@ TEST_F(RealProgramTest, StaysUpOffscreenAndASecondStopExitEndsBoth)
 
 TEST_F(RealProgramTest, MapsItsWindowOnAnXServer)
 {
-    if (!testsupport::HaveTool("Xvfb") || !testsupport::HaveTool("xwininfo"))
-        GTEST_SKIP() << "Xvfb or xwininfo is not installed";
-    QProcess xvfb;
-    xvfb.start("Xvfb", { "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp" });
-    ASSERT_TRUE(xvfb.waitForStarted());
-    ASSERT_TRUE(xvfb.waitForReadyRead(10000));
-    const QString display = ":" + QString::fromUtf8(xvfb.readLine().trimmed());
-    QProcessEnvironment env = ProgramEnvironment(runtime.path().string());
-    env.remove("QT_QPA_PLATFORM");
-    env.insert("DISPLAY", display);
-    ASSERT_TRUE(StartFirst(env));
+    QString display;
+    QProcessEnvironment env;
+    StartFirstOnXServer(&display, &env);
+    if (IsSkipped() || HasFatalFailure())
+        return;
     std::string info;
     const bool mapped = testsupport::PumpUntil(
         [&] {
@@ -344,8 +371,6 @@ TEST_F(RealProgramTest, MapsItsWindowOnAnXServer)
         15000);
     EXPECT_TRUE(mapped) << info;
     StopBoth(env);
-    xvfb.kill();
-    xvfb.waitForFinished();
 }
 
 TEST_F(RealProgramTest, TheSessionsEndRunsExit)
@@ -363,6 +388,143 @@ TEST_F(RealProgramTest, TheSessionsEndRunsExit)
         // Its instance lock went with it: the next start runs.
         EXPECT_FALSE(fs::exists(instance::InstanceLocation { runtime.path().string() }.LockPath()));
     }
+}
+
+// ---- Command words handed to the running program
+
+// A later start of the real program from the caller's folder; its exit code, or -1.
+int StartFrom(const std::string& program, const QProcessEnvironment& env, const fs::path& callerFolder,
+              const QStringList& arguments)
+{
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.setProcessChannelMode(QProcess::ForwardedChannels);
+    second.setWorkingDirectory(QString::fromStdString(callerFolder.string()));
+    second.start(QString::fromStdString(program), arguments);
+    if (!second.waitForFinished(20000)) {
+        second.kill();
+        second.waitForFinished();
+        return -1;
+    }
+    return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+}
+
+// The files of a folder, by name, with their sizes.
+std::map<std::string, uintmax_t> FilesIn(const fs::path& folder)
+{
+    std::map<std::string, uintmax_t> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        files[entry.path().filename().string()] = entry.file_size(error);
+    return files;
+}
+
+// The recording of that name among the files: "<name>.<extension>", or "".
+std::string RecordingNamed(const std::map<std::string, uintmax_t>& files, const std::string& name)
+{
+    for (const auto& [file, size] : files)
+        if (file.rfind(name + ".", 0) == 0 && file.find('.', name.size() + 1) == std::string::npos)
+            return file;
+    return {};
+}
+
+class CommandWordTest : public RealProgramTest {
+protected:
+    void SetUp() override
+    {
+        RealProgramTest::SetUp();
+        // The program's default recording folder under its home.
+        fs::create_directories(recordings);
+        fs::create_directories(caller);
+        testsupport::WriteText((caller / "court script.txt").string(), testsupport::kHearingScript);
+        // The marker line lacks its last column.
+        testsupport::WriteText((caller / "short script.txt").string(), "A\tOne\tText\r\nM\tLabel\tF1\t1\r\n");
+    }
+
+    fs::path recordings = runtime.path() / "Documents";
+    // The folder the later starts run in; the program's own folder is another.
+    fs::path caller = runtime.path() / "caller folder";
+};
+
+TEST_F(CommandWordTest, RecordingCommandsCreateStartAndOpenThePanels)
+{
+    // The panels are windows of their own: an X server shows whether they are open.
+    QString display;
+    QProcessEnvironment env;
+    StartFirstOnXServer(&display, &env);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+
+    EXPECT_EQ(StartFrom(program, env, caller, { "CreateRecording", "Hearing one", "court script.txt" }), 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return !RecordingNamed(FilesIn(recordings), "Hearing one").empty(); }));
+    EXPECT_TRUE(testsupport::PumpUntil([&] {
+        return ViewableOn(display, "Current Agenda Items") && ViewableOn(display, " Markers");
+    })) << "the script's agenda and markers panels";
+
+    EXPECT_EQ(StartFrom(program, env, caller, { "StartRecording", "Hearing two", "court script.txt" }), 0);
+    std::string two;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !(two = RecordingNamed(FilesIn(recordings), "Hearing two")).empty(); }));
+    const uintmax_t started = FilesIn(recordings)[two];
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return FilesIn(recordings)[two] > started + 8192; }, 15000))
+        << "the recording runs";
+    EXPECT_TRUE(ViewableOn(display, "Current Agenda Items"));
+    EXPECT_TRUE(ViewableOn(display, " Markers"));
+
+    // A word without its path does not reuse the last command's name, and a
+    // script with a short line runs nothing: only its error box shows. The
+    // first keeps recording either way.
+    const auto before = FilesIn(recordings);
+    EXPECT_EQ(StartFrom(program, env, caller, { "CreateRecording" }), 0);
+    EXPECT_EQ(StartFrom(program, env, caller, { "CreateRecording", "Bad one", "short script.txt" }), 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ViewableOn(display, "Tamberlyn Error"); }));
+    testsupport::PumpUntil([] { return false; }, 500);
+    const auto after = FilesIn(recordings);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [file, size] : before)
+        EXPECT_EQ(after.count(file), 1u) << file;
+    EXPECT_GT(after.at(two), before.at(two));
+    EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+TEST_F(CommandWordTest, CreateAgendaWritesTheAgendaBesideTheCallerAndEndsTheFirst)
+{
+    const QProcessEnvironment env = ProgramEnvironment(runtime.path().string());
+    ASSERT_TRUE(StartFirst(env));
+    const std::string agendaPath = (caller / "agenda one.agd").string();
+
+    EXPECT_EQ(StartFrom(program, env, caller, { "CreateAgenda", "agenda one.agd", "court script.txt" }), 0);
+    ASSERT_TRUE(first.waitForFinished(15000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+
+    // Read back as the program reads an agenda (its edition keeps notes).
+    InitTamberlynFeatures(BuildEditionCode);
+    struct Host : NotesFilesHost {
+        std::string CurrentFilePath() override { return {}; }
+        int RecordingTypeSetting() override { return 0; }
+        bool TypeKeepsNotes(int) override { return true; }
+        int GetRecordingType() override { return 0; }
+        void NotesFileRead(const std::string&) override { }
+    } host;
+    CBookmarks notes, agenda, written;
+    CViewMessageBoxes boxes;
+    ASSERT_EQ(CNotesFiles(notes, agenda, boxes, host).ReadAgendaFile(agendaPath, written), 1);
+    const char* const titles[] = { "Call to order", "Witness", "Adjourn" };
+    ASSERT_EQ(written.GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(written.Notes()[i].timeMs, static_cast<uint32_t>(2 * i));
+        EXPECT_EQ(written.Notes()[i].title, titles[i]);
+    }
+    // No line end is left in a last column.
+    EXPECT_EQ(written.Notes()[0].text, "The chair opens");
+    EXPECT_EQ(written.Notes()[1].text, "Ms Ray");
+    EXPECT_EQ(written.Notes()[2].text, "");
+    ASSERT_GE(written.m_markerLabels.size(), 16u);
+    EXPECT_EQ(written.m_markerLabels[15], "Blank");
+    EXPECT_EQ(written.m_markerNoArchive[15], 0);
+    EXPECT_EQ(written.m_markerSeparateNote[15], 0);
+    EXPECT_EQ(written.m_markerLabels[2], "Second");
+    EXPECT_EQ(written.m_markerNoArchive[2], 7);
 }
 
 } // namespace

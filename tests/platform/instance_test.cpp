@@ -96,8 +96,7 @@ protected:
         location.folder = tmp.path().string();
         ASSERT_TRUE(lock.TryTake());
         server = std::make_unique<InstanceServer>(location, [this](const InstanceRequest& r) {
-            // A start request is still waited for by its sender while it is handled.
-            handledWhileSenderWaits.push_back(senderRunning());
+            onRequest();
             received.push_back(r);
         });
         std::string error;
@@ -109,8 +108,7 @@ protected:
     InstanceLock lock{(tmp.path() / (std::string(kInstanceName) + ".lock")).string()};
     std::unique_ptr<InstanceServer> server;
     std::vector<InstanceRequest> received;
-    std::vector<bool> handledWhileSenderWaits;
-    std::function<bool()> senderRunning = [] { return true; };
+    std::function<void()> onRequest = [] {};
 };
 
 struct ForwardCase {
@@ -135,26 +133,22 @@ TEST_F(InstanceTest, SecondStartsForwardTheirRequestAndAreAcknowledged)
     for (const ForwardCase& c : cases) {
         SCOPED_TRACE(c.name);
         received.clear();
-        handledWhileSenderWaits.clear();
         EXPECT_EQ(RunForwardHelper(location, c.request), ResultCode(ForwardResult::Delivered));
-        // Requests other than a start are posted: let them run.
+        // Requests are posted: let them run.
         ASSERT_TRUE(testsupport::PumpUntil([&] { return !received.empty(); }, 2000));
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(received[0], c.request);
     }
 }
 
-TEST_F(InstanceTest, StartRequestIsAnsweredOnlyAfterItsHandlerRan)
+TEST_F(InstanceTest, StartRequestIsAcknowledgedBeforeAHandlerThatHoldsTheLoop)
 {
-    QProcess process;
-    senderRunning = [&] { return process.state() != QProcess::NotRunning; };
-    process.start(QCoreApplication::applicationFilePath(),
-                  {"--helper", "forward", QString::fromStdString(location.folder), "4", "/x.wav", ""});
-    ASSERT_TRUE(process.waitForStarted());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return process.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(process.exitCode(), ResultCode(ForwardResult::Delivered));
-    ASSERT_EQ(handledWhileSenderWaits.size(), 1u);
-    EXPECT_TRUE(handledWhileSenderWaits[0]);
+    // A handler with a modal box open longer than the sender waits for its answer.
+    onRequest = [] { testsupport::PumpUntil([] { return false; }, 3000); };
+    EXPECT_EQ(RunForwardHelper(location, {InstanceCommand::StartRecording, "/x.wav", ""}),
+              ResultCode(ForwardResult::Delivered));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !received.empty(); }, 5000));
+    EXPECT_EQ(received.size(), 1u);
 }
 
 TEST_F(InstanceTest, OverLongRequestDeliversNothingAndFails)

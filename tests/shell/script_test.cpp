@@ -3,9 +3,11 @@
 // agenda items and marker keys it sets, "CreateAgenda" writing its file and
 // ending the program, and the cases that do nothing (a word without a path, an
 // unreadable script, a short line).
+#include "HearingScript.h"
 #include "TransportFixture.h"
 
 #include "shell/view/AutomationScript.h"
+#include "shell/view/StartupArguments.h"
 
 #include <fstream>
 
@@ -76,21 +78,11 @@ protected:
     }
 };
 
-// A CR LF script with a comment and every kind of marker key name.
-const char* const kScript = "# agenda for the hearing\r\n"
-                            "A\tCall to order\tThe chair opens\r\n"
-                            "\r\n"
-                            "M\tObjection\tshift-F3\t1\t0\r\n"
-                            "A\tWitness\tMs Ray\r\n"
-                            "M\tNo key\tF13\t0\t1\r\n"
-                            "M\tLower\tf3\t1\t1\r\n"
-                            "M\tBlank\t F3\t0\t0\r\n"
-                            "M\tSecond\tF2\t7\tx\r\n"
-                            "A\tAdjourn\t\r\n";
+using testsupport::kHearingScript;
 
 TEST_F(Script, CreateAgendaWritesTheItemsAndMarkersAndExits)
 {
-    const std::string scriptPath = WriteScript("hearing script.txt", kScript);
+    const std::string scriptPath = WriteScript("hearing script.txt", kHearingScript);
     const std::string agenda = folder.file("Hearing agenda.agd");
     view->m_agenda.AppendNote(5000, "Old item", "from before");
     view->RunAutomationScript(Line("CreateAgenda", agenda, scriptPath));
@@ -162,13 +154,18 @@ TEST_F(Script, NothingRunsOnAStaleWordOrABadScript)
         ADD_FAILURE() << f;
 }
 
-// The recording commands keep the recording name bare for New, and an unknown
-// word does nothing.
+// The recording commands keep the recording name bare and New names the
+// recording with it, and an unknown word does nothing.
 TEST_F(Script, RecordingCommandsHandNewTheName)
 {
     const std::string s = WriteScript("s.txt", "A\tOne\tText\n");
+    // As a command word reaching the view sets it.
+    ArgumentIsCommand = 1;
     view->RunAutomationScript(Line("CreateRecording", "Hearing 4", s));
     EXPECT_EQ(view->m_scriptArgs[1].str(), "Hearing 4");
+    const std::filesystem::path made = CurrentFilePath.str();
+    EXPECT_EQ(made.filename(), "Hearing 4.wav");
+    EXPECT_TRUE(std::filesystem::exists(made));
     EXPECT_EQ(view->m_isRecording.load(), 0);
     view->RunAutomationScript(Line("Createrecording", "Hearing 5", s));
     EXPECT_EQ(view->m_scriptArgs[0].str(), "Createrecording");
