@@ -2,7 +2,7 @@
 // the recording; a recording another program holds open; a cancel and a
 // failed export that leave every file as it was; and the unattended run
 // before the program exits, which shows nothing.
-#include "tests/shell/TransportFixture.h"
+#include "tests/fileops/RecordingViewTest.h"
 
 #include "fileops/archiveindex/ArchiveIndex.h"
 #include "fileops/cdimage/CExportToCDImage.h"
@@ -36,26 +36,10 @@ bool PumpUntil(const std::function<bool()>& done)
     return done();
 }
 
-class AutoArchiveTest : public TransportTest {
+class AutoArchiveTest : public RecordingViewTest {
 protected:
-    testsupport::TempDir home;
     std::string source;
 
-    void SetUp() override
-    {
-        TransportTest::SetUp();
-        // The trash of a home of the test's own.
-        setenv("HOME", home.path().c_str(), 1);
-        setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
-        fs::create_directories(home.file("data"));
-        Exiting = 0;
-    }
-    void TearDown() override
-    {
-        if (view)
-            view->StopPlaybackOnly();
-        TransportTest::TearDown();
-    }
     // The view of the edition with a loaded recording.
     void Load(int edition)
     {
@@ -95,7 +79,7 @@ protected:
         const std::string entry = index.entries.files[0];
         EXPECT_FALSE(fs::is_empty(folder.file("lan/" + entry)));
         EXPECT_TRUE(fs::exists(folder.file("backups/" + entry + " Backup/hearing.wav")));
-        EXPECT_TRUE(fs::exists(home.file("data/Trash/info/hearing.wav.trashinfo")));
+        EXPECT_TRUE(fs::exists(Trash() / "info" / "hearing.wav.trashinfo"));
         EXPECT_FALSE(fs::exists(source));
         EXPECT_TRUE(CurrentFilePath.IsEmpty());
         EXPECT_TRUE(view->m_lastFile.IsEmpty());
@@ -118,7 +102,7 @@ TEST_F(AutoArchiveTest, ARunBacksUpArchivesListsAndTrashesTheRecording)
         CloseView();
         fs::remove_all(folder.file("lan"));
         fs::remove_all(folder.file("backups"));
-        fs::remove_all(home.file("data/Trash"));
+        fs::remove_all(Trash());
     }
 }
 

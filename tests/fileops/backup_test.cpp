@@ -3,7 +3,7 @@
 // copy, a cancel between files, the job on a worker thread, the dialog and the
 // view's command.
 #include "tests/fileops/ScriptedDialogTest.h"
-#include "tests/shell/TransportFixture.h"
+#include "tests/fileops/RecordingViewTest.h"
 
 #include "EventPump.h"
 
@@ -346,23 +346,12 @@ TEST_F(BackupTest, TheDialogsProgressWrapsAndAFailureOrCancelEndsWithCancel)
 // The view's command: the loaded recording, finished, backed up under its
 // name + " Backup" in the backup folder, and loaded again; its read-only mark
 // stays, and the copy keeps it.
-class BackupViewTest : public TransportTest {
+class BackupViewTest : public RecordingViewTest {
 protected:
     void SetUp() override
     {
-        TransportTest::SetUp();
-        Exiting = 0;
-        OpenView(EDITION_TESSALY);
-        view->m_lastFile.Empty();
-        view->SetDefaultRecordingDir(folder.path().c_str());
-        view->m_tempNotesPath = folder.file("temp.bkm");
-        ApplyType(2);
-    }
-    void TearDown() override
-    {
-        if (view)
-            view->StopPlaybackOnly();
-        TransportTest::TearDown();
+        RecordingViewTest::SetUp();
+        OpenRecordingView(EDITION_TESSALY);
     }
     testsupport::TempDir backups;
 };
