@@ -169,6 +169,24 @@ TEST_F(BackupTest, AnExistingFolderIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(fs::exists(dir.file("rec/hearing.wav")));
 }
 
+// With nobody to ask, nothing is asked and nothing earlier is lost: the backup
+// goes into the first free "<name> (n)" beside the folders already there.
+TEST_F(BackupTest, WithoutPromptsAnExistingFolderIsKeptAndTheBackupGoesBesideIt)
+{
+    BackupJob job;
+    Fill(job, Recording(1, false, false), 1);
+    job.m_prompts = 0;
+    for (const std::string& taken : { Folder(), Folder() + " (2)" }) {
+        fs::create_directories(taken);
+        WriteText(taken + "/hearing.wav", "earlier");
+    }
+    ASSERT_EQ(job.RunWithoutWindow(), 1);
+    EXPECT_EQ(job.m_backupName, "hearing Backup (3)");
+    EXPECT_EQ(ReadText(Folder() + " (3)/hearing.wav"), ReadText(dir.file("rec/hearing.wav")));
+    for (const std::string& taken : { Folder(), Folder() + " (2)" })
+        EXPECT_EQ(ReadText(taken + "/hearing.wav"), "earlier");
+}
+
 TEST_F(BackupTest, EveryFileOfAThreeDeviceRecordingIsCopiedWithItsModeAndTime)
 {
     const std::string source = Recording(3, true, true);
