@@ -1,8 +1,8 @@
 // The backup job run against cp followed by sync on the same files: a
 // recording of 2 GB (TAMBERLYN_BACKUP_BENCH_MB sets another size) with its
 // notes file, copied into a fresh folder each round. Wall-clock time of each
-// side, paired and alternated, and ours over cp + sync (the aim is at most
-// 1.2). Both copies are checked against the source.
+// side, paired and alternated, min and median, and ours over cp + sync (the
+// aim is at most 1.2). Both copies are checked against the source.
 #include <unistd.h>
 
 #include <cstdio>
@@ -103,10 +103,12 @@ int main()
     ok = ok && SameFile(source, oursRoot + "/hearing Backup/hearing.wav")
         && SameFile(notes, oursRoot + "/hearing Backup/hearing.bkm") && SameFile(source, theirsRoot + "/hearing.wav");
 
-    const double oursS = bench::Median(t.ours), theirsS = bench::Median(t.theirs);
-    std::printf("%-28s %10s %10s %8s\n", "job", "ours s", "cp+sync s", "ratio");
-    std::printf("%-28s %10.2f %10.2f %8.2f\n", ("backup " + std::to_string(mb) + " MB").c_str(), oursS, theirsS,
-        theirsS > 0 ? oursS / theirsS : 0.0);
+    const double om = bench::Min(t.ours), od = bench::Median(t.ours);
+    const double cm = bench::Min(t.theirs), cd = bench::Median(t.theirs);
+    std::printf("%-20s %19s %19s %15s\n", "job (wall-clock s)", "ours min / med", "cp+sync min / med",
+        "ratio min / med");
+    std::printf("%-20s %8.2f / %8.2f %8.2f / %8.2f %6.3f / %6.3f\n", ("backup " + std::to_string(mb) + " MB").c_str(),
+        om, od, cm, cd, om / cm, od / cd);
     fs::remove_all(Folder());
     if (!ok) {
         std::printf("backup_bench: a copy differs from its source\n");

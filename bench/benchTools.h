@@ -1,6 +1,7 @@
 // Running the peer tools a benchmark measures against (sox, lame, mpg123):
 // an argument list, never a shell; timing two sides paired and alternated;
-// and counting a written file's frames from its samples.
+// counting a written file's frames from its samples; and the comparison of an
+// MP3 job with lame.
 #pragma once
 
 #include <spawn.h>
@@ -9,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -103,6 +106,8 @@ inline double Median(const std::vector<double>& v)
 // cannot be opened.
 struct FileSamples {
     int64_t frames = -1;
+    double rate = 0;
+    int channels = 0;
     int64_t headerFrames = -1; // what the header states, for comparison
     uint64_t hash = 0;
 };
@@ -116,6 +121,8 @@ inline FileSamples ReadBack(const std::string& path)
         return r;
     }
     const int channels = AudioObjectGetChannels(in);
+    r.rate = AudioObjectGetRate(in);
+    r.channels = channels;
     r.headerFrames = AudioObjectGetFrames(in);
     std::vector<int32_t> block(1 << 16);
     int64_t samples = 0;
@@ -135,21 +142,54 @@ inline FileSamples ReadBack(const std::string& path)
     return r;
 }
 
-// Wall-clock seconds of one run of `job`; `ok` gets its result.
-inline double TimedSeconds(const std::function<bool()>& job, bool* ok)
+// One MP3 job of ours against `lame --quiet --cbr -b 48 -m m <lameExtra...>
+// input theirsOut` on the same input, paired and alternated over `rounds`.
+// Prints a line under `label`: wall-clock seconds of each side (min and
+// median) and ours over lame's (min over min, median over median). Both
+// outputs are then read back: each must hold `seconds` of audio (within 1 s),
+// at one rate and channel count.
+// False when a run failed or an output is wrong; true, with a note, when
+// lame is not there to compare with.
+inline bool CompareWithLame(const std::string& label, int rounds, const std::string& input,
+    const std::vector<std::string>& lameExtra, const std::string& theirsOut, const std::function<bool()>& ours,
+    const std::string& oursOut, double seconds)
 {
-    const auto start = std::chrono::steady_clock::now();
-    *ok = job();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The playing time of an audio file read back, 0 when it cannot be opened.
-inline double DecodedSeconds(const std::string& path)
-{
-    AudioObject* in = AudioObjectOpenFile(path.c_str());
-    const double seconds = in && AudioObjectGetError(in) == QL_SUCCESS ? AudioObjectGetDuration(in) : 0.0;
-    AudioObjectFree(in);
-    return seconds;
+    if (RunTool({ "lame", "--version" }) != 0) {
+        std::printf("lame not found: nothing to compare\n");
+        return true;
+    }
+    std::vector<std::string> lame = { "lame", "--quiet", "--cbr", "-b", "48", "-m", "m" };
+    lame.insert(lame.end(), lameExtra.begin(), lameExtra.end());
+    lame.push_back(input);
+    lame.push_back(theirsOut);
+    static bool headed = false;
+    if (!headed) {
+        std::printf("%-32s %19s %19s %15s\n", "job (wall-clock s)", "ours min / med", "lame min / med",
+            "ratio min / med");
+        headed = true;
+    }
+    bool ok = false;
+    const PairedTimes t = RunPaired(rounds, ours, [&] { return RunTool(lame) == 0; }, &ok);
+    const double om = Min(t.ours), od = Median(t.ours), lm = Min(t.theirs), ld = Median(t.theirs);
+    const FileSamples mine = ReadBack(oursOut), theirs = ReadBack(theirsOut);
+    const auto lasts = [&](const FileSamples& f) {
+        return f.frames > 0 && f.rate > 0 && std::fabs(double(f.frames) / f.rate - seconds) < 1.0;
+    };
+    // Both sides make the same kind of file: a job that kept another channel
+    // count or rate would not be doing lame's work.
+    const bool outputsOk
+        = lasts(mine) && lasts(theirs) && mine.channels == theirs.channels && mine.rate == theirs.rate;
+    std::printf("%-32s %8.2f / %8.2f %8.2f / %8.2f %6.3f / %6.3f%s\n", label.c_str(), om, od, lm, ld, om / lm,
+        od / ld, ok ? "" : "  (a run failed)");
+    const auto said = [](const FileSamples& f) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.2f s (%.0f Hz, %d ch)", f.rate > 0 ? f.frames / f.rate : 0.0, f.rate,
+            f.channels);
+        return std::string(text);
+    };
+    std::printf("%-32s read back: ours %s, lame %s%s\n", "", said(mine).c_str(), said(theirs).c_str(),
+        outputsOk ? "" : "  (WRONG)");
+    return ok && outputsOk;
 }
 
 } // namespace bench

@@ -2,15 +2,14 @@
 // on the same audio: one hour of a speech-like 22.05 kHz 16-bit mono WAV with
 // a note every five minutes, made into the entry's single MP3 archive copy
 // (with its notes files) by the export job, and encoded by lame --cbr -b 48.
-// Wall-clock time of each side in one run and ours over the tool's (the aim
-// is at most 1.10). Each output is read back and its length checked.
+// The two sides run paired and alternated; wall-clock min and median of each
+// and ours over the tool's (the aim is at most 1.10). Each output is read
+// back: its length, rate and channels are checked.
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@ namespace {
 
 constexpr int kRate = 22050;
 constexpr int kSeconds = 3600;
+constexpr int kRounds = 5;
 
 std::string Folder()
 {
@@ -39,7 +39,8 @@ std::string MakeInput()
 {
     const std::string path = Folder() + "/hour.wav";
     AudioObjectFormat* format = AudioObjectFormatNew();
-    AudioObjectFormatSet(format, float(kRate), 1, QL_STYLE_SIGNED, 2);
+    // 2 bytes a sample, one channel.
+    AudioObjectFormatSet(format, float(kRate), 2, QL_STYLE_SIGNED, 1);
     AudioObject* out = AudioObjectCreateFile(format, path.c_str(), QL_FORMAT_WAV);
     AudioObjectFormatFree(format);
     std::vector<int32_t> block(static_cast<size_t>(kRate));
@@ -64,35 +65,27 @@ std::string MakeInput()
 
 int main()
 {
-    if (bench::RunTool({ "lame", "--version" }) != 0) {
-        std::printf("lame not found: nothing to compare\n");
-        return 0;
-    }
     const std::string input = MakeInput();
-    const std::string theirsOut = Folder() + "/lame.mp3";
-    bool theirsOk = false;
-    const double theirs = bench::TimedSeconds(
-        [&] { return bench::RunTool({ "lame", "--quiet", "--cbr", "-b", "48", "-m", "m", input, theirsOut }) == 0; },
-        &theirsOk);
-
-    CdImageJob job;
-    job.sourcePath = input;
-    job.programFolder = Folder() + "/program";
-    job.exportDir = Folder() + "/archive/";
-    job.folderName = "hour";
-    job.kind = CdImageJob::kLan;
-    job.playMode = 1;
-    job.recordingLength = kSeconds;
-    job.sampleRate = kRate;
-    job.showBoxes = 0;
-    for (int minute = 0; minute < kSeconds / 60; minute += 5)
-        job.notes.InsertNote(uint32_t(minute) * 60000u, 0, "Note " + std::to_string(minute), "");
-    bool ok = false;
-    const double ours = bench::TimedSeconds([&] { return job.Run() == 1; }, &ok);
-    const double length = bench::DecodedSeconds(Folder() + "/archive/hour/hour.mp3");
-    std::printf("%-34s %10s %10s %8s\n", "job", "ours s", "lame s", "ratio");
-    std::printf("%-34s %10.2f %10.2f %8.3f%s\n", "archive copy, 22.05k mono, 48k", ours, theirs, ours / theirs,
-        ok && theirsOk && std::fabs(length - kSeconds) < 1.0 ? "" : "  (output check failed)");
+    const std::string entry = Folder() + "/archive/hour/";
+    auto ours = [&] {
+        // Each round makes the entry anew.
+        std::filesystem::remove_all(entry);
+        CdImageJob job;
+        job.sourcePath = input;
+        job.programFolder = Folder() + "/program";
+        job.exportDir = Folder() + "/archive/";
+        job.folderName = "hour";
+        job.kind = CdImageJob::kLan;
+        job.playMode = 1;
+        job.recordingLength = kSeconds;
+        job.sampleRate = kRate;
+        job.showBoxes = 0;
+        for (int minute = 0; minute < kSeconds / 60; minute += 5)
+            job.notes.InsertNote(uint32_t(minute) * 60000u, 0, "Note " + std::to_string(minute), "");
+        return job.Run() == 1 && std::filesystem::exists(entry + "hour.bkm");
+    };
+    const bool ok = bench::CompareWithLame("archive copy, 22.05k mono, 48k", kRounds, input, {},
+        Folder() + "/lame.mp3", ours, entry + "hour.mp3", kSeconds);
     std::filesystem::remove_all(Folder());
-    return 0;
+    return ok ? 0 : 1;
 }

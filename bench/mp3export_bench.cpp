@@ -1,16 +1,15 @@
 // The MP3 export run against the lame tool on the same job: one hour of a
 // speech-like 44.1 kHz 16-bit stereo WAV exported as mono at 48 kbit/s (lame:
 // --cbr -b 48 -m m --resample 44.1), once with the export VoiceBoost chain and
-// once without it. Wall-clock time of each side in one run, and ours over the
-// tool's (the aim is at most 1.10 with VoiceBoost). Each output is read back
-// and its length checked.
+// once without it. The two sides run paired and alternated; wall-clock min and
+// median of each, and ours over the tool's (the aim is at most 1.10 with
+// VoiceBoost). Each output is read back: its length, rate and channels are
+// checked.
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kSeconds = 3600;
+constexpr int kRounds = 3;
 
 std::string Folder()
 {
@@ -76,36 +76,24 @@ int Index48()
 
 int main()
 {
-    if (bench::RunTool({ "lame", "--version" }) != 0) {
-        std::printf("lame not found: nothing to compare\n");
-        return 0;
-    }
     const std::string input = MakeInput();
-    const std::string theirsOut = Folder() + "/lame.mp3";
-    bool theirsOk = false;
-    const double theirs = bench::TimedSeconds(
-        [&] {
-            return bench::RunTool({ "lame", "--quiet", "--cbr", "-b", "48", "-m", "m", "--resample", "44.1", input,
-                       theirsOut })
-                == 0;
-        },
-        &theirsOk);
-    std::printf("%-28s %10s %10s %8s\n", "job", "ours s", "lame s", "ratio");
+    bool ok = true;
     for (int boost : { 1, 0 }) {
         const std::string out = Folder() + (boost ? "/ours_vb.mp3" : "/ours.mp3");
-        Mp3ExportJob job;
-        job.inputPath = input;
-        job.outputPath = out;
-        job.channelChoice = MP3_MONO;
-        job.formatIndex = Index48();
-        job.applyVoiceBoost = boost;
-        job.voiceBoost = ExportVoiceBoost.Snapshot();
-        bool ok = false;
-        const double ours = bench::TimedSeconds([&] { return job.Run() == 0; }, &ok);
-        const double length = bench::DecodedSeconds(out);
-        std::printf("%-28s %10.2f %10.2f %8.3f%s\n", boost ? "mono 48k with VoiceBoost" : "mono 48k", ours, theirs,
-            ours / theirs, ok && theirsOk && std::fabs(length - kSeconds) < 1.0 ? "" : "  (output check failed)");
+        auto ours = [&] {
+            Mp3ExportJob job;
+            job.inputPath = input;
+            job.outputPath = out;
+            job.channelChoice = MP3_MONO;
+            job.formatIndex = Index48();
+            job.applyVoiceBoost = boost;
+            job.voiceBoost = ExportVoiceBoost.Snapshot();
+            return job.Run() == 0;
+        };
+        ok = bench::CompareWithLame(boost ? "mono 48k with VoiceBoost" : "mono 48k", kRounds, input,
+                 { "--resample", "44.1" }, Folder() + "/lame.mp3", ours, out, kSeconds)
+            && ok;
     }
     std::filesystem::remove_all(Folder());
-    return 0;
+    return ok ? 0 : 1;
 }

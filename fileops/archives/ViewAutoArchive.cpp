@@ -57,6 +57,7 @@ int BackupStep(CdImageJob& job, const std::string& source, int copies, CBookmark
     backup.m_fileSize = static_cast<double>(platform::FileLength(source).value_or(0));
     backup.m_copies = copies;
     backup.m_notes = notes;
+    backup.m_prompts = job.showBoxes;
     std::atomic<bool> finished { false };
     std::thread relay([&] {
         while (!finished.load()) {

@@ -24,6 +24,7 @@ namespace {
 constexpr const char* kWarningTitle = "Tamberlyn Warning";
 constexpr const char* kErrorTitle = "Tamberlyn Error";
 constexpr const char* kConfirmTitle = "Tamberlyn Confirmation";
+constexpr const char* kCreateFailure = "Can't create specified backup disk directory. Backup is incomplete.";
 constexpr double kStepBytes = 6291456.0; // 6 MB: about a second of copying
 constexpr unsigned kAnswerPollMs = 100;
 
@@ -137,6 +138,9 @@ int BackupJob::PrepareBackupFolder()
     m_folderPath = root + m_backupName;
     struct stat st { };
     if (::lstat(m_folderPath.c_str(), &st) == 0) {
+        // Nobody to ask: the earlier backup stays and this one goes beside it.
+        if (!m_prompts)
+            return MakeFolderBeside(root) ? Ready() : 0;
         if (!AskReplace())
             return 0;
         if (S_ISDIR(st.st_mode) && !EmptyFolder(m_folderPath)) {
@@ -150,9 +154,32 @@ int BackupJob::PrepareBackupFolder()
         }
     }
     if (::mkdir(m_folderPath.c_str(), 0777) != 0) {
-        Box("Can't create specified backup disk directory. Backup is incomplete.", kWarningTitle, MB_ICONWARNING);
+        Box(kCreateFailure, kWarningTitle, MB_ICONWARNING);
         return 0;
     }
+    return Ready();
+}
+
+bool BackupJob::MakeFolderBeside(const std::string& root)
+{
+    // mkdir itself is the test: a folder another station makes meanwhile is
+    // passed over, never shared.
+    for (int n = 2; n < 10000; ++n) {
+        const std::string name = m_backupName + " (" + std::to_string(n) + ")";
+        if (::mkdir((root + name).c_str(), 0777) == 0) {
+            m_backupName = name;
+            m_folderPath = root + name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    Box(kCreateFailure, kWarningTitle, MB_ICONWARNING);
+    return false;
+}
+
+int BackupJob::Ready()
+{
     int64_t steps = static_cast<int64_t>((m_fileSize > 0 ? m_fileSize : 0) / kStepBytes);
     if (steps < 1)
         steps = 1;

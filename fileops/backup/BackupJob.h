@@ -30,6 +30,10 @@ public:
     CBookmarks* m_notes = nullptr; // written as text beside the notes files
     std::string m_backupRoot;   // the folder the backup folder is made in
     std::string m_backupName;   // the backup folder's name: one plain name
+    // 1: an existing backup folder is replaced only when the user says so.
+    // 0 (nobody there to ask): the backup goes into a new folder beside it,
+    // "<name> (2)", "<name> (3)"...; the earlier backup is kept as it is.
+    int m_prompts = 1;
 
     // Set by the run.
     std::atomic<int> m_cancel { 0 };  // a cancel asked (any thread); checked between files
@@ -38,7 +42,8 @@ public:
     std::atomic<int> m_done { 0 };    // every file copied
 
     // Checks the name and the free space, empties an existing folder (asked
-    // first) and makes the folder; 1 ready, 0 refused (the user was told).
+    // first; without prompts a new one is made beside it) and makes the
+    // folder; 1 ready, 0 refused (the user was told).
     int PrepareBackupFolder();
     // Copies the files; 1 when every file was copied, 0 after a failed copy
     // (the user was told) or a cancel. Holds a sleep block while it runs; a
@@ -63,4 +68,9 @@ private:
     // failure (the box with `failure` shown) or a cancel.
     bool CopyInto(const std::string& from, const std::string& name, const char* failure);
     bool WriteNotesText(const std::string& name);
+    // The first free "<name> (n)" in `root`, made; m_backupName and
+    // m_folderPath then name it. False (the user told) when none could be made.
+    bool MakeFolderBeside(const std::string& root);
+    // The folder is there: the length estimate set; returns 1.
+    int Ready();
 };

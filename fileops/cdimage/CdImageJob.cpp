@@ -139,6 +139,7 @@ int CdImageJob::AutoArchiveWithBackup()
     backup.m_fileSize = static_cast<double>(std::filesystem::file_size(sourcePath, error));
     backup.m_copies = copies;
     backup.m_notes = &notes;
+    backup.m_prompts = showBoxes;
     {
         std::lock_guard<std::mutex> hold(m_backupLock);
         m_backup = &backup;

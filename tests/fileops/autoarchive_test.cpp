@@ -2,7 +2,7 @@
 // the recording; a recording another program holds open; a cancel and a
 // failed export that leave every file as it was; and the unattended run
 // before the program exits, which shows nothing.
-#include "tests/shell/TransportFixture.h"
+#include "tests/fileops/RecordingViewTest.h"
 
 #include "fileops/archiveindex/ArchiveIndex.h"
 #include "fileops/cdimage/CExportToCDImage.h"
@@ -15,7 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
 #include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -36,26 +38,10 @@ bool PumpUntil(const std::function<bool()>& done)
     return done();
 }
 
-class AutoArchiveTest : public TransportTest {
+class AutoArchiveTest : public RecordingViewTest {
 protected:
-    testsupport::TempDir home;
     std::string source;
 
-    void SetUp() override
-    {
-        TransportTest::SetUp();
-        // The trash of a home of the test's own.
-        setenv("HOME", home.path().c_str(), 1);
-        setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
-        fs::create_directories(home.file("data"));
-        Exiting = 0;
-    }
-    void TearDown() override
-    {
-        if (view)
-            view->StopPlaybackOnly();
-        TransportTest::TearDown();
-    }
     // The view of the edition with a loaded recording.
     void Load(int edition)
     {
@@ -66,6 +52,9 @@ protected:
         WriteWav(source, 8000, 1, 8000 * 3, [](int64_t f, int) { return Tone(f, 440, 8000); });
         ASSERT_EQ(view->OpenAudioFile(CString(source), 1, 0), 1);
         view->StopPlaybackOnly();
+        // A note as loaded with the recording (not a change of the notes).
+        view->m_notes.InsertNote(1000, 0, "Opening", "The court is in session");
+        view->m_notes.m_modified = 0;
         LanArchivePath = CString(folder.file("lan") + "/");
         BackupPath = CString(folder.file("backups") + "/");
         fs::create_directories(folder.file("backups"));
@@ -88,20 +77,61 @@ protected:
         d.FireTimer(CExportToCDImage::kExportTimer);
         EXPECT_NE(d.GetModalResult(), -1);
     }
-    void ExpectArchivedAndGone()
+    // What a finished run leaves: the archive index's one entry, whose folder
+    // holds the archive copy of the whole recording under the recording's
+    // name (at 48 kbit/s) with its notes file and notes text; the recording
+    // byte for byte in "<entry> Backup<suffix>"; the recording in the trash
+    // and nothing loaded. Returns the entry's folder name.
+    std::string ExpectArchivedAndGone(const std::string& audio, const std::string& backupSuffix = "")
     {
         const archiveindex::ReadResult index = archiveindex::ReadStrict(folder.file("lan"));
-        ASSERT_EQ(index.entries.size(), 1u);
-        const std::string entry = index.entries.files[0];
-        EXPECT_FALSE(fs::is_empty(folder.file("lan/" + entry)));
-        EXPECT_TRUE(fs::exists(folder.file("backups/" + entry + " Backup/hearing.wav")));
-        EXPECT_TRUE(fs::exists(home.file("data/Trash/info/hearing.wav.trashinfo")));
+        EXPECT_EQ(index.entries.size(), 1u);
+        if (index.entries.size() != 1)
+            return "";
+        const std::string name = index.entries.files[0];
+        const std::string entry = folder.file("lan/" + name + "/");
+        // The player folders copied beside them are the program folder's.
+        std::set<std::string> written;
+        for (const auto& e : fs::directory_iterator(entry))
+            if (std::set<std::string> { ".mp3", ".bkm", ".txt", ".wav", ".af3" }.count(e.path().extension()))
+                written.insert(e.path().filename().string());
+        EXPECT_EQ(written, (std::set<std::string> { "hearing.mp3", "hearing.bkm", "hearing.txt" }));
+        const Sound copy = ReadSound(entry + "hearing.mp3");
+        EXPECT_EQ(copy.rate, 8000);
+        EXPECT_NEAR(double(copy.frames()) / copy.rate, 3.0, 0.1);
+        EXPECT_NEAR(double(fs::file_size(entry + "hearing.mp3")), 3 * 48000 / 8, 1500);
+        EXPECT_GT(fs::file_size(entry + "hearing.bkm"), 0u);
+        EXPECT_NE(testsupport::ReadText(entry + "hearing.txt").find("The court is in session"), std::string::npos);
+
+        const std::string backup = folder.file("backups/" + name + " Backup" + backupSuffix + "/");
+        EXPECT_EQ(testsupport::ReadText(backup + "hearing.wav"), audio);
+        EXPECT_TRUE(fs::exists(Trash() / "info" / "hearing.wav.trashinfo"));
         EXPECT_FALSE(fs::exists(source));
         EXPECT_TRUE(CurrentFilePath.IsEmpty());
         EXPECT_TRUE(view->m_lastFile.IsEmpty());
         EXPECT_EQ(view->m_autoArchiveFailed, 0);
+        return name;
     }
 };
+
+// The exporter names the entry after the recording and the local time it
+// starts at: the names a run may take within `seconds` from now.
+std::vector<std::string> EntryNamesFromNow(const std::string& base, int seconds)
+{
+    std::vector<std::string> names;
+    const std::time_t now = std::time(nullptr);
+    for (int s = 0; s < seconds; ++s) {
+        const std::time_t t = now + s;
+        std::tm local {};
+        localtime_r(&t, &local);
+        char date[64], rest[32];
+        std::strftime(date, sizeof date, " (%b-%d-%y ", &local);
+        std::strftime(rest, sizeof rest, "%M-%S %p)", &local);
+        const int hour = local.tm_hour > 12 ? local.tm_hour - 12 : local.tm_hour;
+        names.push_back(base + date + std::to_string(hour) + "-" + rest);
+    }
+    return names;
+}
 
 TEST_F(AutoArchiveTest, ARunBacksUpArchivesListsAndTrashesTheRecording)
 {
@@ -111,14 +141,15 @@ TEST_F(AutoArchiveTest, ARunBacksUpArchivesListsAndTrashesTheRecording)
         EXPECT_EQ(view->CanAutoArchive(), 1);
         script->ExpectDialog(253, [&](CDialog& d) { StartAndFinish(d); });
         script->Expect("Tamberlyn Confirmation", "Your files were successfully backed up and archived.", IDOK);
+        const std::string audio = testsupport::ReadText(source);
         view->OnAutoArchive();
         EXPECT_TRUE(failures.empty()) << failures.front();
-        ExpectArchivedAndGone();
+        ExpectArchivedAndGone(audio);
         EXPECT_EQ(view->CanAutoArchive(), 0);
         CloseView();
         fs::remove_all(folder.file("lan"));
         fs::remove_all(folder.file("backups"));
-        fs::remove_all(home.file("data/Trash"));
+        fs::remove_all(Trash());
     }
 }
 
@@ -182,10 +213,29 @@ TEST_F(AutoArchiveTest, UnattendedBeforeExitShowsNothing)
 {
     Load(EDITION_POMBREY);
     view->m_archivePrompts = 0;
+    const std::string audio = testsupport::ReadText(source);
     view->OnAutoArchive();
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_TRUE(script->Seen().empty());
-    ExpectArchivedAndGone();
+    ExpectArchivedAndGone(audio);
+}
+
+// Nobody is there to say whether an earlier backup of the same name may go:
+// it stays as it was, and the new one is made beside it.
+TEST_F(AutoArchiveTest, UnattendedAnEarlierBackupOfTheSameNameIsKept)
+{
+    Load(EDITION_POMBREY);
+    view->m_archivePrompts = 0;
+    const std::string audio = testsupport::ReadText(source);
+    for (const std::string& name : EntryNamesFromNow("hearing", 60)) {
+        fs::create_directories(folder.file("backups/" + name + " Backup"));
+        testsupport::WriteText(folder.file("backups/" + name + " Backup/hearing.wav"), "earlier");
+    }
+    view->OnAutoArchive();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(script->Seen().empty());
+    const std::string name = ExpectArchivedAndGone(audio, " (2)");
+    EXPECT_EQ(testsupport::ReadText(folder.file("backups/" + name + " Backup/hearing.wav")), "earlier");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // copy, a cancel between files, the job on a worker thread, the dialog and the
 // view's command.
 #include "tests/fileops/ScriptedDialogTest.h"
-#include "tests/shell/TransportFixture.h"
+#include "tests/fileops/RecordingViewTest.h"
 
 #include "EventPump.h"
 
@@ -167,6 +167,24 @@ TEST_F(BackupTest, AnExistingFolderIsReplacedOnlyWhenTheUserSaysSo)
     EXPECT_TRUE(NamesIn(Folder()).empty());
     EXPECT_EQ(ReadText(outside), "not ours");
     EXPECT_TRUE(fs::exists(dir.file("rec/hearing.wav")));
+}
+
+// With nobody to ask, nothing is asked and nothing earlier is lost: the backup
+// goes into the first free "<name> (n)" beside the folders already there.
+TEST_F(BackupTest, WithoutPromptsAnExistingFolderIsKeptAndTheBackupGoesBesideIt)
+{
+    BackupJob job;
+    Fill(job, Recording(1, false, false), 1);
+    job.m_prompts = 0;
+    for (const std::string& taken : { Folder(), Folder() + " (2)" }) {
+        fs::create_directories(taken);
+        WriteText(taken + "/hearing.wav", "earlier");
+    }
+    ASSERT_EQ(job.RunWithoutWindow(), 1);
+    EXPECT_EQ(job.m_backupName, "hearing Backup (3)");
+    EXPECT_EQ(ReadText(Folder() + " (3)/hearing.wav"), ReadText(dir.file("rec/hearing.wav")));
+    for (const std::string& taken : { Folder(), Folder() + " (2)" })
+        EXPECT_EQ(ReadText(taken + "/hearing.wav"), "earlier");
 }
 
 TEST_F(BackupTest, EveryFileOfAThreeDeviceRecordingIsCopiedWithItsModeAndTime)
@@ -346,23 +364,12 @@ TEST_F(BackupTest, TheDialogsProgressWrapsAndAFailureOrCancelEndsWithCancel)
 // The view's command: the loaded recording, finished, backed up under its
 // name + " Backup" in the backup folder, and loaded again; its read-only mark
 // stays, and the copy keeps it.
-class BackupViewTest : public TransportTest {
+class BackupViewTest : public RecordingViewTest {
 protected:
     void SetUp() override
     {
-        TransportTest::SetUp();
-        Exiting = 0;
-        OpenView(EDITION_TESSALY);
-        view->m_lastFile.Empty();
-        view->SetDefaultRecordingDir(folder.path().c_str());
-        view->m_tempNotesPath = folder.file("temp.bkm");
-        ApplyType(2);
-    }
-    void TearDown() override
-    {
-        if (view)
-            view->StopPlaybackOnly();
-        TransportTest::TearDown();
+        RecordingViewTest::SetUp();
+        OpenRecordingView(EDITION_TESSALY);
     }
     testsupport::TempDir backups;
 };

@@ -2,7 +2,7 @@
 // entry points of the open with their refusals, the size checks, New's names
 // and refusals, finishing, Undo all or none, Delete and Restart into a test
 // trash, and the File Properties texts.
-#include "tests/shell/TransportFixture.h"
+#include "tests/fileops/RecordingViewTest.h"
 
 #include "fileops/recordings/CFileProperties.h"
 #include "fileops/recordings/UndoCut.h"
@@ -55,35 +55,23 @@ void WriteWav(const std::string& path, double seconds)
     wavfixture::Write(path, 8000, 1, 16, wavfixture::Bytes(Ramp(static_cast<int64_t>(seconds * 8000))));
 }
 
-class RecordingsTest : public TransportTest {
+class RecordingsTest : public RecordingViewTest {
 public:
     void SetUp() override
     {
-        TransportTest::SetUp();
-        // The trash of this test lives in its own home.
-        setenv("HOME", home.path().c_str(), 1);
-        setenv("XDG_DATA_HOME", (home.path() / "share").c_str(), 1);
-        fs::create_directories(home.path() / "share");
+        RecordingViewTest::SetUp();
         platform::LocaleFormats formats;
         formats.shortDate = "M/d/yy";
         formats.dateSeparator = "/";
         platform::OverrideLocaleFormats(formats);
-        // Earlier views of this process leave their exit mark and last file.
-        Exiting = 0;
-        OpenView(EDITION_TESSALY);
-        view->m_lastFile.Empty();
-        view->SetDefaultRecordingDir(folder.path().c_str());
-        view->m_tempNotesPath = folder.file("temp.bkm");
-        ApplyType(2);
+        OpenRecordingView(EDITION_TESSALY);
     }
     void TearDown() override
     {
-        if (view)
-            view->StopPlaybackOnly();
         SimulateUndoCutFault(0);
         platform::OverrideLocaleFormats(std::nullopt);
         QuickNew = 0;
-        TransportTest::TearDown();
+        RecordingViewTest::TearDown();
     }
     // The open leaves playback running; the tests look at the file, not the sound.
     void Settle()
@@ -94,11 +82,11 @@ public:
     std::vector<std::string> TrashNames()
     {
         std::vector<std::string> names;
-        const fs::path files = home.path() / "share" / "Trash" / "files";
+        const fs::path files = Trash() / "files";
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(files, ec)) {
             names.push_back(e.path().filename().string());
-            EXPECT_TRUE(fs::exists(home.path() / "share" / "Trash" / "info" / (names.back() + ".trashinfo")));
+            EXPECT_TRUE(fs::exists(Trash() / "info" / (names.back() + ".trashinfo")));
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -122,7 +110,6 @@ public:
         EXPECT_EQ(main.WindowProc(MsgOpenFile, 0, 0), 1);
         main.m_pView = nullptr;
     }
-    testsupport::TempDir home;
 };
 
 // ---- The entry points of the open
