@@ -532,8 +532,10 @@ int AudioObjectPitchTimeBufInit(
     s->fftWork = NewArray(n + 2);
     s->synthesisWork = NewArray(sn + 2);
     s->resampled = g != sn ? NewArray(g) : nullptr;
+    // One plan serves both transforms when their sizes agree (no change of
+    // pitch): its tables and scratch are then read from cache by both.
     s->analysisPlan = AudioObjectHfftNew(n);
-    s->synthesisPlan = AudioObjectHfftNew(sn);
+    s->synthesisPlan = sn == n ? s->analysisPlan : AudioObjectHfftNew(sn);
     if (!s->analysisWindow || !s->synthesisWindow || !s->inputRing || !s->outputRing || !s->previousPhases
         || !s->accumulatedPhases || !s->magnitudes || !s->fftWork || !s->synthesisWork
         || (g != sn && !s->resampled) || !s->analysisPlan || !s->synthesisPlan)
@@ -579,8 +581,9 @@ void AudioObjectPitchTimeBufDestroy(AudioObjectPitchTimeState* s)
 {
     if (!s)
         return;
+    if (s->synthesisPlan != s->analysisPlan)
+        AudioObjectHfftFree(s->synthesisPlan);
     AudioObjectHfftFree(s->analysisPlan);
-    AudioObjectHfftFree(s->synthesisPlan);
     for (double** a :
         { &s->analysisWindow, &s->synthesisWindow, &s->inputRing, &s->outputRing, &s->previousPhases,
             &s->accumulatedPhases, &s->fftWork, &s->synthesisWork, &s->magnitudes, &s->resampled }) {

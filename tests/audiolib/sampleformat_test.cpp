@@ -70,6 +70,34 @@ TEST(SampleCoding, StoredFormsAndInternalValues)
     }
 }
 
+// The block coders step through memory in vector-wide pieces with a scalar
+// tail: every stored sample must still land where the single-sample coders
+// put it, whatever its size, order and the count left over.
+TEST(SampleCoding, BlocksMatchSingleSamplesForEveryCoding)
+{
+    constexpr int64_t kCount = 67;
+    std::vector<uint8_t> stored(4 * kCount);
+    for (size_t i = 0; i < stored.size(); ++i)
+        stored[i] = static_cast<uint8_t>(i * 37 + 11);
+    for (PcmCoding coding : { PcmCoding::U8, PcmCoding::S8, PcmCoding::Ulaw, PcmCoding::Alaw, PcmCoding::U16,
+             PcmCoding::S16, PcmCoding::S24, PcmCoding::S32 }) {
+        for (bool swap : { false, true }) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(coding) << (swap ? " swapped" : ""));
+            const int bps = AudioObjectCodingBytes(coding);
+            std::vector<int32_t> values(kCount + 1, 0x5a5a5a5a);
+            AudioObjectDecodeSamples(coding, swap, stored.data(), values.data(), kCount);
+            for (int64_t i = 0; i < kCount; ++i)
+                ASSERT_EQ(values[i], AudioObjectDecodeSample(coding, swap, stored.data() + i * bps)) << i;
+            EXPECT_EQ(values[kCount], 0x5a5a5a5a);
+            std::vector<uint8_t> blocks(bps * (kCount + 1), 0xa5), singles(bps * (kCount + 1), 0xa5);
+            AudioObjectEncodeSamples(coding, swap, values.data(), blocks.data(), kCount);
+            for (int64_t i = 0; i < kCount; ++i)
+                AudioObjectEncodeSample(coding, swap, values[i], singles.data() + i * bps);
+            EXPECT_EQ(blocks, singles);
+        }
+    }
+}
+
 // The G.711 coders are handed top16 plus 8, which rounds the smallest steps up.
 TEST(SampleCoding, G711StoredForms)
 {

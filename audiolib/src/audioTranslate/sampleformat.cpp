@@ -167,7 +167,11 @@ PcmCoding AudioObjectMemCoding(int bytesPerSample, int style)
     return PcmCoding::None;
 }
 
-int AudioObjectCodingBytes(PcmCoding coding)
+namespace {
+
+// Bytes per stored sample; a constant wherever the coding is one, so that the
+// block loops below step through memory by a known stride and vectorise.
+constexpr int CodingBytes(PcmCoding coding)
 {
     switch (coding) {
     case PcmCoding::U8:
@@ -186,6 +190,13 @@ int AudioObjectCodingBytes(PcmCoding coding)
         break;
     }
     return 0;
+}
+
+} // namespace
+
+int AudioObjectCodingBytes(PcmCoding coding)
+{
+    return CodingBytes(coding);
 }
 
 namespace {
@@ -298,8 +309,8 @@ void AudioObjectDecodeSamples(PcmCoding coding, bool swap, const uint8_t* stored
         std::memcpy(out, stored, static_cast<size_t>(count) * sizeof(int32_t));
         return;
     }
-    const int bps = AudioObjectCodingBytes(coding);
     WithConstantCoding(coding, swap, [&](auto c, auto sw) {
+        const int bps = CodingBytes(c);
         for (int64_t i = 0; i < count; ++i)
             out[i] = DecodeOne(c, sw, stored + i * bps);
     });
@@ -311,8 +322,8 @@ void AudioObjectEncodeSamples(PcmCoding coding, bool swap, const int32_t* values
         std::memcpy(stored, values, static_cast<size_t>(count) * sizeof(int32_t));
         return;
     }
-    const int bps = AudioObjectCodingBytes(coding);
     WithConstantCoding(coding, swap, [&](auto c, auto sw) {
+        const int bps = CodingBytes(c);
         for (int64_t i = 0; i < count; ++i)
             EncodeOne(c, sw, values[i], stored + i * bps);
     });
@@ -321,7 +332,7 @@ void AudioObjectEncodeSamples(PcmCoding coding, bool swap, const int32_t* values
 // ---- Generic PCM reader and writer ----
 
 namespace {
-constexpr int64_t kChunkSamples = 4096;
+constexpr int64_t kChunkSamples = 16384;
 }
 
 int64_t AudioObjectPcmRead(AudioObject* stream, int32_t* buffer, int64_t count)

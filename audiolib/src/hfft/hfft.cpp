@@ -199,8 +199,8 @@ template <bool Inverse>
 
 // The inverse's radix-2 last step, writing the two halves straight out as
 // real and imaginary part in turn: out[2k], out[2k+1] the point k. Its own
-// function, with its own two copies, so that the loop vectorises.
-QL_AVX2_CLONES void Radix2HalvesOut(double* __restrict out, const double* __restrict ar,
+// function, with its own copies, so that the loop vectorises.
+QL_WIDE_CLONES void Radix2HalvesOut(double* __restrict out, const double* __restrict ar,
     const double* __restrict ai, const double* __restrict br, const double* __restrict bi,
     const double* __restrict w, int32_t h)
 {
@@ -216,7 +216,7 @@ QL_AVX2_CLONES void Radix2HalvesOut(double* __restrict out, const double* __rest
 }
 
 // out[2i] = re[i], out[2i+1] = im[i].
-QL_AVX2_CLONES void Interleave(
+QL_WIDE_CLONES void Interleave(
     double* __restrict out, const double* __restrict re, const double* __restrict im, int32_t m)
 {
     for (ptrdiff_t i = 0; i < m; ++i) {
@@ -266,8 +266,8 @@ template <bool Inverse>
 // and odd samples, X[k] = E[k] + W^k O[k], W = exp(-2 pi i / n), and from the
 // same values X[m-k] = conj(E[k]) + W^(m-k) conj(O[k]), W^(m-k) = -conj(W^k).
 // The four outputs of a k lie in four separate quarters of data. Its own
-// function, with its own two copies, so that the loop vectorises.
-QL_AVX2_CLONES void SplitSpectrum(double* data, const double* __restrict re, const double* __restrict im,
+// function, with its own copies, so that the loop vectorises.
+QL_WIDE_CLONES void SplitSpectrum(double* data, const double* __restrict re, const double* __restrict im,
     const double* __restrict cosT, const double* __restrict sinT, int32_t n)
 {
     const int32_t m = n / 2;
@@ -295,7 +295,7 @@ QL_AVX2_CLONES void SplitSpectrum(double* data, const double* __restrict re, con
 // from bins k and m-k, E[k] = (X[k] + conj(X[m-k])) / 2, O[k] = (X[k] -
 // conj(X[m-k])) W^-k / 2, Z[k] = E[k] + i O[k], all times scale. Its own
 // function, as SplitSpectrum.
-QL_AVX2_CLONES void JoinSpectrum(double* __restrict zr, double* __restrict zi, const double* data,
+QL_WIDE_CLONES void JoinSpectrum(double* __restrict zr, double* __restrict zi, const double* data,
     const double* __restrict cosT, const double* __restrict sinT, double scale, int32_t n)
 {
     const int32_t m = n / 2;
@@ -316,10 +316,10 @@ QL_AVX2_CLONES void JoinSpectrum(double* __restrict zr, double* __restrict zi, c
     }
 }
 
-// The whole forward transform. A second copy for processors with 256-bit
-// vectors is chosen at run time; it does the same operations on each point,
-// so the results are the same.
-QL_AVX2_CLONES void Forward(double* data, const AudioObjectHfft* plan)
+// The whole forward transform. Copies for processors with 256- and 512-bit
+// vectors are chosen at run time; they do the same operations on each point
+// (no fused multiply-adds), so the results are the same.
+QL_WIDE_CLONES void Forward(double* data, const AudioObjectHfft* plan)
 {
     const int32_t n = plan->n;
     const int32_t m = n / 2;
@@ -351,8 +351,8 @@ QL_AVX2_CLONES void Forward(double* data, const AudioObjectHfft* plan)
     }
 }
 
-// The whole inverse transform; two copies as for Forward.
-QL_AVX2_CLONES void Inverse(double* data, const AudioObjectHfft* plan)
+// The whole inverse transform; copies as for Forward.
+QL_WIDE_CLONES void Inverse(double* data, const AudioObjectHfft* plan)
 {
     const int32_t n = plan->n;
     const int32_t m = n / 2;
