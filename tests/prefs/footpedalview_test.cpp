@@ -28,7 +28,9 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == RegisterWindowMessage("START_PLAYBACK")) {
-            if (m_audio.Play() == 0)
+            // As the transport does, a start while already playing does
+            // nothing (and shows no box).
+            if (!m_isPlaying && m_audio.Play() == 0)
                 m_isPlaying = 1;
             return 0;
         }
