@@ -51,7 +51,10 @@ void CSndEditView::OnRemoteCommand()
     const CString argument(record->argument);
     const CString commandLine(record->commandLine);
     ArgumentIsCommand = IsCommandWord(argument);
-    if (ArgumentIsCommand && argument.str() == "StartRecording" && m_isRecording)
+    // A word that makes a new recording is ignored while one runs: its New
+    // would finish the current file under the record worker.
+    if (ArgumentIsCommand && m_isRecording
+        && (argument.str() == "StartRecording" || argument.str() == "CreateRecording"))
         return;
     OpenCommandLineFile(argument, ArgumentIsCommand, commandLine);
 }

@@ -470,14 +470,14 @@ TEST_F(CommandWordTest, RecordingCommandsCreateStartAndOpenThePanels)
     EXPECT_TRUE(ViewableOn(display, "Current Agenda Items"));
     EXPECT_TRUE(ViewableOn(display, " Markers"));
 
-    // A word without its path does not reuse the last command's name, and a
-    // script with a short line runs nothing: only its error box shows. The
-    // first keeps recording either way.
+    // While the first records, a recording word is taken and ignored: a word
+    // without its path, and one with a script holding a short line, make no
+    // file and show nothing, and the take runs on.
     const auto before = FilesIn(recordings);
     EXPECT_EQ(StartFrom(program, env, caller, { "CreateRecording" }), 0);
     EXPECT_EQ(StartFrom(program, env, caller, { "CreateRecording", "Bad one", "short script.txt" }), 0);
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return ViewableOn(display, "Tamberlyn Error"); }));
-    testsupport::PumpUntil([] { return false; }, 500);
+    testsupport::PumpUntil([] { return false; }, 1000);
+    EXPECT_FALSE(ViewableOn(display, "Tamberlyn Error"));
     const auto after = FilesIn(recordings);
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [file, size] : before)

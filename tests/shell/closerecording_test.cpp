@@ -5,6 +5,7 @@
 // stops and finishes the recording without asking, every block kept.
 #include "TransportFixture.h"
 
+#include "shell/view/StartupArguments.h"
 #include "tests/support/ReadSamples.h"
 
 #include <algorithm>
@@ -60,6 +61,36 @@ TEST_F(CloseWhileRecording, ExitAnsweredNoGoesOnAndTheWindowsEndKeepsEveryBlock)
     EXPECT_TRUE(std::equal(recording.begin() + kNewBlock, recording.end(), input.begin()))
         << "the take is the input's first " << recording.size() - kNewBlock << " samples";
     Exiting = 0;
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+// A later start's recording word while recording: neither "CreateRecording"
+// nor "StartRecording" touches the running take.
+TEST_F(CloseWhileRecording, RecordingWordsOfALaterStartLeaveTheTakeRunning)
+{
+    wavfixture::Write(card.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(Ramp(22050 * 20)));
+    OpenView(EDITION_POMBREY);
+    ApplyType(RECTYPE_MEETING);
+    const std::string path = folder.file("Meeting 121726.wav");
+    MakeFileAsNew(path);
+    view->OnRecordButton();
+    ASSERT_EQ(view->m_isRecording.load(), 1);
+    Run(1000);
+    for (const char* word : { "CreateRecording", "StartRecording" }) {
+        SCOPED_TRACE(word);
+        const uintmax_t before = std::filesystem::file_size(path);
+        const RemoteStartRecord record { word, std::string(word) + " \"Hearing two\"" };
+        ScopedRemoteStartRecord current(record);
+        view->OnRemoteCommand();
+        EXPECT_EQ(view->m_isRecording.load(), 1);
+        EXPECT_EQ(CurrentFilePath.str(), path);
+        Run(1000);
+        EXPECT_GT(std::filesystem::file_size(path), before + 11025);
+    }
+    script->Expect("Tamberlyn Confirmation", "Do you want to stop recording?", IDYES);
+    view->OnStopButton();
+    EXPECT_EQ(view->m_isRecording.load(), 0);
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }
