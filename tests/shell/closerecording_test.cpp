@@ -16,18 +16,25 @@ namespace {
 constexpr size_t kNewBlock = 128;
 constexpr uintmax_t kWavHeader = 44;
 
-using CloseWhileRecording = TransportTest;
+class CloseWhileRecording : public TransportTest {
+protected:
+    // A meeting recording made as New makes it, recording the card's input.
+    void RecordFrom(const std::vector<int16_t>& input)
+    {
+        wavfixture::Write(card.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(input));
+        OpenView(EDITION_POMBREY);
+        ApplyType(RECTYPE_MEETING);
+        MakeFileAsNew(path);
+        view->OnRecordButton();
+        ASSERT_EQ(view->m_isRecording.load(), 1);
+    }
+    const std::string path = folder.file("Meeting 121726.wav");
+};
 
 TEST_F(CloseWhileRecording, ExitAnsweredNoGoesOnAndTheWindowsEndKeepsEveryBlock)
 {
     const std::vector<int16_t> input = Ramp(22050 * 20);
-    wavfixture::Write(card.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(input));
-    OpenView(EDITION_POMBREY);
-    ApplyType(RECTYPE_MEETING);
-    const std::string path = folder.file("Meeting 121726.wav");
-    MakeFileAsNew(path);
-    view->OnRecordButton();
-    ASSERT_EQ(view->m_isRecording.load(), 1);
+    ASSERT_NO_FATAL_FAILURE(RecordFrom(input));
     Run(2000);
 
     script->Expect("Tamberlyn Confirmation", "Do you want to stop recording?", IDNO);
@@ -69,13 +76,7 @@ TEST_F(CloseWhileRecording, ExitAnsweredNoGoesOnAndTheWindowsEndKeepsEveryBlock)
 // nor "StartRecording" touches the running take.
 TEST_F(CloseWhileRecording, RecordingWordsOfALaterStartLeaveTheTakeRunning)
 {
-    wavfixture::Write(card.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(Ramp(22050 * 20)));
-    OpenView(EDITION_POMBREY);
-    ApplyType(RECTYPE_MEETING);
-    const std::string path = folder.file("Meeting 121726.wav");
-    MakeFileAsNew(path);
-    view->OnRecordButton();
-    ASSERT_EQ(view->m_isRecording.load(), 1);
+    ASSERT_NO_FATAL_FAILURE(RecordFrom(Ramp(22050 * 20)));
     Run(1000);
     for (const char* word : { "CreateRecording", "StartRecording" }) {
         SCOPED_TRACE(word);
