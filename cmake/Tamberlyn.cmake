@@ -26,7 +26,6 @@ function(tamberlyn_library target)
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(${target} STATIC ${sources})
-  target_compile_definitions(${target} PUBLIC TAMBERLYN_EDITION=${TAMBERLYN_EDITION})
   if(ARG_LIBS)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   endif()

@@ -14,12 +14,10 @@ enum Edition : int {
     EDITION_TESSALY = 17,
 };
 
-// The edition this build starts as.
-#ifdef TAMBERLYN_EDITION
-constexpr int BuildEditionCode = TAMBERLYN_EDITION;
-#else
-constexpr int BuildEditionCode = EDITION_TOBRIN;
-#endif
+// The edition this program starts as. It is defined in one small unit of its
+// own (base/buildedition), so that programs of other editions differ from the
+// build's own by that unit and a link, not by every library.
+extern const int BuildEditionCode;
 
 // Version text of this release, stored with notes lists and preferences.
 inline constexpr const char* ProgramVersionText = "8.0.26";

@@ -2,8 +2,8 @@
 # export copies beside an entry, and "TamberlynTobrin/TamberlynTobrin.exe",
 # the program of edition 13. Called from the program's CMakeLists with its
 # target; the folders go where the program finds its program folder (beside
-# its executable).
-function(tamberlyn_player_folders target)
+# its executable). <edition> is the edition the program starts as.
+function(tamberlyn_player_folders target edition)
   set(src ${PROJECT_SOURCE_DIR}/fileops/cdimage/players)
   set(out $<TARGET_FILE_DIR:${target}>)
   set(copies)
@@ -23,22 +23,16 @@ function(tamberlyn_player_folders target)
     COMMAND ${CMAKE_COMMAND} -E copy ${src}/cd/index.html ${out}/CDTobrin/)
   add_custom_command(TARGET ${target} POST_BUILD ${copies} VERBATIM)
 
-  # The program of edition 13: this very build when it is that edition, else
-  # a second build of the program alone, configured for it.
-  if(TAMBERLYN_EDITION EQUAL 13)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/TamberlynTobrin
-      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${out}/TamberlynTobrin/TamberlynTobrin.exe
-      VERBATIM)
-  else()
-    include(ExternalProject)
-    ExternalProject_Add(tamberlyn_edition13
-      SOURCE_DIR ${PROJECT_SOURCE_DIR}
-      BINARY_DIR ${CMAKE_BINARY_DIR}/edition13
-      CMAKE_ARGS -DTAMBERLYN_EDITION=13 -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
-      BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target tamberlyn
-      INSTALL_COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/TamberlynTobrin
-      COMMAND ${CMAKE_COMMAND} -E copy <BINARY_DIR>/app/tamberlyn ${out}/TamberlynTobrin/TamberlynTobrin.exe)
+  # The program of edition 13: this very program when it is that edition, else
+  # the build's edition-13 program (app/CMakeLists.txt), which differs from
+  # this one by a single object.
+  set(tobrin $<TARGET_FILE:${target}>)
+  if(NOT edition EQUAL 13)
+    set(tobrin $<TARGET_FILE:tamberlyn_edition13>)
     add_dependencies(${target} tamberlyn_edition13)
   endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out}/TamberlynTobrin
+    COMMAND ${CMAKE_COMMAND} -E copy ${tobrin} ${out}/TamberlynTobrin/TamberlynTobrin.exe
+    VERBATIM)
 endfunction()
