@@ -67,6 +67,7 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* owner)
     modal.kind = KindName(request.kind);
     modal.title = request.title.empty() ? DefaultTitle(request.kind) : request.title;
     modal.text = QtFilterFromPairs(request.filter);
+    modal.folder = request.startFolder;
     const ModalAnswer answer = RunModal(modal, [&]() {
         QFileDialog dialog(owner, QString::fromStdString(modal.title), QString::fromStdString(request.startFolder));
         if (request.kind == FileDialogRequest::Folder) {
