@@ -6,6 +6,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/ModalFaults.h"
 #include "platform/win/ModalService.h"
 #include "platform/win/Resources.h"
 #include "platform/win/UserInput.h"
@@ -260,6 +261,7 @@ TEST_F(WinTest, FieldBeingTypedInKeepsCaretWhileTheFormRefreshes)
             d->done(-2);
     });
     guard.start(20000);
+    platform::UnscriptedModalsAllowed real("the real window runs, driven by the timers above");
     INT_PTR result = dlg.DoModal();
     stop = true;
     if (ticker.joinable())
@@ -330,6 +332,7 @@ TEST_F(WinTest, ScriptedStepsRunTheDialogsOwnCode)
     EXPECT_EQ(fifth.DoModal(), IDOK);
     EXPECT_EQ(fifth.m_seconds, 12);
     EXPECT_TRUE(failures.empty()) << failures.front();
+    platform::MakeLenient(script, "the last step leaves its dialog open on purpose");
     CNoteDlg sixth;
     EXPECT_EQ(sixth.DoModal(), IDCANCEL);
     ASSERT_EQ(failures.size(), 1u);
