@@ -99,6 +99,7 @@ int CSndEditView::CloseCurrentFile()
         ResetNotes(0);
         OnRefreshNotes();
     }
+    SetPlaybackVoiceBoost(0);
     // 4.
     m_audio.CloseFile();
     m_recordArray.RecordArrayCloseFiles();
@@ -127,6 +128,7 @@ int CSndEditView::CloseCurrentFile()
     m_playChannelPair = 0;
     m_agendaSelection = 0;
     m_markerSelection = 0;
+    ResetPlaybackSpeed();
     ArrangeWindows();
     m_newDone = 0;
     m_statusNoteOffsetMs = 0;

@@ -1103,6 +1103,20 @@ public:
     void UpdateFileControls();
     void UpdateControlStates();
     void ShowSpeedControls(int show);
+    // The speed radios 1447 "Normal", 1448 "Slow", 1449 "Fast" and the
+    // "VoiceBoost" check box 1419: they change the playing sound at once
+    // (shell/view/ViewSpeedControls.cpp).
+    void OnSpeedNormal();
+    void OnSpeedSlow();
+    void OnSpeedFast();
+    void OnVoiceBoostCheck();
+    // Playback VoiceBoost on or off with its box (a file closing turns it off).
+    void SetPlaybackVoiceBoost(int on);
+    // The speed mode into the values in use and the play object's chain
+    // switched to match, without reading the form.
+    void ApplyPlaybackSpeed(int mode);
+    // Speed Normal with radio 1447 checked (at start and when a file closes).
+    void ResetPlaybackSpeed();
     void ShowLevelSlider(int recording);
     void OnControlsRecord();
     void OnControlsOptions();
