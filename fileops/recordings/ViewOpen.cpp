@@ -103,9 +103,32 @@ void CSndEditView::AbandonOpen()
     m_fileState = 0;
 }
 
+void CSndEditView::ShowRecordingBusy()
+{
+    CString text;
+    text.Format("%s (%d)", "Tamberlyn will not open files that are currently being recorded",
+        static_cast<int>(m_notes.m_edition));
+    WarningBox(text.str());
+}
+
+bool CSndEditView::ReleasePlayObject()
+{
+    if (m_isPlaying.load())
+        StopPlayback();
+    return !m_isPlaying.load();
+}
+
 int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
 {
     const std::string path = pathText.str();
+    // A running recording keeps the view: its file names, formats and notes
+    // belong to the record worker's files until it stops.
+    if (full && m_isRecording.load()) {
+        ShowRecordingBusy();
+        return 0;
+    }
+    if (!ReleasePlayObject())
+        return 0;
     // 1. Only a regular file counts: a folder, device or pipe is missing, so
     // nothing below ever blocks on one.
     if (!recordingfiles::IsRegularFile(path)) {
@@ -305,10 +328,7 @@ int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
         m_audio.SetClampToDuration(1);
         if (CWnd* button = GetDlgItem(kPlayMonitorButton))
             button->EnableWindow(FALSE);
-        CString text;
-        text.Format("%s (%d)", "Tamberlyn will not open files that are currently being recorded",
-            static_cast<int>(m_notes.m_edition));
-        WarningBox(text.str());
+        ShowRecordingBusy();
     }
     return allowed;
 }
@@ -316,6 +336,11 @@ int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
 int CSndEditView::OpenNotesFile(const CString& pathText, int /*unused*/)
 {
     const std::string path = pathText.str();
+    // One refusal, not one for each recording tried beside the notes file.
+    if (m_isRecording.load()) {
+        ShowRecordingBusy();
+        return 0;
+    }
     if (IsArchiveFile(path)) {
         if (OpenAudioFile(CString(path), 1, 1))
             return 1;
@@ -451,6 +476,8 @@ int CSndEditView::ReopenFile(const char* pathText)
         WarningBox(text.str());
         return 0;
     }
+    if (!ReleasePlayObject())
+        return 0;
     double position = m_playStart;
     m_audio.CloseFile();
     if (!OpenAudioFile(CString(path), 0, 0)) {
@@ -484,6 +511,12 @@ int CSndEditView::OpenLastFile()
         WarningBox(text.str());
         return 0;
     }
+    if (m_isRecording.load()) {
+        ShowRecordingBusy();
+        return 0;
+    }
+    if (!ReleasePlayObject())
+        return 0;
     const double position = m_playStart;
     m_audio.CloseFile();
     m_recordArray.RecordArrayCloseFiles();
