@@ -4,6 +4,7 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
+#include "fileops/recordings/OpenGuards.h"
 #include "fileops/recordings/RecordingFiles.h"
 #include "notes/files/NotesFiles.h"
 #include "notes/ui/ViewNotesHost.h"
@@ -84,7 +85,7 @@ int CSndEditView::CloseCurrentFile()
 {
     // 1. A recording in progress keeps its files: not closed. Playback lets
     // go of the file first, its worker parked.
-    if (m_isRecording.load() || !ReleasePlayObject())
+    if (m_isRecording.load() || !openguards::ReleasePlayObject(*this))
         return 0;
     if (m_fileState == 0)
         return 1;

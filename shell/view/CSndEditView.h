@@ -802,12 +802,6 @@ private:
     // live notes say it records, refused (0, after the box) when it grows
     // without live notes.
     int OpenLiveRecordingAllowed(const std::string& path);
-    // The box that refuses to open a file while one is being recorded.
-    void ShowRecordingBusy();
-    // Before the play object's stream is closed or replaced: playback stops as
-    // Stop stops it, so the worker is parked and reads the old stream no more.
-    // false when playback could not be stopped (a start or stop is running).
-    bool ReleasePlayObject();
     void RestorePlayPosition(double position);
     int WriteNotesOfFinishedFile();
 
