@@ -6,6 +6,7 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
+#include "fileops/names/ExportFolders.h"
 #include "fileops/recordings/OpenGuards.h"
 #include "fileops/recordings/RecordingFiles.h"
 #include "fileops/repair/HeaderRepair.h"
@@ -550,3 +551,5 @@ void CSndEditView::OnUpdateCopyFileName(CCmdUI* ui)
 {
     ui->Enable(!CurrentFilePath.IsEmpty() && !m_isPlaying.load() && !m_isRecording.load() && !m_followLive);
 }
+
+void CSndEditView::OnOpenBackup() { ShowOpenDialog(BackupPath.GetString()); }

@@ -735,6 +735,8 @@ public:
     void OnFileOpen();
     void OnOpenButton();
     void ShowOpenDialog(const char* folder);
+    // File > Open Backup: the open dialog in the backup folder.
+    void OnOpenBackup();
     // Dropped URLs: one local file is opened.
     void OnDropFiles(const std::vector<std::string>& urls);
     // The view's window takes dropped files from here on.
@@ -842,11 +844,12 @@ public:
     void OnRemoteCommand();
     // The current recording type keeps notes (the frame's height follows it).
     int m_notesEnabled = 1;
-    // Supplied by pieces still to come, doing nothing yet
-    // (shell/view/ViewStartupPending.cpp): the window's place, the open of a
-    // command line and Auto Archive.
+    // The frame moved (shell/view/ViewLayout.cpp); Auto Archive
+    // (fileops/archives/ViewAutoArchive.cpp).
     void OnFrameMoved();
     void OnAutoArchive();
+    // The Auto Archive button: Auto Archive, then the focus back to the notes.
+    void OnArchiveButton();
 
     // ---- Notes editing (notes/ui)
     // Commands and notifications of the note entry, the notes list, the search

@@ -130,6 +130,7 @@ TEST_F(InstanceTest, SecondStartsForwardTheirRequestAndAreAcknowledged)
         {"none only activates", {InstanceCommand::Activate, "", ""}},
         {"StopExit", {InstanceCommand::StopExit, "", ""}},
         {"StopArchiveExit", {InstanceCommand::StopArchiveExit, "", ""}},
+        {"another program's open of the clipboard's path", {InstanceCommand::OpenFile, "", ""}},
     };
     for (const ForwardCase& c : cases) {
         SCOPED_TRACE(c.name);
