@@ -54,6 +54,7 @@ constexpr FormPlace kNoteTime { 8, 281, 51, 14 };
 constexpr FormPlace kNewNote { 62, 281, 394, 14 };
 constexpr FormPlace kAddNote { 466, 281, 47, 14 };
 constexpr FormPlace kOpen { 414, 55, 42, 26 };
+constexpr FormPlace kBegin { 8, 98, 42, 23 };
 constexpr FormPlace kNew { 463, 55, 42, 26 };
 constexpr FormPlace kBackup { 464, 10, 42, 25 };
 } // namespace form
