@@ -104,8 +104,14 @@ TEST(Journey, FourSoundCards)
     }
 
     // Chan. 1 to 6 each play their own file: the channel list's lines after
-    // Stereo, Left and Right.
-    for (int channel = 1; channel <= 6; ++channel) {
+    // Stereo, Left and Right. The list is drawn in the form's corner where the
+    // form is otherwise bare.
+    const QImage form = s.Screen();
+    const auto [listX, listY] = s.FormPoint(form::kChannel);
+    const auto [bareX, bareY] = s.FormPoint({ 2, 131, 2, 12 });
+    const bool listShown = std::abs(qGray(form.pixel(listX, listY)) - qGray(form.pixel(bareX, bareY))) > 40;
+    EXPECT_TRUE(listShown) << "the channel list is shown for a recording of four cards";
+    for (int channel = 1; channel <= 6 && listShown; ++channel) {
         s.ClickForm(form::kChannel);
         s.Pause(500);
         s.Key("Home");
