@@ -4,6 +4,7 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
+#include "fileops/recordings/OpenGuards.h"
 #include "fileops/recordings/RecordingFiles.h"
 #include "notes/files/NotesFiles.h"
 #include "notes/ui/ViewNotesHost.h"
@@ -82,8 +83,11 @@ int CSndEditView::FinishCurrentFile()
 
 int CSndEditView::CloseCurrentFile()
 {
-    // 1.
-    if (m_isPlaying.load() || m_isRecording.load() || m_fileState == 0)
+    // 1. A recording in progress keeps its files: not closed. Playback lets
+    // go of the file first, its worker parked.
+    if (m_isRecording.load() || !openguards::ReleasePlayObject(*this))
+        return 0;
+    if (m_fileState == 0)
         return 1;
     // 2. A note being typed is kept.
     if (m_noteTimeCaptured && m_editNewNote.GetSafeHwnd() && m_editNewNote.GetWidget()->hasFocus()) {
@@ -99,6 +103,7 @@ int CSndEditView::CloseCurrentFile()
         ResetNotes(0);
         OnRefreshNotes();
     }
+    SetPlaybackVoiceBoost(0);
     // 4.
     m_audio.CloseFile();
     m_recordArray.RecordArrayCloseFiles();
@@ -127,6 +132,7 @@ int CSndEditView::CloseCurrentFile()
     m_playChannelPair = 0;
     m_agendaSelection = 0;
     m_markerSelection = 0;
+    ResetPlaybackSpeed();
     ArrangeWindows();
     m_newDone = 0;
     m_statusNoteOffsetMs = 0;

@@ -6,6 +6,8 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
+#include "fileops/names/ExportFolders.h"
+#include "fileops/recordings/OpenGuards.h"
 #include "fileops/recordings/RecordingFiles.h"
 #include "fileops/repair/HeaderRepair.h"
 #include "notes/files/NotesFiles.h"
@@ -67,6 +69,25 @@ bool IsNotesFileName(const std::string& path)
 
 } // namespace
 
+namespace openguards {
+
+void ShowRecordingBusy(CSndEditView& view)
+{
+    CString text;
+    text.Format("%s (%d)", "Tamberlyn will not open files that are currently being recorded",
+        static_cast<int>(view.m_notes.m_edition));
+    view.WarningBox(text.str());
+}
+
+bool ReleasePlayObject(CSndEditView& view)
+{
+    if (view.m_isPlaying.load())
+        view.StopPlayback();
+    return !view.m_isPlaying.load();
+}
+
+} // namespace openguards
+
 int CSndEditView::HasEmbeddedNotes(const std::string& path)
 {
     ViewNotesHost host(*this);
@@ -106,6 +127,14 @@ void CSndEditView::AbandonOpen()
 int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
 {
     const std::string path = pathText.str();
+    // A running recording keeps the view: its file names, formats and notes
+    // belong to the record worker's files until it stops.
+    if (full && m_isRecording.load()) {
+        openguards::ShowRecordingBusy(*this);
+        return 0;
+    }
+    if (!openguards::ReleasePlayObject(*this))
+        return 0;
     // 1. Only a regular file counts: a folder, device or pipe is missing, so
     // nothing below ever blocks on one.
     if (!recordingfiles::IsRegularFile(path)) {
@@ -305,10 +334,7 @@ int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
         m_audio.SetClampToDuration(1);
         if (CWnd* button = GetDlgItem(kPlayMonitorButton))
             button->EnableWindow(FALSE);
-        CString text;
-        text.Format("%s (%d)", "Tamberlyn will not open files that are currently being recorded",
-            static_cast<int>(m_notes.m_edition));
-        WarningBox(text.str());
+        openguards::ShowRecordingBusy(*this);
     }
     return allowed;
 }
@@ -316,6 +342,11 @@ int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
 int CSndEditView::OpenNotesFile(const CString& pathText, int /*unused*/)
 {
     const std::string path = pathText.str();
+    // One refusal, not one for each recording tried beside the notes file.
+    if (m_isRecording.load()) {
+        openguards::ShowRecordingBusy(*this);
+        return 0;
+    }
     if (IsArchiveFile(path)) {
         if (OpenAudioFile(CString(path), 1, 1))
             return 1;
@@ -451,6 +482,8 @@ int CSndEditView::ReopenFile(const char* pathText)
         WarningBox(text.str());
         return 0;
     }
+    if (!openguards::ReleasePlayObject(*this))
+        return 0;
     double position = m_playStart;
     m_audio.CloseFile();
     if (!OpenAudioFile(CString(path), 0, 0)) {
@@ -484,6 +517,12 @@ int CSndEditView::OpenLastFile()
         WarningBox(text.str());
         return 0;
     }
+    if (m_isRecording.load()) {
+        openguards::ShowRecordingBusy(*this);
+        return 0;
+    }
+    if (!openguards::ReleasePlayObject(*this))
+        return 0;
     const double position = m_playStart;
     m_audio.CloseFile();
     m_recordArray.RecordArrayCloseFiles();
@@ -512,3 +551,5 @@ void CSndEditView::OnUpdateCopyFileName(CCmdUI* ui)
 {
     ui->Enable(!CurrentFilePath.IsEmpty() && !m_isPlaying.load() && !m_isRecording.load() && !m_followLive);
 }
+
+void CSndEditView::OnOpenBackup() { ShowOpenDialog(BackupPath.GetString()); }

@@ -2,6 +2,7 @@
 #include "platform/win/FileDialog.h"
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QStringList>
 
 #include "platform/win/MessageBox.h"
@@ -68,7 +69,10 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* owner)
     modal.title = request.title.empty() ? DefaultTitle(request.kind) : request.title;
     modal.text = QtFilterFromPairs(request.filter);
     const ModalAnswer answer = RunModal(modal, [&]() {
-        QFileDialog dialog(owner, QString::fromStdString(modal.title), QString::fromStdString(request.startFolder));
+        // Watched: it goes with its owner when the owner is destroyed while it is open.
+        QPointer<QFileDialog> shown
+            = new QFileDialog(owner, QString::fromStdString(modal.title), QString::fromStdString(request.startFolder));
+        QFileDialog& dialog = *shown;
         if (request.kind == FileDialogRequest::Folder) {
             dialog.setFileMode(QFileDialog::Directory);
             dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -87,9 +91,14 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* owner)
             if (!request.fileName.empty())
                 dialog.selectFile(QString::fromStdString(request.fileName));
         }
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        const int result = dialog.exec();
+        if (!shown)
             return ModalAnswer { IDCANCEL, {} };
-        return ModalAnswer { IDOK, dialog.selectedFiles().front().toStdString() };
+        const QStringList chosen = shown->selectedFiles();
+        delete shown.data();
+        if (result != QDialog::Accepted || chosen.isEmpty())
+            return ModalAnswer { IDCANCEL, {} };
+        return ModalAnswer { IDOK, chosen.front().toStdString() };
     });
     if (answer.result != IDOK)
         return {};

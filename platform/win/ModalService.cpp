@@ -2,12 +2,25 @@
 #include "platform/win/ModalService.h"
 
 #include "platform/win/Dialog.h"
+#include "platform/win/ModalEnd.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <atomic>
 
 namespace platform {
 namespace {
 
 std::mutex scriptLock;
 ModalScript* activeScript = nullptr;
+std::atomic<int> modalDepth { 0 };
+std::atomic<bool> interactionsEnded { false };
+
+ModalAnswer CancelledAnswer(const ModalRequest& request)
+{
+    return { request.kind == "MessageBox" ? SafeBoxAnswer(request.flags) : IDCANCEL, {} };
+}
 
 } // namespace
 
@@ -127,7 +140,30 @@ ModalAnswer RunModal(const ModalRequest& request, const std::function<ModalAnswe
     }
     if (script)
         return script->Answer(request);
-    return realWindow();
+    if (interactionsEnded.load())
+        return CancelledAnswer(request);
+    ++modalDepth;
+    ModalAnswer answer = realWindow();
+    --modalDepth;
+    // Ended from outside: whatever the window said when it closed, it counts
+    // as cancelled.
+    return interactionsEnded.load() ? CancelledAnswer(request) : answer;
 }
+
+int ModalDepth() { return modalDepth.load(); }
+
+void EndModalInteractions()
+{
+    interactionsEnded = true;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+}
+
+bool ModalInteractionsEnded() { return interactionsEnded.load(); }
+
+void ResumeModalInteractions() { interactionsEnded = false; }
 
 } // namespace platform
