@@ -117,8 +117,17 @@ TEST(Journey, ExportsOfARecording)
         if (std::string(c.name) == "edited-copy" && s.Window("Create Edited Copy")) {
             s.ClickIn("Create Edited Copy", { 183, 48, 62, 14 }); // Export All ->
             s.Pause(500);
+            s.Shot("edited-copy-all-notes");
+            s.ClickIn("Create Edited Copy", { 140, 208, 70, 14 }); // Start Export...
         }
         TakeDefaults(s, c.name);
+        // A dialog still open after its defaults is left with Escape, so the
+        // next export starts from the main window.
+        for (int k = 0; k < 3 && s.Box(); ++k) {
+            s.Shot(std::string(c.name) + "-left-open");
+            s.Key("Escape");
+            s.Pause(800);
+        }
         s.Pause(1500);
         s.Shot(std::string(c.name) + "-done");
         std::vector<fs::path> made;
