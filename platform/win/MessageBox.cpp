@@ -3,6 +3,7 @@
 #include "platform/win/TypingIntoBoxes.h"
 
 #include "platform/win/Messages.h"
+#include "platform/win/ModalEnd.h"
 #include "platform/win/ModalService.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
@@ -17,20 +19,6 @@
 
 namespace platform {
 namespace {
-
-// What a box answers when it cannot be shown or cannot be waited for: the safe choice.
-int SafeAnswer(unsigned flags)
-{
-    switch (flags & 0xF) {
-    case MB_YESNO:
-        return IDNO;
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-        return IDCANCEL;
-    default:
-        return IDOK;
-    }
-}
 
 // Keeps the printable characters typed into a box instead of letting them
 // press its buttons.
@@ -92,16 +80,23 @@ ModalAnswer ShowQtBox(QWidget* owner, const ModalRequest& request)
     default:
         break;
     }
-    QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text), buttons, owner);
-    box.setWindowModality(owner && !(request.flags & MB_TASKMODAL) ? Qt::WindowModal : Qt::ApplicationModal);
+    // On the heap and watched: when its owner goes while it is open (the
+    // window destroyed from inside its loop), the box goes with it and the
+    // answer is the safe one.
+    QPointer<QMessageBox> box
+        = new QMessageBox(icon, QString::fromStdString(request.title), QString::fromStdString(request.text), buttons, owner);
+    box->setWindowModality(owner && !(request.flags & MB_TASKMODAL) ? Qt::WindowModal : Qt::ApplicationModal);
     if (request.anchor)
-        box.move(request.anchor->x, request.anchor->y);
+        box->move(request.anchor->x, request.anchor->y);
     TypingCollector typing;
     if (currentTyping)
         QApplication::instance()->installEventFilter(&typing);
-    const int pressed = box.exec();
+    const int pressed = box->exec();
     QApplication::instance()->removeEventFilter(&typing);
     const std::string typed = typing.typed.toStdString();
+    if (!box)
+        return { SafeBoxAnswer(request.flags), typed };
+    delete box.data();
     switch (pressed) {
     case QMessageBox::Yes:
         return { IDYES, typed };
@@ -120,7 +115,7 @@ int RunBox(QWidget* owner, const ModalRequest& request)
     const ModalAnswer answer = RunModal(request, [&]() -> ModalAnswer {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
             std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
-            return { SafeAnswer(request.flags), {} };
+            return { SafeBoxAnswer(request.flags), {} };
         }
         return ShowQtBox(owner, request);
     });
@@ -146,12 +141,25 @@ int Ask(QWidget* owner, ModalRequest request)
     if (OnUiThread())
         return RunBox(owner, request);
     // Another thread: never wait for the UI thread, which may be waiting for us.
-    int safe = SafeAnswer(request.flags);
+    int safe = SafeBoxAnswer(request.flags);
     PostBox(std::move(request), nullptr);
     return safe;
 }
 
 } // namespace
+
+int SafeBoxAnswer(unsigned flags)
+{
+    switch (flags & 0xF) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
 
 int MessageBox(QWidget* owner, const std::string& text, const std::string& title, unsigned flags)
 {

@@ -736,6 +736,8 @@ public:
     void OnFileOpen();
     void OnOpenButton();
     void ShowOpenDialog(const char* folder);
+    // File > Open Backup: the open dialog in the backup folder.
+    void OnOpenBackup();
     // Dropped URLs: one local file is opened.
     void OnDropFiles(const std::vector<std::string>& urls);
     // The view's window takes dropped files from here on.
@@ -847,11 +849,12 @@ public:
     void OnRemoteCommand();
     // The current recording type keeps notes (the frame's height follows it).
     int m_notesEnabled = 1;
-    // Supplied by pieces still to come, doing nothing yet
-    // (shell/view/ViewStartupPending.cpp): the window's place, the open of a
-    // command line and Auto Archive.
+    // The frame moved (shell/view/ViewLayout.cpp); Auto Archive
+    // (fileops/archives/ViewAutoArchive.cpp).
     void OnFrameMoved();
     void OnAutoArchive();
+    // The Auto Archive button: Auto Archive, then the focus back to the notes.
+    void OnArchiveButton();
 
     // ---- Notes editing (notes/ui)
     // Commands and notifications of the note entry, the notes list, the search
@@ -1120,6 +1123,20 @@ public:
     void UpdateFileControls();
     void UpdateControlStates();
     void ShowSpeedControls(int show);
+    // The speed radios 1447 "Normal", 1448 "Slow", 1449 "Fast" and the
+    // "VoiceBoost" check box 1419: they change the playing sound at once
+    // (shell/view/ViewSpeedControls.cpp).
+    void OnSpeedNormal();
+    void OnSpeedSlow();
+    void OnSpeedFast();
+    void OnVoiceBoostCheck();
+    // Playback VoiceBoost on or off with its box (a file closing turns it off).
+    void SetPlaybackVoiceBoost(int on);
+    // The speed mode into the values in use and the play object's chain
+    // switched to match, without reading the form.
+    void ApplyPlaybackSpeed(int mode);
+    // Speed Normal with radio 1447 checked (at start and when a file closes).
+    void ResetPlaybackSpeed();
     void ShowLevelSlider(int recording);
     void OnControlsRecord();
     void OnControlsOptions();

@@ -110,6 +110,10 @@ void CSndEditView::MakeRecorders()
     for (CAudioObjectRecord* recorder : m_recordArray.All()) {
         recorder->SetRecordingDir(m_defaultDir.GetString());
         recorder->SetOwnerWindow(GetWidget());
+        // The boxes the recorders post are shown by the view, and an append
+        // runs through the view's progress window, as for the play object.
+        recorder->SetHost(this);
+        recorder->SetConversionRunner(this);
     }
 }
 
