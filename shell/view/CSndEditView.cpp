@@ -55,6 +55,13 @@ BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
     // "Edit VoiceBoost..." and the VoiceBoost options button.
     ON_COMMAND(32841, &CSndEditView::OnEditVoiceBoost)
     ON_BN_CLICKED(1128, &CSndEditView::OnOptionsButton)
+    // Pause button, playback speed radios and the playback VoiceBoost box
+    // (shell/dialogs/ViewPause.cpp, shell/view/ViewSpeedControls.cpp).
+    ON_BN_CLICKED(1135, &CSndEditView::OnPause)
+    ON_BN_CLICKED(1447, &CSndEditView::OnSpeedNormal)
+    ON_BN_CLICKED(1448, &CSndEditView::OnSpeedSlow)
+    ON_BN_CLICKED(1449, &CSndEditView::OnSpeedFast)
+    ON_BN_CLICKED(1419, &CSndEditView::OnVoiceBoostCheck)
 // ---- Notes editing (notes/ui)
 ON_COMMAND(32911, &CSndEditView::AddTypedNote)
 ON_BN_CLICKED(1130, &CSndEditView::OnAddNoteButton)

@@ -105,6 +105,7 @@ void CSndEditView::OnInitialUpdate()
     m_strSearchResult.Empty();
     m_channelIndex = 0;
     FillChannelCombo();
+    ResetPlaybackSpeed();
 
     MakeRecorders();
     SetTimer(TIMER_UI_TICK, UiTimerMs);
