@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kCloseButton = 1102;
+constexpr int kDetailsButton = 1379;
 
 bool IsProtectedType(int type) { return type == 1 || (type >= 6 && type <= 22); }
 
@@ -103,6 +104,8 @@ int CSndEditView::CloseCurrentFile()
         ResetNotes(0);
         OnRefreshNotes();
     }
+    // The panels of the closed file go with it.
+    DestroyChildPanels(0);
     SetPlaybackVoiceBoost(0);
     // 4.
     m_audio.CloseFile();
@@ -127,9 +130,12 @@ int CSndEditView::CloseCurrentFile()
     ClearFileLoaded();
     if (m_notesEnabled)
         EnableNoteButtons();
-    if (CWnd* close = GetDlgItem(kCloseButton))
-        close->EnableWindow(FALSE);
+    for (int id : { kCloseButton, kDetailsButton })
+        if (CWnd* button = GetDlgItem(id))
+            button->EnableWindow(FALSE);
+    m_lastNotesSize = 0;
     m_playChannelPair = 0;
+    m_isSpecialFile = 0;
     m_agendaSelection = 0;
     m_markerSelection = 0;
     ResetPlaybackSpeed();

@@ -19,6 +19,8 @@
 #include "shell/dialogs/DebugTrace.h"
 #include "shell/view/StartupArguments.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QUrl>
@@ -218,11 +220,14 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     }
     if (fileType != QL_FORMAT_MP3 && !m_followLive && width > 0) {
         const int64_t total = m_audio.GetTotalSamples();
-        const int64_t expected = static_cast<int64_t>(platform::FileLength(path).value_or(0) / width);
+        // The samples on disk: the whole frames after the header, not the
+        // file's bytes, so that the header's own size moves no threshold.
+        const fileops::HeaderRepairResult onDisk = fileops::RepairRecordingHeader(path, true);
+        const int64_t expected = static_cast<int64_t>(onDisk.frames) * std::max(channels, 1);
         // Asked only when the header is short by more than 512 samples or
         // promises more than the file holds, and the repair would change it.
         const bool suspicious = total + 512 < expected || total > expected;
-        if (suspicious && fileops::RepairWouldChange(path)
+        if (suspicious && onDisk.outcome == fileops::HeaderRepairResult::Repaired
             && ConfirmBox("This file's data length appears to be corrupted.  Would you like to fix it?") == IDYES) {
             m_audio.CloseFile();
             RepairChannelFileHeaders(CString(path));
@@ -263,6 +268,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     if (m_notesEnabled) {
         std::string notesPath = recordingfiles::WithExtension(path, NotesExtension);
         m_notesFromFile = 0;
+        m_damagedNotes.clear();
         const std::string ext = GetFileExtension(path);
         if (embedded)
             ReadNotesFile(m_tempNotesPath.str());
@@ -283,8 +289,12 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     if (CWnd* close = GetDlgItem(kCloseButton))
         close->EnableWindow(TRUE);
     // Details sits where Delete Note is: only the edition without Delete Note shows it.
-    if (CWnd* details = GetDlgItem(kDetailsButton); details && EditionCode == EDITION_TOBRIN)
-        details->ShowWindow(SW_SHOW);
+    // Close disables it: the open makes it usable again.
+    if (CWnd* details = GetDlgItem(kDetailsButton)) {
+        details->EnableWindow(TRUE);
+        if (EditionCode == EDITION_TOBRIN)
+            details->ShowWindow(SW_SHOW);
+    }
     // 18. A repaired recording whose last take has no end note gets one.
     if (repaired && !m_followLive && m_notes.GetCount() > 0) {
         for (int i = m_notes.GetCount() - 1; i >= 0; --i) {

@@ -254,10 +254,14 @@ TEST_F(Recorder, AppendAndConvertHandTheirJobToTheRunner)
     EXPECT_EQ(rec.GetStartMark(), 1000);
     EXPECT_EQ(rec.GetEndMark(), 1500);
 
+    // An append that does not finish is reported as nothing appended; the
+    // last take's marks stay.
     runner.cancel = true;
     script.Expect("Open", filter, IDOK, more, "FileOpen");
     script.Expect("Tamberlyn Warning", "Append was stopped before completing.", IDOK);
-    EXPECT_EQ(rec.AppendFile(), 0);
+    EXPECT_EQ(rec.AppendFile(), CAudioObjectRecord::kAppendRefused);
+    EXPECT_EQ(rec.GetStartMark(), 1000);
+    EXPECT_EQ(rec.GetEndMark(), 1500);
     script.Expect("Tamberlyn Warning", "WAV conversion was stopped before completing.", IDOK);
     EXPECT_EQ(rec.ConvertToWav(dir.file("out.wav"), 3, 1, 2), 1);
     const ConversionJob& job = runner.jobs.back();
