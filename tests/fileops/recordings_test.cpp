@@ -13,7 +13,6 @@
 #include "platform/archive/MemoryFile.h"
 #include "platform/locale/LocaleFormats.h"
 #include "platform/win/FileDialog.h"
-#include "platform/win/ModalFaults.h"
 #include "platform/win/LayoutCheck.h"
 #include "platform/win/UserInput.h"
 #include "shell/frame/CMainFrame.h"
@@ -398,10 +397,6 @@ TEST_F(FollowingOpenTest, LiveNotesOrGrowthDecideFollowingOrRefusal)
 
 TEST_F(RecordingsTest, HeaderShortByMoreThan512SamplesIsRepairedOnlyWhenAsked)
 {
-    // Known fault of the program, to be mended there: a header 500 samples short
-    // (within the 512 that need no repair) is still asked about. Until then this
-    // test's unexpected boxes do not fail it.
-    platform::MakeLenient(*script, "the repair question is asked for a header 500 samples short");
     struct Case {
         int missing; // samples the header leaves out
         bool asked;
@@ -808,7 +803,9 @@ TEST_F(RecordingsTest, DeleteMovesTheRecordingAndItsNotesToTheTrash)
 {
     const std::string wav = folder.file("Gone.wav");
     WriteWav(wav, 1.0);
+    // A notes file that is no notes record: the open says so, and Delete takes it all the same.
     testsupport::WriteText(folder.file("Gone.bkm"), "notes");
+    script->Expect(kError, "Failed to read notes file!", IDOK);
     ASSERT_EQ(view->OpenAudioFile(CString(wav), 1, 0), 1);
     Settle();
     script->Expect(kConfirm, "Delete this file?", IDYES);
