@@ -101,7 +101,7 @@ void CSndEditView::OnEditAgenda()
 {
     if (m_fileWriteProtected && !m_fileModified
         && AllowFileModification("This file is 'write-protected'.  Would you like to make modifications to the agenda?")
-            != IDYES)
+            != ModifyAnswer::Yes)
         return;
     CEditAgendaDlg dialog(this);
     dialog.m_templateName = m_templateName;

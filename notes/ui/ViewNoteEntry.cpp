@@ -38,7 +38,7 @@ int CSndEditView::AllowNotesModification()
     const double position = m_audio.GetCurrentTime();
     const bool wasPlaying = m_isPlaying != 0;
     if (AllowFileModification("This file is 'write-protected'.  Would you like to make modifications to the notes?")
-        != IDYES)
+        != ModifyAnswer::Yes)
         return 0;
     StopPlaybackOnly();
     m_playStart = position;

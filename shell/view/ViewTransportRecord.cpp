@@ -99,7 +99,7 @@ void CSndEditView::OnRecord()
 
     if (m_fileWriteProtected && !m_modifyAllowed
         && AllowFileModification("This file is 'write-protected'.  Would you like to append recording to the end?")
-            == IDNO) {
+            != ModifyAnswer::Yes) {
         m_startingRecord = 0;
         return;
     }
