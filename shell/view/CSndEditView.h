@@ -815,6 +815,7 @@ public:
 private:
     // The transport's own steps.
     void AbandonRecordStart();
+    void RemoveRefusedStartFiles(const std::string& base, const std::vector<bool>& existed);
     bool ConfirmStopRecording();
     CPoint StopQuestionPlace();
     // Playback ticks off (waiting for one in progress) and the worker parked.

@@ -48,6 +48,7 @@ TEST_F(Boxes, EachRefusedStartSaysWhyAndLeavesNothingRunning)
             [](TransportTest& t) {
                 // Two devices, the second not known.
                 t.view->m_recordingType = RECTYPE_4CH;
+                t.view->m_recordFileCount = 2;
                 t.view->m_recordArray.SetRecordFileCount(2);
             },
             { { kWarning,
@@ -58,6 +59,7 @@ TEST_F(Boxes, EachRefusedStartSaysWhyAndLeavesNothingRunning)
             [](TransportTest& t) {
                 // Two devices, the second the default card again.
                 t.view->m_recordingType = RECTYPE_4CH;
+                t.view->m_recordFileCount = 2;
                 t.view->m_recordArray.SetRecordFileCount(2);
                 t.view->m_recordingArrayNames[0] = t.view->m_recordDevice;
             },
