@@ -2,9 +2,15 @@
 #include "platform/win/FileDialog.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QPointer>
 #include <QStringList>
+#include <QTreeView>
 
+#include <algorithm>
+
+#include "platform/win/DialogPlace.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
 
@@ -35,6 +41,22 @@ const char* KindName(FileDialogRequest::Kind kind)
     return kind == FileDialogRequest::Open ? "FileOpen" : kind == FileDialogRequest::Save ? "FileSave" : "Folder";
 }
 
+// Wide enough for the file list's size, type and date in full: those columns
+// take their contents' width once the folder is read, the name the rest.
+void ShowEveryColumn(QFileDialog& dialog)
+{
+    dialog.resize(std::max(dialog.width(), 760), dialog.height());
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!view || !model)
+        return;
+    view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->resizeColumnToContents(column);
+    });
+}
+
 std::string DefaultTitle(FileDialogRequest::Kind kind)
 {
     return kind == FileDialogRequest::Open ? "Open" : kind == FileDialogRequest::Save ? "Save As" : "Select Folder";
@@ -52,8 +74,13 @@ std::string QtFilterFromPairs(const std::string& pairs)
             if (c == ';')
                 c = ' ';
         std::string entry = parts[i];
-        // Qt reads the patterns from the last parentheses of the label.
-        if (!entry.ends_with("(" + patterns + ")"))
+        // Qt reads the patterns from the last parentheses of the label: a label
+        // that ends in its own list of patterns gets the real ones in its place,
+        // any other label gets them added.
+        const size_t open = entry.rfind('(');
+        if (entry.ends_with(")") && open != std::string::npos)
+            entry = entry.substr(0, open) + "(" + patterns + ")";
+        else
             entry += " (" + patterns + ")";
         if (!out.empty())
             out += ";;";
@@ -70,8 +97,8 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* owner)
     modal.text = QtFilterFromPairs(request.filter);
     const ModalAnswer answer = RunModal(modal, [&]() {
         // Watched: it goes with its owner when the owner is destroyed while it is open.
-        QPointer<QFileDialog> shown
-            = new QFileDialog(owner, QString::fromStdString(modal.title), QString::fromStdString(request.startFolder));
+        QPointer<QFileDialog> shown = new QFileDialog(
+            win::OwnerWindow(owner), QString::fromStdString(modal.title), QString::fromStdString(request.startFolder));
         QFileDialog& dialog = *shown;
         if (request.kind == FileDialogRequest::Folder) {
             dialog.setFileMode(QFileDialog::Directory);
@@ -91,6 +118,8 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* owner)
             if (!request.fileName.empty())
                 dialog.selectFile(QString::fromStdString(request.fileName));
         }
+        ShowEveryColumn(dialog);
+        win::PlaceOverOwner(&dialog, dialog.width(), dialog.height());
         const int result = dialog.exec();
         if (!shown)
             return ModalAnswer { IDCANCEL, {} };

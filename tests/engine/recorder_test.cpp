@@ -234,11 +234,11 @@ TEST_F(Recorder, AppendAndConvertHandTheirJobToTheRunner)
     const std::string more = Wav("more.wav", 500);
     ASSERT_EQ(rec.OpenFile(main), 0);
 
-    script.Expect("Open", "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, *.au, *.aiff) (*.wav *.au *.aiff)", IDCANCEL, "", "FileOpen");
+    script.Expect("Open", "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav *.au *.aiff)", IDCANCEL, "", "FileOpen");
     EXPECT_EQ(rec.AppendFile(), 0);
     EXPECT_EQ(rec.WasDialogCancelled(), 1);
 
-    const std::string filter = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, *.au, *.aiff) (*.wav *.au *.aiff)";
+    const std::string filter = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav *.au *.aiff)";
     script.Expect("Open", filter, IDOK, main, "FileOpen");
     script.Expect(kFileError, "File not opened: " + main + ".\nPlease select different file.", IDOK);
     EXPECT_EQ(rec.AppendFile(), 53);

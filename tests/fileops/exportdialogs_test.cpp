@@ -270,7 +270,7 @@ TEST_F(ExportDialogsTest, EditedCopyCompletesAPartialListWithStartAndStop)
         EXPECT_EQ(d.GetModalResult(), IDOK);
         EXPECT_EQ(dialog.Job().lineNotes, (std::vector<int> { 0, 2, 3 }));
     });
-    script.Expect("Save As", "Wave,Bkm Files (*.wav,*.bkm) (*.wav *.bkm)", IDOK, out, "FileSave");
+    script.Expect("Save As", "Wave,Bkm Files (*.wav *.bkm)", IDOK, out, "FileSave");
     CExportEditedAudio editedCopy(&view);
     RunEditedCopy(editedCopy, view, in);
     const Sound s = ReadSound(out);

@@ -23,8 +23,8 @@ namespace user = platform::win::user;
 
 namespace {
 
-const char kSoundFilter[] = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, "
-                            "*.au, *.aiff) (*.wav *.au *.aiff)";
+const char kSoundFilter[]
+    = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav *.au *.aiff)";
 
 class ProgressDialogTest : public ScriptedDialogTest {
 protected:

@@ -401,8 +401,10 @@ std::optional<Wav> ReadWav(const fs::path& path)
         } else if (!std::memcmp(b.data() + at, "data", 4)) {
             if (wav.bits != 16)
                 return std::nullopt;
-            // A file still being written may say less than it holds.
-            const size_t n = std::min<size_t>(b.size() - at - 8, size) / 2;
+            // A file still being written says less than it holds: the data
+            // chunk is the last, so all that follows it is taken.
+            (void)size;
+            const size_t n = (b.size() - at - 8) / 2;
             wav.samples.resize(n);
             for (size_t i = 0; i < n; ++i)
                 wav.samples[i] = static_cast<int16_t>(u16(at + 8 + 2 * i));
@@ -440,18 +442,20 @@ double Frequency(const std::vector<int16_t>& samples, int rate, size_t from, siz
     if (from >= samples.size())
         return 0;
     count = std::min(count, samples.size() - from);
+    // Rising zero crossings, placed between samples by linear interpolation.
     int crossings = 0;
-    size_t first = 0, last = 0;
+    double first = 0, last = 0;
     for (size_t i = from + 1; i < from + count; ++i)
         if (samples[i - 1] < 0 && samples[i] >= 0) {
+            const double at = double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]);
             if (!crossings)
-                first = i;
-            last = i;
+                first = at;
+            last = at;
             ++crossings;
         }
-    if (crossings < 2)
+    if (crossings < 2 || last <= first)
         return 0;
-    return double(crossings - 1) * rate / double(last - first);
+    return double(crossings - 1) * rate / (last - first);
 }
 
 double Rms(const std::vector<int16_t>& samples, size_t from, size_t count)
@@ -540,6 +544,34 @@ double GrowthWatch::Seconds() const
 {
     std::lock_guard lock(m_state->mutex);
     return m_state->seconds;
+}
+
+std::optional<double> Locate(const std::vector<int16_t>& within, const std::vector<int16_t>& piece, size_t from,
+    size_t to, double* correlation)
+{
+    if (piece.empty() || within.size() < piece.size())
+        return std::nullopt;
+    to = std::min(to, within.size() - piece.size());
+    double pieceEnergy = 0;
+    for (int16_t v : piece)
+        pieceEnergy += double(v) * v;
+    double best = -2;
+    size_t bestAt = 0;
+    for (size_t at = from; at <= to; ++at) {
+        double dot = 0, energy = 0;
+        for (size_t i = 0; i < piece.size(); ++i) {
+            dot += double(piece[i]) * within[at + i];
+            energy += double(within[at + i]) * within[at + i];
+        }
+        const double c = (energy > 0 && pieceEnergy > 0) ? dot / std::sqrt(energy * pieceEnergy) : 0;
+        if (c > best)
+            best = c, bestAt = at;
+    }
+    if (correlation)
+        *correlation = best;
+    if (best < -1)
+        return std::nullopt;
+    return double(bestAt);
 }
 
 std::optional<NotesFile> ReadNotesFile(const fs::path& path)
@@ -791,6 +823,19 @@ std::string Session::MainTitle()
     return {};
 }
 
+std::optional<std::string> Session::Box()
+{
+    XSync(X(m_x), False);
+    for (const auto& [w, title] : TopLevels(X(m_x))) {
+        const Rect r = Geometry(X(m_x), w);
+        if (title.empty() || r.w < 100 || r.h < 40 || title == " Markers" || title == "Current Agenda Items"
+            || title.rfind("Qt ", 0) == 0 || (title.rfind("Tamberlyn ", 0) == 0 && r.w > 400 && r.h > 300))
+            continue;
+        return title;
+    }
+    return std::nullopt;
+}
+
 bool Session::WaitWindow(const std::string& title, int timeoutMs)
 {
     return WaitFor([&] { return Window(title).has_value(); }, timeoutMs);
@@ -803,7 +848,7 @@ bool Session::WaitGone(const std::string& title, int timeoutMs)
 
 void Session::Click(int x, int y, int button, int count)
 {
-    Spawn({ "xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "--repeat",
+    Spawn({ "xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", "--repeat",
               std::to_string(count), std::to_string(button) },
         true);
 }
@@ -850,12 +895,25 @@ std::string Session::NoteRowTime(int row)
 {
     const QImage screen = Screen();
     const auto [x, y] = FormPoint(form::kNotesList, 0, 0);
-    const int top = y + 1 + kListRowPixels * row;
-    QImage region = screen.copy(x + 3, top, 44, kListRowPixels);
-    // A selected row is drawn light on dark: read it the other way round.
-    if (qGray(region.pixel(1, kListRowPixels / 2)) < 128)
-        region.invertPixels();
-    return ReadDigitsImpl(region);
+    // The row's place to within a pixel: the first of these that reads as a time.
+    std::string text;
+    for (int dy : { 0, -1, 1 }) {
+        QImage region = screen.copy(x + 3, y + dy + kListRowPixels * row, 44, kListRowPixels);
+        // A selected row is drawn light on its colour (seen right of the row's
+        // text): turn it dark on white.
+        const int background = qGray(screen.pixel(x + 600, y + dy + kListRowPixels * row + kListRowPixels / 2));
+        if (background < 160)
+            for (int py = 0; py < region.height(); ++py)
+                for (int px = 0; px < region.width(); ++px) {
+                    const int light = std::clamp((qGray(region.pixel(px, py)) - background) * 255 / (255 - background),
+                        0, 255);
+                    region.setPixel(px, py, qRgb(255 - light, 255 - light, 255 - light));
+                }
+        text = ReadDigitsImpl(region);
+        if (ParseTime(text))
+            return text;
+    }
+    return text;
 }
 
 void Session::ClickForm(const FormPlace& place, double fx, double fy, int count)
@@ -878,15 +936,31 @@ void Session::Type(const std::string& text)
 
 void Session::Menu(const std::string& title, int item)
 {
-    // The menu bar's titles, in pixels from the window's left edge.
-    static const std::map<std::string, int> titles { { "File", 20 }, { "Edit", 56 }, { "View", 97 },
-        { "Agenda", 148 }, { "Controls", 210 }, { "Help", 263 } };
+    // The menu bar's titles, in pixels from the window's left edge, and the
+    // items after which each menu has a separator line.
+    struct MenuShape {
+        int x;
+        std::vector<int> separatorsAfter;
+    };
+    static const std::map<std::string, MenuShape> menus {
+        { "File", { 20, { 5, 12, 21 } } },
+        { "Edit", { 56, { 2, 4 } } },
+        { "View", { 97, {} } },
+        { "Agenda", { 148, { 3 } } },
+        { "Controls", { 210, { 3, 6, 8 } } },
+        { "Help", { 263, { 0, 2 } } },
+    };
+    const MenuShape& shape = menus.at(title);
     const Rect main = MainWindow().value_or(Rect {});
-    Click(main.x + titles.at(title), main.y + 9);
-    Pause(400);
-    std::vector<std::string> keys(item + 1, "Down");
-    keys.push_back("Return");
-    Keys(keys);
+    Click(main.x + shape.x, main.y + 9);
+    Pause(500);
+    // Items are 22 pixels high, a separator 2; the first item's middle is 29
+    // pixels below the window's top.
+    int y = main.y + 29 + 22 * item;
+    for (int after : shape.separatorsAfter)
+        if (item > after)
+            y += 2;
+    Click(main.x + shape.x + 40, y);
 }
 
 QImage Session::Screen()

@@ -54,6 +54,7 @@ constexpr FormPlace kNoteTime { 8, 281, 51, 14 };
 constexpr FormPlace kNewNote { 62, 281, 394, 14 };
 constexpr FormPlace kAddNote { 466, 281, 47, 14 };
 constexpr FormPlace kOpen { 414, 55, 42, 26 };
+constexpr FormPlace kBegin { 8, 98, 42, 23 };
 constexpr FormPlace kNew { 463, 55, 42, 26 };
 constexpr FormPlace kBackup { 464, 10, 42, 25 };
 } // namespace form
@@ -80,6 +81,11 @@ void WriteWav(const fs::path& path, int rate, int channels, const std::vector<in
 // The main frequency of a stretch of mono samples (counted by zero crossings
 // of the signal).
 double Frequency(const std::vector<int16_t>& samples, int rate, size_t from, size_t count);
+// Where a piece of samples sits in a longer run, searched between the
+// positions [from, to]: the position of best normalised correlation (given in
+// *correlation, 1 for the same samples at any level).
+std::optional<double> Locate(const std::vector<int16_t>& within, const std::vector<int16_t>& piece, size_t from,
+    size_t to, double* correlation = nullptr);
 double Rms(const std::vector<int16_t>& samples, size_t from, size_t count);
 
 // A rising sweep from f0 to f1 Hz over `seconds`: the frequency at a moment
@@ -159,6 +165,9 @@ public:
     // The top-level window whose title starts with `title`, when one is shown.
     std::optional<Rect> Window(const std::string& title);
     bool WaitWindow(const std::string& title, int timeoutMs = 10000);
+    // The title of a shown box or dialog (a titled window other than the main
+    // window and its panels), when there is one.
+    std::optional<std::string> Box();
     bool WaitGone(const std::string& title, int timeoutMs = 10000);
     std::vector<std::string> Titles();
     // The main window's title.
@@ -178,9 +187,8 @@ public:
     void Keys(const std::vector<std::string>& keys);
     void Key(const std::string& key) { Keys({ key }); }
     void Type(const std::string& text);
-    // Opens a menu of the menu bar by a click on its title and takes its item
-    // `item` (from 0, counting the enabled items only: Down skips separators and
-    // disabled items).
+    // Opens a menu of the menu bar by a click on its title and clicks its item
+    // `item` (from 0, every item counted, separators not).
     void Menu(const std::string& title, int item);
 
     // The screen now; a step's screenshot saved as <n>-<step>.png.

@@ -190,23 +190,31 @@ TEST(Journey, TheClerksHearing)
     };
     for (const Moment& m : notes) {
         const Note* n = find([&](const Note& n) { return n.title == m.what; });
-        ASSERT_NE(n, nullptr) << "note \"" << m.what << "\" is in the notes file whole";
+        EXPECT_NE(n, nullptr) << "note \"" << m.what << "\" is in the notes file whole";
+        if (!n)
+            continue;
         const double expected = m.at - *start;
         EXPECT_NEAR(n->timeMs / 1000.0, expected, kNoteTolerance) << "note \"" << m.what << "\"";
         std::printf("[ figures ] note \"%s\": %.3f s, made at %.3f s (error %+.3f s)\n", m.what.c_str(),
             n->timeMs / 1000.0, expected, n->timeMs / 1000.0 - expected);
     }
-    for (size_t k = 0; k < markers.size(); ++k) {
-        const Note* n = find([&](const Note& n) { return n.kind == k + 1; });
-        ASSERT_NE(n, nullptr) << markers[k].what << " made a marker note";
+    // A marker key with no label set makes an untitled note at once.
+    std::vector<const Note*> untitled;
+    for (const Note& n : file->notes)
+        if (n.title.empty())
+            untitled.push_back(&n);
+    EXPECT_EQ(untitled.size(), markers.size()) << "one note for each marker key";
+    for (size_t k = 0; k < markers.size() && k < untitled.size(); ++k) {
         const double expected = markers[k].at - *start;
-        EXPECT_NEAR(n->timeMs / 1000.0, expected, kNoteTolerance) << markers[k].what;
+        EXPECT_NEAR(untitled[k]->timeMs / 1000.0, expected, kNoteTolerance) << markers[k].what;
         std::printf("[ figures ] marker %s: %.3f s, pressed at %.3f s (error %+.3f s)\n", markers[k].what.c_str(),
-            n->timeMs / 1000.0, expected, n->timeMs / 1000.0 - expected);
+            untitled[k]->timeMs / 1000.0, expected, untitled[k]->timeMs / 1000.0 - expected);
     }
-    ASSERT_EQ(file->agenda.size(), 2u) << "the agenda items";
-    EXPECT_EQ(file->agenda[0].title, "Call to order");
-    EXPECT_EQ(file->agenda[1].title, "Adjournment");
+    EXPECT_EQ(file->agenda.size(), 2u) << "the agenda items";
+    if (file->agenda.size() == 2) {
+        EXPECT_EQ(file->agenda[0].title, "Call to order");
+        EXPECT_EQ(file->agenda[1].title, "Adjournment");
+    }
 
     // The list on the screen shows each note at its time (whole seconds): the
     // rows are the file's notes in order.

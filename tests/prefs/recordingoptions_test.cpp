@@ -1,7 +1,8 @@
 // The Recording Options page in the sheet: the quality radios each edition
 // shows and what a radio sets, the "Type:" list both ways, the MP3 bit rate OK
 // stores, the MP3 list per rate and channels, a refusing encoder, a stored
-// rate outside the four radios, and the Halden array types.
+// rate outside the four radios, stored rates no device offers, and the Halden
+// array types.
 #include "tests/shell/ShellFixture.h"
 
 #include "TestSupport.h"
@@ -13,6 +14,8 @@
 #include "platform/win/UserInput.h"
 #include "prefs/sheet/RecordingOptionsPage.h"
 #include "shell/view/CSndEditView.h"
+
+#include <limits>
 
 using namespace platform::win;
 namespace user = platform::win::user;
@@ -202,6 +205,31 @@ TEST_F(RecordingOptionsTest, AStoredRateOutsideTheRadiosAndARefusingEncoder)
     EXPECT_FLOAT_EQ(view->m_prefRateIn, 48000.0f);
     EXPECT_FLOAT_EQ(view->m_prefRateOut, 96000.0f);
     EXPECT_EQ(view->m_mp3BitRate, 56000);
+}
+
+TEST_F(RecordingOptionsTest, StoredRatesNoDeviceOffersOpenWithinTheOfferedRates)
+{
+    // A rate that is not a number, or far beyond what any device offers:
+    // the page holds the nearest rate offered, and OK stores that.
+    struct Case {
+        float stored;
+        float kept;
+    };
+    const Case cases[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 22050.0f },
+        { 1e30f, 96000.0f },
+        { -1e30f, 8000.0f },
+        { std::numeric_limits<float>::infinity(), 96000.0f },
+    };
+    view->m_defaultRecordingType = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        view->m_prefRateIn = c.stored;
+        view->m_prefRateOut = c.stored;
+        Run([](CPropertyPage&) {});
+        EXPECT_FLOAT_EQ(view->m_prefRateIn, c.kept);
+        EXPECT_FLOAT_EQ(view->m_prefRateOut, c.kept);
+    }
 }
 
 TEST_F(RecordingOptionsTest, HaldenArrayTypeByDeviceCountAndVariant)
