@@ -109,8 +109,9 @@ TEST(Journey, WhenThingsGoWrong)
     for (const char* title : { "Before the crash", "Just before the crash" }) {
         s.Pause(2500);
         s.ClickForm(form::kNewNote);
+        s.Type(std::string(title, 1));
         notes.emplace_back(title, s.Now());
-        s.Type(title);
+        s.Type(title + 1);
         s.Key("Return");
     }
     s.Pause(2500);
@@ -194,7 +195,13 @@ TEST(Journey, WhenThingsGoWrong)
     }
     s.Shot("protected-file-unchanged");
 
-    // File > Exit ends the program with 0.
+    // File > Exit ends the program with 0 (from the main window: a dialog
+    // still open is left first).
+    for (int k = 0; k < 3 && s.Box(); ++k) {
+        s.Shot("left-open-before-exit");
+        s.Key("Escape");
+        s.Pause(800);
+    }
     s.Menu("File", 22);
     AnswerBoxes(s, "exit");
     EXPECT_EQ(s.WaitExit(20000), 0) << "File > Exit ends the program with code 0";
