@@ -268,6 +268,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     if (m_notesEnabled) {
         std::string notesPath = recordingfiles::WithExtension(path, NotesExtension);
         m_notesFromFile = 0;
+        m_damagedNotes.clear();
         const std::string ext = GetFileExtension(path);
         if (embedded)
             ReadNotesFile(m_tempNotesPath.str());

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -834,6 +835,10 @@ public:
     int m_playChannelSide = 0;
     int m_mp3Channels = 0;
     int m_notesFromFile = 0;
+    // Notes files (or recordings with an embedded block) of the current file
+    // whose read failed part-way: their originals are kept before the first
+    // write over them.
+    std::set<std::string> m_damagedNotes;
 
     // ---- Remote commands of a later start, and what the main frame reads (shell/view/ViewRemoteCommands.cpp)
     // "STOPEXIT": stop without asking, then Exit.
@@ -880,6 +885,14 @@ public:
     void OnChangeFileName();
     // Operations other parts of the view use.
     void BeginNoteTiming();
+    // Where a note made now stands, before any lead: the recording position
+    // while recording; while following a live recording the play position
+    // when monitoring, else the followed file's length; otherwise the play
+    // position.
+    double NoteTimeNow();
+    // The play object's position; while playing, the one its worker last
+    // published.
+    double PlayPositionNow();
     void ClearNoteEntry();
     void InsertMarker(int i);
     void RefreshNotesList(int write = 1);
@@ -888,11 +901,15 @@ public:
     void SetTypingState();
     void RestoreTypingState();
     void SearchNotesList();
+    // A time kept within the current recording (0 to its length).
+    double ClampToRecordingLength(double seconds);
     void ResetNotes(int keepAgenda);
     void ClearAgenda();
     // Writes the notes and agenda lists to the recording's side notes file.
-    // The write-protection question before the notes change; 1 when they may.
-    int AllowNotesModification();
+    // The write-protection question before the notes change (the notes
+    // question, or the one given); 1 when they may. With reopen, Yes opens the
+    // file again before the position is restored.
+    int AllowNotesModification(const char* question = nullptr, int reopen = 0);
     double m_noteTime = 0.0;
     WORD m_pendingNoArchive = 0;
     int m_savedTypingState = 0;

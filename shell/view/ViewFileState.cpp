@@ -71,7 +71,7 @@ int CSndEditView::AllowFileModification(const CString& question)
     if (answer != IDYES)
         return answer;
     m_reopenAgenda = m_pAgendaDlg ? 1 : 0;
-    m_reopenMarkers = m_markersShown ? 1 : 0;
+    m_reopenMarkers = m_pMarkersDlg ? 1 : 0;
     if (EditionCode != EDITION_VANTREL) {
         RecordArrayCloseFiles();
         platform::SetReadOnlyMark(path, false);
