@@ -233,6 +233,9 @@ TEST_F(DialogsTest, SoundSystemMessageExitsOrContinues)
 // goes on without asking.
 TEST_F(DialogsTest, AViewWithoutCaptureDevicesAsksAboutTheSoundSystem)
 {
+    // No devices kept from an earlier view's preferences: none is missing.
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+        std::filesystem::remove_all(std::string(config) + "/Tamberlyn");
     testsupport::TempDir card;
     const std::string previousCard = std::getenv(sound::kVirtualCardVariable);
     setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);

@@ -9,6 +9,7 @@
 
 #include "engine/records/CVoiceBoost.h"
 #include "platform/win/CmdUI.h"
+#include "platform/win/ModalFaults.h"
 #include "platform/win/UserInput.h"
 #include "fileops/names/ExportFolders.h"
 #include "shell/app/CKelmAp1App.h"
@@ -24,9 +25,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <map>
-#include <set>
 #include <sstream>
 
 namespace user = platform::win::user;
@@ -212,7 +211,8 @@ std::map<int, Row> ControlRows()
         { 1447, { "Normal", [](const Outcome&) { return LiveVoiceBoost.m_speedMode == VB_SPEED_NORMAL; }, true } },
         { 1448, { "Slow", [](const Outcome&) { return LiveVoiceBoost.m_speedMode == VB_SPEED_SLOW; }, true } },
         { 1449, { "Fast", [](const Outcome&) { return LiveVoiceBoost.m_speedMode == VB_SPEED_FAST; }, true } },
-        { 1419, { "VoiceBoost", [](const Outcome& o) { return o.v.m_bVoiceBoost != 0; }, true } },
+        { 1419, { "VoiceBoost",
+                    [](const Outcome& o) { return o.v.m_bVoiceBoost != 0 && LiveVoiceBoost.m_processingOn != 0; }, true } },
         { 1418, { "Speakers", [](const Outcome& o) { return o.v.m_bSpeakers != o.speakersBefore; }, true } },
         { 1131, { "Edit Note", Asks("239") } },
         { 1132, { "Delete Note", kNoteGone, true } },
@@ -226,10 +226,6 @@ std::map<int, Row> ControlRows()
         { 1130, { "Add Note", kNoteAdded, true } },
     };
 }
-
-// The controls another branch is wiring now: their rows stand, their failures
-// are reported as known until that work lands.
-const std::set<int> kKnownUnwired = { 1135, 1447, 1448, 1449, 1419 };
 
 struct Key {
     Qt::Key key;
@@ -295,7 +291,10 @@ protected:
             // As the user starts it: an edition that shows Record disabled
             // never records.
             view->UpdateAllControls();
-            user::Click(*view->GetDlgItem(1122));
+            CWnd* record = view->GetDlgItem(1122);
+            if (!record->GetWidget()->isVisibleTo(view->GetWidget()) || !record->IsWindowEnabled())
+                return false;
+            user::Click(*record);
             if (!view->m_isRecording.load())
                 return false;
         } else {
@@ -334,6 +333,7 @@ protected:
             // Every box and dialog is seen and closed (No, Cancel); which ones
             // count is the row's business.
             platform::ModalScript observe([&](const std::string& m) { unexpected.push_back(m); });
+            platform::MakeLenient(observe, "every box and dialog is answered No or Cancel; the row judges which count");
             give();
             Run(50);
             o.asked = observe.Seen();
@@ -465,20 +465,13 @@ protected:
                                   << ", and has no row";
                     continue;
                 }
-                const size_t before = misses.size();
                 AwayFromStart(state, id == 1124 || id == 1125);
                 Judge("button " + std::to_string(id), row->second, edition, state, [&] { user::Click(*control); });
-                if (misses.size() > before && kKnownUnwired.count(id)) {
-                    known.push_back(misses.back());
-                    misses.pop_back();
-                }
                 fresh = !row->second.changesState;
             }
         }
         for (const std::string& m : misses)
             ADD_FAILURE() << m;
-        for (const std::string& k : known)
-            std::cout << "known, being wired elsewhere: " << k << "\n";
     }
 
     // A jump back can only show when the position is not at the start.
@@ -501,7 +494,7 @@ protected:
     CKelmAp1App app;
     std::vector<std::string> opened;
     std::string recording, other;
-    std::vector<std::string> misses, known;
+    std::vector<std::string> misses;
 
 private:
     int m_made = 0;
