@@ -377,8 +377,8 @@ TEST_F(NotesEditing, ChoosingANoteMovesThePlayPosition)
 }
 
 // A search hit is heard from the file itself (monitoring Off gives way to
-// Confidence) and a note past the recording's end goes to its end; no further
-// hit shows "Not Found.".
+// Confidence) and a note past the recording's end goes to its end; Find goes
+// on in the direction Down chose, and no further hit shows "Not Found.".
 TEST_F(NotesEditing, SearchGoesToTheHitWithinTheRecording)
 {
     AddNotes({ { 1000, "opening" }, { 5000, "late motion" }, { 90000, "late entry" } });
@@ -389,7 +389,7 @@ TEST_F(NotesEditing, SearchGoesToTheHitWithinTheRecording)
     user::ClickId(*view, 1504);
     EXPECT_EQ(view->m_listNotes.GetCurSel(), 1);
     EXPECT_EQ(view->m_monitorMode.load(), 2);
-    user::ClickId(*view, 1504);
+    user::ClickId(*view, 1505);
     EXPECT_EQ(view->m_listNotes.GetCurSel(), 2);
     EXPECT_EQ(view->m_playStart, 60.0);
     EXPECT_FLOAT_EQ(view->m_audio.GetCurrentTime(), 60.0f);
@@ -397,7 +397,7 @@ TEST_F(NotesEditing, SearchGoesToTheHitWithinTheRecording)
     CString result;
     view->GetDlgItemText(1416, result);
     EXPECT_EQ(result.str(), "                  ");
-    user::ClickId(*view, 1504);
+    user::ClickId(*view, 1505);
     view->GetDlgItemText(1416, result);
     EXPECT_EQ(result.str(), "Not Found.       ");
     EXPECT_EQ(view->m_listNotes.GetCurSel(), 2);
