@@ -595,6 +595,12 @@ std::optional<NotesFile> ReadNotesFile(const fs::path& path)
     return file;
 }
 
+std::vector<char> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
 std::string Program(int edition)
 {
     switch (edition) {

@@ -129,6 +129,9 @@ struct NotesFile {
 };
 std::optional<NotesFile> ReadNotesFile(const fs::path& path);
 
+// A file's bytes (empty when it cannot be read).
+std::vector<char> FileBytes(const fs::path& path);
+
 // Program built for the edition: the path CMake gives it.
 std::string Program(int edition);
 
