@@ -112,6 +112,11 @@ public:
     int MoveFileTo(const std::string& newPath);
     int RenameFile(const std::string& path);
     int DeleteToRecycleBin();
+    // Lets the user pick a file and appends it through the conversion runner:
+    // 0 when appended (or the pick was cancelled), kAppendRefused when nothing
+    // was appended and the recorder has said why, 1 when the file could not be
+    // opened again.
+    static constexpr int kAppendRefused = 53;
     int AppendFile();
     int ConvertToWav(const std::string& outPath, int codecIndex, int applyVoiceBoost, int micPlacement);
 

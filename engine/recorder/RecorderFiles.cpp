@@ -389,6 +389,8 @@ int CAudioObjectRecord::AppendFile()
         return 0;
     }
     m_dialogCancelled = 0;
+    // The mark of the last take stays when nothing is appended.
+    const int64_t previousStartMark = m_startMark;
     if (m_file)
         m_startMark = AudioObjectGetFrames(m_file);
     if (!platform::FileExists(chosen.path)) {
@@ -399,15 +401,20 @@ int CAudioObjectRecord::AppendFile()
     if (chosen.path == m_fileName || platform::SameFile(chosen.path, m_fileName)) {
         Box(WithPath("File not opened: %s.\nPlease select different file.", chosen.path), "File Error",
             kFileErrorFlags);
-        return 53;
+        return kAppendRefused;
     }
     CloseFile();
     ConversionJob job;
     job.operation = ConversionJob::Append;
     job.input = chosen.path;
     job.output = m_fileName;
-    if (!m_runner || m_runner->RunConversion(job) != IDOK)
+    // The progress window puts the file back as it was when the append does
+    // not finish: the caller is told that nothing was appended.
+    const bool appended = m_runner && m_runner->RunConversion(job) == IDOK;
+    if (!appended) {
         Box("Append was stopped before completing.", "Tamberlyn Warning", MB_OK | MB_ICONWARNING | MB_TASKMODAL);
+        m_startMark = previousStartMark;
+    }
     m_file = AudioObjectOpenFile(m_fileName.c_str());
     const char* failure = !m_file ? "File not created: %s.\nPlease verify correct file name given."
         : AudioObjectGetError(m_file) != QL_SUCCESS ? "File not opened: %s.\nPlease verify correct file name given."
@@ -417,6 +424,8 @@ int CAudioObjectRecord::AppendFile()
         Box(WithPath(failure, m_fileName), "File Error", kFileErrorFlags);
         return 1;
     }
+    if (!appended)
+        return kAppendRefused;
     m_endMark = AudioObjectGetFrames(m_file);
     return 0;
 }

@@ -2,11 +2,13 @@
 // (VoiceBoost stages, conversion to the file's format, writing, levels and
 // readback) and stopping with the file finished.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/recorder/CAudioObjectRecord.h"
+#include "engine/recorder/RecordDiskFull.h"
 #include "engine/voiceboost/InlineVoiceBoost.h"
 #include "engine/voiceboost/LevelArrays.h"
 #include "platform/sys/Clock.h"
@@ -17,6 +19,7 @@ std::atomic<int> CaptureBufferMs { 93 };
 std::atomic<int> RecordBufferIndex { 0 };
 std::atomic<int> RecordOpenFailed { 0 };
 std::atomic<int> RecordError { 0 };
+std::atomic<int> RecordDiskFull { 0 };
 std::atomic<int> RecordAgcLink { 0 };
 
 namespace {
@@ -57,6 +60,7 @@ int CAudioObjectRecord::PrepareRecording(int applyVoiceBoost)
 {
     RecordOpenFailed = 0;
     RecordError = 0;
+    RecordDiskFull = 0;
     m_applyVoiceBoost = applyVoiceBoost;
     RecordAgcLink = m_agcLinkChannels;
     m_rebuildChain = 1;
@@ -197,6 +201,10 @@ int CAudioObjectRecord::ConvertAndWrite(AudioObject* block, int lastBlock)
             status = AudioObjectFlush(m_file);
             PublishRecordedTime();
         }
+        // The stream reports only a failed write; the system's reason is
+        // still in errno, and a full disk is told apart from other failures.
+        if (status == QL_FILE_IO_ERROR && (errno == ENOSPC || errno == EDQUOT))
+            RecordDiskFull = 1;
         if (status == QL_SUCCESS && !lastBlock)
             Readback(Samples(converted), count);
     }

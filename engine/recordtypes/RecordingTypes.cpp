@@ -8,6 +8,7 @@
 #include "engine/recordarray/ChannelChoice.h"
 #include "engine/recorder/CAudioObjectRecord.h"
 #include "engine/records/CVoiceBoost.h"
+#include "engine/recordtypes/OfferedRates.h"
 
 namespace {
 
@@ -265,8 +266,8 @@ CSoundQualities BoundedSoundQualities(const CSoundQualities& q)
     CSoundQualities d;
     InitCustomSoundDefaults(d, 0);
     CSoundQualities b = q;
-    b.m_rateIn = InRange(q.m_rateIn, 8000, 96000, d.m_rateIn);
-    b.m_rateOut = InRange(q.m_rateOut, 8000, 96000, d.m_rateOut);
+    b.m_rateIn = InRange(q.m_rateIn, kLowestOfferedRate, kHighestOfferedRate, d.m_rateIn);
+    b.m_rateOut = InRange(q.m_rateOut, kLowestOfferedRate, kHighestOfferedRate, d.m_rateOut);
     b.m_widthIn = InRange(q.m_widthIn, 1, 4, d.m_widthIn);
     b.m_widthOut = InRange(q.m_widthOut, 1, 4, d.m_widthOut);
     b.m_channelsIn = InRange(q.m_channelsIn, 1, 2, d.m_channelsIn);

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "engine/recorder/CAudioObjectRecord.h"
+#include "engine/recorder/RecordDiskFull.h"
 #include "engine/workers/WorkerGlobals.h"
 #include "platform/sys/Clock.h"
 
@@ -169,6 +170,9 @@ int CAudioWorkers::RecordThread()
                 } else {
                     m_host->Trace("\nnon-BufferOverrun error\n\n");
                     RecordOverrun = 0;
+                    // A full disk ends the take as the free-space check does.
+                    if (RecordDiskFull.load())
+                        FileTooBig = 1;
                 }
                 RecordError = 1;
                 RecordingProblem = 1;

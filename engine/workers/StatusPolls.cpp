@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/recorder/CAudioObjectRecord.h"
+#include "engine/recorder/RecordDiskFull.h"
 #include "engine/voiceboost/LevelArrays.h"
 #include "engine/workers/CAudioWorkers.h"
 #include "engine/workers/WorkerGlobals.h"
@@ -111,8 +112,10 @@ void CAudioWorkers::OnRecordingFailed()
     }
     if (FileTooBig.load()) {
         m_lastRecordError = FileTooBig.load();
+        // The free space measured last may be older than the write that found the disk full.
+        const bool diskFull = RecordDiskFull.load() != 0;
         m_host->OnStop();
-        if (m_host->DiskSeconds() > 1)
+        if (m_host->DiskSeconds() > 1 && !diskFull)
             m_host->WarningBox("Your file has become too large.  Recording has been stopped.\n"
                                "You may start recording to a new file name if you wish to continue.");
         else

@@ -15,7 +15,7 @@ extern std::atomic<int> RecordingProblem;
 // The take stopped on a capture overrun and nothing else: the one failure
 // after which recording starts again by itself.
 extern std::atomic<int> RecordOverrun;
-// A size, length or disk limit was reached (recording tick).
+// A size, length or disk limit was reached (recording tick, or a full disk).
 extern std::atomic<int> FileTooBig;
 // Overruns since the last report (RecordThread).
 extern std::atomic<int> OverrunCount;

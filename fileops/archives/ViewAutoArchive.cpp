@@ -89,6 +89,12 @@ int CSndEditView::CanAutoArchive()
 
 void CSndEditView::OnUpdateAutoArchive(CCmdUI* ui) { ui->Enable(CanAutoArchive() == 1); }
 
+void CSndEditView::OnArchiveButton()
+{
+    OnAutoArchive();
+    RestoreNoteFocus();
+}
+
 void CSndEditView::OnAutoArchive()
 {
     const std::string path = CurrentFilePath.str();

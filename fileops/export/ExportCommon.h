@@ -19,6 +19,8 @@ namespace exportjobs {
 
 constexpr const char* kSameNameText = "Output and input file names must not be the same!";
 constexpr const char* kErrorTitle = "Tamberlyn error";
+// The refusal of an export of a new recording that holds nothing yet.
+constexpr const char* kNothingRecordedYet = "You haven't recorded anything yet.";
 
 // The VoiceBoost stages of one export run: the export settings taken once at
 // the start, the AGC link by recording type, the high bit-rate class; the

@@ -5,6 +5,7 @@
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
 #include "fileops/export/CExportToCF3.h"
+#include "fileops/export/ExportCommon.h"
 
 namespace {
 constexpr int kConferenceType = 8;
@@ -28,12 +29,20 @@ void CSndEditView::OnUpdateExportToCF3(CCmdUI* ui)
 
 void CSndEditView::OnExportToCF3()
 {
+    // A new recording with nothing in it has nothing to export, and finishing
+    // it would move it to the trash under the view.
+    if (m_newEmptyRecording) {
+        WarningBox(exportjobs::kNothingRecordedYet);
+        return;
+    }
     CBookmarks notes;
     notes.CopyFrom(m_notes);
     // The length as loaded: finishing the file may let the play object go.
     const double duration = m_audio.GetDuration();
-    if (EditionCode != 15)
-        FinishCurrentFile();
+    // Finished so that its header and notes are complete, then opened again so
+    // that the view holds it as it now is on disk (its read-only mark too).
+    if (EditionCode != 15 && FinishCurrentFile())
+        OpenLastFile();
     if (notes.GetCount() == 0) {
         notes.AddStartRecordingNote(0);
         notes.AddStopRecordingNote(static_cast<uint32_t>(duration * 1000.0));

@@ -43,7 +43,7 @@ void CSndEditView::OnUpdateConvert(CCmdUI* ui)
 int CSndEditView::AskOutputFileName(char* defaultName, char* outputPath, const char* extension)
 {
     if (m_newEmptyRecording) {
-        WarningBox("You haven't recorded anything yet.");
+        WarningBox(exportjobs::kNothingRecordedYet);
         return 0;
     }
     const std::string requested = extension ? extension : "";

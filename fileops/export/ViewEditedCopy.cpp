@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "fileops/export/CExportEditedAudio.h"
+#include "fileops/export/ExportCommon.h"
 
 namespace {
 constexpr const char* kSaveEditsQuestion
@@ -18,6 +19,12 @@ void CSndEditView::OnUpdateExportCommands(CCmdUI* ui)
 
 void CSndEditView::OnCreateEditedCopy()
 {
+    // A new recording with nothing in it has nothing to copy, and finishing it
+    // would move it to the trash under the view.
+    if (m_newEmptyRecording) {
+        WarningBox(exportjobs::kNothingRecordedYet);
+        return;
+    }
     CBookmarks notes;
     notes.CopyFrom(m_notes);
     // The length as loaded: finishing the file lets the play object go.

@@ -55,6 +55,14 @@ void CSndEditView::SetDefaultRecordingDir(const char* dir)
     fallback = Cut(fallback, kMaxPath);
 
     const std::string entered = dir ? dir : "";
+    // The folder is stored as one line of the preferences file: a name with a
+    // line break in it is refused as a folder that cannot be entered is.
+    if (entered.find_first_of("\r\n") != std::string::npos) {
+        WarningBox("An error occurred while trying to change your default directory to:\n" + entered);
+        if (m_defaultDir.IsEmpty())
+            SetDefaultRecordingDir("");
+        return;
+    }
     if (entered.empty()) {
         m_defaultDir = fallback;
         m_defaultDirRaw = fallback;
@@ -96,15 +104,17 @@ void CSndEditView::SetDefaultRecordingDir(const char* dir)
 
 void CSndEditView::SetFilePrefix(char* prefix)
 {
-    // A prefix is part of a file name: no extension dot, no folder separator.
+    // A prefix is part of a file name: no extension dot, no folder separator;
+    // and one line of the preferences file: no line break.
+    const auto replaced = [](char c) { return c == '.' || c == '/' || c == '\\' || c == '\r' || c == '\n'; };
     std::string text = prefix ? prefix : "";
     for (char& c : text)
-        if (c == '.' || c == '/' || c == '\\')
+        if (replaced(c))
             c = '_';
     text = Cut(text, kMaxPrefix);
     if (prefix)
         for (size_t i = 0; prefix[i]; ++i)
-            if (prefix[i] == '.' || prefix[i] == '/' || prefix[i] == '\\')
+            if (replaced(prefix[i]))
                 prefix[i] = '_';
     m_filePrefix = text;
 }

@@ -91,12 +91,13 @@ int ProgressJob::Open()
 
 int ProgressJob::OpenAppend()
 {
+    m_appendTarget = {};
     m_input = OpenAudioObject(inputFileName);
     if (!m_input)
         return QL_FAILURE;
     int code = QL_FAILURE;
     // Appending a file to itself would read what it writes.
-    if (!platform::SameFile(inputFileName, outputFileName)) {
+    if (!platform::SameFile(inputFileName, outputFileName) && TakeAppendTargetSnapshot()) {
         AudioObject* out = AudioObjectOpenUpdate(outputFileName.c_str());
         code = out ? AudioObjectGetError(out) : QL_FAILURE;
         if (code == QL_SUCCESS) {
@@ -170,6 +171,13 @@ int ProgressJob::Close(int result)
     AudioObjectFree(out);
     AudioObjectFree(m_input);
     m_input = nullptr;
+    // A finished append keeps what it would put back until the next run.
+    if (m_appendTarget.taken && (result != QL_SUCCESS || m_stop.load())) {
+        const int restored = RestoreAppendTarget();
+        if (result == QL_SUCCESS)
+            result = restored;
+        m_appendTarget = {};
+    }
     if (!m_tempPath.empty()) {
         if (result == QL_SUCCESS && std::rename(m_tempPath.c_str(), outputFileName.c_str()) != 0)
             result = QL_FILE_IO_ERROR;
@@ -180,6 +188,46 @@ int ProgressJob::Close(int result)
     ProgressJob* self = this;
     CurrentProgressJob.compare_exchange_strong(self, nullptr);
     return result;
+}
+
+bool ProgressJob::TakeAppendTargetSnapshot()
+{
+    constexpr uint64_t kKept = 64 * 1024;
+    platform::File file;
+    if (!file.Open(outputFileName, platform::File::ReadOnly).ok())
+        return false;
+    const std::optional<uint64_t> length = file.Length();
+    if (!length)
+        return false;
+    AppendTargetSnapshot s;
+    s.length = *length;
+    s.head.resize(static_cast<size_t>(std::min(kKept, s.length)));
+    s.tailOffset = std::max<uint64_t>(s.head.size(), s.length > kKept ? s.length - kKept : 0);
+    s.tail.resize(static_cast<size_t>(s.length - s.tailOffset));
+    if (!file.ReadAt(0, s.head.data(), s.head.size()) || !file.ReadAt(s.tailOffset, s.tail.data(), s.tail.size()))
+        return false;
+    s.taken = true;
+    m_appendTarget = std::move(s);
+    return true;
+}
+
+int ProgressJob::UndoFinishedAppend()
+{
+    if (!m_appendTarget.taken)
+        return QL_SUCCESS;
+    const int result = RestoreAppendTarget();
+    m_appendTarget = {};
+    return result;
+}
+
+int ProgressJob::RestoreAppendTarget()
+{
+    platform::File file;
+    const AppendTargetSnapshot& s = m_appendTarget;
+    if (!file.Open(outputFileName, platform::File::ReadWriteExisting).ok() || !file.SetLength(s.length).ok()
+        || !file.WriteAt(0, s.head).ok() || !file.WriteAt(s.tailOffset, s.tail).ok() || !file.Sync().ok())
+        return QL_FILE_IO_ERROR;
+    return QL_SUCCESS;
 }
 
 void ProgressJob::FreeStreams()

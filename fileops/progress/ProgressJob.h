@@ -61,7 +61,8 @@ public:
     void SetReadFunction(ReadFunction read) { m_read = std::move(read); }
 
     // ---- Whole operations on one thread: open, run, close. Result 0 on
-    // success (also after a stop), else a library code.
+    // success (also after a stop), else a library code. An append that failed
+    // or was stopped leaves the recording as it was before the run.
     int DoAppend();
     int DoConvertToWav();
 
@@ -70,6 +71,10 @@ public:
     int Open();
     int Run();
     int Close(int result);
+
+    // After Close of an append that finished: puts the target back as it was
+    // before the run (a Stop that came too late to stop it). 0 or a library code.
+    int UndoFinishedAppend();
 
     // Any thread: sets the output stream's cancel flag and the stop flag.
     void RequestStop();
@@ -114,6 +119,19 @@ private:
     std::mutex m_outputLock;
     // The WAV is written beside its target and renamed into place.
     std::string m_tempPath;
+    // What an append changes of its target besides the appended end: the
+    // header at the start and the last bytes (a chunk after the samples), with
+    // the length, put back when the append does not finish.
+    struct AppendTargetSnapshot {
+        bool taken = false;
+        uint64_t length = 0;
+        std::string head;
+        uint64_t tailOffset = 0;
+        std::string tail;
+    };
+    AppendTargetSnapshot m_appendTarget;
+    bool TakeAppendTargetSnapshot();
+    int RestoreAppendTarget();
     std::string m_failureText;
     std::atomic<bool> m_stop { false };
     std::atomic<int> m_bar1 { 0 };

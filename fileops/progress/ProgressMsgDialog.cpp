@@ -282,6 +282,9 @@ void ProgressMsgDialog::ShowOutcome(int result)
 {
     m_wait.reset();
     if (m_stopRequested) {
+        // A Stop that came when the append had just finished stops it all the
+        // same: the file is put back as it was before.
+        m_job.UndoFinishedAppend();
         SetDlgItemText(IDCANCEL, "Dismiss");
         SetDlgItemText(kMessageText, "You stopped the process. Press the Dismiss button.");
         EnableChoices();

@@ -86,9 +86,6 @@ BOOL FileNameDlg::OnInitDialog()
     if (EditionCode == EDITION_HALDEN && m_view && m_view->m_notesListMode == 0)
         if (CWnd* button = GetDlgItem(kTemplate))
             button->ShowWindow(SW_HIDE);
-    // Making new agendas from templates waits for the agenda commands.
-    if (CWnd* button = GetDlgItem(kTemplate))
-        button->EnableWindow(FALSE);
     m_typeList.ResetContent();
     const std::string mp3 = m_multichannelFormat == 256 ? "(MP3)" : "";
     if (EditionCode == EDITION_HALDEN) {

@@ -305,7 +305,9 @@ void CSndEditView::OnAppend()
             != ModifyAnswer::Yes)
         return;
     const int result = m_recordArray.RecordArrayAppendFiles();
-    if (result == 53)
+    // Nothing appended, and the recorder has said why: the file, its notes and
+    // the view stay as they were.
+    if (result == CAudioObjectRecord::kAppendRefused)
         return;
     if (result != 0 && result != 12) {
         ErrorBox("Append operation failed!");

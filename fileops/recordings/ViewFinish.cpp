@@ -4,6 +4,7 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
+#include "fileops/recordings/OpenGuards.h"
 #include "fileops/recordings/RecordingFiles.h"
 #include "notes/files/NotesFiles.h"
 #include "notes/ui/ViewNotesHost.h"
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr int kCloseButton = 1102;
+constexpr int kDetailsButton = 1379;
 
 bool IsProtectedType(int type) { return type == 1 || (type >= 6 && type <= 22); }
 
@@ -82,8 +84,11 @@ int CSndEditView::FinishCurrentFile()
 
 int CSndEditView::CloseCurrentFile()
 {
-    // 1.
-    if (m_isPlaying.load() || m_isRecording.load() || m_fileState == 0)
+    // 1. A recording in progress keeps its files: not closed. Playback lets
+    // go of the file first, its worker parked.
+    if (m_isRecording.load() || !openguards::ReleasePlayObject(*this))
+        return 0;
+    if (m_fileState == 0)
         return 1;
     // 2. A note being typed is kept.
     if (m_noteTimeCaptured && m_editNewNote.GetSafeHwnd() && m_editNewNote.GetWidget()->hasFocus()) {
@@ -99,6 +104,9 @@ int CSndEditView::CloseCurrentFile()
         ResetNotes(0);
         OnRefreshNotes();
     }
+    // The panels of the closed file go with it.
+    DestroyChildPanels(0);
+    SetPlaybackVoiceBoost(0);
     // 4.
     m_audio.CloseFile();
     m_recordArray.RecordArrayCloseFiles();
@@ -122,11 +130,15 @@ int CSndEditView::CloseCurrentFile()
     ClearFileLoaded();
     if (m_notesEnabled)
         EnableNoteButtons();
-    if (CWnd* close = GetDlgItem(kCloseButton))
-        close->EnableWindow(FALSE);
+    for (int id : { kCloseButton, kDetailsButton })
+        if (CWnd* button = GetDlgItem(id))
+            button->EnableWindow(FALSE);
+    m_lastNotesSize = 0;
     m_playChannelPair = 0;
+    m_isSpecialFile = 0;
     m_agendaSelection = 0;
     m_markerSelection = 0;
+    ResetPlaybackSpeed();
     ArrangeWindows();
     m_newDone = 0;
     m_statusNoteOffsetMs = 0;

@@ -6,6 +6,8 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
+#include "fileops/names/ExportFolders.h"
+#include "fileops/recordings/OpenGuards.h"
 #include "fileops/recordings/RecordingFiles.h"
 #include "fileops/repair/HeaderRepair.h"
 #include "notes/files/NotesFiles.h"
@@ -16,6 +18,8 @@
 #include "platform/win/WaitCursor.h"
 #include "shell/dialogs/DebugTrace.h"
 #include "shell/view/StartupArguments.h"
+
+#include <algorithm>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -67,6 +71,25 @@ bool IsNotesFileName(const std::string& path)
 
 } // namespace
 
+namespace openguards {
+
+void ShowRecordingBusy(CSndEditView& view)
+{
+    CString text;
+    text.Format("%s (%d)", "Tamberlyn will not open files that are currently being recorded",
+        static_cast<int>(view.m_notes.m_edition));
+    view.WarningBox(text.str());
+}
+
+bool ReleasePlayObject(CSndEditView& view)
+{
+    if (view.m_isPlaying.load())
+        view.StopPlayback();
+    return !view.m_isPlaying.load();
+}
+
+} // namespace openguards
+
 int CSndEditView::HasEmbeddedNotes(const std::string& path)
 {
     ViewNotesHost host(*this);
@@ -106,6 +129,14 @@ void CSndEditView::AbandonOpen()
 int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
 {
     const std::string path = pathText.str();
+    // A running recording keeps the view: its file names, formats and notes
+    // belong to the record worker's files until it stops.
+    if (full && m_isRecording.load()) {
+        openguards::ShowRecordingBusy(*this);
+        return 0;
+    }
+    if (!openguards::ReleasePlayObject(*this))
+        return 0;
     // 1. Only a regular file counts: a folder, device or pipe is missing, so
     // nothing below ever blocks on one.
     if (!recordingfiles::IsRegularFile(path)) {
@@ -189,11 +220,14 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     }
     if (fileType != QL_FORMAT_MP3 && !m_followLive && width > 0) {
         const int64_t total = m_audio.GetTotalSamples();
-        const int64_t expected = static_cast<int64_t>(platform::FileLength(path).value_or(0) / width);
+        // The samples on disk: the whole frames after the header, not the
+        // file's bytes, so that the header's own size moves no threshold.
+        const fileops::HeaderRepairResult onDisk = fileops::RepairRecordingHeader(path, true);
+        const int64_t expected = static_cast<int64_t>(onDisk.frames) * std::max(channels, 1);
         // Asked only when the header is short by more than 512 samples or
         // promises more than the file holds, and the repair would change it.
         const bool suspicious = total + 512 < expected || total > expected;
-        if (suspicious && fileops::RepairWouldChange(path)
+        if (suspicious && onDisk.outcome == fileops::HeaderRepairResult::Repaired
             && ConfirmBox("This file's data length appears to be corrupted.  Would you like to fix it?") == IDYES) {
             m_audio.CloseFile();
             RepairChannelFileHeaders(CString(path));
@@ -234,6 +268,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     if (m_notesEnabled) {
         std::string notesPath = recordingfiles::WithExtension(path, NotesExtension);
         m_notesFromFile = 0;
+        m_damagedNotes.clear();
         const std::string ext = GetFileExtension(path);
         if (embedded)
             ReadNotesFile(m_tempNotesPath.str());
@@ -254,8 +289,12 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     if (CWnd* close = GetDlgItem(kCloseButton))
         close->EnableWindow(TRUE);
     // Details sits where Delete Note is: only the edition without Delete Note shows it.
-    if (CWnd* details = GetDlgItem(kDetailsButton); details && EditionCode == EDITION_TOBRIN)
-        details->ShowWindow(SW_SHOW);
+    // Close disables it: the open makes it usable again.
+    if (CWnd* details = GetDlgItem(kDetailsButton)) {
+        details->EnableWindow(TRUE);
+        if (EditionCode == EDITION_TOBRIN)
+            details->ShowWindow(SW_SHOW);
+    }
     // 18. A repaired recording whose last take has no end note gets one.
     if (repaired && !m_followLive && m_notes.GetCount() > 0) {
         for (int i = m_notes.GetCount() - 1; i >= 0; --i) {
@@ -305,10 +344,7 @@ int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
         m_audio.SetClampToDuration(1);
         if (CWnd* button = GetDlgItem(kPlayMonitorButton))
             button->EnableWindow(FALSE);
-        CString text;
-        text.Format("%s (%d)", "Tamberlyn will not open files that are currently being recorded",
-            static_cast<int>(m_notes.m_edition));
-        WarningBox(text.str());
+        openguards::ShowRecordingBusy(*this);
     }
     return allowed;
 }
@@ -316,6 +352,11 @@ int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
 int CSndEditView::OpenNotesFile(const CString& pathText, int /*unused*/)
 {
     const std::string path = pathText.str();
+    // One refusal, not one for each recording tried beside the notes file.
+    if (m_isRecording.load()) {
+        openguards::ShowRecordingBusy(*this);
+        return 0;
+    }
     if (IsArchiveFile(path)) {
         if (OpenAudioFile(CString(path), 1, 1))
             return 1;
@@ -451,6 +492,8 @@ int CSndEditView::ReopenFile(const char* pathText)
         WarningBox(text.str());
         return 0;
     }
+    if (!openguards::ReleasePlayObject(*this))
+        return 0;
     double position = m_playStart;
     m_audio.CloseFile();
     if (!OpenAudioFile(CString(path), 0, 0)) {
@@ -484,6 +527,12 @@ int CSndEditView::OpenLastFile()
         WarningBox(text.str());
         return 0;
     }
+    if (m_isRecording.load()) {
+        openguards::ShowRecordingBusy(*this);
+        return 0;
+    }
+    if (!openguards::ReleasePlayObject(*this))
+        return 0;
     const double position = m_playStart;
     m_audio.CloseFile();
     m_recordArray.RecordArrayCloseFiles();
@@ -512,3 +561,5 @@ void CSndEditView::OnUpdateCopyFileName(CCmdUI* ui)
 {
     ui->Enable(!CurrentFilePath.IsEmpty() && !m_isPlaying.load() && !m_isRecording.load() && !m_followLive);
 }
+
+void CSndEditView::OnOpenBackup() { ShowOpenDialog(BackupPath.GetString()); }

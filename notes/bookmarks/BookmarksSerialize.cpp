@@ -127,14 +127,16 @@ void CBookmarks::LoadFrom(CArchive& ar)
     // The parts are read into their own arrays and put together at the end: every
     // part the record lacks takes its default, so that every note has every value
     // and the per-list tables have their full size whatever the file held. A record
-    // that fails part-way leaves the list without notes and its tables as they were.
+    // that fails part-way keeps what was read: a note for each time read, with the
+    // values of the parts read before the failure and defaults for the rest, and
+    // the tables read; tables the record never reached stay as they were.
     std::optional<CStringArray> defaultTexts, labels, texts, titles, markerLabels;
     std::optional<CDWordArray> times, wallTimes;
     std::optional<CWordArray> kinds, noArchive, cutAudio, newCdFolder, markerNoArchive, markerSeparateNote;
     const uint32_t wallDefault = m_recordWallTime == 1 ? static_cast<uint32_t>(NowSeconds()) : 0;
     WORD v = 0;
 
-    auto assemble = [&] {
+    auto assemble = [&](bool whole) {
         m_notes.clear();
         m_durations.clear();
         m_current = NoCurrent;
@@ -158,7 +160,7 @@ void CBookmarks::LoadFrom(CArchive& ar)
         m_defaultTexts.resize(DefaultTextCount, "1");
         if (markerLabels) {
             m_markerLabels = ToStrings(*markerLabels);
-        } else if (v < 9) {
+        } else if (whole && v < 9) {
             ResetMarkerLabels();
             for (int i = 1; i <= 9; ++i)
                 m_markerLabels[static_cast<size_t>(i)] = m_defaultTexts[static_cast<size_t>(i)];
@@ -166,12 +168,12 @@ void CBookmarks::LoadFrom(CArchive& ar)
         m_markerLabels.resize(MarkerCount);
         if (markerNoArchive)
             m_markerNoArchive = ToVector(*markerNoArchive);
-        else if (v < 11)
+        else if (whole && v < 11)
             ResetMarkerNoArchive();
         m_markerNoArchive.resize(MarkerCount, 0);
         if (markerSeparateNote)
             m_markerSeparateNote = ToVector(*markerSeparateNote);
-        else if (v < 12)
+        else if (whole && v < 12)
             ResetMarkerSeparateNote();
         m_markerSeparateNote.resize(MarkerCount, 1);
         m_listChanged = 1;
@@ -230,8 +232,8 @@ void CBookmarks::LoadFrom(CArchive& ar)
             m_programVersion = version.str();
         }
     } catch (...) {
-        ClearEntries();
+        assemble(false);
         throw;
     }
-    assemble();
+    assemble(true);
 }

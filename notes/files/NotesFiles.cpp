@@ -15,7 +15,9 @@
 #include "base/helpers/PathHelpers.h"
 #include "base/helpers/ViewMessageBoxes.h"
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <new>
@@ -33,6 +35,7 @@ constexpr const char* kUpgradeQuestion
       "will cause changes \nmade to the notes in this session to be discarded when the file \nis closed.";
 constexpr const char* kWriteFailed = "Failed to write notes file!";
 constexpr const char* kReadFailed = "Failed to read notes file!";
+const std::string kCantBackUp = "Can't make a backup copy of this notes file to\n";
 
 // The records of one or two lists as the bytes of a file.
 std::string StoreLists(CBookmarks& first, CBookmarks* second)
@@ -47,7 +50,7 @@ std::string StoreLists(CBookmarks& first, CBookmarks* second)
 }
 
 // Loads lists from an open file, read as it goes; false when the records are bad,
-// and then neither list keeps a note of the failed load.
+// and then each list keeps what was read of it (a list never reached is untouched).
 bool LoadLists(CFile& file, CBookmarks& first, CBookmarks* second)
 {
     try {
@@ -58,9 +61,6 @@ bool LoadLists(CFile& file, CBookmarks& first, CBookmarks* second)
         ar.Close();
         return true;
     } catch (const CException&) {
-        first.ClearEntries();
-        if (second)
-            second->ClearEntries();
         return false;
     }
 }
@@ -70,6 +70,54 @@ uint64_t BlockLength(const platform::File& file)
 {
     auto length = file.Length();
     return length ? notesblock::Find(file.Handle(), *length) : 0;
+}
+
+// Reads the records of the block of `block` bytes that ends a file of `length`
+// bytes (between its signature and its length word); 0 or the error number.
+int ReadBlockRecords(const platform::File& file, uint64_t length, uint64_t block, std::string& records)
+{
+    try {
+        records.resize(block - notesblock::kOverhead);
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+    if (!file.ReadAt(length - block + notesblock::kSignature.size(), records.data(), records.size()))
+        return EIO;
+    return 0;
+}
+
+// The name the original of a damaged notes file is kept under: ".bak" after the
+// notes file's name, or " (n).bak" from n = 2 when that is taken.
+std::string KeptName(const std::string& base, int n)
+{
+    return n == 1 ? base + ".bak" : base + " (" + std::to_string(n) + ").bak";
+}
+
+// Writes the bytes, flushed, under the first free kept name of `base`; an
+// existing file is never replaced. The name, or empty when they could not be
+// written.
+std::string KeepUnderFreeName(const std::string& base, std::string_view bytes)
+{
+    constexpr int kMostNames = 999;
+    std::string temp;
+    int error = 0;
+    const int fd = platform::CreateFileBeside(base, &temp, &error);
+    if (fd < 0)
+        return {};
+    const bool written = platform::WriteAllAt(fd, 0, bytes) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (written) {
+        for (int n = 1; n <= kMostNames; ++n) {
+            const std::string name = KeptName(base, n);
+            const platform::FileResult moved = platform::MoveFileNoReplace(temp, name);
+            if (moved.ok())
+                return name;
+            if (moved.error != EEXIST)
+                break;
+        }
+    }
+    ::unlink(temp.c_str());
+    return {};
 }
 
 // Clears a file's read-only mark for a write and puts it back on every way out,
@@ -155,11 +203,16 @@ void CNotesFiles::WriteNotesFile(const std::string& path)
             return;
         // Keep the older file as it was; with no older file there is nothing to keep.
         std::string backup = path + ".bak";
-        if (platform::FileExists(path) && !platform::CopyFileReplacing(path, backup).ok()) {
-            m_boxes.WarningBox("Can't make a backup copy of this notes file to\n" + backup);
-            return;
+        if (platform::FileExists(path)) {
+            if (!platform::CopyFileReplacing(path, backup).ok()) {
+                m_boxes.WarningBox(kCantBackUp + backup);
+                return;
+            }
+            m_host.DamagedKept(path); // a damaged original is kept by this copy too
         }
     }
+    if (!KeepDamagedOriginal(path, false))
+        return;
 
     m_notesWriteBusy = 1;
     m_notesWritePending = 1;
@@ -191,26 +244,65 @@ void CNotesFiles::WriteNotesFile(const std::string& path)
     m_notesWritePending = 0;
 }
 
-void CNotesFiles::ReadNotesFile(const std::string& path)
+int CNotesFiles::ReadNotesFile(const std::string& path)
 {
     m_notesFromFile = 0;
     CFile file;
     if (!file.Open(CString(path), CFile::modeRead | CFile::shareDenyNone))
-        return; // a recording without a notes file is normal
+        return -1; // a recording without a notes file is normal
     m_notes.ClearEntries();
     if (!LoadLists(file, m_notes, &m_agenda)) {
+        // What was read stays in the lists; the file's bytes are kept before
+        // anything is written over them.
+        m_host.NotesReadDamaged(path);
+        m_notes.m_listChanged = 1;
         m_boxes.ErrorBox(kReadFailed);
-        return;
+        return 0;
     }
     m_notesFromFile = 1;
     m_notesFilePath = path;
     m_notes.m_listChanged = 1;
     m_host.NotesFileRead(m_agenda.m_title);
+    return 1;
+}
+
+bool CNotesFiles::KeepDamagedOriginal(const std::string& path, bool embedded)
+{
+    if (!m_host.IsDamaged(path))
+        return true;
+    // The block's records are kept as a notes file beside the recording holds them.
+    const std::string base = embedded ? PathWithExtension(path, NotesExtension.c_str()) : path;
+    std::string bytes;
+    bool gone = false;
+    bool read = false;
+    if (embedded) {
+        platform::File file;
+        const auto length = file.Open(path, platform::File::ReadOnly).ok() ? file.Length() : std::nullopt;
+        const uint64_t block = length ? BlockLength(file) : 0;
+        gone = block == 0;
+        read = !gone && ReadBlockRecords(file, *length, block, bytes) == 0;
+    } else {
+        int error = 0;
+        const auto content = platform::ReadWholeFile(path, &error);
+        gone = !content && error == ENOENT;
+        if (content) {
+            bytes.assign(content->begin(), content->end());
+            read = true;
+        }
+    }
+    if (!gone && (!read || KeepUnderFreeName(base, bytes).empty())) {
+        m_boxes.WarningBox(kCantBackUp + KeptName(base, 1));
+        return false;
+    }
+    m_host.DamagedKept(path); // kept, or nothing of it is left to keep
+    return true;
 }
 
 void CNotesFiles::WriteEmbeddedNotesAndAgenda(const std::string& path)
 {
     if (path.empty() || !platform::FileExists(path))
+        return;
+    if (!KeepDamagedOriginal(path, true))
         return;
     WriteBlock(path, m_notes, m_agenda);
 }
@@ -290,17 +382,11 @@ int CNotesFiles::ExtractEmbeddedNotes(const std::string& path, bool strip)
     if (block == 0 || !length)
         return 0;
     std::string records;
-    try {
-        records.resize(block - notesblock::kOverhead);
-    } catch (const std::bad_alloc&) {
-        m_boxes.ErrorBox(platform::FileErrorMessage(ENOMEM, path));
+    if (const int error = ReadBlockRecords(file, *length, block, records)) {
+        m_boxes.ErrorBox(platform::FileErrorMessage(error, path));
         return 0;
     }
-    uint64_t start = *length - block;
-    if (!file.ReadAt(start + notesblock::kSignature.size(), records.data(), records.size())) {
-        m_boxes.ErrorBox(platform::FileErrorMessage(EIO, path));
-        return 0;
-    }
+    const uint64_t start = *length - block;
     platform::FileResult written = platform::WriteFileReplacing(m_tempNotesPath, records);
     if (!written.ok()) {
         m_boxes.ErrorBox(written.Message(m_tempNotesPath));

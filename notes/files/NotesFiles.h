@@ -7,6 +7,7 @@
 // operations ask of it (the current recording, its type, the display refresh).
 #pragma once
 
+#include <set>
 #include <string>
 
 class CBookmarks;
@@ -26,6 +27,17 @@ public:
     virtual int GetRecordingType() = 0;
     // A notes file was read: show the agenda's title and refill the notes display.
     virtual void NotesFileRead(const std::string& agendaTitle) = 0;
+
+    // A read of this notes file failed part-way: the lists hold what was read,
+    // and the file is damaged. The first write over it keeps its original
+    // beside it first (`IsDamaged`, then `DamagedKept`). A host that reads an
+    // embedded block through a copy names the recording the block is in.
+    virtual void NotesReadDamaged(const std::string& path) { m_damaged.insert(path); }
+    virtual bool IsDamaged(const std::string& path) { return m_damaged.count(path) != 0; }
+    virtual void DamagedKept(const std::string& path) { m_damaged.erase(path); }
+
+private:
+    std::set<std::string> m_damaged;
 };
 
 class CNotesFiles {
@@ -34,7 +46,10 @@ public:
 
     void WriteCurrentNotesFile();
     void WriteNotesFile(const std::string& path);
-    void ReadNotesFile(const std::string& path);
+    // 1 when both lists were read; 0 when the read failed part-way (reported;
+    // the lists keep what was read and the file counts as damaged); -1 when
+    // the file would not open.
+    int ReadNotesFile(const std::string& path);
 
     void WriteEmbeddedNotesAndAgenda(const std::string& path);
     void WriteEmbeddedNotes(const std::string& path, CBookmarks& list);
@@ -60,6 +75,11 @@ public:
     std::string m_tempNotesPath; // set by the view from the default recording folder
 
 private:
+    // Before the first write over a damaged notes file (or the recording whose
+    // embedded block is damaged), its bytes as they stand are kept under a new
+    // name beside it. False when they could not be kept (reported): nothing
+    // may be written over them then.
+    bool KeepDamagedOriginal(const std::string& path, bool embedded);
     // Writes signature, records and length as the file's block (replacing one there).
     void WriteBlock(const std::string& path, CBookmarks& first, CBookmarks& second);
 

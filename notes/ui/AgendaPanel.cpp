@@ -4,7 +4,6 @@
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
-#include "engine/workers/WorkerGlobals.h"
 #include "notes/ui/CAgendaItemsDlg.h"
 #include "notes/ui/MarkersSheet.h"
 #include "notes/ui/PanelPlacement.h"
@@ -84,13 +83,9 @@ void CSndEditView::AddAgendaItemAsNote(int index)
         ClearNoteEntry();
         return;
     }
-    double t;
-    if (m_isRecording)
-        t = CurrentTime.load();
-    else if (m_followLive)
-        t = (m_monitoring ? m_audio.GetCurrentTime() : m_followedLength.load()) + kLiveFollowLead;
-    else
-        t = m_audio.GetCurrentTime();
+    double t = NoteTimeNow();
+    if (!m_isRecording.load() && m_followLive.load())
+        t += kLiveFollowLead;
     if (!m_agenda.SetCurrent(index))
         return;
     const uint32_t timeMs = static_cast<uint32_t>(t * 1000.0);

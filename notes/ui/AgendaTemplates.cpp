@@ -50,7 +50,7 @@ int CSndEditView::ReadAgendaFile(const std::string& path, CBookmarks& list)
 
 void CSndEditView::CopyAgendaFromTemplate(const std::string& path)
 {
-    if (m_fileWriteProtected && !m_fileModified && !AllowNotesModification())
+    if (!AllowNotesModification(nullptr, 1))
         return;
     DestroyAgendaPanel();
     // The template is read into a list of its own, so that a file that will not
@@ -66,8 +66,7 @@ void CSndEditView::CopyAgendaFromTemplate(const std::string& path)
     } else if (result < 0) {
         ErrorBox("Failed to read agenda file!");
     }
-    if (m_markersShown)
-        RefreshMarkersPanel();
+    RefreshMarkersPanel();
     OpenAgendaPanel();
     SafeUpdateData(FALSE);
     DockCompanionWindows();
@@ -99,9 +98,7 @@ static void TakeAgendaTitle(CSndEditView& view, const CString& title)
 
 void CSndEditView::OnEditAgenda()
 {
-    if (m_fileWriteProtected && !m_fileModified
-        && AllowFileModification("This file is 'write-protected'.  Would you like to make modifications to the agenda?")
-            != ModifyAnswer::Yes)
+    if (!AllowNotesModification("This file is 'write-protected'.  Would you like to make modifications to the agenda?", 1))
         return;
     CEditAgendaDlg dialog(this);
     dialog.m_templateName = m_templateName;
@@ -113,8 +110,7 @@ void CSndEditView::OnEditAgenda()
         TakeAgendaTitle(*this, dialog.m_title);
     for (int i = 0; i < CBookmarks::DefaultTextCount; ++i)
         m_notes.SetDefaultText(i, m_agenda.GetDefaultText(i));
-    if (m_markersShown)
-        RefreshMarkersPanel();
+    RefreshMarkersPanel();
     EnableNoteButtons();
     RefreshAgendaPanel();
     SafeUpdateData(FALSE);

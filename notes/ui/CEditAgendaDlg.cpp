@@ -175,13 +175,12 @@ void CEditAgendaDlg::OnEditItem()
 {
     UpdateData(TRUE);
     const int s = SelectedItem();
-    if (s < 0)
-        return; // nothing chosen: nothing to edit
-    const CBookmarks::Note note = m_working.Notes()[static_cast<size_t>(s)];
+    // Without a chosen item the editor opens empty and its OK changes nothing.
+    const CBookmarks::Note note = s >= 0 ? m_working.Notes()[static_cast<size_t>(s)] : CBookmarks::Note {};
     CEditAgendaItemDlg item(this);
     item.m_title = CString(note.title);
     item.m_details = CString(UnescapeDetails(note.text));
-    if (item.DoModal() != IDOK)
+    if (item.DoModal() != IDOK || s < 0)
         return;
     m_working.ReplaceEntry(s, note.timeMs, 0, item.m_title.str(), item.m_details.str(), 0, 0, 0);
     FillItems(s);

@@ -40,7 +40,7 @@ static void AddNoteThroughEditor(CSndEditView& view, NewNoteRoute route)
     if (!view.m_fileState || (EditionCode == EDITION_HALDEN && view.m_notesListMode == 0))
         return;
     const bool recording = view.m_isRecording.load() != 0;
-    const double now = recording ? CurrentTime.load() : view.m_audio.GetCurrentTime() + 0.002;
+    const double now = recording ? CurrentTime.load() : view.PlayPositionNow() + 0.002;
     const int top = view.m_listNotes.GetTopIndex();
     if (!view.AllowNotesModification())
         return;
@@ -125,7 +125,7 @@ void CSndEditView::InsertNoteWithEditorChecked()
 
 void CSndEditView::OnEditNote()
 {
-    if (!m_editNewNote.GetWindowText().IsEmpty()) {
+    if (m_noteTimeCaptured) {
         m_editNewNote.SetFocus();
         AddTypedNote();
     }

@@ -14,6 +14,7 @@
 #include "notes/ui/NoteText.h"
 #include "notes/ui/ViewRecordingType.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/TypingIntoBoxes.h"
 #include "platform/win/WaitCursor.h"
 
 using namespace notecontrols;
@@ -30,16 +31,34 @@ constexpr double kLiveFollowLead = 1.5;
 
 } // namespace
 
-int CSndEditView::AllowNotesModification()
+// Characters typed while a question was up go into the note entry, as typing
+// would have put them there.
+static void BeginTypedAhead(CSndEditView& view, const std::string& typed)
+{
+    if (typed.empty())
+        return;
+    view.m_editNewNote.SetFocus();
+    const int end = view.m_editNewNote.GetWindowTextLength();
+    view.m_editNewNote.SetSel(end, end);
+    view.m_editNewNote.ReplaceSel(typed.c_str());
+    // The change the keys would have made: the new note's time is taken now.
+    view.OnChangeNoteEntry();
+}
+
+int CSndEditView::AllowNotesModification(const char* question, int reopen)
 {
     if (!m_fileWriteProtected || m_fileModified)
         return 1;
     // The position the time line shows is where playback goes on.
-    const double position = m_audio.GetCurrentTime();
+    const double position = PlayPositionNow();
     const bool wasPlaying = m_isPlaying != 0;
-    if (AllowFileModification("This file is 'write-protected'.  Would you like to make modifications to the notes?")
+    if (AllowFileModification(
+            question ? question : "This file is 'write-protected'.  Would you like to make modifications to the notes?")
         != ModifyAnswer::Yes)
         return 0;
+    // The recorders let go of the file for the change: it is opened again.
+    if (reopen)
+        OpenAudioFile(CurrentFilePath);
     StopPlaybackOnly();
     m_playStart = position;
     m_audio.SeekToTime(position);
@@ -49,6 +68,22 @@ int CSndEditView::AllowNotesModification()
     return 1;
 }
 
+double CSndEditView::PlayPositionNow()
+{
+    // While playing, the worker owns the play object's file: the position it
+    // published after its last read stands in.
+    return m_isPlaying.load() ? m_audio.GetPlayedTime() : m_audio.GetCurrentTime();
+}
+
+double CSndEditView::NoteTimeNow()
+{
+    if (m_isRecording.load())
+        return RecordArrayGetCurrentTime();
+    if (m_followLive.load())
+        return m_monitoring ? PlayPositionNow() : GetFileDuration(m_lastFile);
+    return PlayPositionNow();
+}
+
 void CSndEditView::BeginNoteTiming()
 {
     if (!m_fileState)
@@ -56,7 +91,7 @@ void CSndEditView::BeginNoteTiming()
     UpdateData(TRUE);
     if (!m_noteTimeCaptured) {
         m_noteTimeCaptured = 1;
-        double t = m_audio.GetCurrentTime();
+        double t = NoteTimeNow();
         t += kTimeNudge;
         if (EditionCode == EDITION_VANTREL && m_followLive)
             t += kLiveFollowLead;
@@ -113,8 +148,12 @@ void CSndEditView::AddTypedNote()
             + "\"\n This is a reserved type of note that can only be added automatically by the program.");
         return;
     }
+    // The question may come up under a typist's fingers: what is typed into
+    // it begins the next note.
+    platform::TypingIntoBoxes typing;
     if (!AllowNotesModification()) {
         ClearNoteEntry();
+        BeginTypedAhead(*this, typing.Take());
         return;
     }
     const auto timeMs = static_cast<uint32_t>(m_noteTime * 1000.0);
@@ -122,7 +161,7 @@ void CSndEditView::AddTypedNote()
     if (m_isRecording || EditionCode == EDITION_VANTREL)
         m_notes.SetWallTime(index, m_notes.WallTimeAt(timeMs));
     if (m_followLive && !m_monitoring)
-        m_strPosition = FormatTimeTenths(m_noteTime).c_str();
+        SetPositionText(FormatTimeTenths(m_noteTime).c_str());
     RefreshNotesList(1);
     m_listNotes.SetTopIndex(index);
     m_listNotes.SetCurSel(index);
@@ -131,7 +170,9 @@ void CSndEditView::AddTypedNote()
     UpdateData(FALSE);
     m_editNewNote.SetFocus();
     RestoreNoteFocus();
+    BeginTypedAhead(*this, typing.Take());
 }
+
 
 void CSndEditView::OnAddNoteButton()
 {
@@ -241,6 +282,10 @@ void CSndEditView::OnSetFocusNoteEntry()
         return;
     m_typingState = 1;
     m_focusField = 1;
+    if (CWnd* markers = GetDlgItem(kMarkersButton))
+        markers->EnableWindow(MarkersButtonEnabled() ? TRUE : FALSE);
+    if (CWnd* agenda = GetDlgItem(kAgendaButton))
+        agenda->EnableWindow(AgendaButtonEnabled() ? TRUE : FALSE);
     for (int id : { kRadioUp, kRadioDown })
         GetDlgItem(id)->EnableWindow(FALSE);
     const BOOL notes = (EditionCode != EDITION_HALDEN || m_notesListMode) && m_notesEnabled

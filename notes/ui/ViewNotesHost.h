@@ -20,6 +20,14 @@ public:
     }
     // Only reading a notes file reports back; a writer ignores it.
     void NotesFileRead(const std::string&) override { }
+    // An embedded block is read through the temporary notes file: the
+    // recording it came from is the damaged file.
+    void NotesReadDamaged(const std::string& path) override
+    {
+        m_view.m_damagedNotes.insert(path == m_view.m_tempNotesPath.str() ? ::CurrentFilePath.str() : path);
+    }
+    bool IsDamaged(const std::string& path) override { return m_view.m_damagedNotes.count(path) != 0; }
+    void DamagedKept(const std::string& path) override { m_view.m_damagedNotes.erase(path); }
 
 protected:
     CSndEditView& m_view;

@@ -4,6 +4,8 @@
 // notes file after each change.
 #include "shell/view/CSndEditView.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -107,12 +109,16 @@ void CSndEditView::OnSelchangeNotesList()
     if (line >= 0 && m_notes.SetCurrent(line)) {
         const double seconds = m_notes.GetTimeSeconds();
         if (!m_isPlaying) {
+            // The file may have grown or changed since it was opened.
+            ReloadCurrentFile();
+            ShowPlayPosition(seconds);
             m_audio.SeekToTime(seconds);
             PlayTime = seconds;
             m_playStart = seconds;
         } else if (m_monitorMode != kMonitorLive) {
             m_sliderDragging = 1;
             StopPlaybackOnly();
+            ShowPlayPosition(seconds);
             m_audio.SeekToTime(seconds);
             m_playStart = seconds;
             m_listNotes.SetCurSel(line);
@@ -149,7 +155,11 @@ void CSndEditView::SearchNotesList()
     }
     m_listNotes.SetCurSel(hit);
     m_notes.SetCurrent(hit);
-    const double seconds = m_notes.GetTimeSeconds();
+    // A hit is heard from the file itself: Off and Live give way to
+    // Confidence, and a note past the end of the sound plays from its end.
+    SwitchToConfidenceMonitor();
+    const double seconds = ClampToRecordingLength(m_notes.GetTimeSeconds());
+    ShowPlayPosition(seconds);
     m_audio.SeekToTime(seconds);
     m_playStart = seconds;
     if (wasPlaying)
@@ -157,6 +167,11 @@ void CSndEditView::SearchNotesList()
     UpdateData(FALSE);
     RestoreTypingState();
     RestoreNoteFocus();
+}
+
+double CSndEditView::ClampToRecordingLength(double seconds)
+{
+    return std::clamp(seconds, 0.0, std::max(0.0, GetRecordingLength()));
 }
 
 void CSndEditView::OnSearch()
@@ -271,5 +286,7 @@ void CSndEditView::ResetNotes(int keepAgenda)
 void CSndEditView::ClearAgenda()
 {
     m_agenda.ClearEntries();
+    // An open panel lists what is left: nothing, and Add Item goes grey.
+    RefreshAgendaPanel();
     UpdateData(FALSE);
 }

@@ -338,12 +338,13 @@ bool CArchive::ReadString(CString& line)
         any = true;
         if (c == '\n')
             break;
-        if (c == '\r') {
-            Read(&c, 1); // the line feed of the pair
-            break;
-        }
         bytes += static_cast<char>(c);
     }
+    // A line ends at its line feed, with the carriage return of a pair before
+    // it dropped; a carriage return anywhere else stays in the line, so no
+    // value can end early and move the lines after it.
+    if (!bytes.empty() && bytes.back() == '\r')
+        bytes.pop_back();
     line = CString(textcodec::DecodeTextFile(bytes));
     return any;
 }

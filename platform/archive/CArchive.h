@@ -71,8 +71,8 @@ public:
 
     // A text line: the characters, then a line feed.
     void WriteString(const CString& line);
-    // Reads up to a line feed, or a carriage return and the byte after it.
-    // False when no character was left.
+    // Reads up to a line feed (a carriage return just before it dropped; one
+    // elsewhere stays in the line). False when no character was left.
     bool ReadString(CString& line);
 
     // Bytes between the archive's position and the end of the file.

@@ -13,12 +13,14 @@ namespace instance {
 
 namespace {
 
+// Private to its owner, as the fallback folder must be: anyone who can enter
+// it could answer in place of the running instance.
 bool UsableRuntimeDir(const char* dir)
 {
     if (dir == nullptr || dir[0] != '/')
         return false;
     struct stat st {};
-    return ::lstat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    return ::lstat(dir, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
 }
 
 } // namespace

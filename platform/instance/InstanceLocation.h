@@ -18,7 +18,7 @@ struct InstanceLocation {
 };
 
 // Finds the user's folder for the instance: $XDG_RUNTIME_DIR when it is set to
-// an absolute path of a folder this user owns; otherwise "KelmAppClassTobrin-<uid>"
+// an absolute path of a folder this user owns with mode 0700; otherwise "KelmAppClassTobrin-<uid>"
 // in the temporary folder, made with mode 0700 when missing. An existing folder
 // there is refused (false, *error says why) when it is a symbolic link or not a
 // folder, belongs to another user or is not exactly mode 0700, since anyone

@@ -58,7 +58,7 @@ DecodeStatus DecodeRequest(const QByteArray& bytes, InstanceRequest* request)
 
     InstanceRequest result;
     const uint8_t command = uint8_t(bytes[0]);
-    if (command < uint8_t(InstanceCommand::Activate) || command > uint8_t(InstanceCommand::StartRecording))
+    if (command < uint8_t(InstanceCommand::Activate) || command > uint8_t(InstanceCommand::OpenFile))
         return DecodeStatus::Invalid;
     result.command = InstanceCommand(command);
     qsizetype pos = 1;

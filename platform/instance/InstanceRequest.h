@@ -16,6 +16,7 @@ enum class InstanceCommand : uint8_t {
     StopExit = 2,        // "STOPEXIT"
     StopArchiveExit = 3, // "STOPARCHIVEEXIT"
     StartRecording = 4,  // "STARTRECORDING": argument and command line
+    OpenFile = 5,        // "TAMBERLYN_OPENFILE": another program left a path on the clipboard
 };
 
 struct InstanceRequest {

@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-class QLocalServer;
+class QObject;
+class QSocketNotifier;
 
 namespace instance {
 
@@ -19,6 +20,10 @@ namespace instance {
 // loop; requests arrive while it runs, inside modal loops too.
 //
 // For each connection:
+// - at most kMaxOpenConnections are served at a time: one beyond them is
+//   closed at once, unread, so that a flood of connections holds few of the
+//   program's descriptors; when the descriptors run out all the same, the
+//   connection waiting is taken and closed, and the server goes on listening;
 // - the peer must run as the same user (checked before anything is read);
 //   other connections are closed and never reach the handler;
 // - at most one request is read, bounded by kMaxEncodedBytes, and the whole
@@ -42,12 +47,24 @@ public:
 
     void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
 
+    static constexpr int kMaxOpenConnections = 16;
+
 private:
     void Accept();
+    // Takes the next waiting connection off the queue and closes it, with the
+    // descriptor kept in reserve for this; false when there was none to take.
+    bool DropWaitingConnection();
+    void Serve(int descriptor);
 
     InstanceLocation m_location;
     Handler m_handler;
-    std::unique_ptr<QLocalServer> m_server;
+    int m_listening = -1;
+    int m_reserve = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    // Parent of the connections being served and of the posted requests: they
+    // go when the server closes.
+    std::unique_ptr<QObject> m_connections;
+    int m_open = 0;
     int m_timeoutMs = 2000;
 };
 

@@ -1,4 +1,4 @@
-// SIGTERM and SIGHUP through a self-pipe to the UI thread.
+// SIGTERM, SIGINT and SIGHUP through a self-pipe to the UI thread.
 #include "platform/sys/SessionEndSignals.h"
 
 #include <QSocketNotifier>
@@ -15,6 +15,7 @@ namespace {
 int pipeEnds[2] = { -1, -1 };
 struct sigaction previousTerm;
 struct sigaction previousHup;
+struct sigaction previousInt;
 
 void OnSignal(int signal)
 {
@@ -44,6 +45,7 @@ SessionEndSignals::SessionEndSignals(std::function<void(int)> onEnd)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, &previousTerm);
     ::sigaction(SIGHUP, &action, &previousHup);
+    ::sigaction(SIGINT, &action, &previousInt);
     m_installed = true;
 }
 
@@ -53,6 +55,7 @@ SessionEndSignals::~SessionEndSignals()
         return;
     ::sigaction(SIGTERM, &previousTerm, nullptr);
     ::sigaction(SIGHUP, &previousHup, nullptr);
+    ::sigaction(SIGINT, &previousInt, nullptr);
     m_notifier.reset();
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);

@@ -1,6 +1,7 @@
-// The end of the user's session as the program hears it: SIGTERM (the session
-// or the system shutting down) and SIGHUP (the terminal or session gone). The
-// signal only marks a pipe; the handler runs on the UI thread from its event loop.
+// The end of the program asked from outside: SIGTERM (the session or the
+// system shutting down), SIGINT (Ctrl+C in the terminal that started it) and
+// SIGHUP (the terminal or session gone). The signal only marks a pipe; the
+// handler runs on the UI thread from its event loop.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace sys {
 
 class SessionEndSignals {
 public:
-    // Calls onEnd on the UI thread for each SIGTERM or SIGHUP while the object
+    // Calls onEnd on the UI thread for each of those signals while the object
     // lives; the signals' previous handling comes back at its end. One object
     // at a time. Needs a QCoreApplication.
     explicit SessionEndSignals(std::function<void(int signal)> onEnd);

@@ -1,6 +1,7 @@
 // CDialog: modal and modeless dialogs from templates.
 #include "platform/win/Dialog.h"
 
+#include "platform/win/DialogPlace.h"
 #include "platform/win/ModalService.h"
 #include "platform/win/Resources.h"
 #include "platform/win/TemplateBuilder.h"
@@ -30,11 +31,7 @@ QDialog* CDialog::GetDialogWidget() const { return qobject_cast<QDialog*>(GetWid
 
 QDialog* CDialog::MakeDialogWidget(bool modal)
 {
-    QWidget* owner = nullptr;
-    if (m_pParentWnd && m_pParentWnd->GetWidget())
-        owner = m_pParentWnd->GetWidget()->window();
-    else
-        owner = QApplication::activeWindow();
+    QWidget* owner = OwnerWindow(m_pParentWnd ? m_pParentWnd->GetWidget() : nullptr);
     auto* widget = new QDialog(owner);
     widget->setModal(modal);
     Attach(widget, true);
@@ -53,6 +50,7 @@ bool CDialog::BuildWindow(bool modal)
     QDialog* widget = MakeDialogWidget(modal);
     BuildTemplate(*this, *dialog);
     widget->setFixedSize(widget->size());
+    PlaceOverOwner(*this);
     return true;
 }
 

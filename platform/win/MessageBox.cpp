@@ -1,35 +1,53 @@
 // Message boxes on Qt: shown on the UI thread, posted from other threads.
 #include "platform/win/MessageBox.h"
+#include "platform/win/TypingIntoBoxes.h"
 
 #include "platform/win/Messages.h"
+#include "platform/win/ModalEnd.h"
 #include "platform/win/ModalService.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 namespace platform {
 namespace {
 
-// What a box answers when it cannot be shown or cannot be waited for: the safe choice.
-int SafeAnswer(unsigned flags)
-{
-    switch (flags & 0xF) {
-    case MB_YESNO:
-        return IDNO;
-    case MB_OKCANCEL:
-    case MB_YESNOCANCEL:
-        return IDCANCEL;
-    default:
-        return IDOK;
+// Keeps the printable characters typed into a box instead of letting them
+// press its buttons.
+class TypingCollector : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint()
+            || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        typed += text;
+        return true;
     }
+    QString typed;
+};
+
+TypingIntoBoxes* currentTyping = nullptr;
+
+bool OnUiThreadNow()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
 }
 
-int ShowQtBox(QWidget* owner, const ModalRequest& request)
+ModalAnswer ShowQtBox(QWidget* owner, const ModalRequest& request)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (request.flags & 0xF0) {
@@ -62,39 +80,51 @@ int ShowQtBox(QWidget* owner, const ModalRequest& request)
     default:
         break;
     }
-    QMessageBox box(icon, QString::fromStdString(request.title), QString::fromStdString(request.text), buttons, owner);
-    box.setWindowModality(owner && !(request.flags & MB_TASKMODAL) ? Qt::WindowModal : Qt::ApplicationModal);
+    // On the heap and watched: when its owner goes while it is open (the
+    // window destroyed from inside its loop), the box goes with it and the
+    // answer is the safe one.
+    QPointer<QMessageBox> box
+        = new QMessageBox(icon, QString::fromStdString(request.title), QString::fromStdString(request.text), buttons, owner);
+    box->setWindowModality(owner && !(request.flags & MB_TASKMODAL) ? Qt::WindowModal : Qt::ApplicationModal);
     if (request.anchor)
-        box.move(request.anchor->x, request.anchor->y);
-    switch (box.exec()) {
+        box->move(request.anchor->x, request.anchor->y);
+    TypingCollector typing;
+    if (currentTyping)
+        QApplication::instance()->installEventFilter(&typing);
+    const int pressed = box->exec();
+    QApplication::instance()->removeEventFilter(&typing);
+    const std::string typed = typing.typed.toStdString();
+    if (!box)
+        return { SafeBoxAnswer(request.flags), typed };
+    delete box.data();
+    switch (pressed) {
     case QMessageBox::Yes:
-        return IDYES;
+        return { IDYES, typed };
     case QMessageBox::No:
-        return IDNO;
+        return { IDNO, typed };
     case QMessageBox::Cancel:
-        return IDCANCEL;
+        return { IDCANCEL, typed };
     default:
-        return (request.flags & 0xF) == MB_YESNO ? IDNO : IDOK;
+        return { (request.flags & 0xF) == MB_YESNO ? IDNO : IDOK, typed };
     }
 }
 
 // Runs the box here and now (UI thread, or no application at all).
 int RunBox(QWidget* owner, const ModalRequest& request)
 {
-    return RunModal(request, [&]() -> ModalAnswer {
+    const ModalAnswer answer = RunModal(request, [&]() -> ModalAnswer {
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
             std::fprintf(stderr, "%s: %s\n", request.title.c_str(), request.text.c_str());
-            return { SafeAnswer(request.flags), {} };
+            return { SafeBoxAnswer(request.flags), {} };
         }
-        return { ShowQtBox(owner, request), {} };
-    }).result;
+        return ShowQtBox(owner, request);
+    });
+    if (currentTyping && OnUiThreadNow())
+        currentTyping->Add(answer.text);
+    return answer.result;
 }
 
-bool OnUiThread()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
+bool OnUiThread() { return OnUiThreadNow(); }
 
 // Queues the box for the UI thread; `done` gets its answer there.
 void PostBox(ModalRequest request, std::function<void(int)> done)
@@ -111,12 +141,25 @@ int Ask(QWidget* owner, ModalRequest request)
     if (OnUiThread())
         return RunBox(owner, request);
     // Another thread: never wait for the UI thread, which may be waiting for us.
-    int safe = SafeAnswer(request.flags);
+    int safe = SafeBoxAnswer(request.flags);
     PostBox(std::move(request), nullptr);
     return safe;
 }
 
 } // namespace
+
+int SafeBoxAnswer(unsigned flags)
+{
+    switch (flags & 0xF) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
 
 int MessageBox(QWidget* owner, const std::string& text, const std::string& title, unsigned flags)
 {
@@ -184,6 +227,18 @@ std::shared_ptr<PendingAnswer> PostQuestion(const std::string& text, const std::
     PostBox(std::move(request), [answer](int result) { answer->Set(result); });
     return answer;
 }
+
+TypingIntoBoxes::TypingIntoBoxes()
+    : m_previous(currentTyping)
+{
+    currentTyping = this;
+}
+
+TypingIntoBoxes::~TypingIntoBoxes() { currentTyping = m_previous; }
+
+std::string TypingIntoBoxes::Take() { return std::exchange(m_typed, {}); }
+
+TypingIntoBoxes* TypingIntoBoxes::Current() { return currentTyping; }
 
 namespace {
 std::atomic<int> beeps { 0 };

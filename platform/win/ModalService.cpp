@@ -2,14 +2,90 @@
 #include "platform/win/ModalService.h"
 
 #include "platform/win/Dialog.h"
+#include "platform/win/ModalEnd.h"
+#include "platform/win/ModalFaults.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <atomic>
+#include <set>
+#include <utility>
 
 namespace platform {
 namespace {
 
 std::mutex scriptLock;
 ModalScript* activeScript = nullptr;
+std::atomic<int> modalDepth { 0 };
+std::atomic<bool> interactionsEnded { false };
+
+ModalAnswer CancelledAnswer(const ModalRequest& request)
+{
+    return { request.kind == "MessageBox" ? SafeBoxAnswer(request.flags) : IDCANCEL, {} };
+}
+
+bool unscriptedAreFaults = false;
+std::set<const ModalScript*> lenientScripts; // under scriptLock
+
+std::mutex faultLock;
+std::vector<std::string>& Faults()
+{
+    static std::vector<std::string> faults;
+    return faults;
+}
+
+void AddFault(const std::string& fault)
+{
+    std::lock_guard<std::mutex> hold(faultLock);
+    Faults().push_back(fault);
+}
+
+// A failure of `script`: to its failure function, and a fault unless lenient.
+void ReportFailure(const ModalScript* script, const ModalScript::FailureFn& onFailure, const std::string& failure)
+{
+    bool lenient = false;
+    {
+        std::lock_guard<std::mutex> hold(scriptLock);
+        lenient = lenientScripts.contains(script);
+    }
+    if (!lenient)
+        AddFault(failure);
+    if (onFailure)
+        onFailure(failure);
+}
 
 } // namespace
+
+std::vector<std::string> TakeModalFaults()
+{
+    std::lock_guard<std::mutex> hold(faultLock);
+    return std::exchange(Faults(), {});
+}
+
+void SetUnscriptedModalsAreFaults(bool on)
+{
+    std::lock_guard<std::mutex> hold(scriptLock);
+    unscriptedAreFaults = on;
+}
+
+UnscriptedModalsAllowed::UnscriptedModalsAllowed(const std::string&)
+{
+    std::lock_guard<std::mutex> hold(scriptLock);
+    m_previous = std::exchange(unscriptedAreFaults, false);
+}
+
+UnscriptedModalsAllowed::~UnscriptedModalsAllowed()
+{
+    std::lock_guard<std::mutex> hold(scriptLock);
+    unscriptedAreFaults = m_previous;
+}
+
+void MakeLenient(ModalScript& script, const std::string&)
+{
+    std::lock_guard<std::mutex> hold(scriptLock);
+    lenientScripts.insert(&script);
+}
 
 ModalScript::ModalScript(FailureFn onFailure)
     : m_onFailure(std::move(onFailure))
@@ -25,10 +101,16 @@ ModalScript::~ModalScript()
         std::lock_guard<std::mutex> hold(scriptLock);
         activeScript = m_previous;
     }
-    std::lock_guard<std::mutex> hold(m_lock);
-    for (const Expected& e : m_expected)
-        m_onFailure(
+    std::deque<Expected> left;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        left.swap(m_expected);
+    }
+    for (const Expected& e : left)
+        ReportFailure(this, m_onFailure,
             "expected a box that never came: \"" + e.request.title + "\": \"" + e.request.text + "\"");
+    std::lock_guard<std::mutex> hold(scriptLock);
+    lenientScripts.erase(this);
 }
 
 ModalScript& ModalScript::Expect(const std::string& title, const std::string& text, int result,
@@ -101,11 +183,11 @@ ModalAnswer ModalScript::Answer(const ModalRequest& request)
         }
     }
     if (!failure.empty())
-        m_onFailure(failure);
+        ReportFailure(this, m_onFailure, failure);
     if (step && request.dialog) {
         step(*request.dialog);
         if (platform::win::DialogStillOpen(*request.dialog)) {
-            m_onFailure("the step left dialog " + request.text + " open");
+            ReportFailure(this, m_onFailure, "the step left dialog " + request.text + " open");
             request.dialog->EndDialog(IDCANCEL);
         }
     }
@@ -121,13 +203,45 @@ bool ModalScriptActive()
 ModalAnswer RunModal(const ModalRequest& request, const std::function<ModalAnswer()>& realWindow)
 {
     ModalScript* script = nullptr;
+    bool unscriptedIsFault = false;
     {
         std::lock_guard<std::mutex> hold(scriptLock);
         script = activeScript;
+        unscriptedIsFault = unscriptedAreFaults;
     }
     if (script)
         return script->Answer(request);
-    return realWindow();
+    if (interactionsEnded.load())
+        return CancelledAnswer(request);
+    if (unscriptedIsFault) {
+        AddFault("unexpected " + request.kind + " \"" + request.title + "\": \"" + request.text
+            + "\" with no modal script installed");
+        return { IDCANCEL, {} };
+    }
+    ++modalDepth;
+    ModalAnswer answer = realWindow();
+    --modalDepth;
+    // Ended from outside: whatever the window said when it closed, it counts
+    // as cancelled.
+    return interactionsEnded.load() ? CancelledAnswer(request) : answer;
 }
+
+int ModalDepth() { return modalDepth.load(); }
+
+void EndModalInteractions()
+{
+    interactionsEnded = true;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Ended as QDialog ends one, past any handler of the dialog's own that
+    // would ask first or refuse.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
+            dialog->QDialog::done(QDialog::Rejected);
+}
+
+bool ModalInteractionsEnded() { return interactionsEnded.load(); }
+
+void ResumeModalInteractions() { interactionsEnded = false; }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // Property sheets and their pages.
 #include "platform/win/PropertySheet.h"
 
+#include "platform/win/DialogPlace.h"
 #include "platform/win/Resources.h"
 #include "platform/win/TemplateBuilder.h"
 #include "platform/win/Gdi.h"
@@ -163,6 +164,7 @@ INT_PTR CPropertySheet::DoModal()
         x += buttonSize.width() + 6;
     }
     dialog->setFixedSize(margin * 2 + tabs->width(), y + buttonSize.height() + margin);
+    PlaceOverOwner(*this);
     QObject::connect(tabs, &QTabWidget::currentChanged, dialog, [h = GetSafeHwnd()](int index) {
         if (auto* sheet = dynamic_cast<CPropertySheet*>(platform::win::FromHandle(h)))
             sheet->Activate(index);

@@ -15,6 +15,11 @@
 #include <QSlider>
 #include <QTabWidget>
 
+// QtGui's first step with a key from the keyboard: the window's shortcuts (the
+// menu bar's Alt+letter among them) see the key before the focused widget.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+    const QString& text, bool autorep, ushort count);
+
 namespace platform::win::user {
 
 void Click(CWnd& control)
@@ -109,10 +114,14 @@ void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers)
     if (!target)
         return;
     QString text;
-    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && !(modifiers & (Qt::ControlModifier | Qt::AltModifier)))
+    // As the keyboard gives it: an Alt+letter carries its letter too.
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && !(modifiers & Qt::ControlModifier))
         text = QChar(key).toLower();
     if (key == Qt::Key_Return)
         text = QStringLiteral("\r");
+    // A key a shortcut takes never reaches the widget.
+    if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, text, false, 1))
+        return;
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);

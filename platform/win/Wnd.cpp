@@ -8,6 +8,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/Messages.h"
 #include "platform/win/System.h"
+#include "platform/win/SystemCommands.h"
 #include "platform/win/WndBridge.h"
 
 #include <QAbstractButton>
@@ -19,7 +20,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QTimerEvent>
+#include <QWindowStateChangeEvent>
 #include <QWidget>
 
 #include <atomic>
@@ -95,6 +98,84 @@ protected:
 
 } // namespace
 
+// What the window manager's commands leave on the widget (see SystemCommands.h).
+namespace syscommand {
+constexpr const char* kProgramState = "pwProgramState"; // the program is changing the window's state
+constexpr const char* kStateBefore = "pwStateBefore";   // the state a system command is judged on
+constexpr const char* kAccepted = "pwSysAccepted";      // DefWindowProc took the command
+constexpr const char* kPlaced = "pwPlaced";             // where the program (or an accepted move) put the window
+constexpr const char* kSettle = "pwSettle";             // the next move is the window system's own
+
+// Hands a command the window may refuse to its window procedure; true when it
+// reached DefWindowProc.
+bool Accepted(CWnd* window, QWidget* w, UINT message, WPARAM wParam)
+{
+    w->setProperty(kAccepted, false);
+    window->WindowProc(message, wParam, 0);
+    return w->property(kAccepted).toBool();
+}
+
+// The user maximized, minimized or restored the window.
+void JudgeStateChange(CWnd* window, QWidget* w, Qt::WindowStates old)
+{
+    // Whatever comes of it, the window system places the window anew.
+    w->setProperty(kSettle, true);
+    const Qt::WindowStates now = w->windowState();
+    const Qt::WindowStates big = Qt::WindowMaximized | Qt::WindowMinimized;
+    UINT command = 0;
+    if ((now & Qt::WindowMaximized) && !(old & Qt::WindowMaximized))
+        command = SC_MAXIMIZE;
+    else if ((now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized))
+        command = SC_MINIMIZE;
+    else if ((old & big) && !(now & big))
+        command = SC_RESTORE;
+    if (!command || w->property(kProgramState).toBool())
+        return;
+    w->setProperty(kStateBefore, int(old));
+    const bool accepted = Accepted(window, w, WM_SYSCOMMAND, command);
+    w->setProperty(kStateBefore, QVariant());
+    if (accepted)
+        return;
+    // Refused: back to the state before, once the window system is done with this change.
+    QPointer<QWidget> widget(w);
+    QTimer::singleShot(0, w, [widget, old] {
+        if (!widget)
+            return;
+        widget->setProperty(kProgramState, true);
+        if (old & Qt::WindowMaximized) {
+            widget->setMinimumSize(0, 0);
+            widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        widget->setWindowState(old);
+        widget->setProperty(kProgramState, false);
+    });
+}
+
+// The window moved: a move the program did not make, of a window in its normal
+// state, is the user's drag of the caption.
+void JudgeMove(CWnd* window, QWidget* w)
+{
+    const QPoint now = w->pos();
+    const QVariant placed = w->property(kPlaced);
+    const bool own = !placed.isValid() || placed.toPoint() == now || w->property(kSettle).toBool()
+        || !w->isVisible() || (w->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
+    w->setProperty(kSettle, false);
+    if (own || Accepted(window, w, WM_ENTERSIZEMOVE, 0)) {
+        w->setProperty(kPlaced, now);
+        return;
+    }
+    // Refused: the window goes back, and that move is taken as it comes.
+    const QPoint back = placed.toPoint();
+    QPointer<QWidget> widget(w);
+    QTimer::singleShot(0, w, [widget, back] {
+        if (!widget)
+            return;
+        widget->setProperty(kSettle, true);
+        widget->move(back);
+    });
+}
+} // namespace syscommand
+
 WndBridge::WndBridge(QWidget* widget, HWND handle)
     : QObject(widget), m_widget(widget), m_handle(handle)
 {
@@ -141,14 +222,22 @@ bool WndBridge::eventFilter(QObject* watched, QEvent* event)
         window->WindowProc(WM_SIZE, kind, static_cast<LPARAM>(MAKEWPARAM(s.width(), s.height())));
         return false;
     }
+    case QEvent::WindowStateChange:
+        if (m_widget->isWindow())
+            syscommand::JudgeStateChange(window, m_widget, static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        return false;
     case QEvent::Move: {
+        if (m_widget->isWindow())
+            syscommand::JudgeMove(window, m_widget);
         QPoint p = m_widget->pos();
         window->WindowProc(WM_MOVE, 0, static_cast<LPARAM>(MAKEWPARAM(p.x() & 0xFFFF, p.y() & 0xFFFF)));
         return false;
     }
     case QEvent::Show:
-        if (m_widget->isWindow())
+        if (m_widget->isWindow()) {
+            m_widget->setProperty(syscommand::kSettle, true);
             window->ApplyMinMaxInfo();
+        }
         return false;
     case QEvent::FocusIn:
     case QEvent::FocusOut: {
@@ -350,7 +439,9 @@ bool CWnd::HandlesCommand(UINT id) const
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM)
 {
-    if (message == WM_CLOSE)
+    if ((message == WM_SYSCOMMAND || message == WM_ENTERSIZEMOVE) && m_widget)
+        m_widget->setProperty(platform::win::syscommand::kAccepted, true);
+    else if (message == WM_CLOSE)
         DestroyWindow();
     else if (message == ProgressPosMessage())
         ApplyProgressPos(m_widget, static_cast<int>(static_cast<std::intptr_t>(wParam)));
@@ -480,6 +571,12 @@ BOOL CWnd::ShowWindow(int command)
     if (!m_widget)
         return FALSE;
     BOOL wasVisible = m_widget->isVisible() ? TRUE : FALSE;
+    // The program's own change of state is no command of the user's.
+    struct ProgramState {
+        QWidget* w;
+        explicit ProgramState(QWidget* widget) : w(widget) { w->setProperty(platform::win::syscommand::kProgramState, true); }
+        ~ProgramState() { w->setProperty(platform::win::syscommand::kProgramState, false); }
+    } programState(m_widget);
     switch (command) {
     case SW_HIDE:
         m_widget->hide();
@@ -620,6 +717,7 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL)
         if (fixed)
             ReleaseSizeLimits(m_widget);
         QMargins frame = OuterMargins(m_widget);
+        m_widget->setProperty(platform::win::syscommand::kPlaced, QPoint(x, y));
         m_widget->move(x, y);
         const QSize size(std::max(0, width - frame.left() - frame.right()),
             std::max(0, height - frame.top() - frame.bottom()));
@@ -676,8 +774,17 @@ BOOL CWnd::SetWindowPos(const CWnd* after, int x, int y, int cx, int cy, UINT fl
     return TRUE;
 }
 
-BOOL CWnd::IsIconic() const { return m_widget && m_widget->isMinimized() ? TRUE : FALSE; }
-BOOL CWnd::IsZoomed() const { return m_widget && m_widget->isMaximized() ? TRUE : FALSE; }
+namespace {
+// The window's state, or while a system command is judged the state before it.
+Qt::WindowStates JudgedState(const QWidget* w)
+{
+    const QVariant before = w->property(platform::win::syscommand::kStateBefore);
+    return before.isValid() ? Qt::WindowStates(before.toInt()) : w->windowState();
+}
+} // namespace
+
+BOOL CWnd::IsIconic() const { return m_widget && (JudgedState(m_widget) & Qt::WindowMinimized) ? TRUE : FALSE; }
+BOOL CWnd::IsZoomed() const { return m_widget && (JudgedState(m_widget) & Qt::WindowMaximized) ? TRUE : FALSE; }
 
 void CWnd::GetWindowRect(CRect* rect) const
 {

@@ -4,11 +4,13 @@
 #include "prefs/file/PrefsRecord.h"
 
 #include "engine/records/CVoiceBoost.h"
+#include "engine/recordtypes/OfferedRates.h"
 #include "platform/archive/Arrays.h"
 #include "shell/view/CSndEditView.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 
 int MicInput = 1;
@@ -51,6 +53,20 @@ void AtomicIntIn(CArchive& ar, std::atomic<int>& value, int lo, int hi)
     int v = value.load();
     IntIn(ar, v, lo, hi);
     value.store(v);
+}
+
+// A sample rate: a value read is kept within the rates the program offers;
+// one that is not a number leaves the value as it was.
+void RateIn(CArchive& ar, float& value)
+{
+    if (!ar.IsLoading()) {
+        ar << value;
+        return;
+    }
+    float read = 0.0f;
+    ar >> read;
+    if (!std::isnan(read))
+        value = std::clamp(read, float(kLowestOfferedRate), float(kHighestOfferedRate));
 }
 
 void Float(CArchive& ar, float& value)
@@ -179,10 +195,10 @@ void Field7(CArchive& ar, PrefsContext& c)
 
 void Fields8To13(CArchive& ar, PrefsContext& c)
 {
-    Float(ar, V(c).m_prefRateIn);
+    RateIn(ar, V(c).m_prefRateIn);
     Int(ar, V(c).m_prefChannelsIn);
     Int(ar, V(c).m_prefWidthIn);
-    Float(ar, V(c).m_prefRateOut);
+    RateIn(ar, V(c).m_prefRateOut);
     Int(ar, V(c).m_prefChannelsOut);
     Int(ar, V(c).m_prefWidthOut);
 }

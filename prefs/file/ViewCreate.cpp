@@ -91,10 +91,14 @@ int CSndEditView::OnCreate(void* createStruct)
         m_recordDevice = input ? input : "";
         const char* output = m_pMixer->GetSoundOutName(0);
         m_playbackDevice = output ? output : "";
-        return 0;
+    } else {
+        SelectDevicesByName(*this);
+        ResetRecordingMixer();
     }
-    SelectDevicesByName(*this);
-    ResetRecordingMixer();
+    // An edition that records cannot work without a capture device: the user
+    // ends the program or goes to the Hardware page.
+    if (EditionCode != EDITION_TOBRIN && EditionCode != EDITION_VANTREL && m_pMixer->GetNumInputDevs() == 0)
+        WarnSoundSystemMissing();
     return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "sndxio.h"
 #include "base/editions/Editions.h"
 #include "engine/records/CVoiceBoost.h"
+#include "engine/recordtypes/OfferedRates.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
@@ -13,6 +14,8 @@
 #include "prefs/voiceboost/VoiceBoostPrefsDlg.h"
 #include "shell/view/CSndEditView.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +27,16 @@ constexpr int kUndo = 1231, kTypeList = 1217, kSetDefaults = 1008, kCustomName =
 constexpr int kRecordVoiceBoost = 1459, kExportVoiceBoost = 1460;
 constexpr int kFirstRadio = COptionSettingsSndAttrib::kFirstQualityRadio, kLastRadio = 1139;
 constexpr int kRates[] = { 8000, 22050, 32000, 44100 };
+
+// A stored rate as the page holds it: within the rates the program offers,
+// whatever was stored (a rate that is not a number counts as the second radio's).
+int RateOnPage(float rate)
+{
+    if (std::isnan(rate))
+        return kRates[1];
+    return static_cast<int>(std::clamp(rate, float(kLowestOfferedRate), float(kHighestOfferedRate)));
+}
+
 constexpr const char* kFormats[] = { "AU", "WAV", "AIFF", "MP3" };
 constexpr int kMp3 = 3;
 
@@ -112,7 +125,7 @@ int COptionSettingsSndAttrib::SetValues(int rateIn, int bytesIn, int channelsIn,
 void COptionSettingsSndAttrib::FillFromView(CSndEditView& v)
 {
     SetView(&v);
-    SetValues(static_cast<int>(v.m_prefRateIn), v.m_prefWidthIn, v.m_prefChannelsIn, static_cast<int>(v.m_prefRateOut),
+    SetValues(RateOnPage(v.m_prefRateIn), v.m_prefWidthIn, v.m_prefChannelsIn, RateOnPage(v.m_prefRateOut),
         v.m_prefWidthOut, v.m_prefChannelsOut, v.m_soundFormatIndex, v.m_prefRecordVoiceBoost, v.m_prefBitrateClass,
         v.m_defaultRecordingType, v.m_micPlacement, v.m_confirmStop, v.m_enableUndo, v.m_appendToFile,
         v.m_twoChannelMode, v.m_mp3BitRate, v.m_soundQualities, v.m_arrayDeviceCount, v.m_multichannelFormat);
@@ -428,14 +441,15 @@ void COptionSettingsSndAttrib::OnRecordVoiceBoost()
 {
     VoiceBoostPrefsDlg dialog(this);
     dialog.SetVoiceBoost(&RecordVoiceBoost);
+    dialog.SetRecordingMode(CString());
     dialog.DoModal();
 }
 
 void COptionSettingsSndAttrib::OnExportVoiceBoost()
 {
     VoiceBoostPrefsDlg dialog(this);
+    dialog.SetRecordingMode(CString("Export VoiceBoost Options"));
     dialog.SetVoiceBoost(&ExportVoiceBoost);
-    dialog.m_caption = "Export VoiceBoost Options";
     dialog.DoModal();
 }
 

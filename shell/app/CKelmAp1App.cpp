@@ -9,6 +9,7 @@
 #include "platform/sys/ScreenSaver.h"
 #include "platform/win/CmdUI.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ModalEnd.h"
 #include "res/Resources.h"
 #include "shell/app/CAboutDlg.h"
 #include "shell/dialogs/CKelmAp1Doc.h"
@@ -18,6 +19,7 @@
 #include "shell/view/StartupArguments.h"
 
 #include <QDesktopServices>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -312,10 +314,26 @@ void CKelmAp1App::OnOnlineSales() { OpenWithShell(m_webSite + "/onlinesales.html
 
 void CKelmAp1App::OnSessionEnd()
 {
+    // Nobody is there to answer: the boxes and dialogs open now end as
+    // cancelled, and none is shown from here on.
+    platform::EndModalInteractions();
+    // Their callers still run inside the windows the exit destroys: the exit
+    // waits until every modal loop has returned.
+    if (platform::ModalDepth() > 0) {
+        if (!m_sessionEndPending) {
+            m_sessionEndPending = true;
+            QTimer::singleShot(kSessionEndRetryMs, [this] {
+                m_sessionEndPending = false;
+                OnSessionEnd();
+            });
+        }
+        return;
+    }
     CSndEditView* view = GetView();
     CMainFrame* frame = GetMainFrame();
+    // A recording is stopped without the stop question and finished.
     if (view && view->IsWindowAlive())
-        view->OnAppExit();
+        view->StopAndExit();
     // The session will not wait for a question: the window goes now.
     if (frame && frame->IsWindowAlive())
         frame->DestroyWindow();

@@ -51,8 +51,9 @@ public:
     void OnOnlineSupport();
     void OnOnlineSales();
 
-    // The session ends (SIGTERM, SIGHUP, the session manager): Exit, so that
-    // recordings, notes and preferences are finished, then the window goes.
+    // The session ends (SIGTERM, SIGINT, SIGHUP, the session manager): Exit,
+    // so that recordings, notes and preferences are finished, then the window
+    // goes. Open boxes end first; the exit follows once their loops return.
     void OnSessionEnd();
 
     CMainFrame* GetMainFrame() const;
@@ -87,6 +88,9 @@ private:
     std::unique_ptr<instance::InstanceServer> m_server;
     std::unique_ptr<sys::Power> m_power;
     std::unique_ptr<sys::ScreenSaver> m_screenSaver;
+    // A session end waits for the modal loops to return; checked this often.
+    static constexpr int kSessionEndRetryMs = 20;
+    bool m_sessionEndPending = false;
 };
 
 // The program object.

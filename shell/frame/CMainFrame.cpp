@@ -7,6 +7,7 @@
 #include "platform/sys/DisplayWatcher.h"
 #include "platform/sys/Power.h"
 #include "platform/win/App.h"
+#include "platform/win/SystemCommands.h"
 #include "platform/win/System.h"
 #include "shell/view/CSndEditView.h"
 #include "shell/view/StartupArguments.h"
@@ -24,6 +25,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_WM_TIMER()
+    ON_MESSAGE(WM_SYSCOMMAND, &CMainFrame::OnSysCommand)
+    ON_MESSAGE(WM_ENTERSIZEMOVE, &CMainFrame::OnEnterSizeMove)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -155,6 +158,27 @@ void CMainFrame::OnMove(int x, int y)
         m_pView->OnFrameMoved();
 }
 
+LRESULT CMainFrame::OnSysCommand(WPARAM id, LPARAM lParam)
+{
+    if (m_pView) {
+        const UINT command = static_cast<UINT>(id);
+        if (IsCompactMode() && (command & 0xF030) == 0xF030)
+            return 0;
+        const UINT kind = command & 0xFFF0;
+        if ((m_pView->m_touchScreen || m_pView->m_fullScreenOnly) && (kind == SC_RESTORE || kind == SC_MOVE) && IsZoomed())
+            return 0;
+    }
+    return CFrameWnd::DefWindowProc(WM_SYSCOMMAND, id, lParam);
+}
+
+LRESULT CMainFrame::OnEnterSizeMove(WPARAM wParam, LPARAM lParam)
+{
+    // The move or size ends before it starts.
+    if (m_pView && m_pView->m_touchScreen && !IsCompactMode())
+        return 0;
+    return CFrameWnd::DefWindowProc(WM_ENTERSIZEMOVE, wParam, lParam);
+}
+
 bool CMainFrame::IsCompactMode() const
 {
     return m_pView && m_pView->m_smallWindow && m_pView->m_checkPopup.GetSafeHwnd()
@@ -237,6 +261,10 @@ void CMainFrame::OnInstanceRequest(const instance::InstanceRequest& request)
         SendMessage(MsgStartRecording);
         break;
     }
+    case instance::InstanceCommand::OpenFile:
+        // The asking program's window is its own business: none is named here.
+        SendMessage(MsgOpenFile);
+        break;
     }
 }
 

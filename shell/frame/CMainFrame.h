@@ -34,6 +34,13 @@ public:
     void OnGetMinMaxInfo(MINMAXINFO* info) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnMove(int x, int y) override;
+    // The user's maximize, minimize or restore (WM_SYSCOMMAND): refused in
+    // compact mode (maximize), and while maximized in touch-screen and
+    // full-screen mode (restore, move); else the window manager's handling.
+    LRESULT OnSysCommand(WPARAM id, LPARAM lParam);
+    // A drag of the caption (WM_ENTERSIZEMOVE): ended before it starts in
+    // touch-screen mode outside compact mode.
+    LRESULT OnEnterSizeMove(WPARAM, LPARAM);
     // Refused while recording; in compact mode the view returns to the full window.
     void OnClose() override;
     void OnDestroy() override;

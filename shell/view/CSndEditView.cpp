@@ -55,6 +55,13 @@ BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
     // "Edit VoiceBoost..." and the VoiceBoost options button.
     ON_COMMAND(32841, &CSndEditView::OnEditVoiceBoost)
     ON_BN_CLICKED(1128, &CSndEditView::OnOptionsButton)
+    // Pause button, playback speed radios and the playback VoiceBoost box
+    // (shell/dialogs/ViewPause.cpp, shell/view/ViewSpeedControls.cpp).
+    ON_BN_CLICKED(1135, &CSndEditView::OnPause)
+    ON_BN_CLICKED(1447, &CSndEditView::OnSpeedNormal)
+    ON_BN_CLICKED(1448, &CSndEditView::OnSpeedSlow)
+    ON_BN_CLICKED(1449, &CSndEditView::OnSpeedFast)
+    ON_BN_CLICKED(1419, &CSndEditView::OnVoiceBoostCheck)
 // ---- Notes editing (notes/ui)
 ON_COMMAND(32911, &CSndEditView::AddTypedNote)
 ON_BN_CLICKED(1130, &CSndEditView::OnAddNoteButton)
@@ -70,6 +77,7 @@ ON_BN_CLICKED(1413, &CSndEditView::OnDirectionUp)
 ON_BN_CLICKED(1414, &CSndEditView::OnDirectionDown)
 ON_COMMAND(32916, &CSndEditView::OnFocusSearch)
 ON_COMMAND(32917, &CSndEditView::OnFocusNoteEntry)
+ON_COMMAND(32918, &CSndEditView::OnAddNoteWithEditor)
 ON_BN_CLICKED(1132, &CSndEditView::OnDeleteNote)
 ON_COMMAND(32924, &CSndEditView::OnNoteCopy)
 ON_UPDATE_COMMAND_UI(32924, &CSndEditView::OnUpdateNoteCopy)
@@ -154,7 +162,11 @@ ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
     ON_UPDATE_COMMAND_UI(32794, &CSndEditView::OnUpdateMakeBackup)
     ON_COMMAND(32856, &CSndEditView::OnExportNotes)
     ON_UPDATE_COMMAND_UI(32856, &CSndEditView::OnUpdateExportNotes)
+    ON_COMMAND(57665, &CSndEditView::OnAppExit)
     ON_UPDATE_COMMAND_UI(57665, &CSndEditView::OnUpdateAppExit)
+    ON_COMMAND(32920, &CSndEditView::OnAutoArchive)
+    ON_UPDATE_COMMAND_UI(32920, &CSndEditView::OnUpdateAutoArchive)
+    ON_BN_CLICKED(1103, &CSndEditView::OnArchiveButton)
     // ---- Convert, MP3 export and import, conference export, edited copy (fileops/export/ViewConvert.cpp,
     // ViewMp3Export.cpp, ViewCf3Export.cpp, ViewEditedCopy.cpp)
     ON_COMMAND(32826, &CSndEditView::OnConvert)
@@ -212,6 +224,7 @@ ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
     ON_UPDATE_COMMAND_UI(32947, &CSndEditView::OnUpdateControlsNotes)
     ON_UPDATE_COMMAND_UI(32948, &CSndEditView::OnUpdateControlsEditNote)
     ON_UPDATE_COMMAND_UI_RANGE(32949, 32952, &CSndEditView::OnUpdateControlsNotes)
+    ON_COMMAND(32931, &CSndEditView::OnOpenBackup)
     ON_UPDATE_COMMAND_UI(32931, &CSndEditView::OnUpdateWhileIdle)
     ON_UPDATE_COMMAND_UI(32805, &CSndEditView::OnUpdateWhileIdle)
     ON_UPDATE_COMMAND_UI(32935, &CSndEditView::OnUpdateUndo)
@@ -411,7 +424,14 @@ CSndEditView::CSndEditView()
 
     m_audio.SetHost(this);
     m_audio.SetConversionRunner(this);
-    m_boxes.SetClearStreamErrors([this] { m_audio.ClearStreamErrors(); });
+    m_boxes.SetClearStreamErrors([this] {
+        m_audio.ClearStreamErrors();
+        // A recorder that records has its stream on the record worker, which
+        // reports that stream's errors itself.
+        for (CAudioObjectRecord* recorder : m_recordArray.All())
+            if (recorder && !recorder->IsRecording())
+                recorder->ClearStreamErrors();
+    });
     m_boxes.SetExitProcess([](int code) { platform::win::TerminateProcess(code); });
 }
 

@@ -31,6 +31,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -740,6 +741,8 @@ public:
     void OnFileOpen();
     void OnOpenButton();
     void ShowOpenDialog(const char* folder);
+    // File > Open Backup: the open dialog in the backup folder.
+    void OnOpenBackup();
     // Dropped URLs: one local file is opened.
     void OnDropFiles(const std::vector<std::string>& urls);
     // The view's window takes dropped files from here on.
@@ -838,6 +841,10 @@ public:
     int m_playChannelSide = 0;
     int m_mp3Channels = 0;
     int m_notesFromFile = 0;
+    // Notes files (or recordings with an embedded block) of the current file
+    // whose read failed part-way: their originals are kept before the first
+    // write over them.
+    std::set<std::string> m_damagedNotes;
 
     // ---- Remote commands of a later start, and what the main frame reads (shell/view/ViewRemoteCommands.cpp)
     // "STOPEXIT": stop without asking, then Exit.
@@ -848,11 +855,12 @@ public:
     void OnRemoteCommand();
     // The current recording type keeps notes (the frame's height follows it).
     int m_notesEnabled = 1;
-    // Supplied by pieces still to come, doing nothing yet
-    // (shell/view/ViewStartupPending.cpp): the window's place, the open of a
-    // command line and Auto Archive.
+    // The frame moved (shell/view/ViewLayout.cpp); Auto Archive
+    // (fileops/archives/ViewAutoArchive.cpp).
     void OnFrameMoved();
     void OnAutoArchive();
+    // The Auto Archive button: Auto Archive, then the focus back to the notes.
+    void OnArchiveButton();
 
     // ---- Notes editing (notes/ui)
     // Commands and notifications of the note entry, the notes list, the search
@@ -883,6 +891,14 @@ public:
     void OnChangeFileName();
     // Operations other parts of the view use.
     void BeginNoteTiming();
+    // Where a note made now stands, before any lead: the recording position
+    // while recording; while following a live recording the play position
+    // when monitoring, else the followed file's length; otherwise the play
+    // position.
+    double NoteTimeNow();
+    // The play object's position; while playing, the one its worker last
+    // published.
+    double PlayPositionNow();
     void ClearNoteEntry();
     void InsertMarker(int i);
     void RefreshNotesList(int write = 1);
@@ -891,11 +907,15 @@ public:
     void SetTypingState();
     void RestoreTypingState();
     void SearchNotesList();
+    // A time kept within the current recording (0 to its length).
+    double ClampToRecordingLength(double seconds);
     void ResetNotes(int keepAgenda);
     void ClearAgenda();
     // Writes the notes and agenda lists to the recording's side notes file.
-    // The write-protection question before the notes change; 1 when they may.
-    int AllowNotesModification();
+    // The write-protection question before the notes change (the notes
+    // question, or the one given); 1 when they may. With reopen, Yes opens the
+    // file again before the position is restored.
+    int AllowNotesModification(const char* question = nullptr, int reopen = 0);
     double m_noteTime = 0.0;
     WORD m_pendingNoArchive = 0;
     int m_savedTypingState = 0;
@@ -1109,6 +1129,20 @@ public:
     void UpdateFileControls();
     void UpdateControlStates();
     void ShowSpeedControls(int show);
+    // The speed radios 1447 "Normal", 1448 "Slow", 1449 "Fast" and the
+    // "VoiceBoost" check box 1419: they change the playing sound at once
+    // (shell/view/ViewSpeedControls.cpp).
+    void OnSpeedNormal();
+    void OnSpeedSlow();
+    void OnSpeedFast();
+    void OnVoiceBoostCheck();
+    // Playback VoiceBoost on or off with its box (a file closing turns it off).
+    void SetPlaybackVoiceBoost(int on);
+    // The speed mode into the values in use and the play object's chain
+    // switched to match, without reading the form.
+    void ApplyPlaybackSpeed(int mode);
+    // Speed Normal with radio 1447 checked (at start and when a file closes).
+    void ResetPlaybackSpeed();
     void ShowLevelSlider(int recording);
     void OnControlsRecord();
     void OnControlsOptions();

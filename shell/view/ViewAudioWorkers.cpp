@@ -10,7 +10,6 @@
 #include "platform/sys/Clock.h"
 #include "platform/win/Messages.h"
 
-#include <cstdio>
 
 namespace {
 // The longest StopTickTimer waits for a running timer-9 tick.
@@ -81,10 +80,11 @@ void CSndEditView::RefreshRecordingDisplay()
 {
     if (!m_isRecording.load())
         return;
-    char text[32];
-    const long seconds = static_cast<long>(CurrentTime.load());
-    std::snprintf(text, sizeof text, "%02ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    m_strTime = text;
+    // The field itself takes the text: the status refresh below reads the
+    // form back, which would put the old text into the member again. The
+    // nudge is the one every position display adds before its truncating
+    // format, so 7 s recorded reads 0:00:07.0 however the float rounds.
+    UpdateTimeField(CurrentTime.load() + 0.0005);
     UpdateStatusText();
     m_meterLeft.SetPos(MeterBarValue(MeterLeftDb.load()));
     m_meterRight.SetPos(MeterBarValue(MeterRightDb.load()));
@@ -110,6 +110,10 @@ void CSndEditView::MakeRecorders()
     for (CAudioObjectRecord* recorder : m_recordArray.All()) {
         recorder->SetRecordingDir(m_defaultDir.GetString());
         recorder->SetOwnerWindow(GetWidget());
+        // The boxes the recorders post are shown by the view, and an append
+        // runs through the view's progress window, as for the play object.
+        recorder->SetHost(this);
+        recorder->SetConversionRunner(this);
     }
 }
 

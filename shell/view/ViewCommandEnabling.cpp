@@ -237,8 +237,10 @@ void CSndEditView::OnControlsRecord()
 
 void CSndEditView::OnControlsOptions()
 {
-    // The Halden edition's live-transcription start is not in the program yet.
-    if (EditionCode != EDITION_HALDEN)
+    // The Halden edition's item reads "Lisket": it starts the live transcription.
+    if (EditionCode == EDITION_HALDEN)
+        OnTranscriptionButton();
+    else
         OnOptionsButton();
 }
 

@@ -69,7 +69,7 @@ ModifyAnswer CSndEditView::AllowFileModification(const CString& question)
     if (!question.IsEmpty() && ConfirmBox(question.str()) != IDYES)
         return ModifyAnswer::No;
     m_reopenAgenda = m_pAgendaDlg ? 1 : 0;
-    m_reopenMarkers = m_markersShown ? 1 : 0;
+    m_reopenMarkers = m_pMarkersDlg ? 1 : 0;
     if (EditionCode != EDITION_VANTREL) {
         RecordArrayCloseFiles();
         platform::SetReadOnlyMark(path, false);

@@ -28,6 +28,16 @@ int FocusId()
 
 BOOL CSndEditView::PreTranslateMessage(MSG* msg)
 {
+    // A key with Alt belongs to the menu bar and the accelerators, never to a
+    // field: the frame gets it first, and a field never types it.
+    if (msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP) {
+        if (m_stopping.load() || m_startingRecord.load())
+            return TRUE;
+        if (CFrameWnd* frame = GetParentFrame(); frame && frame->PreTranslateMessage(msg))
+            return TRUE;
+        const int focus = FocusId();
+        return focus == kNoteEntry || focus == kSearchField || focus == kTitleField ? TRUE : FALSE;
+    }
     if (msg->message == WM_KEYDOWN)
         return OnKeyDown(static_cast<UINT>(msg->wParam), 1, 0);
     if (msg->message == WM_KEYUP)

@@ -94,10 +94,19 @@ void CSndEditView::OnInitialUpdate()
 
     m_initDone = 1;
 
+    // Halden's docket layout, the Controls menu by the accessibility
+    // preference, then the edition's menus and controls again.
+    if (EditionCode == EDITION_HALDEN && m_notesListMode)
+        ApplyDocketMode();
+    UpdateControlsMenu();
+    UpdateProductBasedUI();
+
     CheckRadioButton(kMonitorOffRadio, kMonitorOffRadio, kMonitorOffRadio);
+    m_searchForward = 0;
     m_strSearchResult.Empty();
     m_channelIndex = 0;
     FillChannelCombo();
+    ResetPlaybackSpeed();
 
     MakeRecorders();
     SetTimer(TIMER_UI_TICK, UiTimerMs);
@@ -109,6 +118,7 @@ void CSndEditView::OnInitialUpdate()
         SetTimer(TIMER_DISK_UPDATE, m_diskUpdateMs);
     StartWorkers(false);
     ViewStarted = 1;
+    ShowPopupCheckBox();
 
     PlaceMainWindow();
     AcceptFileDrops();

@@ -12,8 +12,10 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/ViewMessageBoxes.h"
+#include "fileops/repair/HeaderRepair.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "notes/files/NotesFiles.h"
+#include "platform/instance/InstanceClient.h"
 #include "platform/instance/InstanceLocation.h"
 #include "platform/sys/Power.h"
 #include "platform/sys/ScreenSaver.h"
@@ -32,7 +34,9 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <functional>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -64,6 +68,8 @@ public:
 
 QProcessEnvironment ProgramEnvironment(const std::string& runtimeFolder)
 {
+    // The program takes its runtime folder only when private to the user.
+    ::chmod(runtimeFolder.c_str(), 0700);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtimeFolder));
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -289,13 +295,15 @@ protected:
             }
     }
 
-    // Starts the first instance and waits until it serves later starts.
-    bool StartFirst(const QProcessEnvironment& env)
+    // Starts the first instance and waits until it serves later starts (or,
+    // for a start that asks something first, until it holds the instance).
+    bool StartFirst(const QProcessEnvironment& env, const QStringList& arguments = {}, bool serves = true)
     {
         first.setProcessEnvironment(env);
         first.setProcessChannelMode(QProcess::ForwardedChannels);
-        first.start(QString::fromStdString(program), {});
-        const std::string socket = instance::InstanceLocation { runtime.path().string() }.SocketPath();
+        first.start(QString::fromStdString(program), arguments);
+        const instance::InstanceLocation location { runtime.path().string() };
+        const std::string socket = serves ? location.SocketPath() : location.LockPath();
         return first.waitForStarted()
             && testsupport::PumpUntil([&] { return fs::exists(socket) || first.state() == QProcess::NotRunning; },
                                       20000)
@@ -371,23 +379,6 @@ TEST_F(RealProgramTest, MapsItsWindowOnAnXServer)
         15000);
     EXPECT_TRUE(mapped) << info;
     StopBoth(env);
-}
-
-TEST_F(RealProgramTest, TheSessionsEndRunsExit)
-{
-    const QProcessEnvironment env = ProgramEnvironment(runtime.path().string());
-    for (const int signal : { SIGTERM, SIGHUP }) {
-        SCOPED_TRACE(signal);
-        ASSERT_TRUE(StartFirst(env));
-        const qint64 pid = first.processId();
-        ASSERT_GT(pid, 0); // never 0: that would signal this whole process group
-        ::kill(static_cast<pid_t>(pid), signal);
-        ASSERT_TRUE(first.waitForFinished(5000));
-        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(first.exitCode(), 0);
-        // Its instance lock went with it: the next start runs.
-        EXPECT_FALSE(fs::exists(instance::InstanceLocation { runtime.path().string() }.LockPath()));
-    }
 }
 
 // ---- Command words handed to the running program
@@ -525,6 +516,227 @@ TEST_F(CommandWordTest, CreateAgendaWritesTheAgendaBesideTheCallerAndEndsTheFirs
     EXPECT_EQ(written.m_markerSeparateNote[15], 0);
     EXPECT_EQ(written.m_markerLabels[2], "Second");
     EXPECT_EQ(written.m_markerNoArchive[2], 7);
+}
+
+// ---- Outside events while the program plays or records
+
+// Samples of a quiet tone, enough to play for a while.
+std::vector<int16_t> Tone(int frames)
+{
+    std::vector<int16_t> samples(frames);
+    for (int i = 0; i < frames; ++i)
+        samples[i] = static_cast<int16_t>((i % 100 - 50) * 40);
+    return samples;
+}
+
+// An AIFF file of 16-bit mono samples at 22050 Hz.
+void WriteAiff(const std::string& path, const std::vector<int16_t>& samples)
+{
+    using namespace testsupport;
+    const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> b;
+    PutText(b, "FORM");
+    PutBE32(b, 4 + 8 + 18 + 8 + 8 + data);
+    PutText(b, "AIFFCOMM");
+    PutBE32(b, 18);
+    PutBE16(b, 1);
+    PutBE32(b, static_cast<uint32_t>(samples.size()));
+    PutBE16(b, 16);
+    // 22050 as an 80-bit extended number: exponent 14, mantissa 22050 << 49.
+    PutBE16(b, 0x400D);
+    PutBE32(b, 22050u << 17);
+    PutBE32(b, 0);
+    PutText(b, "SSND");
+    PutBE32(b, 8 + data);
+    PutBE32(b, 0);
+    PutBE32(b, 0);
+    for (int16_t v : samples)
+        PutBE16(b, static_cast<uint16_t>(v));
+    WriteFileBytes(path, b);
+}
+
+// Whether the file carries the read-only mark the finish gives a recording.
+bool MarkedReadOnly(const fs::path& file)
+{
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
+// A recording finished as the close sequence finishes it: sound in it, a
+// header that the repair would leave as it is, and the read-only mark.
+void ExpectFinished(const fs::path& recording)
+{
+    SCOPED_TRACE(recording.string());
+    ASSERT_TRUE(fs::exists(recording));
+    EXPECT_GT(fs::file_size(recording), 22050u);
+    EXPECT_FALSE(fileops::RepairWouldChange(recording.string())) << "the header is not true";
+    EXPECT_TRUE(MarkedReadOnly(recording));
+}
+
+TEST_F(RealProgramTest, FilesHandedOverWhilePlayingReplaceThePlayedFileCleanly)
+{
+    const std::string wav = folder.file("one.wav");
+    const std::string aiff = folder.file("two.aiff");
+    wavfixture::Write(wav, 22050, 1, 16, wavfixture::Bytes(Tone(22050 * 6)));
+    WriteAiff(aiff, Tone(22050 * 6));
+    const QProcessEnvironment env = ProgramEnvironment(runtime.path().string());
+    ASSERT_TRUE(StartFirst(env));
+    // What a later start does with a path, a hundred times, each open coming
+    // while the file opened before it plays.
+    const instance::InstanceLocation location { runtime.path().string() };
+    for (int i = 0; i < 100; ++i) {
+        const instance::InstanceRequest request { instance::InstanceCommand::StartRecording, i % 2 ? aiff : wav, "" };
+        ASSERT_EQ(instance::ForwardToRunningInstance(location, request, 5000), instance::ForwardResult::Delivered)
+            << i;
+        testsupport::PumpUntil([] { return false; }, 40);
+        ASSERT_EQ(first.state(), QProcess::Running) << "open " << i;
+    }
+    // The virtual card played what was opened.
+    const uintmax_t played = FilesIn(runtime.path())["output1.wav"];
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return FilesIn(runtime.path())["output1.wav"] > played; }, 5000));
+    StopBoth(env);
+}
+
+TEST_F(CommandWordTest, AFileHandedOverWhileRecordingIsRefusedAndTheRecordingFinishesOnItsOwnFile)
+{
+    QString display;
+    QProcessEnvironment env;
+    StartFirstOnXServer(&display, &env);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::string other = (caller / "other.wav").string();
+    wavfixture::Write(other, 22050, 1, 16, wavfixture::Bytes(Tone(22050 * 3)));
+    const auto otherBefore = FilesIn(caller);
+
+    EXPECT_EQ(StartFrom(program, env, caller, { "StartRecording", "Hearing three" }), 0);
+    std::string name;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !(name = RecordingNamed(FilesIn(recordings), "Hearing three")).empty(); }));
+    const fs::path recording = recordings / name;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return fs::file_size(recording) > 8192; }, 15000));
+
+    EXPECT_EQ(StartFrom(program, env, caller, { QString::fromStdString(other) }), 0);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ViewableOn(display, "Tamberlyn Warning"); }))
+        << "the recording-busy warning";
+    const uintmax_t atRefusal = fs::file_size(recording);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return fs::file_size(recording) > atRefusal + 8192; }, 15000))
+        << "the recording goes on";
+
+    // The end comes with the box still open: it closes, and the recording is
+    // stopped and finished on its own file.
+    ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(15000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    ExpectFinished(recording);
+    EXPECT_EQ(FilesIn(caller), otherBefore) << "nothing written beside the refused file";
+    EXPECT_FALSE(MarkedReadOnly(other)) << "the finish's mark landed on the refused file";
+}
+
+TEST_F(CommandWordTest, EndSignalsEndTheProgramCleanlyInEveryState)
+{
+    const QProcessEnvironment env = ProgramEnvironment(runtime.path().string());
+    const std::string bad = (caller / "bad.wav").string();
+    testsupport::WriteFileBytes(bad, std::vector<uint8_t>(30, 0x5A));
+    struct Case {
+        const char* state;
+        int signal;
+        std::function<void(QStringList* arguments)> prepare;
+        bool serves;
+        const char* recordingName;
+    };
+    const Case cases[] = {
+        { "the error box of a bad file given at start", SIGTERM,
+          [&](QStringList* a) { *a = { QString::fromStdString(bad) }; }, false, nullptr },
+        // Started without a file and none beside it, the program asks for one.
+        { "asking for a file", SIGINT, [&](QStringList*) { fs::remove(folder.file("archive.af3")); }, false, nullptr },
+        { "playing", SIGHUP,
+          [&](QStringList*) {
+              wavfixture::Write(folder.file("archive.af3"), 22050, 1, 16, wavfixture::Bytes(Tone(22050 * 20)));
+          },
+          true, nullptr },
+        { "recording", SIGTERM, [](QStringList*) {}, true, "Hearing four" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        QStringList arguments;
+        c.prepare(&arguments);
+        ASSERT_TRUE(StartFirst(env, arguments, c.serves));
+        fs::path recording;
+        if (c.recordingName) {
+            EXPECT_EQ(StartFrom(program, env, caller, { "StartRecording", c.recordingName }), 0);
+            std::string name;
+            ASSERT_TRUE(testsupport::PumpUntil(
+                [&] { return !(name = RecordingNamed(FilesIn(recordings), c.recordingName)).empty(); }));
+            recording = recordings / name;
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return fs::file_size(recording) > 22050 * 2; }, 15000));
+        } else {
+            testsupport::PumpUntil([] { return false; }, 1000);
+        }
+        const qint64 pid = first.processId();
+        ASSERT_GT(pid, 0); // never 0: that would signal this whole process group
+        ::kill(static_cast<pid_t>(pid), c.signal);
+        ASSERT_TRUE(first.waitForFinished(15000));
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        // Its instance lock went with it: the next start runs.
+        EXPECT_FALSE(fs::exists(instance::InstanceLocation { runtime.path().string() }.LockPath()));
+        if (c.recordingName)
+            ExpectFinished(recording);
+    }
+}
+
+// Connections to the instance socket that say nothing: as many as the
+// descriptors allow, retrying while the queue is full.
+std::vector<int> ConnectSilently(const std::string& socketPath, int count)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    std::vector<int> held;
+    while (static_cast<int>(held.size()) < count) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            break;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            held.push_back(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EAGAIN)
+            break;
+        testsupport::PumpUntil([] { return false; }, 5);
+    }
+    return held;
+}
+
+TEST_F(CommandWordTest, AFloodOfConnectionsWhileRecordingLeavesStopExitItsWay)
+{
+    const QProcessEnvironment env = ProgramEnvironment(runtime.path().string());
+    // The program with the usual limit of descriptors.
+    first.setChildProcessModifier([] {
+        const rlimit usual { 1024, 1024 };
+        ::setrlimit(RLIMIT_NOFILE, &usual);
+    });
+    ASSERT_TRUE(StartFirst(env));
+    EXPECT_EQ(StartFrom(program, env, caller, { "StartRecording", "Hearing five" }), 0);
+    std::string name;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !(name = RecordingNamed(FilesIn(recordings), "Hearing five")).empty(); }));
+    const fs::path recording = recordings / name;
+
+    const std::string socketPath = instance::InstanceLocation { runtime.path().string() }.SocketPath();
+    std::vector<int> flood = ConnectSilently(socketPath, 1500);
+    EXPECT_EQ(flood.size(), 1500u);
+    testsupport::PumpUntil([] { return false; }, 3000);
+    for (int fd : flood)
+        ::close(fd);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(fs::exists(socketPath));
+    const uintmax_t afterFlood = fs::file_size(recording);
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return fs::file_size(recording) > afterFlood + 8192; }, 15000))
+        << "the recording goes on";
+    StopBoth(env);
+    ExpectFinished(recording);
 }
 
 } // namespace

@@ -246,11 +246,11 @@ TEST_F(Recorder, AppendAndConvertHandTheirJobToTheRunner)
     const std::string more = Wav("more.wav", 500);
     ASSERT_EQ(rec.OpenFile(main), 0);
 
-    script.Expect("Open", "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, *.au, *.aiff) (*.wav *.au *.aiff)", IDCANCEL, "", "FileOpen");
+    script.Expect("Open", "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav *.au *.aiff)", IDCANCEL, "", "FileOpen");
     EXPECT_EQ(rec.AppendFile(), 0);
     EXPECT_EQ(rec.WasDialogCancelled(), 1);
 
-    const std::string filter = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, *.au, *.aiff) (*.wav *.au *.aiff)";
+    const std::string filter = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav *.au *.aiff)";
     script.Expect("Open", filter, IDOK, main, "FileOpen");
     script.Expect(kFileError, "File not opened: " + main + ".\nPlease select different file.", IDOK);
     EXPECT_EQ(rec.AppendFile(), 53);
@@ -266,10 +266,14 @@ TEST_F(Recorder, AppendAndConvertHandTheirJobToTheRunner)
     EXPECT_EQ(rec.GetStartMark(), 1000);
     EXPECT_EQ(rec.GetEndMark(), 1500);
 
+    // An append that does not finish is reported as nothing appended; the
+    // last take's marks stay.
     runner.cancel = true;
     script.Expect("Open", filter, IDOK, more, "FileOpen");
     script.Expect("Tamberlyn Warning", "Append was stopped before completing.", IDOK);
-    EXPECT_EQ(rec.AppendFile(), 0);
+    EXPECT_EQ(rec.AppendFile(), CAudioObjectRecord::kAppendRefused);
+    EXPECT_EQ(rec.GetStartMark(), 1000);
+    EXPECT_EQ(rec.GetEndMark(), 1500);
     script.Expect("Tamberlyn Warning", "WAV conversion was stopped before completing.", IDOK);
     EXPECT_EQ(rec.ConvertToWav(dir.file("out.wav"), 3, 1, 2), 1);
     const ConversionJob& job = runner.jobs.back();

@@ -211,10 +211,19 @@ TEST_F(ExportDialogsTest, ConferenceExportAsksItsTargetAndEndsWhenDone)
 {
     const std::string in = dir.file("conf.wav"), out = dir.file("conf.cf3");
     WriteStereo(in, 44100 * 2);
+    // The dialog as the command runs it (the command itself, which finishes and
+    // reopens the recording, is driven in the file commands' tests).
     CSndEditView view;
     Load(view, in);
-    view.m_notes.AddStartRecordingNote(0);
-    view.m_notes.AddStopRecordingNote(2000);
+    CBookmarks notes;
+    notes.AddStartRecordingNote(0);
+    notes.AddStopRecordingNote(2000);
+    const auto runExport = [&] {
+        CExportToCF3 dialog(&view);
+        dialog.SetBookmarks(notes);
+        dialog.SetSource(in, 1, 0, { in });
+        dialog.DoModal();
+    };
 
     script.Expect("Save As", "CF3 Files (*.cf3)", IDOK, out, "FileSave");
     script.ExpectDialog(273, [&](CDialog& d) {
@@ -225,12 +234,12 @@ TEST_F(ExportDialogsTest, ConferenceExportAsksItsTargetAndEndsWhenDone)
         EXPECT_TRUE(PumpUntil([&] { return Ended(d); }));
         EXPECT_EQ(d.GetModalResult(), IDOK);
     });
-    view.OnExportToCF3();
+    runExport();
     EXPECT_GT(std::filesystem::file_size(out), 500u);
 
     // A cancelled target question ends the dialog at once.
     script.Expect("Save As", "CF3 Files (*.cf3)", IDCANCEL, "", "FileSave");
-    view.OnExportToCF3();
+    runExport();
 }
 
 TEST_F(ExportDialogsTest, EditedCopyCompletesAPartialListWithStartAndStop)
@@ -261,7 +270,7 @@ TEST_F(ExportDialogsTest, EditedCopyCompletesAPartialListWithStartAndStop)
         EXPECT_EQ(d.GetModalResult(), IDOK);
         EXPECT_EQ(dialog.Job().lineNotes, (std::vector<int> { 0, 2, 3 }));
     });
-    script.Expect("Save As", "Wave,Bkm Files (*.wav,*.bkm) (*.wav *.bkm)", IDOK, out, "FileSave");
+    script.Expect("Save As", "Wave,Bkm Files (*.wav *.bkm)", IDOK, out, "FileSave");
     CExportEditedAudio editedCopy(&view);
     RunEditedCopy(editedCopy, view, in);
     const Sound s = ReadSound(out);

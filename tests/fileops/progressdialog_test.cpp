@@ -23,8 +23,8 @@ namespace user = platform::win::user;
 
 namespace {
 
-const char kSoundFilter[] = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, "
-                            "*.au, *.aiff) (*.wav *.au *.aiff)";
+const char kSoundFilter[]
+    = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav *.au *.aiff)";
 
 class ProgressDialogTest : public ScriptedDialogTest {
 protected:
@@ -133,24 +133,21 @@ TEST_F(ProgressDialogTest, StopDuringAnAppend)
     const std::string main = dir.file("main.wav"), more = dir.file("more.wav");
     WriteWav(main, 8000, 1, 1000, [](int64_t f, int) { return int16_t(f); });
     WriteWav(more, 8000, 1, 400000, [](int64_t f, int) { return int16_t(-(f % 3000)); });
+    const std::vector<uint8_t> before = testsupport::ReadFileBytes(main);
     CSndEditView view;
     ASSERT_EQ(view.m_audio.OpenFile(main), 0);
     script.Expect("Open", kSoundFilter, IDOK, more, "FileOpen");
     script.ExpectDialog(147, [&](CDialog& d) {
         user::ClickId(d, IDOK);
-        // Stop before the worker's end can be seen: the run ends as stopped.
+        // Stop before the worker's end can be seen: the run ends as stopped,
+        // whether the worker had finished or not.
         user::ClickId(d, IDCANCEL);
         EXPECT_TRUE(PumpUntil([&] { return Ended(d); }));
     });
     script.Expect("Tamberlyn Warning", "Append was stopped before completing.", IDOK);
-    EXPECT_EQ(view.m_audio.AppendFile(), 0);
+    EXPECT_EQ(view.m_audio.AppendFile(), CAudioObjectRecord::kAppendRefused);
     view.m_audio.CloseFile();
-    const Sound s = ReadSound(main);
-    EXPECT_GE(s.frames(), 1000);
-    EXPECT_LE(s.frames(), 401000);
-    for (int64_t f = 0; f < 1000; ++f)
-        ASSERT_EQ(s.samples[f], f);
-    ExpectHeaderMatchesSize(main);
+    EXPECT_EQ(testsupport::ReadFileBytes(main), before);
 }
 
 TEST_F(ProgressDialogTest, FailuresWaitForDismissWithTheirText)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include "engine/records/CVoiceBoost.h"
@@ -57,10 +58,14 @@ public:
     }
     void ProgressReported() override
     {
-        if (++m_seen == m_n)
+        if (++m_seen == m_n) {
+            if (onStop)
+                onStop();
             m_job.RequestStop();
+        }
     }
     int m_seen = 0;
+    std::function<void()> onStop;
 
 private:
     ProgressJob& m_job;
@@ -303,20 +308,22 @@ TEST_F(Job, StopAfterReportsLeavesAValidShorterFile)
     EXPECT_EQ(s.frames(), 4 * ProgressJob::kBlockSamples);
     ExpectHeaderMatchesSize(dir.file("out.wav"));
 
-    // Append: stopped after 3 reports of the library's copy.
+    // Append: stopped after 3 reports of the library's copy, when part of the
+    // input is in the target already: the target is put back byte for byte.
     const std::string target = dir.file("target.wav");
     WriteWav(target, 8000, 1, 100, [](int64_t f, int) { return int16_t(f); });
+    const std::vector<uint8_t> before = testsupport::ReadFileBytes(target);
     ProgressJob append;
     StopAfter stopAppend(append, 3);
+    uintmax_t sizeAtStop = 0;
+    stopAppend.onStop = [&] { sizeAtStop = std::filesystem::file_size(target); };
     append.SetSink(&stopAppend);
     append.inputFileName = in;
     append.outputFileName = target;
     ASSERT_EQ(append.DoAppend(), 0);
     EXPECT_TRUE(append.StopRequested());
-    const Sound t = ReadSound(target);
-    EXPECT_GT(t.frames(), 100);
-    EXPECT_LT(t.frames(), 100 + 200000);
-    ExpectHeaderMatchesSize(target);
+    EXPECT_GT(sizeAtStop, before.size());
+    EXPECT_EQ(testsupport::ReadFileBytes(target), before);
     EXPECT_EQ(FolderFiles(), (std::vector<std::string> { "in.wav", "out.wav", "target.wav" }));
 }
 

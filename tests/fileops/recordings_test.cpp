@@ -402,7 +402,10 @@ TEST_F(RecordingsTest, HeaderShortByMoreThan512SamplesIsRepairedOnlyWhenAsked)
         bool asked;
         int answer;
     };
-    for (const Case c : { Case { 600, true, IDYES }, Case { 600, true, IDNO }, Case { 500, false, 0 } }) {
+    // Counted in samples of the data alone: the header's own bytes move no
+    // threshold.
+    for (const Case c : { Case { 600, true, IDYES }, Case { 600, true, IDNO }, Case { 513, true, IDNO },
+             Case { 512, false, 0 }, Case { 500, false, 0 } }) {
         SCOPED_TRACE(c.missing);
         const std::string wav = folder.file("short.wav");
         std::vector<uint8_t> bytes = wavfixture::Bytes(Ramp(8000));
@@ -420,6 +423,10 @@ TEST_F(RecordingsTest, HeaderShortByMoreThan512SamplesIsRepairedOnlyWhenAsked)
         std::memcpy(&now, &ReadFileBytes(wav)[40], 4);
         EXPECT_EQ(now, c.answer == IDYES ? bytes.size() : declared);
         view->CloseCurrentFile();
+        EXPECT_TRUE(script->AllAnswered());
+        for (const std::string& f : failures)
+            ADD_FAILURE() << f;
+        failures.clear();
     }
 }
 
@@ -796,7 +803,9 @@ TEST_F(RecordingsTest, DeleteMovesTheRecordingAndItsNotesToTheTrash)
 {
     const std::string wav = folder.file("Gone.wav");
     WriteWav(wav, 1.0);
+    // A notes file that is no notes record: the open says so, and Delete takes it all the same.
     testsupport::WriteText(folder.file("Gone.bkm"), "notes");
+    script->Expect(kError, "Failed to read notes file!", IDOK);
     ASSERT_EQ(view->OpenAudioFile(CString(wav), 1, 0), 1);
     Settle();
     script->Expect(kConfirm, "Delete this file?", IDYES);

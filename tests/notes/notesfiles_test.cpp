@@ -699,9 +699,10 @@ TEST_F(NotesFiles, CraftedHugeArrayFailsFastInLittleMemory)
     EXPECT_EQ(values[3], 0);
 }
 
-// A notes file whose notes list is whole but whose agenda is cut short: neither
-// list keeps anything of the failed load.
-TEST_F(NotesFiles, FailedLoadLeavesBothListsEmpty)
+// A notes file whose notes list is whole but whose agenda is cut short keeps
+// every note and what was read of the agenda; a record cut in its notes' texts
+// keeps a note for each time read, its later parts empty.
+TEST_F(NotesFiles, FailedLoadKeepsWhatWasRead)
 {
     Fill(notes, "note ", 4);
     Fill(agenda, "item ", 3);
@@ -712,15 +713,68 @@ TEST_F(NotesFiles, FailedLoadLeavesBothListsEmpty)
     a2.InsertNote(5, 0, "agenda before", "");
     CNotesFiles reader(n2, a2, viewBoxes, host);
     boxes.Expect("Tamberlyn Error", "Failed to read notes file!", IDOK);
-    reader.ReadNotesFile(side);
-    EXPECT_EQ(n2.GetCount(), 0);
-    EXPECT_EQ(a2.GetCount(), 0);
+    EXPECT_EQ(reader.ReadNotesFile(side), 0);
+    EXPECT_EQ(reader.m_notesFromFile, 0);
+    EXPECT_EQ(TitlesOf(n2), TitlesOf(notes));
+    EXPECT_EQ(TitlesOf(a2), TitlesOf(agenda));
+    EXPECT_TRUE(host.IsDamaged(side));
 
     std::string agd = dir.file("cut.agd");
-    WriteBytes(agd, records.substr(0, records.size() / 3)); // cut in the notes' texts
+    WriteBytes(agd, records.substr(0, records.size() / 3)); // cut part-way through the notes' record
     boxes.Expect("Tamberlyn Error", "Failed to read agenda file!", IDOK);
     files.ReadAgendaFile(agd, a2);
-    EXPECT_EQ(a2.GetCount(), 0);
+    ASSERT_EQ(a2.GetCount(), 4);
+    EXPECT_EQ(a2.Notes()[3].timeMs, 3000u);
+    EXPECT_EQ(a2.Notes()[3].text, "details");
+}
+
+// The first write over a notes file whose read failed keeps its damaged bytes
+// beside it under a name of their own, never over an earlier copy; later
+// writes keep nothing more.
+TEST_F(NotesFiles, FirstWriteOverADamagedFileKeepsItsOriginal)
+{
+    Fill(notes, "note ", 3);
+    Fill(agenda, "item ", 2);
+    const std::string records = Records(notes, agenda);
+    const std::string side = dir.file("rec.bkm");
+    const std::string damaged = records.substr(0, records.size() - 40);
+    WriteBytes(side, damaged);
+    WriteBytes(side + ".bak", "an older copy");
+    boxes.Expect("Tamberlyn Error", "Failed to read notes file!", IDOK);
+    files.ReadNotesFile(side);
+    ASSERT_EQ(notes.GetCount(), 3);
+    notes.InsertNote(9000, 0, "note 3", "");
+    files.WriteNotesFile(side);
+    EXPECT_EQ(Bytes(side + ".bak"), "an older copy");
+    EXPECT_EQ(Bytes(dir.file("rec.bkm (2).bak")), damaged);
+    CBookmarks n2, a2;
+    CNotesFiles reader(n2, a2, viewBoxes, host);
+    EXPECT_EQ(reader.ReadNotesFile(side), 1);
+    EXPECT_EQ(TitlesOf(n2), (std::vector<std::string> { "note 0", "note 1", "note 2", "note 3" }));
+    files.WriteNotesFile(side);
+    EXPECT_FALSE(platform::FileExists(dir.file("rec.bkm (3).bak")));
+
+    // The same for a conference file's block: its records are kept as a notes
+    // file beside it before the new block replaces them.
+    const std::string cf3 = dir.file("conf.cf3");
+    const std::string file = FileWithBlock(cf3, 100, 3);
+    const std::string block = file.substr(100 + 19, file.size() - 100 - 23);
+    host.NotesReadDamaged(cf3);
+    Fill(notes, "m", 1);
+    files.WriteEmbeddedNotesAndAgenda(cf3);
+    EXPECT_EQ(Bytes(dir.file("conf.bkm.bak")), block);
+    EXPECT_FALSE(host.IsDamaged(cf3));
+    EXPECT_NE(Bytes(cf3), file);
+
+    // A copy that cannot be made stops the write: the damaged file stays.
+    WriteBytes(side, damaged);
+    host.NotesReadDamaged(side);
+    platform::SimulateWriteFault(platform::WriteFault { 0, ENOSPC, true });
+    boxes.Expect("Tamberlyn Warning", "Can't make a backup copy of this notes file to\n" + side + ".bak", IDOK);
+    files.WriteNotesFile(side);
+    platform::SimulateWriteFault(std::nullopt);
+    EXPECT_EQ(Bytes(side), damaged);
+    EXPECT_TRUE(host.IsDamaged(side));
 }
 
 // A protected (read-only) recording or notes file stays protected when a notes

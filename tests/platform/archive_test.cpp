@@ -508,7 +508,7 @@ TEST(ArchiveTextLines, WriteAddsOneLineFeed)
     EXPECT_EQ(bytes, Bytes({ 'C', ':', '\\', 'R', 'e', 'c', 0x0A, 0x0A, 'c', 'a', 'f', 0xE9, 0x0A }));
 }
 
-TEST(ArchiveTextLines, ReadStopsAtLineFeedOrCarriageReturnPair)
+TEST(ArchiveTextLines, ReadStopsAtLineFeedOrCarriageReturnPairOnly)
 {
     struct Case {
         const char* name;
@@ -520,6 +520,8 @@ TEST(ArchiveTextLines, ReadStopsAtLineFeedOrCarriageReturnPair)
         { "empty line", "\n\nx\n", { "", "", "x" } },
         { "last line unended", "a\nlast", { "a", "last" } },
         { "carriage return at end", "a\r", { "a" } },
+        { "a lone carriage return stays in its line", "a\rb\nc\n", { "a\rb", "c" } },
+        { "the byte after a lone carriage return is kept", "a\r\r\nb\n", { "a\r", "b" } },
         { "nothing", "", {} },
         { "windows-1252", "caf\xE9\n", { "caf\u00E9" } },
         { "utf-8", "\xC5\x82\n", { "\u0142" } },

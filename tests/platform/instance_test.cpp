@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -129,6 +130,7 @@ TEST_F(InstanceTest, SecondStartsForwardTheirRequestAndAreAcknowledged)
         {"none only activates", {InstanceCommand::Activate, "", ""}},
         {"StopExit", {InstanceCommand::StopExit, "", ""}},
         {"StopArchiveExit", {InstanceCommand::StopArchiveExit, "", ""}},
+        {"another program's open of the clipboard's path", {InstanceCommand::OpenFile, "", ""}},
     };
     for (const ForwardCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,6 +195,79 @@ TEST_F(InstanceTest, ServerDropsMalformedAndSilentPeersWithoutHandling)
     }
     testsupport::PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(received.empty());
+}
+
+// A connection to the socket that says nothing: its descriptor, or -1.
+int ConnectSilently(const InstanceLocation& location)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", location.SocketPath().c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The peer has closed the connection (read gives end of file).
+bool ClosedByPeer(int fd)
+{
+    char byte = 0;
+    return ::read(fd, &byte, 1) == 0;
+}
+
+TEST_F(InstanceTest, ConnectionsBeyondTheBoundAreClosedAtOnceAndListeningOutlastsTheDescriptors)
+{
+    // Silent connections beyond the bound: the server holds the first ones
+    // until their time-out and closes the rest without waiting.
+    const int extra = 5;
+    std::vector<int> held;
+    for (int i = 0; i < InstanceServer::kMaxOpenConnections + extra; ++i) {
+        held.push_back(ConnectSilently(location));
+        ASSERT_GE(held.back(), 0);
+    }
+    const auto closedCount = [&] {
+        int closed = 0;
+        for (int fd : held)
+            closed += ClosedByPeer(fd) ? 1 : 0;
+        return closed;
+    };
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return closedCount() == extra; }, 1000));
+    testsupport::PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(closedCount(), extra) << "the bounded ones wait for their time-out";
+    for (int fd : held)
+        ::close(fd);
+
+    // Out of descriptors: connections queue while this process holds every
+    // descriptor it may have; the server takes them off the queue all the
+    // same and keeps listening once descriptors are free again.
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 256;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> flood;
+    for (;;) {
+        const int fd = ConnectSilently(location);
+        if (fd >= 0)
+            flood.push_back(fd);
+        else if (errno == EAGAIN) // the queue is full: the server takes some
+            testsupport::PumpUntil([] { return false; }, 5);
+        else
+            break;
+    }
+    EXPECT_EQ(errno, EMFILE);
+    testsupport::PumpUntil([] { return false; }, 300);
+    for (int fd : flood)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(std::filesystem::exists(location.SocketPath()));
+    const InstanceRequest request { InstanceCommand::StartRecording, "/after the flood.wav", "" };
+    EXPECT_EQ(RunForwardHelper(location, request), ResultCode(ForwardResult::Delivered));
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !received.empty(); }, 2000));
+    EXPECT_EQ(received.back(), request);
 }
 
 TEST(InstanceLockTest, NoInstanceWhenNothingHoldsTheLockAndAKilledHolderDoesNotBlock)
@@ -379,13 +454,28 @@ TEST(InstanceLocationTest, TemporaryFolderIsUsedOnlyWhenPrivateToThisUser)
         }
     }
 
-    // A usable runtime folder is taken as it is.
+    // The runtime folder is taken as it is when private to the user; one open
+    // to others is passed over for the private temporary folder.
     testsupport::TempDir runtimeDir;
+    testsupport::TempDir tmp;
     ::setenv("XDG_RUNTIME_DIR", runtimeDir.path().c_str(), 1);
-    InstanceLocation location;
-    std::string error;
-    ASSERT_TRUE(FindInstanceLocation(&location, &error));
-    EXPECT_EQ(location.folder, runtimeDir.path().string());
+    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    for (const mode_t mode : { 0700, 0755, 0770, 0701 }) {
+        SCOPED_TRACE(mode);
+        ::chmod(runtimeDir.path().c_str(), mode);
+        InstanceLocation location;
+        std::string error;
+        ASSERT_TRUE(FindInstanceLocation(&location, &error)) << error;
+        if (mode == 0700) {
+            EXPECT_EQ(location.folder, runtimeDir.path().string());
+        } else {
+            EXPECT_NE(location.folder, runtimeDir.path().string());
+            struct stat st {};
+            ASSERT_EQ(::lstat(location.folder.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+        }
+    }
+    RestoreEnv("TMPDIR", savedTmp, tmpdir);
 
     RestoreEnv("XDG_RUNTIME_DIR", savedRuntime, runtime);
 }

@@ -6,6 +6,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/ModalFaults.h"
 #include "platform/win/ModalService.h"
 #include "platform/win/Resources.h"
 #include "platform/win/UserInput.h"
@@ -260,6 +261,7 @@ TEST_F(WinTest, FieldBeingTypedInKeepsCaretWhileTheFormRefreshes)
             d->done(-2);
     });
     guard.start(20000);
+    platform::UnscriptedModalsAllowed real("the real window runs, driven by the timers above");
     INT_PTR result = dlg.DoModal();
     stop = true;
     if (ticker.joinable())
@@ -330,8 +332,63 @@ TEST_F(WinTest, ScriptedStepsRunTheDialogsOwnCode)
     EXPECT_EQ(fifth.DoModal(), IDOK);
     EXPECT_EQ(fifth.m_seconds, 12);
     EXPECT_TRUE(failures.empty()) << failures.front();
+    platform::MakeLenient(script, "the last step leaves its dialog open on purpose");
     CNoteDlg sixth;
     EXPECT_EQ(sixth.DoModal(), IDCANCEL);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_NE(failures[0].find("left dialog 9201 open"), std::string::npos);
 }
+
+namespace {
+
+// A dialog whose own start moves it from where it stands, as the program's
+// dialogs that trim their height do.
+class TrimmingDlg : public CDialog {
+public:
+    explicit TrimmingDlg(CWnd* owner) : CDialog(kNoteDialog, owner) { RegisterNoteDialog(); }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        CRect r;
+        GetWindowRect(&r);
+        MoveWindow(r.left, r.top, r.Width(), r.Height() - 20);
+        return TRUE;
+    }
+};
+
+TEST_F(WinTest, DialogsOpenInTheMiddleOfTheirOwnerAndStayOnTheScreen)
+{
+    struct Case {
+        QRect owner;
+        bool centred; // else kept on the screen at its top-left corner
+    };
+    for (const Case c : { Case { QRect(400, 300, 700, 500), true }, Case { QRect(-600, -500, 400, 300), false } }) {
+        QWidget ownerWidget;
+        ownerWidget.setGeometry(c.owner);
+        ownerWidget.show();
+        CWnd owner;
+        owner.Attach(&ownerWidget, false);
+        CRect o;
+        owner.GetWindowRect(&o);
+        std::vector<std::string> failures;
+        platform::ModalScript script([&](const std::string& m) { failures.push_back(m); });
+        script.ExpectDialog(kNoteDialog, [&](CDialog& d) {
+            CRect r;
+            d.GetWindowRect(&r);
+            if (c.centred) {
+                EXPECT_NEAR((r.left + r.right) / 2, (o.left + o.right) / 2, 1);
+                EXPECT_NEAR((r.top + r.bottom + 20) / 2, (o.top + o.bottom) / 2, 1);
+            } else {
+                EXPECT_EQ(r.left, 0);
+                EXPECT_EQ(r.top, 0);
+            }
+            user::PressKey(d, Qt::Key_Escape);
+        });
+        TrimmingDlg dlg(&owner);
+        dlg.DoModal();
+        owner.Detach();
+        EXPECT_TRUE(failures.empty()) << failures.front();
+    }
+}
+
+} // namespace

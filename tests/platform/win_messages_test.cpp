@@ -5,6 +5,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/ModalFaults.h"
 #include "platform/win/ModalService.h"
 #include "platform/win/Resources.h"
 
@@ -148,6 +149,7 @@ TEST_F(WinTest, PostsTimersAndDestroyedWindowsInARealModalLoop)
             d->done(-2);
     });
     guard.start(10000);
+    platform::UnscriptedModalsAllowed real("a real modal loop is what is tested");
     INT_PTR result = probe.DoModal();
     for (auto& t : probe.senders)
         if (t.joinable())

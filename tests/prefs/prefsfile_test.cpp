@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -378,6 +379,49 @@ TEST_F(PrefsFileTest, OutOfRangeValuesKeepTheirDefaults)
     EXPECT_EQ(view.m_arrayDeviceCount, 1);
     EXPECT_EQ(PlayBufferMs.load(), 500);
     EXPECT_EQ(PlayBufferCount.load(), 2);
+}
+
+TEST_F(PrefsFileTest, ALineBreakInTheFolderAndRatesNoDeviceOffersMoveNoOtherValue)
+{
+    // The folder line holds a carriage return; the capture rate is not a
+    // number and the output rate is beyond any device.
+    const std::string folder = docs + "/Re\rc/Rec";
+    Builder b = Build(Values(), docs + "/Re\rc");
+    auto putFloat = [&](int field, size_t offset, float value) {
+        uint32_t u;
+        std::memcpy(&u, &value, 4);
+        for (int i = 0; i < 4; ++i)
+            b.bytes[b.fieldAt.at(field) + offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    };
+    putFloat(8, 0, std::numeric_limits<float>::quiet_NaN());
+    putFloat(8, 12, 1e30f);
+    fs::create_directories(prefsFolder);
+    testsupport::WriteText(PrefsPath(), b.bytes);
+
+    CSndEditView view;
+    const float defaultRate = view.m_prefRateIn;
+    {
+        // A folder name with a line break is refused as one that cannot be entered.
+        platform::ModalScript script(Fail());
+        script.Expect("Tamberlyn Warning", "An error occurred while trying to change your default directory to:\n" + folder, IDOK);
+        Read(view);
+    }
+    EXPECT_EQ(view.m_defaultDir.str().find('\r'), std::string::npos);
+    EXPECT_EQ(view.m_defaultDirRaw.str().find('\r'), std::string::npos);
+    EXPECT_EQ(view.m_prefRateIn, defaultRate);
+    EXPECT_EQ(view.m_prefRateOut, 96000.0f);
+    // Every value after them as the file has it.
+    EXPECT_EQ(view.m_filePrefix.str(), "Court_A");
+    EXPECT_EQ(view.m_prefChannelsIn, 2);
+    EXPECT_EQ(view.m_soundFormatIndex, 2);
+    EXPECT_EQ(view.m_lastFile.str(), kWideNameUtf8);
+    EXPECT_EQ(view.m_windowPos, CPoint(200, 150));
+    EXPECT_EQ(view.m_savedPlaybackDevice.str(), "Spk B");
+
+    // A prefix with a line break never reaches the file: the break becomes "_".
+    std::string prefix = "Court\nB";
+    view.SetFilePrefix(prefix.data());
+    EXPECT_EQ(view.m_filePrefix.str(), "Court_B");
 }
 
 TEST_F(PrefsFileTest, NoFileKeepsTheDefaultsAndWritesNothing)

@@ -1,7 +1,8 @@
 // The Recording Options page in the sheet: the quality radios each edition
 // shows and what a radio sets, the "Type:" list both ways, the MP3 bit rate OK
 // stores, the MP3 list per rate and channels, a refusing encoder, a stored
-// rate outside the four radios, and the Halden array types.
+// rate outside the four radios, stored rates no device offers, and the Halden
+// array types.
 #include "tests/shell/ShellFixture.h"
 
 #include "TestSupport.h"
@@ -13,6 +14,8 @@
 #include "platform/win/UserInput.h"
 #include "prefs/sheet/RecordingOptionsPage.h"
 #include "shell/view/CSndEditView.h"
+
+#include <limits>
 
 using namespace platform::win;
 namespace user = platform::win::user;
@@ -204,6 +207,31 @@ TEST_F(RecordingOptionsTest, AStoredRateOutsideTheRadiosAndARefusingEncoder)
     EXPECT_EQ(view->m_mp3BitRate, 56000);
 }
 
+TEST_F(RecordingOptionsTest, StoredRatesNoDeviceOffersOpenWithinTheOfferedRates)
+{
+    // A rate that is not a number, or far beyond what any device offers:
+    // the page holds the nearest rate offered, and OK stores that.
+    struct Case {
+        float stored;
+        float kept;
+    };
+    const Case cases[] = {
+        { std::numeric_limits<float>::quiet_NaN(), 22050.0f },
+        { 1e30f, 96000.0f },
+        { -1e30f, 8000.0f },
+        { std::numeric_limits<float>::infinity(), 96000.0f },
+    };
+    view->m_defaultRecordingType = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        view->m_prefRateIn = c.stored;
+        view->m_prefRateOut = c.stored;
+        Run([](CPropertyPage&) {});
+        EXPECT_FLOAT_EQ(view->m_prefRateIn, c.kept);
+        EXPECT_FLOAT_EQ(view->m_prefRateOut, c.kept);
+    }
+}
+
 TEST_F(RecordingOptionsTest, HaldenArrayTypeByDeviceCountAndVariant)
 {
     InitTamberlynFeatures(EDITION_HALDEN);
@@ -223,6 +251,36 @@ TEST_F(RecordingOptionsTest, MicPlacementIsKept)
     view->m_soundQualities.m_micPlacement = 0;
     Run([&](CPropertyPage&) { });
     EXPECT_EQ(view->m_micPlacement, 1);
+}
+
+// Both VoiceBoost buttons of the page open the preferences dialog for recording:
+// its caption names the record and the speed sliders, edits and labels are hidden.
+TEST_F(RecordingOptionsTest, VoiceBoostButtonsOpenTheDialogWithoutSpeedControls)
+{
+    struct Case {
+        int button;
+        const char* caption;
+    };
+    for (const Case c : { Case { 1459, "Recording VoiceBoost Options" }, Case { 1460, "Export VoiceBoost Options" } }) {
+        SCOPED_TRACE(c.button);
+        platform::ModalScript script(Fail());
+        script
+            .ExpectSheet("Preferences",
+                [&](CDialog& d) {
+                    user::SelectPage(d, 1);
+                    user::ClickId(*static_cast<CPropertySheet&>(d).GetPage(1), c.button);
+                    user::ClickId(d, IDCANCEL);
+                })
+            .ExpectDialog(284, [&](CDialog& d) {
+                EXPECT_EQ(d.GetWindowText().str(), c.caption);
+                for (int id : { 1442, 1443, 1010, 1011, 1487, 1488 })
+                    EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+                for (int id : { 1439, 1440, 1441, 1447, 1448, 1420 })
+                    EXPECT_TRUE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+                user::ClickId(d, 1468);
+            });
+        EXPECT_EQ(view->RunPreferencesSheet(0), 0);
+    }
 }
 
 } // namespace

@@ -52,6 +52,7 @@ protected:
         frame->GetMainWindow()->show();
         QApplication::setActiveWindow(frame->GetMainWindow());
         CurrentFilePath = wav.c_str();
+        view->m_playFileName = wav.c_str();
         ASSERT_EQ(view->m_audio.OpenFile(wav), 0);
         view->m_fileState = 1;
         view->m_notesEnabled = 1;

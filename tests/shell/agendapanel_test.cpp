@@ -5,6 +5,7 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
+#include "WavFixture.h"
 #include "engine/workers/WorkerGlobals.h"
 #include "notes/ui/CAgendaItemsDlg.h"
 #include "notes/ui/CEditAgendaDlg.h"
@@ -161,26 +162,27 @@ TEST_F(AgendaPanel, AddItemMakesANoteAtTheCurrentTime)
     EXPECT_EQ(Panel().List().GetCurSel(), 0);
     EXPECT_TRUE(Panel().GetWidget()->isVisible());
 
+    // The recording followed is 20 s long on disk. (While recording, the
+    // recording's own time: the hearing tests record one.)
+    const std::string followed = dir.file("followed.wav");
+    wavfixture::Write(followed, 8000, 1, 16, std::vector<uint8_t>(2 * 8000 * 20, 0));
+    view->m_lastFile = CString(followed);
     struct Step {
         const char* name;
-        int recording, following, monitoring;
-        double current, followed;
+        int following, monitoring;
         uint32_t timeMs, wallTime;
         const char* title;
     };
     const Step steps[] = {
         // Without a wall time of its own a note takes the one its time gives.
-        { "stopped", 0, 0, 0, 0.0, 0.0, 0, 0, "Item 1" },
-        { "recording", 1, 0, 0, 42.25, 0.0, 42250, static_cast<uint32_t>(kNow), "Item 2" },
-        { "following", 0, 1, 0, 0.0, 20.0, 21500, 21, "Item 3" },
+        { "stopped", 0, 0, 0, 0, "Item 1" },
+        { "following", 1, 0, 21500, 21, "Item 2" },
+        { "following and monitoring", 1, 1, 1500, 1, "Item 3" },
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        view->m_isRecording = s.recording;
         view->m_followLive = s.following;
         view->m_monitoring = s.monitoring;
-        CurrentTime = s.current;
-        view->m_followedLength = s.followed;
         const int before = view->m_notes.GetCount();
         user::ClickId(Panel(), 1008);
         ASSERT_EQ(view->m_notes.GetCount(), before + 1);
@@ -458,16 +460,25 @@ TEST_F(AgendaEditor, EditItemShowsDetailsAsLinesAndMoveNeedsASelection)
             user::SetText(*d.GetDlgItem(1179), "Budget");
             user::ClickId(d, IDOK);
         });
+        // Without a selection the editor opens empty, and its OK changes nothing.
+        s.ExpectDialog(243, [](CDialog& d) {
+            CString title;
+            d.GetDlgItemText(1179, title);
+            EXPECT_EQ(title.str(), "");
+            user::SetText(*d.GetDlgItem(1179), "Nowhere");
+            user::ClickId(d, IDOK);
+        });
         s.Expect("Tamberlyn Confirmation", "Please select an agenda item to move.", IDOK);
     });
     Run([](CEditAgendaDlg& d) {
         user::Select(*d.GetDlgItem(1177), 1);
         user::ClickId(d, 1216);
         user::Select(*d.GetDlgItem(1177), -1);
-        user::ClickId(d, 1216); // nothing selected: no editor
+        user::ClickId(d, 1216);
         user::ClickId(d, 1288);
         user::ClickId(d, IDOK);
     });
+    EXPECT_EQ(Items(view->m_agenda), (std::vector<std::string> { "1 Item 1", "2 Budget", "3 Item 3" }));
     const CBookmarks::Note& edited = view->m_agenda.Notes()[1];
     EXPECT_EQ(edited.title, "Budget");
     EXPECT_EQ(edited.timeMs, 2u);

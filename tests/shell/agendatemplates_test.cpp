@@ -9,6 +9,9 @@
 #include "platform/win/CmdUI.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"
+#include "platform/win/UserInput.h"
+#include "notes/ui/CAgendaItemsDlg.h"
+#include "notes/ui/MarkersDlg.h"
 #include "shell/view/CSndEditView.h"
 
 #include <fstream>
@@ -210,6 +213,57 @@ TEST_F(AgendaTemplates, EnablingByState)
             EXPECT_EQ(ui.m_enabled, row.enabled[i]) << ids[i];
         }
     }
+}
+
+// The open panels follow the agenda commands given from the menu: the markers
+// panel shows the markers a template or the agenda editor brings, and
+// "Clear All Agenda Items" leaves the agenda panel empty, so that neither
+// Add Item nor the pedal's next item acts on an item that is gone.
+TEST_F(AgendaTemplates, OpenPanelsFollowTheAgendaCommands)
+{
+    CFrameWnd& frame = *frameOwner;
+    view().m_fileState = 1;
+    view().m_recordingType = 1;
+    view().m_notesListMode = 1;
+    FillAgenda(view().m_agenda, "Live");
+    CBookmarks source;
+    FillAgenda(source, "Template");
+    const std::string agd = dir.file("template.agd");
+    WriteBytes(agd, RecordOf(source));
+    ASSERT_TRUE(frame.RunCommand(32912));
+    ASSERT_TRUE(view().m_pMarkersDlg);
+    auto markerLine = [&](int i) {
+        CString line;
+        static_cast<CListBox*>(view().m_pMarkersDlg->GetDlgItem(1364))->GetText(i, line);
+        return line.str();
+    };
+    EXPECT_EQ(markerLine(0), "       F1 Live F1");
+
+    platform::ModalScript script([](const std::string& f) { ADD_FAILURE() << f; });
+    script.Expect("Open", kFilter, IDOK, agd, "FileOpen");
+    ASSERT_TRUE(frame.RunCommand(32846));
+    EXPECT_EQ(markerLine(0), "       F1 Template F1");
+    ASSERT_TRUE(view().m_pAgendaDlg) << "the template's agenda is shown";
+
+    // The agenda editor, even cancelled, shows the agenda's markers again.
+    view().m_agenda.SetMarkerLabel(1, "Changed F1");
+    script.ExpectDialog(241, [](CDialog& d) { platform::win::user::ClickId(d, IDCANCEL); });
+    ASSERT_TRUE(frame.RunCommand(32847));
+    EXPECT_EQ(markerLine(0), "       F1 Changed F1");
+
+    auto& panelList = *static_cast<CListBox*>(view().m_pAgendaDlg->GetDlgItem(1381));
+    EXPECT_EQ(panelList.GetCount(), 3);
+    ASSERT_TRUE(frame.RunCommand(32848));
+    EXPECT_EQ(view().m_agenda.GetCount(), 0);
+    EXPECT_EQ(panelList.GetCount(), 0);
+    EXPECT_FALSE(view().m_pAgendaDlg->GetDlgItem(1008)->IsWindowEnabled());
+    view().SendMessage(RegisterWindowMessage("ADD_NEXT_AGENDA_ITEM"));
+    EXPECT_EQ(view().m_notes.GetCount(), 0);
+
+    // A change allowed on a protected file remembers the open markers panel.
+    view().AllowFileModification(CString());
+    EXPECT_EQ(view().m_reopenMarkers, 1);
+    EXPECT_TRUE(script.AllAnswered());
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "tests/support/ReadSamples.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 namespace {
 
@@ -19,12 +22,13 @@ constexpr uintmax_t kWavHeader = 44;
 class CloseWhileRecording : public TransportTest {
 protected:
     // A meeting recording made as New makes it, recording the card's input.
-    void RecordFrom(const std::vector<int16_t>& input)
+    void RecordFrom(const std::vector<int16_t>& input) { RecordInto(path, input); }
+    void RecordInto(const std::string& file, const std::vector<int16_t>& input)
     {
         wavfixture::Write(card.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(input));
         OpenView(EDITION_POMBREY);
         ApplyType(RECTYPE_MEETING);
-        MakeFileAsNew(path);
+        MakeFileAsNew(file);
         view->OnRecordButton();
         ASSERT_EQ(view->m_isRecording.load(), 1);
     }
@@ -92,6 +96,48 @@ TEST_F(CloseWhileRecording, RecordingWordsOfALaterStartLeaveTheTakeRunning)
     script->Expect("Tamberlyn Confirmation", "Do you want to stop recording?", IDYES);
     view->OnStopButton();
     EXPECT_EQ(view->m_isRecording.load(), 0);
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
+// A take that fills its disk ends as the free-space check ends one: the
+// disk-full warning, no overload note, and a header that tells the truth.
+TEST_F(CloseWhileRecording, ATakeThatFillsItsDiskStopsWithTheDiskFullWarning)
+{
+    const std::string small = folder.file("small");
+    std::filesystem::create_directory(small);
+    if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=96k") != 0)
+        GTEST_SKIP() << "no small file system can be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount { small };
+    // The free-space check sees room to spare: only the write finds the disk full.
+    platform::SimulateFreeSpace(uint64_t(1) << 40);
+    const std::string file = small + "/Meeting 121726.wav";
+    ASSERT_NO_FATAL_FAILURE(RecordInto(file, Ramp(22050 * 20)));
+
+    // The stop's notes find no room either, then the warning says why the take ended.
+    script->Expect("Tamberlyn Error", "Failed to write notes file!", IDOK);
+    script->Expect("Tamberlyn Warning",
+        "You are about to run out of disk space. Recording has been stopped.\n"
+        "(Delete some files and/or empty your Recycle Folder to free up more disk space.)",
+        IDOK);
+    for (int i = 0; i < 50 && view->m_isRecording.load(); ++i)
+        Run(200);
+    EXPECT_EQ(view->m_isRecording.load(), 0);
+    EXPECT_TRUE(script->AllAnswered());
+    for (int i = 0; i < view->m_notes.GetCount(); ++i)
+        EXPECT_EQ(view->m_notes.GetTitleAt(i, 200).find("CPU overload"), std::string::npos);
+
+    const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(file);
+    ASSERT_GT(bytes.size(), kWavHeader + 22050);
+    const auto le32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16
+            | uint32_t(bytes[at + 3]) << 24;
+    };
+    EXPECT_EQ(le32(4), bytes.size() - 8);
+    EXPECT_EQ(le32(40), bytes.size() - kWavHeader);
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }

@@ -228,6 +228,41 @@ TEST_F(DialogsTest, SoundSystemMessageExitsOrContinues)
     EXPECT_EQ(problems[2].rfind("Selecting Continue will display", 0), 0u);
 }
 
+// A view made in an edition that records, with no capture device at all, asks
+// about the missing sound system (EXIT ends the program); a playback edition
+// goes on without asking.
+TEST_F(DialogsTest, AViewWithoutCaptureDevicesAsksAboutTheSoundSystem)
+{
+    testsupport::TempDir card;
+    const std::string previousCard = std::getenv(sound::kVirtualCardVariable);
+    setenv(sound::kVirtualCardVariable, card.path().c_str(), 1);
+    {
+        std::ofstream unplugged(card.file("unplugged"));
+        for (const sound::DeviceInfo& d : sound::virtualcard::ListInputs())
+            unplugged << d.name << "\n";
+    }
+    ASSERT_TRUE(sound::virtualcard::ListInputs().empty());
+    TestProcessControl exits;
+    ProcessControl* previous = SetProcessControl(&exits);
+    for (int edition : { EDITION_POMBREY, EDITION_TOBRIN }) {
+        SCOPED_TRACE(edition);
+        InitTamberlynFeatures(edition);
+        platform::ModalScript script(Fail());
+        if (edition == EDITION_POMBREY)
+            script.ExpectDialog(249, [](CDialog& d) { user::ClickId(d, IDOK); });
+        CFrameWnd frame;
+        CSndEditView view;
+        CreateMainWindow(frame, view);
+        EXPECT_TRUE(script.AllAnswered());
+        EXPECT_EQ(exits.calls, 1);
+        EXPECT_EQ(exits.lastCode, 0);
+    }
+    SetProcessControl(previous);
+    setenv(sound::kVirtualCardVariable, previousCard.c_str(), 1);
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+        std::filesystem::remove_all(std::string(config) + "/Tamberlyn");
+}
+
 TEST_F(DialogsTest, ColouredControls)
 {
     CFrameWnd frame;

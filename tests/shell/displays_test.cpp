@@ -102,7 +102,8 @@ TEST_F(Displays, FileMenusByEditionAndPruningTwiceKeepsTheBar)
         view->UpdateProductBasedUI();
         EXPECT_EQ(MenuTexts(frame->GetMenu()), top);
         if (c.edition == EDITION_TOBRIN) {
-            EXPECT_EQ(top, (std::vector<std::string> { "&File", "&Edit", "&Controls", "&Help" }));
+            // The Controls menu waits for the accessibility preference.
+            EXPECT_EQ(top, (std::vector<std::string> { "&File", "&Edit", "&Help" }));
             // Ctrl+N's New stays; Ctrl+O's Open was removed: its key runs nothing.
             EXPECT_FALSE(frame->RunCommand(57601));
         }

@@ -14,6 +14,9 @@
 #include "shell/view/CSndEditView.h"
 #include "shell/view/StartupArguments.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <optional>
@@ -164,6 +167,42 @@ TEST_F(FrameTest, TheWindowIsHeldAtItsSizeButTheProgramAndMaximizeStillSizeIt)
     EXPECT_EQ(view.m_windowShowState, SW_SHOWNORMAL);
 }
 
+// What the user asks of the window through the window manager: in
+// touch-screen and full-screen mode a maximized window is not restored, and in
+// touch-screen mode a drag of the caption leaves the window where it was;
+// otherwise both go through.
+TEST_F(FrameTest, TouchScreenAndFullScreenModesRefuseRestoreAndCaptionDrags)
+{
+    frame.MoveWindow(100, 50, 788, 600);
+    frame.ShowWindow(SW_SHOWNORMAL);
+    PumpMessages();
+    QWidget* w = frame.GetWidget();
+    frame.ShowWindow(SW_SHOWMAXIMIZED);
+    PumpMessages();
+    ASSERT_TRUE(frame.IsZoomed());
+    const struct { int touch, fullScreen; bool staysMaximized; } cases[] = {
+        { 1, 0, true }, { 0, 1, true }, { 0, 0, false } };
+    for (const auto& c : cases) {
+        view.m_touchScreen = c.touch;
+        view.m_fullScreenOnly = c.fullScreen;
+        w->setWindowState(Qt::WindowNoState);
+        // The refusal's return to the old state, and the window system's
+        // answer to that.
+        PumpMessages();
+        PumpMessages();
+        EXPECT_EQ(frame.IsZoomed() != FALSE, c.staysMaximized) << c.touch << c.fullScreen;
+    }
+    const QPoint at = w->pos();
+    view.m_touchScreen = 1;
+    w->move(at + QPoint(40, 30));
+    PumpMessages();
+    EXPECT_EQ(w->pos(), at);
+    view.m_touchScreen = 0;
+    w->move(at + QPoint(40, 30));
+    PumpMessages();
+    EXPECT_EQ(w->pos(), at + QPoint(40, 30));
+}
+
 TEST_F(FrameTest, TheWindowNeverClosesWhileRecordingAndTheMainWindowsCloseEndsTheLoop)
 {
     CWinApp app;
@@ -200,6 +239,15 @@ TEST_F(FrameTest, RequestsOfALaterStartReachTheirHandlers)
     EXPECT_EQ(CurrentRemoteStartRecord(), nullptr);
     EXPECT_TRUE(frame.stops.empty());
     EXPECT_TRUE(frame.IsWindowAlive());
+
+    // Another program leaves a path on the clipboard and asks the program
+    // to open it: the open reports that the file is not there.
+    frame.ShowWindow(SW_SHOWNORMAL);
+    QApplication::setActiveWindow(frame.GetWidget());
+    QGuiApplication::clipboard()->setText("/home/me/from the clipboard.wav");
+    script.Expect("Tamberlyn Error", "File does not exist:\n/home/me/from the clipboard.wav", IDOK);
+    frame.OnInstanceRequest({ instance::InstanceCommand::OpenFile, "", "" });
+    EXPECT_TRUE(script.AllAnswered());
 
     // STOPARCHIVEEXIT does nothing in this edition; STOPEXIT stops and exits.
     frame.OnInstanceRequest({ instance::InstanceCommand::StopArchiveExit, "", "" });

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <chrono>
 #include <filesystem>
@@ -74,6 +75,30 @@ TEST_F(Keys, BusyFlagsHoldKeysBackAndTheTitleKeepsTheLastKey)
     EXPECT_EQ(view->m_editTitle.GetWindowText().str(), "t");
     EXPECT_EQ(view->m_lastKey, 'X') << "keys in the title field are not remembered";
     EXPECT_EQ(view->m_notes.GetCount(), 0);
+}
+
+// With the focus in the note entry, Alt and a letter belong to the menu bar:
+// Alt+F opens the File menu, a letter of no menu opens nothing; neither types
+// into the note nor takes a note's time.
+TEST_F(Keys, AltLettersGoToTheMenuBarAndNeverIntoTheNote)
+{
+    user::PressKey(*view, Qt::Key_F, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title().toStdString(), "&File");
+    // Escape closes the menu, a second leaves the menu bar: the note entry
+    // has the keys again.
+    user::PressKey(menu, Qt::Key_Escape);
+    if (QWidget* focus = QApplication::focusWidget(); focus && focus != view->m_editNewNote.GetWidget())
+        user::PressKey(focus, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), view->m_editNewNote.GetWidget());
+    user::PressKey(*view, Qt::Key_Q, Qt::AltModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Entry(), "");
+    EXPECT_EQ(view->m_noteTimeCaptured, 0);
+    Press({ Qt::Key_F });
+    EXPECT_EQ(Entry(), "f") << "without Alt the letter is typed";
 }
 
 class Transcription : public Keys {

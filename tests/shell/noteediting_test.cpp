@@ -4,6 +4,7 @@
 // paste, the list lines, following the play position and the title, with the
 // side notes file read back after each change.
 #include "NotesViewFixture.h"
+#include "SideNotes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -62,18 +63,7 @@ protected:
         user::PressKey(view->m_editNewNote.GetWidget(), key, modifiers);
     }
     // The notes list as the side notes file holds it.
-    std::vector<CBookmarks::Note> SideNotes()
-    {
-        CBookmarks notes, agenda;
-        CViewMessageBoxes boxes;
-        fuzzsupport::NotesHost host;
-        host.path = wav;
-        CNotesFiles reader(notes, agenda, boxes, host);
-        std::string side = wav;
-        side.replace(side.rfind('.'), std::string::npos, NotesExtension);
-        reader.ReadNotesFile(side);
-        return notes.Notes();
-    }
+    std::vector<CBookmarks::Note> SideNotes() { return SideNotesOf(wav); }
     std::vector<std::string> Titles()
     {
         std::vector<std::string> titles;
@@ -110,6 +100,38 @@ TEST_F(NotesEditing, TypedNoteTakesTheTimeOfItsFirstKeystroke)
     ASSERT_EQ(side.size(), 1u);
     EXPECT_EQ(side[0].title, "motion");
     EXPECT_EQ(side[0].timeMs, note.timeMs);
+}
+
+// On a write-protected recording the question comes up at Enter, under the
+// typist's fingers: what is typed into it begins the next note (even a blank,
+// which would otherwise press its button), with the time of that moment.
+TEST_F(NotesEditing, TypingIntoTheWriteProtectionQuestionIsKept)
+{
+    view->m_fileWriteProtected = 1;
+    view->m_fileModified = 0;
+    view->m_audio.SeekToTime(1.0);
+    TypeChars("Alpha one");
+    view->m_audio.SeekToTime(3.0);
+    script.Expect("Tamberlyn Confirmation",
+        "This file is 'write-protected'.  Would you like to make modifications to the notes?", IDYES, "Bravo ");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(view->m_editNewNote.GetWindowText(), "Bravo ");
+    EXPECT_EQ(view->m_noteTimeCaptured, 1);
+    TypeChars("note two");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Titles(), (std::vector<std::string> { "Alpha one", "Bravo note two" }));
+    EXPECT_EQ(view->m_notes.Notes()[0].timeMs, 1000u);
+    EXPECT_EQ(view->m_notes.Notes()[1].timeMs, 3000u);
+    EXPECT_EQ(SideNotes().size(), 2u);
+
+    // Answered No, the typed note goes, and what was typed into the box stays.
+    view->m_fileModified = 0;
+    TypeChars("dropped");
+    script.Expect("Tamberlyn Confirmation",
+        "This file is 'write-protected'.  Would you like to make modifications to the notes?", IDNO, "kept");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(view->m_editNewNote.GetWindowText(), "kept");
+    EXPECT_EQ(view->m_notes.GetCount(), 2);
 }
 
 TEST_F(NotesEditing, LongEntriesAddThemselvesByCharacters)
@@ -333,12 +355,59 @@ TEST_F(NotesEditing, TheNoteAtThePlayPositionIsSelected)
 
 TEST_F(NotesEditing, ChoosingANoteMovesThePlayPosition)
 {
-    AddNotes({ { 1000, "one" }, { 7500, "two" } });
+    AddNotes({ { 1000, "one" }, { 7500, "two" }, { 70000, "three" } });
     user::Select(view->m_listNotes, 1);
     EXPECT_FLOAT_EQ(view->m_audio.GetCurrentTime(), 7.5f);
     EXPECT_EQ(view->m_playStart, 7.5);
+    EXPECT_EQ(view->m_editTime.GetWindowText(), "0:00:07.5");
+    EXPECT_EQ(view->m_sliderLine.GetPos(), 7);
     // The focus goes back to the note entry.
     EXPECT_EQ(CWnd::GetFocus()->GetDlgCtrlID(), 1378);
+
+    // The recording has grown since it was opened: the file is read again,
+    // so a note past the old end is reached.
+    wavfixture::Write(wav, 8000, 1, 16, std::vector<uint8_t>(2 * 8000 * 80, 0));
+    user::Select(view->m_listNotes, 2);
+    EXPECT_FLOAT_EQ(view->m_audio.GetCurrentTime(), 70.0f);
+    EXPECT_EQ(view->m_editTime.GetWindowText(), "0:01:10.0");
+    EXPECT_EQ(view->m_sliderLine.GetRangeMax(), 80);
+    EXPECT_EQ(view->m_sliderLine.GetPos(), 70);
+}
+
+// The Find button searches in the chosen direction; a hit is heard from the
+// file itself (Live monitoring gives way to Confidence) and a note past the
+// recording's end goes to its end; no further hit shows "Not Found.".
+TEST_F(NotesEditing, FindGoesToTheHitWithinTheRecording)
+{
+    AddNotes({ { 1000, "opening" }, { 5000, "late motion" }, { 90000, "late entry" } });
+    view->m_monitorMode = 1;
+    view->m_listNotes.SetCurSel(-1);
+    view->m_editAgendaItem.SetFocus();
+    user::SetText(view->m_editAgendaItem, "late");
+    user::ClickId(*view, 1505);
+    EXPECT_EQ(view->m_listNotes.GetCurSel(), 1);
+    EXPECT_EQ(view->m_monitorMode.load(), 2);
+    user::ClickId(*view, 1505);
+    EXPECT_EQ(view->m_listNotes.GetCurSel(), 2);
+    EXPECT_EQ(view->m_playStart, 60.0);
+    EXPECT_FLOAT_EQ(view->m_audio.GetCurrentTime(), 60.0f);
+    EXPECT_EQ(view->m_editTime.GetWindowText(), "0:01:00.0");
+    CString result;
+    view->GetDlgItemText(1416, result);
+    EXPECT_EQ(result.str(), "                  ");
+    user::ClickId(*view, 1505);
+    view->GetDlgItemText(1416, result);
+    EXPECT_EQ(result.str(), "Not Found.       ");
+    EXPECT_EQ(view->m_listNotes.GetCurSel(), 2);
+    // Enter in the search field searches the same way.
+    view->m_editAgendaItem.SetFocus();
+    user::SetText(view->m_editAgendaItem, "open");
+    user::PressKey(view->m_editAgendaItem.GetWidget(), Qt::Key_Return);
+    view->GetDlgItemText(1416, result);
+    EXPECT_EQ(result.str(), "Not Found.       ") << "down from the last line";
+    user::ClickId(*view, 1506);
+    EXPECT_EQ(view->m_listNotes.GetCurSel(), 0);
+    EXPECT_EQ(view->m_notes.GetCount(), 3);
 }
 
 TEST_F(NotesEditing, TitleGoesToBothLists)

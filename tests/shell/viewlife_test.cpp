@@ -1,6 +1,6 @@
 // The main view's life: the initial update starts the ticker, the workers and
 // the timers; Exit and then the frame's close run the close sequence twice and
-// leave nothing running; suspend requests while recording are refused with a
+// leave nothing running (File > Exit from its menu); suspend requests while recording are refused with a
 // note; a display change docks 100 ms later; a start with nothing to play ends
 // with the error and Exit; an audio restart leaves a new ticker running; the
 // tick keeps the buttons that depend on following a live recording right.
@@ -10,7 +10,16 @@
 #include "platform/win/ModalService.h"
 #include "shell/view/CSndEditView.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WavFixture.h"
 
+#include <sndxio/stream.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +75,12 @@ TEST_F(ViewLifeTest, ExitThenTheFramesCloseRunTheCloseSequenceTwiceAndLeaveNothi
     EXPECT_FALSE(view.m_recordArray.Empty());
     ASSERT_TRUE(WorkersAlive(view));
 
-    view.OnAppExit();
+    // File > Exit, chosen from its opened menu.
+    QAction* exit = frame.GetMenu()->FindAction(57665);
+    ASSERT_NE(exit, nullptr);
+    emit qobject_cast<QMenu*>(exit->parent())->aboutToShow();
+    ASSERT_TRUE(exit->isEnabled());
+    exit->trigger();
     EXPECT_EQ(Exiting, 1);
     EXPECT_EQ(view.saves, 1);
     EXPECT_EQ(view.stops, 1);
@@ -83,6 +97,61 @@ TEST_F(ViewLifeTest, ExitThenTheFramesCloseRunTheCloseSequenceTwiceAndLeaveNothi
     EXPECT_EQ(view.stops, 2);
     ExpectNothingRunning(view);
     Exiting = 0;
+}
+
+// After an error box the next operation starts clean: the stored error of the
+// play object and of every recorder is cleared.
+TEST_F(ViewLifeTest, AnErrorBoxClearsTheStoredErrorOfThePlayObjectAndOfEveryRecorder)
+{
+    testsupport::TempDir dir;
+    const std::string wav = dir.file("short.wav");
+    wavfixture::Write(wav, 8000, 1, 16, std::vector<uint8_t>(200, 0));
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    std::vector<CAudioObjectRecord*> objects = { &view.m_audio };
+    for (CAudioObjectRecord* r : view.m_recordArray.All())
+        objects.push_back(r);
+    for (CAudioObjectRecord* r : objects) {
+        ASSERT_EQ(r->OpenFile(wav), 0);
+        int32_t buffer[1];
+        int64_t got = 0;
+        AudioObjectRead(r->GetFile(), buffer, -1, &got);
+        ASSERT_NE(AudioObjectGetError(r->GetFile()), 0) << "a read the stream refused";
+    }
+    platform::ModalScript script(Fail());
+    script.Expect("Tamberlyn Error", "The file could not be read.", IDOK);
+    view.ErrorBox("The file could not be read.");
+    for (CAudioObjectRecord* r : objects) {
+        EXPECT_EQ(AudioObjectGetError(r->GetFile()), 0);
+        r->CloseFile();
+    }
+}
+
+// What a start applies from the preferences: after a restart with the Popup
+// box switched off the box stays hidden, and the Controls menu is on the bar
+// only with the accessibility preference. The search runs upwards at first.
+TEST_F(ViewLifeTest, AStartAppliesThePopupAndAccessibilityPreferencesAndSearchesUpwards)
+{
+    {
+        CFrameWnd frame;
+        CSndEditView view;
+        ASSERT_TRUE(CreateMainWindow(frame, view));
+        EXPECT_EQ(view.m_searchForward, 0);
+        EXPECT_TRUE(view.GetDlgItem(1325)->GetWidget()->isVisibleTo(view.GetWidget()));
+        EXPECT_EQ(CSndEditView::FindMenuItem(frame.GetMenu(), "&Controls"), -1);
+        // Kept by the close sequence's write of the preferences.
+        view.m_popupEnabled = 0;
+        view.m_accessibility = 1;
+    }
+    CFrameWnd frame;
+    CSndEditView view;
+    ASSERT_TRUE(CreateMainWindow(frame, view));
+    EXPECT_EQ(view.m_popupEnabled, 0);
+    EXPECT_FALSE(view.GetDlgItem(1325)->GetWidget()->isVisibleTo(view.GetWidget()));
+    EXPECT_GE(CSndEditView::FindMenuItem(frame.GetMenu(), "&Controls"), 0);
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"))
+        std::filesystem::remove_all(std::string(config) + "/Tamberlyn");
 }
 
 TEST_F(ViewLifeTest, SuspendRequestsWhileRecordingAreRefusedWithANote)

@@ -1,0 +1,156 @@
+// A recording's exports in edition 16: Export to MP3, the conference file,
+// Convert, an edited copy, Make Backup and the CD image, each taken with the
+// choices its dialogs offer first. Judged by what each leaves on disk (it is
+// there, it plays as long as the recording, the conference file carries the
+// notes) and by the recording staying byte for byte as it was.
+#include "Journey.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace journey;
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kRecordSeconds = 8;
+
+std::set<fs::path> FilesUnder(const fs::path& folder)
+{
+    std::set<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.insert(entry.path());
+    return files;
+}
+
+// The length of an audio file as ffprobe tells it, or -1.
+double ProbeSeconds(const fs::path& file)
+{
+    const std::string command = "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char line[128] = {};
+    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
+    ::pclose(pipe);
+    return got ? std::atof(line) : -1;
+}
+
+// Takes each dialog the command shows with its default button (Return), one
+// screenshot each, until none has shown for a while.
+void TakeDefaults(Session& s, const std::string& step)
+{
+    for (int k = 0; k < 8; ++k) {
+        if (!s.WaitFor([&] { return s.Box().has_value(); }, k ? 2500 : 5000))
+            return;
+        std::printf("[ dialog  ] %s: \"%s\"\n", step.c_str(), s.Box().value_or("").c_str());
+        s.Shot(step + "-" + std::to_string(k + 1));
+        s.Key("Return");
+        s.Pause(1500);
+    }
+}
+
+} // namespace
+
+TEST(Journey, ExportsOfARecording)
+{
+    Session s("exports");
+    WriteWav(s.Sound() / "input1.wav", kRate, 1, Sweep(kRate, 1, 30, 300, 1500));
+    WriteWav(s.Documents() / "Earlier.wav", kRate, 1, Tone(kRate, 1, 2, 440, 0.3));
+    ASSERT_TRUE(s.Start(16, { (s.Documents() / "Earlier.wav").string() }));
+    s.Pause(1500);
+    s.ClickForm(form::kStop);
+    s.Pause(800);
+
+    // A short recording with a note.
+    s.ClickForm(form::kNew);
+    ASSERT_TRUE(s.WaitWindow("Enter Name of File to Record:"));
+    s.Type("Exports");
+    s.Key("Return");
+    ASSERT_TRUE(s.WaitGone("Enter Name of File to Record:"));
+    s.Pause(800);
+    s.ClickForm(form::kRecord);
+    s.Pause(3000);
+    s.ClickForm(form::kNewNote);
+    s.Type("Exhibit A shown");
+    s.Key("Return");
+    s.Pause(static_cast<int>(kRecordSeconds * 1000) - 3000);
+    s.ClickForm(form::kStop);
+    if (s.WaitWindow("Tamberlyn Confirmation", 4000))
+        s.Key("y");
+    s.Pause(1500);
+    s.Shot("recorded");
+    const fs::path recording = s.Documents() / "Exports.wav";
+    const auto original = FileBytes(recording);
+    const auto wav = ReadWav(recording);
+    ASSERT_TRUE(wav.has_value());
+    const double seconds = wav->Seconds();
+
+    struct ExportCase {
+        const char* name;
+        int fileMenuItem;
+        const char* extension; // of the file it makes ("" for any)
+        bool audio;            // the result plays as long as the recording
+    };
+    const ExportCase cases[] = {
+        { "mp3", 15, ".mp3", true },
+        { "conference-file", 17, ".cf3", false },
+        { "convert", 13, "", true },
+        { "edited-copy", 16, "", false },
+        { "backup", 10, ".wav", true },
+        { "cd-image", 18, "", false },
+    };
+    for (const ExportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = FilesUnder(s.Root());
+        s.Menu("File", c.fileMenuItem);
+        s.Pause(1000);
+        if (std::string(c.name) == "edited-copy" && s.Window("Create Edited Copy")) {
+            s.ClickIn("Create Edited Copy", { 183, 48, 62, 14 }); // Export All ->
+            s.Pause(500);
+            s.Shot("edited-copy-all-notes");
+            s.ClickIn("Create Edited Copy", { 140, 208, 70, 14 }); // Start Export...
+        }
+        TakeDefaults(s, c.name);
+        // A dialog still open after its defaults is left with Escape, so the
+        // next export starts from the main window.
+        for (int k = 0; k < 3 && s.Box(); ++k) {
+            s.Shot(std::string(c.name) + "-left-open");
+            s.Key("Escape");
+            s.Pause(800);
+        }
+        s.Pause(1500);
+        s.Shot(std::string(c.name) + "-done");
+        std::vector<fs::path> made;
+        for (const fs::path& file : FilesUnder(s.Root()))
+            if (!before.count(file) && file.parent_path() != s.Sound()
+                && (!*c.extension || file.extension() == c.extension))
+                made.push_back(file);
+        for (const fs::path& file : made)
+            std::printf("[ made    ] %s: %s (%ju bytes)\n", c.name, file.lexically_relative(s.Root()).c_str(),
+                fs::file_size(file));
+        EXPECT_FALSE(made.empty()) << c.name << " made a file";
+        if (c.audio) {
+            bool fullLength = false;
+            for (const fs::path& file : made) {
+                const double length = ProbeSeconds(file);
+                std::printf("[ figures ] %s: %s plays %.2f s (recording %.2f s)\n", c.name,
+                    file.filename().c_str(), length, seconds);
+                fullLength = fullLength || std::abs(length - seconds) < 0.3;
+            }
+            EXPECT_TRUE(fullLength) << c.name << ": a result plays as long as the recording";
+        }
+        if (std::string(c.name) == "conference-file") {
+            bool notes = false;
+            for (const fs::path& file : made) {
+                const auto bytes = FileBytes(file);
+                const std::string signature = "***TAMBERLYN BKM***";
+                notes = notes || std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end()) != bytes.end();
+            }
+            EXPECT_TRUE(notes) << "the conference file carries the notes block";
+        }
+        EXPECT_TRUE(FileBytes(recording) == original) << c.name << " left the recording as it was";
+    }
+}
