@@ -809,6 +809,7 @@ TEST_F(RecordingsTest, DeleteMovesTheRecordingAndItsNotesToTheTrash)
     const std::string wav = folder.file("Gone.wav");
     WriteWav(wav, 1.0);
     testsupport::WriteText(folder.file("Gone.bkm"), "notes");
+    script->Expect(kError, "Failed to read notes file!", IDOK);
     ASSERT_EQ(view->OpenAudioFile(CString(wav), 1, 0), 1);
     Settle();
     script->Expect(kConfirm, "Delete this file?", IDYES);
