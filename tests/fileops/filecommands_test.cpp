@@ -35,8 +35,8 @@ constexpr UINT_PTR kExportTimer = 1;
 const char kWarning[] = "Tamberlyn Warning";
 const char kConfirm[] = "Tamberlyn Confirmation";
 const char kNothingYet[] = "You haven't recorded anything yet.";
-const std::string kSoundFilter = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, "
-                                 "*.au, *.aiff) (*.wav *.au *.aiff)";
+const std::string kSoundFilter
+    = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav *.au *.aiff)";
 constexpr int kRate = 8000;
 
 bool Ended(CDialog& d) { return d.GetModalResult() != -1; }
@@ -368,7 +368,7 @@ TEST_F(FileCommandsTest, ImportedMp3GetsItsNotesAndItsEditedCopyNoEndOfAudio)
             EXPECT_TRUE(RunExportToEnd(d));
             EXPECT_EQ(d.GetModalResult(), IDOK);
         });
-        script->Expect("Save As", "MP3,Bkm Files (*.mp3,*.bkm) (*.mp3 *.bkm)", IDOK, out, "FileSave");
+        script->Expect("Save As", "MP3,Bkm Files (*.mp3 *.bkm)", IDOK, out, "FileSave");
         ASSERT_TRUE(frame->RunCommand(kCmdEditedCopy));
         Settle();
         ExpectScriptDone();
