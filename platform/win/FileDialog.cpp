@@ -95,6 +95,7 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request, QWidget* owner)
     modal.kind = KindName(request.kind);
     modal.title = request.title.empty() ? DefaultTitle(request.kind) : request.title;
     modal.text = QtFilterFromPairs(request.filter);
+    modal.folder = request.startFolder;
     const ModalAnswer answer = RunModal(modal, [&]() {
         // Watched: it goes with its owner when the owner is destroyed while it is open.
         QPointer<QFileDialog> shown = new QFileDialog(

@@ -28,6 +28,7 @@ struct ModalRequest {
     std::string text; // a dialog: its template id in decimal; a sheet: "Property sheet: " + caption
     unsigned flags = 0;
     std::optional<BoxAnchor> anchor;
+    std::string folder; // a file dialog: the folder it opens in
     CDialog* dialog = nullptr; // the built dialog, for "Dialog"
 };
 
