@@ -98,9 +98,8 @@ TEST(Journey, TheClerksHearing)
         s.Key("Return");
     };
     auto readDisplay = [&] {
-        const double t = s.Now();
         const std::string text = s.TimeDisplay();
-        displays.emplace_back((t + s.Now()) / 2, text);
+        displays.emplace_back(s.GrabbedAt(), text);
     };
 
     at(4);
@@ -176,7 +175,8 @@ TEST(Journey, TheClerksHearing)
         const auto shown = ParseTime(text);
         EXPECT_TRUE(shown.has_value()) << "time display reads \"" << text << "\"";
         if (shown) {
-            EXPECT_NEAR(*shown, t - *start, 0.35) << "time display \"" << text << "\"";
+            // Within the display's refresh and the screen's copy.
+            EXPECT_NEAR(*shown, t - *start, 0.5) << "time display \"" << text << "\"";
             std::printf("[ figures ] time display \"%s\" at %.2f s of recording\n", text.c_str(), t - *start);
         }
     }

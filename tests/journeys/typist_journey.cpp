@@ -276,6 +276,9 @@ TEST(Journey, TheTypistsDay)
     EXPECT_TRUE(s.WaitWindow(" Markers")) << "the markers panel";
     EXPECT_TRUE(s.WaitWindow("Current Agenda Items")) << "the agenda panel";
     s.Shot("panels-open");
+    // File > Close, once playback is stopped (the file commands wait for it).
+    s.ClickForm(form::kStop);
+    s.Pause(1000);
     s.Menu("File", 5);
     s.Pause(1500);
     EXPECT_TRUE(s.WaitGone(" Markers", 3000)) << "no panel is left open after Close";
