@@ -17,7 +17,11 @@ namespace {
 constexpr int kRate = 22050;
 constexpr double kSeconds = 90;
 constexpr double kSweepFrom = 200, kSweepTo = 2000;
-constexpr double kNoteTolerance = 0.2;
+// A note made while playing takes the play position, which is where the player
+// reads: it runs ahead of what the card has played by the sound queued on the
+// card (up to two 250 ms buffers here), so the note may stand up to half a
+// second after the moment heard.
+constexpr double kNoteTolerance = 0.6;
 // 50 ms of output is enough to find its place in the sweep.
 constexpr size_t kPiece = kRate / 20;
 
@@ -165,14 +169,15 @@ TEST(Journey, TheTypistsDay)
         EXPECT_NEAR(*shownAfter, *afterAt, 1.0) << "the time display follows: " << display;
     }
 
-    // Slow, Fast and Normal again: the output keeps growing in real time, the
-    // recording goes by at 0.55 and 1.95 of it, each at its own pitch.
+    // Slow, Fast and Normal again: the output keeps growing in real time, and
+    // the recording goes by at 1/1.95 and 1/0.55 of it (the time scales of
+    // slow and fast playback), each at its own pitch.
     struct SpeedCase {
         const char* name;
         FormPlace radio;
         double expected;
     };
-    const SpeedCase speeds[] = { { "Slow", form::kSlow, 0.55 }, { "Fast", form::kFast, 1.95 },
+    const SpeedCase speeds[] = { { "Slow", form::kSlow, 1 / 1.95 }, { "Fast", form::kFast, 1 / 0.55 },
         { "Normal", form::kNormal, 1.0 } };
     std::vector<std::pair<OutputMark, OutputMark>> spans;
     for (const SpeedCase& c : speeds) {
