@@ -17,7 +17,7 @@ DialogTemplate AgendaEditor()
     d.id = 241;
     d.caption = "Edit Agenda";
     d.w = 400;
-    d.h = 262;
+    d.h = 269;
     d.controls = {
         { 1509, K::GroupBox, "Agenda Items", 7, 7, 190, 200 },
         { 1177, K::ListBox, "", 14, 19, 176, 130, StyleNotify | StyleVScroll },
@@ -33,14 +33,14 @@ DialogTemplate AgendaEditor()
         { 1214, K::ListBox, "", 210, 37, 176, 148, StyleNotify | StyleExtendedSel | StyleVScroll },
         { 1225, K::PushButton, "Create Item from Text File", 210, 189, 176, 14 },
         // The template file being edited; shown only in template mode.
-        { 1223, K::Edit, "", 7, 212, 386, 12, StyleReadOnly | StyleAutoHScroll },
-        { 1511, K::Label, "Markers are saved with this agenda, click here to edit them:", 7, 232, 220, 8 },
-        { 1370, K::PushButton, "Edit Markers", 230, 229, 60, 14 },
+        { 1223, K::Edit, "", 7, 211, 386, 12, StyleReadOnly | StyleAutoHScroll },
+        { 1511, K::Label, "Markers are saved with this agenda, click here to edit them:", 7, 230, 220, 8 },
+        { 1370, K::PushButton, "Edit Markers", 230, 227, 60, 14 },
         // The title travels with the dialog's data but is never shown, nor is Save As.
-        { 1284, K::Edit, "", 7, 244, 60, 12, StyleAutoHScroll, StateHidden },
-        { 1224, K::PushButton, "Save As...", 70, 244, 50, 14, StyleNone, StateHidden },
-        { 1, K::DefPushButton, "OK", 283, 244, 50, 14 },
-        { 2, K::PushButton, "Cancel", 343, 244, 50, 14 },
+        { 1284, K::Edit, "", 7, 248, 60, 12, StyleAutoHScroll, StateHidden },
+        { 1224, K::PushButton, "Save As...", 70, 248, 50, 14, StyleNone, StateHidden },
+        { 1, K::DefPushButton, "OK", 283, 248, 50, 14 },
+        { 2, K::PushButton, "Cancel", 343, 248, 50, 14 },
     };
     return d;
 }

@@ -37,16 +37,18 @@ DialogTemplate MarkerEditor()
     d.id = 275;
     d.caption = "Edit Marker";
     d.w = 240;
-    d.h = 124;
+    d.h = 102;
+    // One line of text: Enter in it presses OK, and a marker never holds a line
+    // break that would split its list line and its line of the marker file.
     d.controls = {
         { -1, K::Label, "Assign to key:", 7, 9, 50, 8 },
         { 1365, K::DropList, "", 60, 7, 80, 120, StyleVScroll },
         { -1, K::Label, "Marker text:", 7, 25, 60, 8 },
-        { 1008, K::Edit, "", 7, 35, 226, 36, StyleMultiLine | StyleWantReturn | StyleVScroll },
-        { 1289, K::CheckBox, "Don't Export This Note To Archive", 7, 76, 160, 10 },
-        { 1483, K::CheckBox, "Add as separate note", 7, 89, 160, 10 },
-        { 1, K::DefPushButton, "OK", 127, 103, 50, 14 },
-        { 2, K::PushButton, "Cancel", 183, 103, 50, 14 },
+        { 1008, K::Edit, "", 7, 35, 226, 14, StyleAutoHScroll },
+        { 1289, K::CheckBox, "Don't Export This Note To Archive", 7, 55, 160, 10 },
+        { 1483, K::CheckBox, "Add as separate note", 7, 68, 160, 10 },
+        { 1, K::DefPushButton, "OK", 127, 81, 50, 14 },
+        { 2, K::PushButton, "Cancel", 183, 81, 50, 14 },
     };
     return d;
 }

@@ -39,10 +39,10 @@ std::array<CAudioObjectRecord*, CRecordArray::kRecorders> CRecordArray::All() co
 std::string CRecordArray::DeviceFileName(const std::string& base, int element)
 {
     std::string name = base;
-    // Element 0 records channels 1-2 into the base file itself; element n
-    // records channels 2n+1 and 2n+2.
+    // Element 0 writes the base file itself (the stereo mix); array device n
+    // writes channels 2n-1 and 2n, the pair every reader looks for.
     if (element > 0)
-        AddChannelPairSuffix(name, element + 1);
+        AddChannelPairSuffix(name, element);
     return name;
 }
 

@@ -31,7 +31,7 @@ public:
     int RecordFileCount() const { return m_recordFileCount; }
 
     // The base is kept; element n > 0 writes it with the channel pair of its
-    // own channels (3-4 for element 1 .. 13-14 for element 6).
+    // own channels (1-2 for element 1 .. 11-12 for element 6).
     void RecordArraySetFileNames(const std::string& base);
     const std::string& RecordBaseName() const { return m_recordBaseName; }
     static std::string DeviceFileName(const std::string& base, int element);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/recorder/CAudioObjectRecord.h"
+#include "sndxio/fileend.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/win/FileDialog.h"
@@ -245,7 +246,15 @@ int CAudioObjectRecord::OpenOutputFile()
 
 int CAudioObjectRecord::FinishOutputHeader()
 {
-    return m_file ? AudioObjectFinish(m_file) : QL_SUCCESS;
+    if (!m_file)
+        return QL_SUCCESS;
+    // What is buffered reaches the file before the header names its length;
+    // the next write goes behind the data, not where the header ended.
+    const int flushed = AudioObjectFlush(m_file);
+    const int finished = AudioObjectFinish(m_file);
+    if (AudioObjectSeekFileEnd(m_file) != QL_SUCCESS)
+        return 1;
+    return flushed != QL_SUCCESS ? flushed : finished;
 }
 
 int CAudioObjectRecord::BeginAppend()
@@ -262,8 +271,7 @@ int CAudioObjectRecord::BeginAppend()
     if (const int code = AudioObjectWrite(m_file, zeros.data(), samples, nullptr))
         return code;
     m_endMark = 1;
-    FinishOutputHeader();
-    return 0;
+    return FinishOutputHeader();
 }
 
 int CAudioObjectRecord::CopyAudioFile(const std::string& src, const std::string& dst, int64_t startFrame, int64_t frames)

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/recorder/CAudioObjectRecord.h"
+#include "sndxio/fileend.h"
 #include "platform/files/SafeFiles.h"
 
 int CAudioObjectRecord::SeekToFrame(int64_t frame)
@@ -31,7 +32,15 @@ int CAudioObjectRecord::SeekToTime(double seconds)
 
 int CAudioObjectRecord::SeekToEnd()
 {
-    return m_file ? SeekToFrame(AudioObjectGetFrames(m_file)) : 1;
+    if (!m_file)
+        return 1;
+    if (const int code = SeekToFrame(AudioObjectGetFrames(m_file)))
+        return code;
+    // An MP3-family file's frame position is the decoder's: its file is put at
+    // the end too, where the next encoded bytes go.
+    if (AudioObjectGetFormatCode(m_file) == QL_FORMAT_MP3)
+        return AudioObjectSeekFileEnd(m_file);
+    return 0;
 }
 
 int CAudioObjectRecord::SeekToStartMark()

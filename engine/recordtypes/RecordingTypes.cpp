@@ -5,6 +5,7 @@
 #include <array>
 
 #include "base/editions/Editions.h"
+#include "engine/recordarray/ChannelChoice.h"
 #include "engine/recorder/CAudioObjectRecord.h"
 #include "engine/records/CVoiceBoost.h"
 #include "engine/recordtypes/OfferedRates.h"
@@ -106,17 +107,6 @@ void ApplyCustom(RecordingTypeState& s)
     s.m_mp3BitRate = p.channelsOut == 2 ? 80000 : 48000;
 }
 
-std::vector<std::string> ChannelComboEntries(int count)
-{
-    std::vector<std::string> entries = { "Stereo", "Left", "Right" };
-    // One pair of entries per stereo file, at most six pairs.
-    for (int pair = 1; count > 1 && pair <= 6 && pair <= count; ++pair) {
-        entries.push_back("Chan. " + std::to_string(2 * pair - 1));
-        entries.push_back("Chan. " + std::to_string(2 * pair));
-    }
-    return entries;
-}
-
 } // namespace
 
 std::string RecordingTypeName(int type)
@@ -205,6 +195,18 @@ std::vector<std::string> SetRecordingType(RecordingTypeState& s, int type, CAudi
     LiveVoiceBoost.SetMicMode(s.m_pref.micPlacement);
 
     const RecordFormatBlock& f = s.m_fileFormat;
+    ApplyFormatToRecorders(f, s.m_twoChannelMode, recorders);
+    if (play) {
+        play->SetVoiceBoostBitrateClass(s.m_pref.bitrateClass);
+        play->SetAgcLinkChannels(s.m_twoChannelMode);
+    }
+    s.m_mp3Channels = f.recordVoiceBoost;
+    s.m_customTypeChosen = 1;
+    return combo;
+}
+
+void ApplyFormatToRecorders(const RecordFormatBlock& f, int agcLink, std::span<CAudioObjectRecord* const> recorders)
+{
     for (CAudioObjectRecord* r : recorders) {
         if (!r)
             continue;
@@ -217,15 +219,8 @@ std::vector<std::string> SetRecordingType(RecordingTypeState& s, int type, CAudi
         r->SetOutputEncoding(f.widthOut);
         r->SetFileType(f.fileTypeCode);
         r->SetDialogFileType(f.soundFormatIndex + 1);
-        r->SetAgcLinkChannels(s.m_twoChannelMode);
+        r->SetAgcLinkChannels(agcLink);
     }
-    if (play) {
-        play->SetVoiceBoostBitrateClass(s.m_pref.bitrateClass);
-        play->SetAgcLinkChannels(s.m_twoChannelMode);
-    }
-    s.m_mp3Channels = f.recordVoiceBoost;
-    s.m_customTypeChosen = 1;
-    return combo;
 }
 
 int GetRecordingType(const RecordingTypeState& s)

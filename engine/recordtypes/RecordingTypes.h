@@ -110,6 +110,11 @@ std::vector<std::string> SetRecordingType(RecordingTypeState& s, int type, CAudi
 
 // 99 for a special file; for the custom type the type its record reports.
 int GetRecordingType(const RecordingTypeState& s);
+
+// Gives each recorder the capture and file formats of a type's block and the
+// AGC link: what SetRecordingType hands the recorders, for recorders made
+// anew after the type was applied.
+void ApplyFormatToRecorders(const RecordFormatBlock& f, int agcLink, std::span<CAudioObjectRecord* const> recorders);
 // Whether recordings of the current type keep a notes list.
 bool TypeKeepsNotes(const RecordingTypeState& s);
 

@@ -43,7 +43,7 @@ void CSndEditView::OnCreateEditedCopy()
         return;
 
     if (m_fileWriteProtected && !m_fileModified) {
-        if (AllowFileModification(CString(kSaveEditsQuestion)) != IDYES)
+        if (AllowFileModification(CString(kSaveEditsQuestion)) != ModifyAnswer::Yes)
             return; // the edits are dropped
         const double position = std::floor(m_playStart);
         OpenAudioFile(CurrentFilePath);

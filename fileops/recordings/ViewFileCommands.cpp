@@ -205,8 +205,9 @@ void CSndEditView::OnDeleteFile()
         return;
     }
     if (m_fileWriteProtected) {
-        if (!AllowFileModification(
-                "This file is 'write-protected'.  Are you sure you want to delete the current file?"))
+        if (AllowFileModification(
+                "This file is 'write-protected'.  Are you sure you want to delete the current file?")
+            != ModifyAnswer::Yes)
             return;
     } else if (ConfirmBox("Delete this file?") != IDYES) {
         return;
@@ -300,7 +301,8 @@ void CSndEditView::OnUpdateRestart(CCmdUI* ui)
 void CSndEditView::OnAppend()
 {
     if (m_fileWriteProtected && !m_modifyAllowed
-        && !AllowFileModification("This file is 'write-protected'.  Would you like to append a file to the end?"))
+        && AllowFileModification("This file is 'write-protected'.  Would you like to append a file to the end?")
+            != ModifyAnswer::Yes)
         return;
     const int result = m_recordArray.RecordArrayAppendFiles();
     // Nothing appended, and the recorder has said why: the file, its notes and

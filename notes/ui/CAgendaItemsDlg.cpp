@@ -17,8 +17,8 @@ namespace {
 
 constexpr int kList = 1381;
 constexpr int kAddItem = 1008;
-constexpr int kUp = 1526;
-constexpr int kDown = 1527;
+constexpr int kUp = CAgendaItemsDlg::kUpButton;
+constexpr int kDown = CAgendaItemsDlg::kDownButton;
 constexpr int kEditAgenda = 1158;
 constexpr UINT_PTR kFocusTimer = 1;
 constexpr UINT kFocusDelayMs = 500;

@@ -17,6 +17,9 @@ public:
     // The panel's smallest size, in pixels.
     static constexpr int kMinWidth = 250;
     static constexpr int kMinHeight = 280;
+    // The Up and Down buttons, kept hidden.
+    static constexpr int kUpButton = 1526;
+    static constexpr int kDownButton = 1527;
     explicit CAgendaItemsDlg(CWnd* parent = nullptr);
 
     void SetView(CSndEditView* view);

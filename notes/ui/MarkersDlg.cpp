@@ -12,8 +12,8 @@ namespace {
 
 constexpr int kList = 1364;
 constexpr int kAdd = 1371;
-constexpr int kUp = 1008;
-constexpr int kDown = 1009;
+constexpr int kUp = MarkersDlg::kUpButton;
+constexpr int kDown = MarkersDlg::kDownButton;
 constexpr int kEditMarkers = 1370;
 constexpr int kMinWidth = 250;
 constexpr int kMinHeight = 266;

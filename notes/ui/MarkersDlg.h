@@ -16,6 +16,9 @@ class MarkersDlg : public CDialog {
 public:
     static constexpr UINT IDD = 279;
     static constexpr UINT_PTR kFocusTimer = 1;
+    // The Up and Down buttons, kept hidden.
+    static constexpr int kUpButton = 1008;
+    static constexpr int kDownButton = 1009;
 
     explicit MarkersDlg(CWnd* parent = nullptr);
 

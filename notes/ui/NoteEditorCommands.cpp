@@ -118,7 +118,7 @@ void CSndEditView::InsertNoteWithEditor() { AddNoteThroughEditor(*this, NewNoteR
 
 void CSndEditView::InsertNoteWithEditorChecked()
 {
-    if (m_fileWriteProtected && !m_fileModified && AllowFileModification(kWriteProtected) != IDYES)
+    if (m_fileWriteProtected && !m_fileModified && AllowFileModification(kWriteProtected) != ModifyAnswer::Yes)
         return;
     InsertNoteWithEditor();
 }
@@ -133,7 +133,7 @@ void CSndEditView::OnEditNote()
     if (selected < 0 || !m_notes.SetCurrent(selected))
         return; // nothing chosen to edit
     const int top = m_listNotes.GetTopIndex();
-    if (m_fileWriteProtected && !m_fileModified && AllowFileModification(kWriteProtected) != IDYES)
+    if (m_fileWriteProtected && !m_fileModified && AllowFileModification(kWriteProtected) != ModifyAnswer::Yes)
         return;
     ClearTypingState();
     m_notes.SetCurrent(selected);

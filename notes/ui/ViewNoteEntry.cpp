@@ -54,7 +54,7 @@ int CSndEditView::AllowNotesModification(const char* question, int reopen)
     const bool wasPlaying = m_isPlaying != 0;
     if (AllowFileModification(
             question ? question : "This file is 'write-protected'.  Would you like to make modifications to the notes?")
-        != IDYES)
+        != ModifyAnswer::Yes)
         return 0;
     // The recorders let go of the file for the change: it is opened again.
     if (reopen)

@@ -108,21 +108,17 @@ void InstanceServer::Accept()
     for (int i = 0; i < kAcceptsPerWake; ++i) {
         const int descriptor = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (descriptor < 0) {
-            if (errno == EINTR || errno == ECONNABORTED)
+            const int error = errno;
+            if (error == EINTR || error == ECONNABORTED)
                 continue;
-            if ((errno == EMFILE || errno == ENFILE) && !DropWaitingConnection()) {
-                // Nothing could be taken: listening pauses a moment rather
-                // than waking again at once, and goes on after.
-                m_notifier->setEnabled(false);
-                QTimer::singleShot(kPauseWhenOutOfDescriptorsMs, m_connections.get(), [this] {
-                    m_notifier->setEnabled(true);
-                });
-                return;
-            }
-            if (errno == EMFILE || errno == ENFILE)
+            if (error != EMFILE && error != ENFILE)
+                return; // nothing waiting, or that one connection failed: listening goes on
+            if (DropWaitingConnection())
                 continue;
-            // Nothing waiting (or a failure of that one connection): the
-            // socket keeps listening.
+            // Nothing could be taken: listening pauses a moment rather than
+            // waking again at once, and goes on after.
+            m_notifier->setEnabled(false);
+            QTimer::singleShot(kPauseWhenOutOfDescriptorsMs, m_connections.get(), [this] { m_notifier->setEnabled(true); });
             return;
         }
         if (m_open >= kMaxOpenConnections || !PeerIsSameUser(descriptor)) {

@@ -233,9 +233,11 @@ void EndModalInteractions()
     interactionsEnded = true;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    // Ended as QDialog ends one, past any handler of the dialog's own that
+    // would ask first or refuse.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible() && dialog->isModal())
-            dialog->reject();
+            dialog->QDialog::done(QDialog::Rejected);
 }
 
 bool ModalInteractionsEnded() { return interactionsEnded.load(); }

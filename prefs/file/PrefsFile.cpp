@@ -220,7 +220,8 @@ void CSndEditView::SavePreferences()
         const int out = m_pMixer->GetCurSoundOutID();
         m_pMixer = std::make_unique<CMixerControls>();
         m_pMixer->Init(in, out, GetSafeHwnd().value, 0);
-        if (EditionCode != EDITION_VANTREL && m_pMixer->SelectRecordSourceByName(source) != 0)
+        // The source kept by its name; the first source only when that name is gone.
+        if (EditionCode != EDITION_VANTREL && !m_pMixer->SelectRecordSourceByName(source))
             m_pMixer->SelectRecordSource(0);
         RecordArraySetSoundInID(m_pMixer->GetSoundInID());
         m_audio.SetSoundOutID(m_pMixer->GetSoundOutID());

@@ -31,6 +31,16 @@ void SelectDevicesByName(CSndEditView& view)
         }
     } else if (record.empty()) {
         mixer.Init(0, 0, window, 0);
+    } else if (EditionCode == EDITION_VANTREL) {
+        // Only a missing output stops this edition; it asks for the playback
+        // card alone.
+        constexpr int kOutputMissing = 1;
+        if (mixer.Init(record, playback, window, 0) & kOutputMissing) {
+            if (view.m_deviceHost.ShowMissingSoundCard("", playback, 0) == 1)
+                mixer.Init(record, playback, window, 0);
+            else
+                mixer.Init(0, 0, window, 0);
+        }
     } else if (mixer.Init(record, playback, window, 0) != 0) {
         const int answer = view.m_deviceHost.ShowMissingSoundCard(record, playback, 0);
         if (answer == 1) {
@@ -41,7 +51,7 @@ void SelectDevicesByName(CSndEditView& view)
                 mixer.SelectRecordSource(0);
         }
     }
-    if (EditionCode != EDITION_VANTREL && mixer.SelectRecordSourceByName(view.m_prefsRecordSourceLine.str()) != 0)
+    if (EditionCode != EDITION_VANTREL && !mixer.SelectRecordSourceByName(view.m_prefsRecordSourceLine.str()))
         mixer.SelectRecordSource(0);
     view.m_audio.SetSoundOutID(mixer.GetSoundOutID());
 }

@@ -441,14 +441,15 @@ void COptionSettingsSndAttrib::OnRecordVoiceBoost()
 {
     VoiceBoostPrefsDlg dialog(this);
     dialog.SetVoiceBoost(&RecordVoiceBoost);
+    dialog.SetRecordingMode(CString());
     dialog.DoModal();
 }
 
 void COptionSettingsSndAttrib::OnExportVoiceBoost()
 {
     VoiceBoostPrefsDlg dialog(this);
+    dialog.SetRecordingMode(CString("Export VoiceBoost Options"));
     dialog.SetVoiceBoost(&ExportVoiceBoost);
-    dialog.m_caption = "Export VoiceBoost Options";
     dialog.DoModal();
 }
 

@@ -35,12 +35,14 @@ void CSndEditView::OnOptionsButton()
     dialog.m_bitrateClass = m_fileFormat.bitrateClass;
     if (!dialog.Create(CRealTimeVoiceBoost::IDD, this))
         return;
-    // At its offset from the main window, with its own size.
-    CRect main;
-    GetWindowRect(&main);
+    // At its stored offset from the main window, with its own size, kept on the
+    // screen; the offset it ends up at is the one remembered.
     CRect own;
     dialog.GetWindowRect(&own);
-    dialog.MoveWindow(main.left + m_voiceBoostPos.x, main.top + m_voiceBoostPos.y, own.Width(), own.Height());
+    int x = m_voiceBoostPos.x, y = m_voiceBoostPos.y, w = own.Width(), h = own.Height();
+    KeepPanelOnScreen(&dialog, x, y, w, h);
+    m_voiceBoostPos = CPoint(x, y);
+    dialog.ShowWindow(SW_SHOW);
     m_voiceBoostShown = 1;
 }
 

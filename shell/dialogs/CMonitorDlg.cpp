@@ -5,6 +5,7 @@
 
 #include "base/editions/Editions.h"
 #include "engine/mixer/CMixerControls.h"
+#include "engine/recordarray/ChannelChoice.h"
 #include "engine/voiceboost/LevelArrays.h"
 #include "platform/win/Controls.h"
 #include "platform/win/MessageMap.h"
@@ -18,7 +19,6 @@
 namespace {
 constexpr int kMeterBottom = 40;
 constexpr int kMeterTop = 91;
-constexpr int kMaxPairs = 6;
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMonitorDlg, CDialog)
@@ -83,19 +83,11 @@ BOOL CMonitorDlg::OnInitDialog()
     GetDlgItem(kScale)->ShowWindow(SW_SHOW);
 
     list->ResetContent();
-    list->AddString("Stereo");
-    list->AddString("Left");
-    list->AddString("Right");
+    // Past the mix's own three entries, one pair for each channel above the first.
     const int channels = m_pView->RecordArrayGetChannels();
-    if (EditionCode == EDITION_HALDEN || EditionCode == EDITION_POMBREY) {
-        for (int pair = 1; pair <= kMaxPairs && channels > pair; ++pair) {
-            for (int n : { 2 * pair - 1, 2 * pair }) {
-                CString name;
-                name.Format("Chan. %d", n);
-                list->AddString(name);
-            }
-        }
-    }
+    const bool multichannel = EditionCode == EDITION_HALDEN || EditionCode == EDITION_POMBREY;
+    for (const std::string& entry : ChannelComboEntries(multichannel ? channels : 1))
+        list->AddString(entry.c_str());
     list->SetCurSel(m_channel);
     m_pView->StartChannelMonitor(m_channel);
     list->SetFocus();
@@ -125,8 +117,9 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
         upper->SetPos(MeterLevel(LevelRight[0].load()));
         lower->SetPos(MeterLevel(LevelLeft[0].load()));
     } else {
-        const int pair = std::min((m_channel - 1) / 2, kLevelSlots - 1);
-        const unsigned peak = (m_channel % 2) ? LevelLeft[pair].load() : LevelRight[pair].load();
+        const PlaybackChannelChoice choice = ChannelChoiceForIndex(m_channel);
+        const int pair = std::min(choice.pair, kLevelSlots - 1);
+        const unsigned peak = choice.side == 1 ? LevelLeft[pair].load() : LevelRight[pair].load();
         lower->SetPos(MeterLevel(peak));
         upper->SetPos(0);
     }

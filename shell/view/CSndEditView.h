@@ -75,6 +75,11 @@ void GetScreenMetrics();
 // order of eleven values.
 using RecordingFormatBlock = RecordFormatBlock;
 
+// The user's answer to a question about changing a finished or protected file.
+// A type of its own so that it cannot be tested as a number or a truth value:
+// every caller compares with ModifyAnswer::Yes.
+enum class ModifyAnswer { Yes, No };
+
 class CSndEditView : public CFormView, public IRecorderHost, public IConversionRunner {
 public:
     static constexpr UINT IDD = 291;
@@ -631,7 +636,7 @@ public:
     void ClearFileLoaded();
     void SetRecordingTypeFromFile();
     void ReopenAgendaAndMarkers();
-    int AllowFileModification(const CString& question);
+    [[nodiscard]] ModifyAnswer AllowFileModification(const CString& question);
     // Timer 12: the stop question moved under the Stop button.
     void PlaceStopConfirmation();
     // Makes the default recording folder the current directory; false when it cannot.
@@ -813,6 +818,7 @@ public:
 private:
     // The transport's own steps.
     void AbandonRecordStart();
+    void RemoveRefusedStartFiles(const std::string& base, const std::vector<bool>& existed);
     bool ConfirmStopRecording();
     CPoint StopQuestionPlace();
     // Playback ticks off (waiting for one in progress) and the worker parked.

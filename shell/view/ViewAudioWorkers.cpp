@@ -134,6 +134,9 @@ void CSndEditView::RestartAudioSystem()
     ExitPlaybackThread();
     m_recordArray.FreeRecordArrayObjects();
     MakeRecorders();
+    // The new recorders capture and write as the recording type in use says,
+    // as the ones they replace did.
+    ApplyFormatToRecorders(m_fileFormat, m_twoChannelMode, m_recordArray.All());
     m_pMixer = std::make_unique<CMixerControls>();
     m_pMixer->Init(m_recordDevice.GetString(), m_playbackDevice.GetString(), GetSafeHwnd().value, 0);
     RecordArraySetSoundInID(m_pMixer->GetSoundInID());
@@ -158,6 +161,9 @@ void CSndEditView::RecordArraySetSoundInID(int soundInID)
         return;
     for (int i = 0; i < kArrayNameCount; ++i)
         m_recordArray.m_recordingArrayNames[i] = m_recordingArrayNames[i].GetString();
+    // Every device the recording type records from is checked and handed its
+    // card, not only those of the last take.
+    m_recordArray.SetRecordFileCount(m_recordFileCount);
     m_recordArray.RecordArraySetSoundInID(soundInID, *m_pMixer);
     for (int i = 0; i < kArrayNameCount; ++i) {
         m_recordingArrayNames[i] = m_recordArray.m_recordingArrayNames[i].c_str();
@@ -184,6 +190,7 @@ int CSndEditView::SelectSoundDevices(int forPlayback)
     settings.m_bSpeakers = m_bSpeakers;
     for (int i = 0; i < kArrayNameCount; ++i)
         m_recordArray.m_recordingArrayNames[i] = m_recordingArrayNames[i].GetString();
+    m_recordArray.SetRecordFileCount(m_recordFileCount);
     SoundDeviceSelection selection { settings, m_pMixer, &m_audio, m_recordArray, m_deviceHost };
     const int chosen = ::SelectSoundDevices(selection, forPlayback);
     m_removableRecordDevice = settings.m_removableRecordDevice.c_str();

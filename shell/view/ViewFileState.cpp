@@ -51,25 +51,23 @@ void CSndEditView::ReopenAgendaAndMarkers()
         OpenMarkersPanel();
 }
 
-int CSndEditView::AllowFileModification(const CString& question)
+ModifyAnswer CSndEditView::AllowFileModification(const CString& question)
 {
     if (m_transport.m_canStop)
         OnStop();
     const std::string path = CurrentFilePath.str();
-    int answer;
     if (platform::IsOnReadOnlyMedium(path)) {
         if (!question.IsEmpty())
             WarningBox("This file is on a CD-ROM and can't be modified.");
-        answer = IDNO;
-    } else if (IsArchiveFile(path)) {
+        return ModifyAnswer::No;
+    }
+    if (IsArchiveFile(path)) {
         if (!question.IsEmpty())
             WarningBox("This file is an Archive file and cannot be modified.");
-        answer = IDNO;
-    } else {
-        answer = question.IsEmpty() ? IDYES : ConfirmBox(question.str());
+        return ModifyAnswer::No;
     }
-    if (answer != IDYES)
-        return answer;
+    if (!question.IsEmpty() && ConfirmBox(question.str()) != IDYES)
+        return ModifyAnswer::No;
     m_reopenAgenda = m_pAgendaDlg ? 1 : 0;
     m_reopenMarkers = m_pMarkersDlg ? 1 : 0;
     if (EditionCode != EDITION_VANTREL) {
@@ -83,7 +81,7 @@ int CSndEditView::AllowFileModification(const CString& question)
     m_appendToFile = 1;
     m_modifyAllowed = 1;
     m_fileModified = 1;
-    return answer;
+    return ModifyAnswer::Yes;
 }
 
 void CSndEditView::SetRecordingTypeFromFile()

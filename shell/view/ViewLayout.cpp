@@ -8,9 +8,11 @@
 
 #include "base/editions/Editions.h"
 #include "notes/ui/CAgendaItemsDlg.h"
+#include "notes/ui/MarkersDlg.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/System.h"
+#include "prefs/voiceboost/CRealTimeVoiceBoost.h"
 #include "shell/view/FormControls.h"
 
 #include <QMainWindow>
@@ -64,6 +66,12 @@ bool IsOpen(CWnd* panel) { return panel && panel->GetWidget(); }
 // The companion panels as windows; null while closed.
 CWnd* MarkersPanel(const CSndEditView& view) { return view.m_pMarkersDlg; }
 CWnd* AgendaPanel(const CSndEditView& view) { return view.m_pAgendaDlg.get(); }
+// The real-time VoiceBoost dialog when its window exists.
+CWnd* RealTimeVoiceBoost(const CSndEditView& view)
+{
+    CWnd* dialog = view.m_pRealTimeVoiceBoost.get();
+    return IsOpen(dialog) ? dialog : nullptr;
+}
 } // namespace
 
 using formcontrols::Enable;
@@ -317,6 +325,15 @@ void CSndEditView::ApplyWindowMode()
         m_windowShowState = SW_SHOWMAXIMIZED;
     if (frame && m_windowShowState == SW_SHOWMAXIMIZED)
         frame->ShowWindow(SW_SHOWMAXIMIZED);
+    const auto hideArrows = [](CWnd* panel, int up, int down) {
+        if (!IsOpen(panel))
+            return;
+        for (int id : { up, down })
+            if (CWnd* button = panel->GetDlgItem(id))
+                button->ShowWindow(SW_HIDE);
+    };
+    hideArrows(MarkersPanel(*this), MarkersDlg::kUpButton, MarkersDlg::kDownButton);
+    hideArrows(AgendaPanel(*this), CAgendaItemsDlg::kUpButton, CAgendaItemsDlg::kDownButton);
 }
 
 void CSndEditView::ApplyWindowSize()
@@ -562,6 +579,11 @@ void CSndEditView::RememberPanelPositions()
         m_pMonitorDlg->GetWindowRect(&p);
         m_monitorOffset = CPoint(p.left - main.left, p.top - main.top);
     }
+    if (RealTimeVoiceBoost(*this)) {
+        CRect p;
+        m_pRealTimeVoiceBoost->GetWindowRect(&p);
+        m_voiceBoostPos = CPoint(p.left - main.right, p.top - main.top);
+    }
 }
 
 void CSndEditView::ShowCompanionWindows(int hide)
@@ -569,4 +591,8 @@ void CSndEditView::ShowCompanionWindows(int hide)
     for (CWnd* w : { MarkersPanel(*this), AgendaPanel(*this), m_pMonitorDlg })
         if (IsOpen(w))
             w->ShowWindow(hide ? SW_HIDE : SW_SHOW);
+    // The VoiceBoost dialog stays after its close box hides it; only one still
+    // showing comes back.
+    if (CWnd* voiceBoost = RealTimeVoiceBoost(*this); voiceBoost && m_voiceBoostShown.load() == 1)
+        voiceBoost->ShowWindow(hide ? SW_HIDE : SW_SHOW);
 }

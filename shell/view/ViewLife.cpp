@@ -4,6 +4,7 @@
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
+#include "engine/recordarray/ChannelChoice.h"
 #include "engine/voiceboost/InlineVoiceBoost.h"
 #include "engine/workers/WorkerGlobals.h"
 #include "platform/files/FileIdentity.h"
@@ -131,17 +132,10 @@ void CSndEditView::OnInitialUpdate()
 void CSndEditView::FillChannelCombo()
 {
     m_comboChannel.ResetContent();
-    for (const char* entry : { "Stereo", "Left", "Right" })
-        m_comboChannel.AddString(entry);
-    if (EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL || EditionCode == EDITION_POMBREY) {
-        for (int pair = 1; pair <= kArrayNameCount + 1 && m_recordFileCount >= pair; ++pair) {
-            char text[16];
-            std::snprintf(text, sizeof text, "Chan. %d", 2 * pair - 1);
-            m_comboChannel.AddString(text);
-            std::snprintf(text, sizeof text, "Chan. %d", 2 * pair);
-            m_comboChannel.AddString(text);
-        }
-    }
+    const bool multichannel
+        = EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL || EditionCode == EDITION_POMBREY;
+    for (const std::string& entry : ChannelComboEntries(multichannel ? m_recordFileCount : 1))
+        m_comboChannel.AddString(entry.c_str());
     if (EditionCode == EDITION_HALDEN)
         m_comboChannel.ShowWindow(SW_HIDE);
     m_comboChannel.SetCurSel(0);

@@ -3,6 +3,7 @@
 // the playback line set up at start.
 #include "shell/view/CSndEditView.h"
 
+#include "engine/recordarray/ChannelChoice.h"
 #include "engine/workers/WorkerGlobals.h"
 #include "shell/dialogs/CMonitorDlg.h"
 
@@ -15,11 +16,6 @@ constexpr int kSpeakersBox = 1418;
 constexpr int kZoomBox = 1324;
 constexpr int kFullVolume = 65535;
 constexpr int kSpeakersStartVolume = 4369;
-
-// The record array's pair and side of a monitor channel entry: 0 both sides of
-// pair 0, odd entries a pair's left side, even ones its right side.
-int PairOf(int sel) { return sel >= 1 ? (sel - 1) / 2 : 0; }
-int SideOf(int sel) { return sel == 0 ? 0 : (sel % 2 ? 1 : 2); }
 } // namespace
 
 void CSndEditView::OnMonitorLive()
@@ -143,9 +139,9 @@ void CSndEditView::StartChannelMonitor(int sel)
 {
     if (sel < 0)
         return;
-    const int pair = PairOf(sel);
-    m_playChannelPair = pair;
-    m_playChannelSide = SideOf(sel);
+    const PlaybackChannelChoice choice = ChannelChoiceForIndex(sel);
+    m_playChannelPair = choice.pair;
+    m_playChannelSide = choice.side;
     if (m_checkSpeakers.GetCheck()) {
         m_playbackDevice = m_savedPlaybackDevice;
         m_bSpeakers = 0;
@@ -153,7 +149,7 @@ void CSndEditView::StartChannelMonitor(int sel)
     }
     m_checkSpeakers.SetCheck(0);
     m_checkSpeakers.EnableWindow(FALSE);
-    CAudioObjectRecord* recorder = m_recordArray.At(pair);
+    CAudioObjectRecord* recorder = m_recordArray.At(choice.recorder);
     if (!recorder)
         return;
     const int id = m_pMixer ? m_pMixer->GetSoundOutIDFromName(m_monitorDevice.GetString()) : -1;
@@ -166,10 +162,10 @@ void CSndEditView::StopChannelMonitor(int sel)
 {
     if (sel < 0)
         return;
-    const int pair = PairOf(sel);
-    m_playChannelPair = pair;
+    const PlaybackChannelChoice choice = ChannelChoiceForIndex(sel);
+    m_playChannelPair = choice.pair;
     m_channelIndex = sel;
-    CAudioObjectRecord* recorder = m_recordArray.At(pair);
+    CAudioObjectRecord* recorder = m_recordArray.At(choice.recorder);
     if (!recorder)
         return;
     // The monitor device opens once: the old read-back's output is closed here,

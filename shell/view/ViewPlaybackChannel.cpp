@@ -4,18 +4,12 @@
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
-
-#include <cstdio>
-
-namespace {
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-} // namespace
+#include "engine/recordarray/ChannelChoice.h"
 
 void CSndEditView::ToggleLeftRightChannel()
 {
     // From stereo or the right side to the left, from the left to the right.
-    const int side = m_playChannelSide == kLeft ? kRight : kLeft;
+    const int side = ToggledChannelSide(m_playChannelSide);
     m_channelIndex = side;
     m_comboChannel.SetCurSel(side);
     m_playChannelSide = side;
@@ -47,26 +41,12 @@ void CSndEditView::OnPlaybackChannelChange()
     // While recording the choice names what read-back plays; the recorders
     // keep their channels until the next take.
     if (!m_isRecording.load()) {
-        if (n <= 0) {
-            m_playChannelPair = 0;
-            m_playChannelSide = 0;
-        } else {
-            m_playChannelPair = (n - 1) / 2;
-            m_playChannelSide = (n % 2) ? kLeft : kRight;
-        }
+        const PlaybackChannelChoice choice = ChannelChoiceForIndex(n);
+        m_playChannelPair = choice.pair;
+        m_playChannelSide = choice.side;
         m_audio.SetChannelMode(m_playChannelSide);
     }
-    if (n == 1) {
-        m_stereoMixName = "(Left Mix Channel)";
-    } else if (n == 2) {
-        m_stereoMixName = "(Right Mix Channel)";
-    } else if (n >= 3 && n <= 14) {
-        char label[32];
-        std::snprintf(label, sizeof label, "(Channel %d)", n - 2);
-        m_stereoMixName = label;
-    } else {
-        m_stereoMixName = "(Stereo Mix)";
-    }
+    m_stereoMixName = ChannelLabelForIndex(n);
     if (m_isPlaying.load()) {
         if (m_monitorMode.load() == 1) {
             StopPlaybackOnly();

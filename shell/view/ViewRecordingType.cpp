@@ -51,6 +51,9 @@ void CSndEditView::StoreRecordingTypeState(const RecordingTypeState& s)
     m_recordingType = s.m_recordingType;
     m_isSpecialFile = s.m_isSpecialFile;
     m_recordFileCount = s.m_recordFileCount;
+    // The array works on as many recorders as the type has files: New makes
+    // every device file, and the devices are chosen for all of them.
+    m_recordArray.SetRecordFileCount(m_recordFileCount);
     m_enableUndo = s.m_enableUndo;
     m_notesEnabled = s.m_notesEnabled;
     m_confirmStop = s.m_confirmStop;

@@ -7,6 +7,7 @@
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
 #include "engine/mixer/CMixerControls.h"
+#include "engine/recordarray/ChannelChoice.h"
 #include "engine/workers/WorkerGlobals.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/sys/Clock.h"
@@ -117,9 +118,7 @@ void CSndEditView::PlayFrom(double seconds)
     if (m_replaySeconds < 3.0)
         m_replaySeconds = 3.0;
 
-    std::string name = m_recordBaseName.str();
-    AddChannelPairSuffix(name, m_playChannelPair);
-    m_playFileName = name;
+    m_playFileName = ChannelPairFile(m_recordBaseName.str(), m_playChannelPair);
     if (m_playFileName.IsEmpty()) {
         WarningBox("There is no file to play yet.");
         m_startingPlay = 0;

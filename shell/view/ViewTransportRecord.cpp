@@ -10,6 +10,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/System.h"
 #include "platform/win/WaitCursor.h"
+#include "platform/files/SafeFiles.h"
 
 #include <unistd.h>
 
@@ -69,6 +70,29 @@ void CSndEditView::AbandonRecordStart()
     m_startingRecord = 0;
 }
 
+// After a start the card refused: the device files the start made go again,
+// and the recording itself, when the stop of its empty take took it away, is
+// made again as New left it (a short silent block), so the file stays loaded.
+void CSndEditView::RemoveRefusedStartFiles(const std::string& base, const std::vector<bool>& existed)
+{
+    m_audio.CloseFile();
+    for (size_t i = 0; i < existed.size(); ++i) {
+        const std::string file = CRecordArray::DeviceFileName(base, static_cast<int>(i));
+        if (!existed[i])
+            ::unlink(file.c_str());
+    }
+    if (!existed.empty() && existed[0] && !platform::FileExists(base)) {
+        CAudioObjectRecord& main = *m_recordArray.At(0);
+        main.SetFileName(base);
+        if (main.BeginAppend() == 0)
+            main.CloseFile();
+    }
+    RecordArraySetFileNames(base);
+    m_audio.SetFileName(base);
+    if (platform::FileExists(base))
+        ReloadCurrentFile();
+}
+
 void CSndEditView::OnRecord()
 {
     // A Record that arrives while a start or a stop runs changes nothing: the
@@ -99,7 +123,7 @@ void CSndEditView::OnRecord()
 
     if (m_fileWriteProtected && !m_modifyAllowed
         && AllowFileModification("This file is 'write-protected'.  Would you like to append recording to the end?")
-            == IDNO) {
+            != ModifyAnswer::Yes) {
         m_startingRecord = 0;
         return;
     }
@@ -108,20 +132,30 @@ void CSndEditView::OnRecord()
     if (HasEmbeddedNotes(CurrentFilePath.str()) && !ExtractEmbeddedNotes(CurrentFilePath.str(), 1))
         return;
 
+    // A start refused below leaves the file's state as it found it.
+    const int modifyAllowedBefore = m_modifyAllowed;
+    const int fileModifiedBefore = m_fileModified;
+    const auto refuse = [&] {
+        m_modifyAllowed = modifyAllowedBefore;
+        m_fileModified = fileModifiedBefore;
+    };
     m_modifyAllowed = 1;
     m_fileModified = 1;
 
     if (m_arrayBadDevice == 1) {
         WarningBox(kArrayBadDeviceWarning);
+        refuse();
         return;
     }
     if (m_arrayValid == 0) {
         WarningBox(kArraySameDeviceWarning);
+        refuse();
         return;
     }
     if (m_force44kRecord && RecordArrayGetRecordChannels() == 1) {
         ErrorBox("Cannot record mono files at this sample rate (44.1K).  Check your Hardware Settings or Recording "
                  "Options.");
+        refuse();
         return;
     }
 
@@ -131,7 +165,13 @@ void CSndEditView::OnRecord()
     m_recordArray.SetRecordFileCount(m_recordFileCount);
 
     m_startingRecord = 1;
-    RecordArraySetFileNames(CurrentFilePath.str());
+    // The device files this start will make: a start the card refuses takes
+    // them away again.
+    const std::string base = CurrentFilePath.str();
+    std::vector<bool> existed;
+    for (int i = 0; i < m_recordFileCount; ++i)
+        existed.push_back(platform::FileExists(CRecordArray::DeviceFileName(base, i)));
+    RecordArraySetFileNames(base);
     const int opened = RecordArrayOpenRaw();
     if (opened == -1) {
         m_startingRecord = 0;
@@ -201,6 +241,8 @@ void CSndEditView::OnRecord()
         else
             ErrorBox("Error opening recording device.  Check your hardware settings.");
         AbandonRecordStart();
+        RemoveRefusedStartFiles(base, existed);
+        refuse();
         RestartAudioSystem();
         return;
     }

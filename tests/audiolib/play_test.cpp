@@ -351,6 +351,40 @@ TEST_F(PlayVirtual, ARangeEndsAtItsLastFrame)
     }
 }
 
+// A range that reaches the end of the source plays its very last frame, even
+// where the float seconds of the range fall a hair short of it.
+TEST_F(PlayVirtual, ARangeToTheEndPlaysTheLastFrame)
+{
+    struct Case {
+        int64_t frames;
+        float start;
+        size_t expected;
+    };
+    const Case cases[] = {
+        { 1448685, 60.0f, 125685 }, // 65.7 s from 60.0 s
+        { 66151, 0.0f, 66151 }, // the whole file
+    };
+    AudioObjectFormat f { 22050.0f, 2, QL_STYLE_SIGNED, 1 };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        std::vector<int16_t> samples(static_cast<size_t>(c.frames));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<int16_t>(i % 30000 + 1);
+        AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
+        AudioObjectPlayDevice* device = nullptr;
+        ASSERT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 0), 0);
+        int64_t queued = 0;
+        ASSERT_EQ(AudioObjectPlayRange(device, source, &queued, c.start, AudioObjectGetDuration(source)), 0);
+        EXPECT_EQ(PlayOut(device), QL_END_OF_FILE);
+        ASSERT_EQ(AudioObjectPlayClose(device), 0);
+        const auto data = WavData(Output());
+        ASSERT_EQ(data.size(), c.expected * 2);
+        const size_t first = samples.size() - c.expected;
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), reinterpret_cast<const uint8_t*>(&samples[first])));
+        AudioObjectFree(source);
+    }
+}
+
 TEST_F(PlayVirtual, ResetStopsAndARestartRefillsOneBufferAtATime)
 {
     AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };

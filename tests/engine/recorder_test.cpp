@@ -109,6 +109,18 @@ TEST_F(Recorder, BeginAppendWritesAShortZeroedBlock)
     const std::vector<uint8_t> bytes = testsupport::ReadFileBytes(path);
     ASSERT_EQ(bytes.size(), 44u + 128 * 2);
     EXPECT_TRUE(std::all_of(bytes.begin() + 44, bytes.end(), [](uint8_t b) { return b == 0; }));
+
+    // The file cannot be put at its end after the header: the new recording
+    // is refused, not begun where the header was written.
+    platform::WriteFault fault;
+    fault.failSeek = true;
+    fault.once = false;
+    platform::SimulateWriteFault(fault);
+    const int failed = rec.BeginAppend();
+    platform::SimulateWriteFault(std::nullopt);
+    EXPECT_NE(failed, 0);
+    EXPECT_NE(AudioObjectGetError(rec.GetFile()), 0);
+    rec.CloseFile();
 }
 
 TEST_F(Recorder, CopyAudioFileRefusesTwoSpellingsOfOneFile)
@@ -292,34 +304,60 @@ TEST_F(Recorder, OpenAudioObjectReportsAndFrees)
 
 } // namespace
 
-#include "engine/recorder/ChannelChoice.h"
+#include "engine/recordarray/ChannelChoice.h"
+#include "engine/recordarray/RecordArray.h"
 
 namespace {
 
-TEST(ChannelChoice, EntriesSelectPairSideAndLabel)
+// Each entry of the combo reaches one side of one file, and that file is the
+// one its recorder writes.
+TEST(ChannelChoice, EntriesSelectPairSideRecorderFileAndLabel)
 {
     struct Case {
         int index, pair, side;
+        const char* file;
         const char* label;
     };
     const Case cases[] = {
-        { 0, 0, 0, "(Stereo Mix)" },
-        { 1, 0, 1, "(Left Mix Channel)" },
-        { 2, 0, 2, "(Right Mix Channel)" },
-        { 3, 1, 1, "(Channel 1)" },
-        { 4, 1, 2, "(Channel 2)" },
-        { 14, 6, 2, "(Channel 12)" },
+        { 0, 0, 0, "Court.wav", "(Stereo Mix)" },
+        { 1, 0, 1, "Court.wav", "(Left Mix Channel)" },
+        { 2, 0, 2, "Court.wav", "(Right Mix Channel)" },
+        { 3, 1, 1, "Court(1-2).wav", "(Channel 1)" },
+        { 4, 1, 2, "Court(1-2).wav", "(Channel 2)" },
+        { 7, 3, 1, "Court(5-6).wav", "(Channel 5)" },
+        { 14, 6, 2, "Court(11-12).wav", "(Channel 12)" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
         const PlaybackChannelChoice choice = ChannelChoiceForIndex(c.index);
-        EXPECT_EQ(choice.pair, c.pair) << c.index;
-        EXPECT_EQ(choice.side, c.side) << c.index;
+        EXPECT_EQ(choice.pair, c.pair);
+        EXPECT_EQ(choice.side, c.side);
+        EXPECT_EQ(choice.recorder, c.pair);
+        EXPECT_EQ(ChannelPairFile("/r/Court.wav", choice.pair), std::string("/r/") + c.file);
+        EXPECT_EQ(CRecordArray::DeviceFileName("/r/Court.wav", choice.recorder), std::string("/r/") + c.file);
         EXPECT_STREQ(ChannelLabelForIndex(c.index), c.label);
     }
     EXPECT_STREQ(ChannelLabelForIndex(15), "(Stereo Mix)");
     EXPECT_EQ(ToggledChannelSide(1), 2);
     EXPECT_EQ(ToggledChannelSide(2), 1);
     EXPECT_EQ(ToggledChannelSide(0), 1);
+}
+
+// The mix has its own three entries; the array devices one pair each.
+TEST(ChannelChoice, ARecordingOfNFilesOffersNMinusOnePairs)
+{
+    const std::vector<std::string> mix = { "Stereo", "Left", "Right" };
+    EXPECT_EQ(ChannelComboEntries(1), mix);
+    std::vector<std::string> two = mix;
+    two.insert(two.end(), { "Chan. 1", "Chan. 2" });
+    EXPECT_EQ(ChannelComboEntries(2), two);
+    const std::vector<std::string> four = ChannelComboEntries(4);
+    ASSERT_EQ(four.size(), 9u);
+    EXPECT_EQ(four.back(), "Chan. 6");
+    const std::vector<std::string> seven = ChannelComboEntries(7);
+    ASSERT_EQ(seven.size(), 15u);
+    EXPECT_EQ(seven.back(), "Chan. 12");
+    EXPECT_EQ(ChannelComboEntries(9), seven);
 }
 
 } // namespace

@@ -132,8 +132,8 @@ TEST_F(Take, SevenDevicesGiveFourteenSampleExactChannels)
     const int64_t frames = array.RecordArrayStopRecording();
     EXPECT_GT(frames, int64_t(kRate) * 60 - 4096);
 
-    const char* names[] = { "Court.wav", "Court(3-4).wav", "Court(5-6).wav", "Court(7-8).wav", "Court(9-10).wav",
-        "Court(11-12).wav", "Court(13-14).wav" };
+    const char* names[] = { "Court.wav", "Court(1-2).wav", "Court(3-4).wav", "Court(5-6).wav", "Court(7-8).wav",
+        "Court(9-10).wav", "Court(11-12).wav" };
     for (int i = 0; i < 7; ++i) {
         const std::vector<int16_t> got = testsupport::ReadSamples16(dir.file(names[i]));
         EXPECT_GT(static_cast<int64_t>(got.size()), int64_t(kRate) * 2 * 60 - 8192) << names[i];

@@ -144,10 +144,11 @@ TEST_F(RecordTypes, ChannelComboAndForce44k)
     s.m_viewStarted = 1;
     InitTamberlynFeatures(16);
     std::vector<std::string> combo = SetRecordingType(s, 11, nullptr, {});
-    ASSERT_EQ(combo.size(), 11u);
+    // Four stereo files: the mix and three devices, channels 1 to 6.
+    ASSERT_EQ(combo.size(), 9u);
     EXPECT_EQ(combo[0], "Stereo");
     EXPECT_EQ(combo[3], "Chan. 1");
-    EXPECT_EQ(combo[10], "Chan. 8");
+    EXPECT_EQ(combo[8], "Chan. 6");
     EXPECT_EQ(s.m_channelComboShown, 0);
 
     InitTamberlynFeatures(13);

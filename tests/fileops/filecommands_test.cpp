@@ -29,14 +29,14 @@ constexpr UINT kCmdNew = 57600, kCmdClose = 57602, kCmdOpenLast = 32857, kCmdApp
                kCmdImportMp3 = 32870, kCmdEditedCopy = 32879, kCmdCf3 = 32881, kCmdLanArchives = 32867,
                kCmdWebArchives = 32872;
 constexpr UINT kCmdMarkers = 32912, kCmdAgenda = 32913;
-constexpr int kDetailsButton = 1379, kDeleteNoteButton = 1132;
+constexpr int kDetailsButton = 1379, kDeleteNoteButton = 1132, kNormalRadio = 1447, kSlowRadio = 1448, kFastRadio = 1449;
 // The timer that ends the export dialogs once their worker has stopped.
 constexpr UINT_PTR kExportTimer = 1;
 const char kWarning[] = "Tamberlyn Warning";
 const char kConfirm[] = "Tamberlyn Confirmation";
 const char kNothingYet[] = "You haven't recorded anything yet.";
-const std::string kSoundFilter = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav, "
-                                 "*.au, *.aiff) (*.wav *.au *.aiff)";
+const std::string kSoundFilter
+    = "AU Files (*.au);;Wave Files (*.wav);;AIFF Files (*.aiff);;All Sound Files (*.wav *.au *.aiff)";
 constexpr int kRate = 8000;
 
 bool Ended(CDialog& d) { return d.GetModalResult() != -1; }
@@ -205,6 +205,7 @@ TEST_F(FileCommandsTest, AppendThatDoesNotFinishChangesNothingAndSaysSo)
 TEST_F(FileCommandsTest, CloseTakesThePanelsOfTheFileWithIt)
 {
     Start(EDITION_POMBREY);
+    // A new Meeting, with its markers and agenda panels open.
     NewThroughTheMenu();
     ASSERT_TRUE(frame->RunCommand(kCmdMarkers));
     ASSERT_TRUE(frame->RunCommand(kCmdAgenda));
@@ -213,15 +214,21 @@ TEST_F(FileCommandsTest, CloseTakesThePanelsOfTheFileWithIt)
     ASSERT_TRUE(view->m_pAgendaDlg);
     view->m_isSpecialFile = 1;
     view->m_lastNotesSize = 1234;
-
     ASSERT_TRUE(frame->RunCommand(kCmdClose));
     platform::win::PumpMessages();
     EXPECT_EQ(view->m_fileState, 0);
     EXPECT_EQ(view->m_pMarkersDlg, nullptr);
     EXPECT_FALSE(view->m_pAgendaDlg);
-    EXPECT_FALSE(view->GetDlgItem(kDetailsButton)->IsWindowEnabled());
     EXPECT_EQ(view->m_isSpecialFile, 0);
     EXPECT_EQ(view->m_lastNotesSize, 0);
+
+    // A recording played slower: closed, the speed is Normal and Details off.
+    Open(Wav("Hearing.wav", 3.0));
+    user::ClickId(*view, kSlowRadio);
+    ASSERT_EQ(view->GetCheckedRadioButton(kNormalRadio, kFastRadio), kSlowRadio);
+    ASSERT_TRUE(frame->RunCommand(kCmdClose));
+    EXPECT_EQ(view->GetCheckedRadioButton(kNormalRadio, kFastRadio), kNormalRadio);
+    EXPECT_FALSE(view->GetDlgItem(kDetailsButton)->IsWindowEnabled());
 
     // The next open makes Details usable again.
     Open(Wav("Next.wav", 1.0));
@@ -361,7 +368,7 @@ TEST_F(FileCommandsTest, ImportedMp3GetsItsNotesAndItsEditedCopyNoEndOfAudio)
             EXPECT_TRUE(RunExportToEnd(d));
             EXPECT_EQ(d.GetModalResult(), IDOK);
         });
-        script->Expect("Save As", "MP3,Bkm Files (*.mp3,*.bkm) (*.mp3 *.bkm)", IDOK, out, "FileSave");
+        script->Expect("Save As", "MP3,Bkm Files (*.mp3 *.bkm)", IDOK, out, "FileSave");
         ASSERT_TRUE(frame->RunCommand(kCmdEditedCopy));
         Settle();
         ExpectScriptDone();

@@ -13,7 +13,6 @@
 #include "platform/archive/MemoryFile.h"
 #include "platform/locale/LocaleFormats.h"
 #include "platform/win/FileDialog.h"
-#include "platform/win/ModalFaults.h"
 #include "platform/win/LayoutCheck.h"
 #include "platform/win/UserInput.h"
 #include "shell/frame/CMainFrame.h"
@@ -398,10 +397,6 @@ TEST_F(FollowingOpenTest, LiveNotesOrGrowthDecideFollowingOrRefusal)
 
 TEST_F(RecordingsTest, HeaderShortByMoreThan512SamplesIsRepairedOnlyWhenAsked)
 {
-    // Known fault of the program, to be mended there: a header 500 samples short
-    // (within the 512 that need no repair) is still asked about. Until then this
-    // test's unexpected boxes do not fail it.
-    platform::MakeLenient(*script, "the repair question is asked for a header 500 samples short");
     struct Case {
         int missing; // samples the header leaves out
         bool asked;
@@ -808,7 +803,9 @@ TEST_F(RecordingsTest, DeleteMovesTheRecordingAndItsNotesToTheTrash)
 {
     const std::string wav = folder.file("Gone.wav");
     WriteWav(wav, 1.0);
+    // A notes file that is no notes record: the open says so, and Delete takes it all the same.
     testsupport::WriteText(folder.file("Gone.bkm"), "notes");
+    script->Expect(kError, "Failed to read notes file!", IDOK);
     ASSERT_EQ(view->OpenAudioFile(CString(wav), 1, 0), 1);
     Settle();
     script->Expect(kConfirm, "Delete this file?", IDYES);
@@ -817,6 +814,49 @@ TEST_F(RecordingsTest, DeleteMovesTheRecordingAndItsNotesToTheTrash)
     EXPECT_FALSE(platform::FileExists(folder.file("Gone.bkm")));
     EXPECT_TRUE(CurrentFilePath.IsEmpty());
     EXPECT_EQ(TrashNames(), (std::vector<std::string> { "Gone.bkm", "Gone.wav" }));
+}
+
+TEST_F(RecordingsTest, NoToTheWriteProtectedQuestionLeavesEveryFileAsItWas)
+{
+    // A finished two-device recording: the recording, its device file and its
+    // notes, all marked read-only as finishing leaves them.
+    const std::string wav = folder.file("Kept.wav");
+    const std::string device = CRecordArray::DeviceFileName(wav, 1);
+    const std::string notes = folder.file("Kept.bkm");
+    WriteWav(wav, 1.0);
+    WriteWav(device, 0.5);
+    testsupport::WriteText(notes, "notes");
+    const std::vector<std::string> files { wav, device, notes };
+    std::vector<std::vector<uint8_t>> before;
+    for (const std::string& f : files) {
+        before.push_back(ReadFileBytes(f));
+        platform::SetReadOnlyMark(f, true);
+    }
+    ASSERT_EQ(view->OpenAudioFile(CString(wav), 1, 0), 1);
+    Settle();
+    view->m_recordArray.SetRecordFileCount(2);
+    ASSERT_EQ(view->m_fileWriteProtected, 1);
+
+    const struct {
+        UINT command;
+        const char* question;
+    } commands[] = {
+        { 32914, "This file is 'write-protected'.  Are you sure you want to delete the current file?" },
+        { 32799, "This file is 'write-protected'.  Would you like to append a file to the end?" },
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.question);
+        script->Expect(kConfirm, c.question, IDNO);
+        EXPECT_TRUE(frame->RunCommand(c.command));
+        EXPECT_TRUE(script->AllAnswered());
+        for (size_t i = 0; i < files.size(); ++i) {
+            EXPECT_EQ(ReadFileBytes(files[i]), before[i]) << files[i];
+            EXPECT_TRUE(platform::IsReadOnly(files[i])) << files[i];
+        }
+        EXPECT_EQ(CurrentFilePath.str(), wav);
+        EXPECT_EQ(view->m_modifyAllowed, 0);
+        EXPECT_TRUE(TrashNames().empty());
+    }
 }
 
 TEST_F(RecordingsTest, RestartTrashesTheRecordingAndMakesItAnew)

@@ -595,6 +595,12 @@ std::optional<NotesFile> ReadNotesFile(const fs::path& path)
     return file;
 }
 
+std::vector<char> FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), {} };
+}
+
 std::string Program(int edition)
 {
     switch (edition) {
@@ -968,6 +974,7 @@ QImage Session::Screen()
     ::Display* d = X(m_x);
     const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
     XImage* image = XGetImage(d, DefaultRootWindow(d), 0, 0, w, h, AllPlanes, ZPixmap);
+    m_grabbedAt = Now();
     if (!image)
         return {};
     QImage out(w, h, QImage::Format_RGB32);

@@ -129,6 +129,9 @@ struct NotesFile {
 };
 std::optional<NotesFile> ReadNotesFile(const fs::path& path);
 
+// A file's bytes (empty when it cannot be read).
+std::vector<char> FileBytes(const fs::path& path);
+
 // Program built for the edition: the path CMake gives it.
 std::string Program(int edition);
 
@@ -196,6 +199,9 @@ public:
     QImage Shot(const std::string& step);
     // The time display's text, read from the screen.
     std::string TimeDisplay();
+    // When the last screen was taken, on the session's clock (copying it out
+    // takes a while under the sanitizers).
+    double GrabbedAt() const { return m_grabbedAt; }
     // Waits until the condition holds, checking every 50 ms.
     bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
     // Waits and lets the program run.
@@ -219,6 +225,7 @@ private:
     int m_step = 0;
     void* m_x = nullptr; // the test's own connection to the X server
     double m_start = 0;
+    double m_grabbedAt = 0;
 };
 
 } // namespace journey

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 
 using namespace journey;
@@ -16,12 +15,6 @@ namespace {
 
 constexpr int kRate = 22050;
 constexpr double kRecordSeconds = 8;
-
-std::vector<char> Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
 
 std::set<fs::path> FilesUnder(const fs::path& folder)
 {
@@ -90,7 +83,7 @@ TEST(Journey, ExportsOfARecording)
     s.Pause(1500);
     s.Shot("recorded");
     const fs::path recording = s.Documents() / "Exports.wav";
-    const auto original = Bytes(recording);
+    const auto original = FileBytes(recording);
     const auto wav = ReadWav(recording);
     ASSERT_TRUE(wav.has_value());
     const double seconds = wav->Seconds();
@@ -152,12 +145,12 @@ TEST(Journey, ExportsOfARecording)
         if (std::string(c.name) == "conference-file") {
             bool notes = false;
             for (const fs::path& file : made) {
-                const auto bytes = Bytes(file);
+                const auto bytes = FileBytes(file);
                 const std::string signature = "***TAMBERLYN BKM***";
                 notes = notes || std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end()) != bytes.end();
             }
             EXPECT_TRUE(notes) << "the conference file carries the notes block";
         }
-        EXPECT_TRUE(Bytes(recording) == original) << c.name << " left the recording as it was";
+        EXPECT_TRUE(FileBytes(recording) == original) << c.name << " left the recording as it was";
     }
 }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <map>
+#include <memory>
 
 using namespace journey;
 
@@ -17,19 +17,13 @@ namespace {
 constexpr int kRate = 22050;
 constexpr double kNoteTolerance = 0.2;
 
-std::vector<char> Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
-}
-
 // Every file of the folder with its bytes and permissions.
 std::map<std::string, std::pair<std::vector<char>, fs::perms>> Folder(const fs::path& folder)
 {
     std::map<std::string, std::pair<std::vector<char>, fs::perms>> files;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.is_regular_file())
-            files[entry.path().filename().string()] = { Bytes(entry.path()), entry.status().permissions() };
+            files[entry.path().filename().string()] = { FileBytes(entry.path()), entry.status().permissions() };
     return files;
 }
 
@@ -76,7 +70,7 @@ TEST(Journey, WhenThingsGoWrong)
     s.Type("Faults one");
     s.Key("Return");
     ASSERT_TRUE(s.WaitGone("Enter Name of File to Record:"));
-    const fs::path wav = s.Documents() / "Faults one.wav";
+    fs::path wav = s.Documents() / "Faults one.wav";
     ASSERT_TRUE(s.WaitFor([&] { return fs::exists(wav); }, 5000));
 
     s.ClickForm(form::kRecord);
@@ -88,20 +82,36 @@ TEST(Journey, WhenThingsGoWrong)
     // The device works again: the next Record records.
     const auto input = Sweep(kRate, 1, 60, 200, 2000);
     WriteWav(s.Sound() / "input1.wav", kRate, 1, input);
-    GrowthWatch watch(wav, 2.0 * kRate, [&] { return s.Now(); });
+    auto watch = std::make_unique<GrowthWatch>(wav, 2.0 * kRate, [&] { return s.Now(); });
     s.Pause(300);
     s.ClickForm(form::kRecord);
-    EXPECT_TRUE(s.WaitFor([&] { return fs::file_size(wav) > refusedSize + 2 * kRate; }, 8000))
-        << "a good start records after a refused one";
+    const bool recordsAgain = s.WaitFor([&] { return fs::file_size(wav) > refusedSize + 2 * kRate; }, 8000);
+    EXPECT_TRUE(recordsAgain) << "a good start records after a refused one";
     s.Shot("recording-after-refused-start");
+    if (!recordsAgain) {
+        // The rest of the journey goes on with a recording of its own.
+        AnswerBoxes(s, "second-start");
+        s.ClickForm(form::kNew);
+        ASSERT_TRUE(s.WaitWindow("Enter Name of File to Record:"));
+        s.Type("Faults two");
+        s.Key("Return");
+        ASSERT_TRUE(s.WaitGone("Enter Name of File to Record:"));
+        wav = s.Documents() / "Faults two.wav";
+        ASSERT_TRUE(s.WaitFor([&] { return fs::exists(wav); }, 5000));
+        watch = std::make_unique<GrowthWatch>(wav, 2.0 * kRate, [&] { return s.Now(); });
+        s.Pause(300);
+        s.ClickForm(form::kRecord);
+        ASSERT_TRUE(s.WaitFor([&] { return fs::file_size(wav) > 2 * kRate; }, 8000)) << "a new recording records";
+    }
 
     // Two notes, then the program is killed.
     std::vector<std::pair<std::string, double>> notes;
     for (const char* title : { "Before the crash", "Just before the crash" }) {
         s.Pause(2500);
         s.ClickForm(form::kNewNote);
+        s.Type(std::string(title, 1));
         notes.emplace_back(title, s.Now());
-        s.Type(title);
+        s.Type(title + 1);
         s.Key("Return");
     }
     s.Pause(2500);
@@ -109,7 +119,7 @@ TEST(Journey, WhenThingsGoWrong)
     const double killedAt = s.Now();
     s.Kill(SIGKILL);
     EXPECT_EQ(s.WaitExit(5000), -1) << "killed, not ended";
-    const std::optional<double> start = watch.Start();
+    const std::optional<double> start = watch->Start();
     ASSERT_TRUE(start.has_value()) << "the recording grew";
     const double recordedSeconds = killedAt - *start;
 
@@ -120,7 +130,7 @@ TEST(Journey, WhenThingsGoWrong)
     s.ClickForm(form::kStop);
     s.Pause(800);
     s.Shot("restarted-on-the-recording");
-    const std::vector<char> repaired = Bytes(wav);
+    const std::vector<char> repaired = FileBytes(wav);
     ASSERT_GT(repaired.size(), 44u);
     EXPECT_EQ(Le32(repaired, 4), repaired.size() - 8) << "the RIFF size tells the file's length";
     const auto read = ReadWav(wav);
@@ -136,7 +146,7 @@ TEST(Journey, WhenThingsGoWrong)
 
     s.Key("ctrl+w");
     s.Pause(1500);
-    const auto file = ReadNotesFile(s.Documents() / "Faults one.bkm");
+    const auto file = ReadNotesFile(fs::path(wav).replace_extension(".bkm"));
     ASSERT_TRUE(file.has_value()) << "the notes file reads back";
     for (const Note& n : file->notes)
         std::printf("[ notes   ] %7.3f s \"%s\"\n", n.timeMs / 1000.0, n.title.c_str());
@@ -185,7 +195,13 @@ TEST(Journey, WhenThingsGoWrong)
     }
     s.Shot("protected-file-unchanged");
 
-    // File > Exit ends the program with 0.
+    // File > Exit ends the program with 0 (from the main window: a dialog
+    // still open is left first).
+    for (int k = 0; k < 3 && s.Box(); ++k) {
+        s.Shot("left-open-before-exit");
+        s.Key("Escape");
+        s.Pause(800);
+    }
     s.Menu("File", 22);
     AnswerBoxes(s, "exit");
     EXPECT_EQ(s.WaitExit(20000), 0) << "File > Exit ends the program with code 0";

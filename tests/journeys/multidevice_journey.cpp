@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using namespace journey;
 
@@ -26,12 +25,6 @@ void ClickPage(Session& s, const FormPlace& place)
         return;
     s.Click(sheet->x + 12 + static_cast<int>((place.x + place.w / 2.0) * 6 / 4),
         sheet->y + 34 + static_cast<int>((place.y + place.h / 2.0) * 13 / 8));
-}
-
-std::vector<char> Bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
 }
 
 } // namespace
@@ -152,7 +145,7 @@ TEST(Journey, FourSoundCards)
         if (entry.path().parent_path() == s.Documents() || !entry.is_regular_file())
             continue;
         for (const char* name : kFiles)
-            if (entry.path().filename() == name && Bytes(entry.path()) == Bytes(s.Documents() / name))
+            if (entry.path().filename() == name && FileBytes(entry.path()) == FileBytes(s.Documents() / name))
                 ++copies;
     }
     EXPECT_EQ(copies, 4) << "the backup holds all four files, byte for byte";

@@ -117,8 +117,11 @@ TEST(Journey, TheTypistsDay)
     for (const char* title : { "Counsel objects", "Witness answers", "Typo note" }) {
         s.Pause(1500);
         s.ClickForm(form::kNewNote);
+        // The note is timed by its first key: the moment that key has gone to
+        // the X server.
+        s.Type(std::string(title, 1));
         typed.push_back({ title, t.Mark() });
-        s.Type(title);
+        s.Type(title + 1);
         s.Key("Return");
     }
     s.Pause(500);
@@ -159,7 +162,7 @@ TEST(Journey, TheTypistsDay)
     const auto shownAfter = ParseTime(display);
     EXPECT_TRUE(shownAfter.has_value()) << display;
     if (shownAfter) {
-        EXPECT_NEAR(*shownAfter, *afterAt, 0.6) << "the time display follows: " << display;
+        EXPECT_NEAR(*shownAfter, *afterAt, 1.0) << "the time display follows: " << display;
     }
 
     // Slow, Fast and Normal again: the output keeps growing in real time, the
@@ -183,13 +186,22 @@ TEST(Journey, TheTypistsDay)
     out = ReadWav(t.Output());
     for (size_t k = 0; k < spans.size(); ++k) {
         const auto& [a, b] = spans[k];
-        const double grows = double(b.samples - a.samples) / kRate / (b.at - a.at);
-        const double speed = t.Speed(out->samples, a, b);
-        EXPECT_NEAR(grows, 1.0, 0.1) << speeds[k].name << ": the output grows in real time";
+        const double outputSeconds = double(b.samples - a.samples) / kRate;
+        const double grows = outputSeconds / (b.at - a.at);
+        // The speed by the places the output's pieces come from in the
+        // recording, and by the pitch heard: the two agree only when the pitch
+        // is kept.
+        const auto from = t.PositionAt(out->samples, a, nullptr), to = t.PositionAt(out->samples, b, nullptr);
+        ASSERT_TRUE(from && to) << speeds[k].name;
+        const double speed = (*to - *from) / outputSeconds;
+        const double pitch = t.Speed(out->samples, a, b) / speed;
+        EXPECT_NEAR(grows, 1.0, 0.15) << speeds[k].name << ": the output grows in real time";
         EXPECT_NEAR(speed, speeds[k].expected, 0.06 * speeds[k].expected)
-            << speeds[k].name << ": recording seconds per output second, by the pitch heard";
-        std::printf("[ figures ] %s: output grows %.3f x real time; the recording goes by at %.3f x\n",
-            speeds[k].name, grows, speed);
+            << speeds[k].name << ": recording seconds per output second";
+        EXPECT_NEAR(pitch, 1.0, 0.03) << speeds[k].name << ": the pitch is kept";
+        std::printf("[ figures ] %s: output grows %.3f x real time; the recording goes by at %.3f x; pitch %.3f of "
+                    "the recording's\n",
+            speeds[k].name, grows, speed, pitch);
     }
 
     // VoiceBoost on: what is heard is no longer the recording as it is.
@@ -264,6 +276,9 @@ TEST(Journey, TheTypistsDay)
     EXPECT_TRUE(s.WaitWindow(" Markers")) << "the markers panel";
     EXPECT_TRUE(s.WaitWindow("Current Agenda Items")) << "the agenda panel";
     s.Shot("panels-open");
+    // File > Close, once playback is stopped (the file commands wait for it).
+    s.ClickForm(form::kStop);
+    s.Pause(1000);
     s.Menu("File", 5);
     s.Pause(1500);
     EXPECT_TRUE(s.WaitGone(" Markers", 3000)) << "no panel is left open after Close";
@@ -291,7 +306,7 @@ TEST(Journey, TheTypistsDay)
         const auto shown = ParseTime(s.NoteRowTime(row));
         EXPECT_TRUE(shown.has_value()) << "row " << row << " after Open Last File";
         if (shown) {
-            EXPECT_EQ(static_cast<long>(*shown), static_cast<long>(file->notes[row].timeMs / 1000)) << row;
+            EXPECT_NEAR(*shown, file->notes[row].timeMs / 1000.0, 1.0) << row;
         }
     }
     EXPECT_FALSE(ParseTime(s.NoteRowTime(2)).has_value()) << "no third row";

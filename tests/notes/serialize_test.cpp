@@ -254,7 +254,7 @@ TEST_F(Serialize, NewerVersionsReadAs13)
     EXPECT_EQ(Store(back), bytes);
 }
 
-TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndLeavesNoNotes)
+TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndKeepsWhatWasRead)
 {
     CBookmarks list;
     list.SetMarkerLabel(4, "F4");
@@ -275,7 +275,10 @@ TEST_F(Serialize, CutShortAnywhereRaisesEndOfFileAndLeavesNoNotes)
         EXPECT_EQ(back.m_markerLabels.size(), 25u);
         EXPECT_EQ(back.m_markerNoArchive.size(), 25u);
         EXPECT_EQ(back.m_markerSeparateNote.size(), 25u);
-        EXPECT_EQ(back.GetCount(), 0);
+        // A note for each time read; none once the times were cut.
+        EXPECT_TRUE(back.GetCount() == 0 || back.GetCount() == 3) << back.GetCount();
+        for (const CBookmarks::Note& n : back.Notes())
+            EXPECT_TRUE(n.timeMs == 10 || n.timeMs == 20 || n.timeMs == 30);
         EXPECT_EQ(back.GetCurrentIndex(), CBookmarks::NoCurrent);
     }
 }

@@ -208,6 +208,52 @@ TEST_F(MarkersPanelTest, EditCurrentMarkersFromTheMenuReachesBothListsAndTheNote
     EXPECT_EQ(view().m_agenda.m_modified, 0);
 }
 
+// The Preferences sheet's Markers page: a marker edited there through the page's
+// list and Edit button reaches the view and both lists after OK, and the markers
+// panel opened afterwards lists it. Cancel keeps the old text.
+TEST_F(ViewTest, PreferencesMarkersPageEditReachesTheMarkersPanel)
+{
+    Make(EDITION_POMBREY);
+    view().m_fileState = 1;
+    view().m_recordingType = 1;
+    view().m_notesListMode = 1;
+    view().m_markerTexts[3] = "Objection";
+    view().m_agenda.SetMarkerLabel(3, "Objection");
+    view().m_notes.SetMarkerLabel(3, "Objection");
+    const auto editF3 = [this](const char* text, int button) {
+        script->ExpectSheet("Preferences", [button](CDialog& d) {
+            auto& sheet = static_cast<CPropertySheet&>(d);
+            ASSERT_EQ(sheet.GetPageCount(), 6);
+            user::SelectPage(d, 3);
+            CPropertyPage& page = *sheet.GetPage(3);
+            EXPECT_EQ(page.GetCaption().str(), "Markers");
+            user::Select(*page.GetDlgItem(1364), 2);
+            user::ClickId(page, 1008);
+            user::ClickId(d, button);
+        });
+        // Enter in the one-line text presses OK.
+        script->ExpectDialog(275, [text](CDialog& d) {
+            user::SetText(*d.GetDlgItem(1008), text);
+            user::PressKey(d, Qt::Key_Return);
+        });
+    };
+    editF3("Sidebar", IDCANCEL);
+    ASSERT_TRUE(frame->RunCommand(32805));
+    EXPECT_EQ(view().m_markerTexts[3].str(), "Objection");
+
+    editF3("Sidebar", IDOK);
+    ASSERT_TRUE(frame->RunCommand(32805));
+    EXPECT_EQ(view().m_markerTexts[3].str(), "Sidebar");
+    for (CBookmarks* list : { &view().m_agenda, &view().m_notes })
+        EXPECT_EQ(list->m_markerLabels[3], "Sidebar");
+    ASSERT_TRUE(frame->RunCommand(32912));
+    MarkersDlg* panel = static_cast<MarkersDlg*>(view().m_pMarkersDlg);
+    ASSERT_NE(panel, nullptr);
+    CString line;
+    static_cast<CListBox*>(panel->GetDlgItem(1364))->GetText(2, line);
+    EXPECT_EQ(line.str(), "       F3 Sidebar");
+}
+
 // ---- Following a live notes file
 
 class LiveNotesTest : public ViewTest {

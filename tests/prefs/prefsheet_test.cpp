@@ -24,6 +24,8 @@ namespace {
 
 // Taken before any test moves the current folder.
 const std::string kScreens = ScreensFolder();
+// The Options page's place in every edition with a Markers page before it.
+constexpr int kOptionsPage = 4;
 
 class PrefSheetTest : public ScriptedShellTest {
 protected:
@@ -68,10 +70,10 @@ TEST_F(PrefSheetTest, PagesFollowTheEditionAndTheFootPedalAndStartPageTwoIsHardw
         int footPedal;
         std::vector<std::string> captions;
     };
-    // The Markers page joins through its own slot; until then the sheet has five pages at most.
+    // Every edition but Vantrel has the Markers page.
     const Case cases[] = {
-        { EDITION_TOBRIN, 1, { "Files", "Recording Options", "Hardware", "Options", "Foot Pedal" } },
-        { EDITION_TOBRIN, 0, { "Files", "Recording Options", "Hardware", "Options" } },
+        { EDITION_POMBREY, 1, { "Files", "Recording Options", "Hardware", "Markers", "Options", "Foot Pedal" } },
+        { EDITION_TOBRIN, 0, { "Files", "Recording Options", "Hardware", "Markers", "Options" } },
         { EDITION_VANTREL, 1, { "Files", "Recording Options", "Hardware", "Options", "Foot Pedal" } },
     };
     for (const Case& c : cases) {
@@ -106,8 +108,8 @@ TEST_F(PrefSheetTest, CancelLeavesTheViewButForTheExportFolders)
         auto& sheet = static_cast<CPropertySheet&>(d);
         CPropertyPage& files = *sheet.GetPage(0);
         user::SetText(*files.GetDlgItem(1042), "Other");
-        user::SelectPage(d, 3);
-        user::SetText(*sheet.GetPage(3)->GetDlgItem(1007), "10");
+        user::SelectPage(d, kOptionsPage);
+        user::SetText(*sheet.GetPage(kOptionsPage)->GetDlgItem(1007), "10");
         user::ClickId(d, IDCANCEL);
     });
     EXPECT_EQ(view->RunPreferencesSheet(0), 0);
@@ -192,8 +194,8 @@ TEST_F(PrefSheetTest, WindowOptionRules)
         view->m_fullScreenOnly = c.full;
         platform::ModalScript script(Fail());
         script.ExpectSheet("Preferences", [&](CDialog& d) {
-            user::SelectPage(d, 3);
-            CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(3);
+            user::SelectPage(d, kOptionsPage);
+            CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(kOptionsPage);
             user::ClickId(page, c.click);
             EXPECT_EQ(Checked(page, 1521), c.popupAfter != 0) << c.what;
             EXPECT_EQ(Checked(page, 1520), c.smallAfter != 0) << c.what;
@@ -214,8 +216,8 @@ TEST_F(PrefSheetTest, TypedSpeedsAreClampedAndANonNumberIsRefused)
 {
     platform::ModalScript script(Fail());
     script.ExpectSheet("Preferences", [&](CDialog& d) {
-        user::SelectPage(d, 3);
-        CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(3);
+        user::SelectPage(d, kOptionsPage);
+        CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(kOptionsPage);
         user::SetText(*page.GetDlgItem(1010), "nan");
         user::ClickId(d, IDOK); // refused: the sheet stays open
         user::SetText(*page.GetDlgItem(1010), "0.1");
@@ -235,8 +237,8 @@ TEST_F(PrefSheetTest, SpeedSlidersEndsAndDefaultsReachBothRecords)
 {
     platform::ModalScript script(Fail());
     script.ExpectSheet("Preferences", [&](CDialog& d) {
-        user::SelectPage(d, 3);
-        CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(3);
+        user::SelectPage(d, kOptionsPage);
+        CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(kOptionsPage);
         user::DragSlider(*page.GetDlgItem(1442), 100);
         user::DragSlider(*page.GetDlgItem(1443), 100);
         EXPECT_EQ(page.GetDlgItem(1010)->GetWindowText().str(), "2");
@@ -248,8 +250,8 @@ TEST_F(PrefSheetTest, SpeedSlidersEndsAndDefaultsReachBothRecords)
     EXPECT_FLOAT_EQ(PlaybackVoiceBoost.m_speedUp, 0.5f);
 
     script.ExpectSheet("Preferences", [&](CDialog& d) {
-        user::SelectPage(d, 3);
-        CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(3);
+        user::SelectPage(d, kOptionsPage);
+        CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(kOptionsPage);
         user::ClickId(page, 1490);
         // Font size 0 shows "13"; "16" is chosen.
         auto* font = static_cast<CComboBox*>(page.GetDlgItem(1540));
@@ -307,10 +309,10 @@ TEST_F(PrefSheetTest, AfterOkThePreferencesFileHoldsTheChangedValues)
         user::SetText(*sheet.GetPage(0)->GetDlgItem(1042), "Hearing");
         user::SelectPage(d, 2);
         user::SetText(*sheet.GetPage(2)->GetDlgItem(1007), "2500");
-        user::SelectPage(d, 3);
-        user::SetText(*sheet.GetPage(3)->GetDlgItem(1007), "44");
-        user::SelectPage(d, 4);
-        user::SetText(*sheet.GetPage(4)->GetDlgItem(1007), "7");
+        user::SelectPage(d, kOptionsPage);
+        user::SetText(*sheet.GetPage(kOptionsPage)->GetDlgItem(1007), "44");
+        user::SelectPage(d, kOptionsPage + 1);
+        user::SetText(*sheet.GetPage(kOptionsPage + 1)->GetDlgItem(1007), "7");
         user::ClickId(d, IDOK);
     });
     view->OnPreferences();

@@ -253,4 +253,34 @@ TEST_F(RecordingOptionsTest, MicPlacementIsKept)
     EXPECT_EQ(view->m_micPlacement, 1);
 }
 
+// Both VoiceBoost buttons of the page open the preferences dialog for recording:
+// its caption names the record and the speed sliders, edits and labels are hidden.
+TEST_F(RecordingOptionsTest, VoiceBoostButtonsOpenTheDialogWithoutSpeedControls)
+{
+    struct Case {
+        int button;
+        const char* caption;
+    };
+    for (const Case c : { Case { 1459, "Recording VoiceBoost Options" }, Case { 1460, "Export VoiceBoost Options" } }) {
+        SCOPED_TRACE(c.button);
+        platform::ModalScript script(Fail());
+        script
+            .ExpectSheet("Preferences",
+                [&](CDialog& d) {
+                    user::SelectPage(d, 1);
+                    user::ClickId(*static_cast<CPropertySheet&>(d).GetPage(1), c.button);
+                    user::ClickId(d, IDCANCEL);
+                })
+            .ExpectDialog(284, [&](CDialog& d) {
+                EXPECT_EQ(d.GetWindowText().str(), c.caption);
+                for (int id : { 1442, 1443, 1010, 1011, 1487, 1488 })
+                    EXPECT_FALSE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+                for (int id : { 1439, 1440, 1441, 1447, 1448, 1420 })
+                    EXPECT_TRUE(d.GetDlgItem(id)->IsWindowVisible()) << id;
+                user::ClickId(d, 1468);
+            });
+        EXPECT_EQ(view->RunPreferencesSheet(0), 0);
+    }
+}
+
 } // namespace

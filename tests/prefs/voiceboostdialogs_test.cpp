@@ -468,6 +468,37 @@ TEST_F(RealTimeTest, OptionsButtonOpensOnceAndEscapeClosesAsTheCloseBox)
     EXPECT_EQ(view().m_voiceBoostShown.load(), 1);
 }
 
+// The dialog opens at its stored offset from the main window's right edge, put
+// back on the screen when that is off it, and the offset it ends at is stored;
+// a move is remembered at the UI tick; compact mode hides and shows it, but one
+// closed with its close box stays hidden.
+TEST_F(RealTimeTest, PlacedOnScreenAtItsOffsetRememberedAndHiddenInCompactMode)
+{
+    frame->MoveWindow(100, 50, 800, 600);
+    CRect main;
+    frame->GetWindowRect(&main);
+    view().m_voiceBoostPos = CPoint(5000, 20);
+    CRealTimeVoiceBoost& d = Open();
+    CRect r;
+    d.GetWindowRect(&r);
+    EXPECT_EQ(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.top, main.top + 20);
+    EXPECT_EQ(view().m_voiceBoostPos, CPoint(r.left - main.right, 20));
+    EXPECT_TRUE(d.IsWindowVisible());
+
+    d.MoveWindow(main.right + 30, main.top + 40, r.Width(), r.Height());
+    view().RememberPanelPositions();
+    EXPECT_EQ(view().m_voiceBoostPos, CPoint(30, 40));
+
+    view().ShowCompanionWindows(1);
+    EXPECT_FALSE(d.IsWindowVisible());
+    view().ShowCompanionWindows(0);
+    EXPECT_TRUE(d.IsWindowVisible());
+    user::CloseBox(d);
+    view().ShowCompanionWindows(0);
+    EXPECT_FALSE(d.IsWindowVisible());
+}
+
 TEST_F(VoiceBoostDialogsTest, PreferencesDialogWritesItsTargetOnlyOnOk)
 {
     RecordVoiceBoost.Update([](VoiceBoostValues& v) {

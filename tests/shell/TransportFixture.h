@@ -93,6 +93,7 @@ public:
         view->m_confirmStop = s.m_confirmStop;
         view->m_enableUndo = s.m_enableUndo;
         view->m_appendToFile = s.m_appendToFile;
+        view->m_recordFileCount = 1;
         view->m_recordArray.SetRecordFileCount(1);
     }
 

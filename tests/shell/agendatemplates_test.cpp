@@ -74,6 +74,9 @@ protected:
         viewOwner = std::make_unique<CSndEditView>();
         ASSERT_TRUE(CreateMainWindow(*frameOwner, *viewOwner));
         view().m_defaultDir = CString(dir.path().string());
+        // The Halden view starts with its notes list on, which is docket mode;
+        // these tests use the agenda wording unless they say otherwise.
+        DocketMode = 0;
     }
     void TearDown() override
     {

@@ -132,6 +132,8 @@ TEST_F(NotesEditing, TypingIntoTheWriteProtectionQuestionIsKept)
     Key(Qt::Key_Return);
     EXPECT_EQ(view->m_editNewNote.GetWindowText(), "kept");
     EXPECT_EQ(view->m_notes.GetCount(), 2);
+    // Closing would keep the note being typed, and ask again.
+    view->ClearNoteEntry();
 }
 
 TEST_F(NotesEditing, LongEntriesAddThemselvesByCharacters)
@@ -374,17 +376,17 @@ TEST_F(NotesEditing, ChoosingANoteMovesThePlayPosition)
     EXPECT_EQ(view->m_sliderLine.GetPos(), 70);
 }
 
-// The Find button searches in the chosen direction; a hit is heard from the
-// file itself (Live monitoring gives way to Confidence) and a note past the
-// recording's end goes to its end; no further hit shows "Not Found.".
-TEST_F(NotesEditing, FindGoesToTheHitWithinTheRecording)
+// A search hit is heard from the file itself (monitoring Off gives way to
+// Confidence) and a note past the recording's end goes to its end; Find goes
+// on in the direction Down chose, and no further hit shows "Not Found.".
+TEST_F(NotesEditing, SearchGoesToTheHitWithinTheRecording)
 {
     AddNotes({ { 1000, "opening" }, { 5000, "late motion" }, { 90000, "late entry" } });
-    view->m_monitorMode = 1;
+    view->m_monitorMode = 0;
     view->m_listNotes.SetCurSel(-1);
     view->m_editAgendaItem.SetFocus();
     user::SetText(view->m_editAgendaItem, "late");
-    user::ClickId(*view, 1505);
+    user::ClickId(*view, 1504);
     EXPECT_EQ(view->m_listNotes.GetCurSel(), 1);
     EXPECT_EQ(view->m_monitorMode.load(), 2);
     user::ClickId(*view, 1505);
@@ -408,6 +410,22 @@ TEST_F(NotesEditing, FindGoesToTheHitWithinTheRecording)
     user::ClickId(*view, 1506);
     EXPECT_EQ(view->m_listNotes.GetCurSel(), 0);
     EXPECT_EQ(view->m_notes.GetCount(), 3);
+}
+
+// The note entry taking the focus brings the markers and agenda buttons back
+// for a recording that keeps an agenda, and the direction radios go grey.
+TEST_F(NotesEditing, NoteEntryFocusEnablesTheCompanionButtons)
+{
+    for (int id : { 1376, 1377 })
+        view->GetDlgItem(id)->EnableWindow(FALSE);
+    view->m_editAgendaItem.EnableWindow(TRUE);
+    view->m_editAgendaItem.SetFocus();
+    EXPECT_TRUE(view->GetDlgItem(1413)->IsWindowEnabled());
+    view->m_editNewNote.SetFocus();
+    EXPECT_TRUE(view->GetDlgItem(1376)->IsWindowEnabled());
+    EXPECT_TRUE(view->GetDlgItem(1377)->IsWindowEnabled());
+    EXPECT_FALSE(view->GetDlgItem(1413)->IsWindowEnabled());
+    EXPECT_EQ(view->m_focusField, 1);
 }
 
 TEST_F(NotesEditing, TitleGoesToBothLists)

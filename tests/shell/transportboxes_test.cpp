@@ -48,6 +48,7 @@ TEST_F(Boxes, EachRefusedStartSaysWhyAndLeavesNothingRunning)
             [](TransportTest& t) {
                 // Two devices, the second not known.
                 t.view->m_recordingType = RECTYPE_4CH;
+                t.view->m_recordFileCount = 2;
                 t.view->m_recordArray.SetRecordFileCount(2);
             },
             { { kWarning,
@@ -58,6 +59,7 @@ TEST_F(Boxes, EachRefusedStartSaysWhyAndLeavesNothingRunning)
             [](TransportTest& t) {
                 // Two devices, the second the default card again.
                 t.view->m_recordingType = RECTYPE_4CH;
+                t.view->m_recordFileCount = 2;
                 t.view->m_recordArray.SetRecordFileCount(2);
                 t.view->m_recordingArrayNames[0] = t.view->m_recordDevice;
             },
@@ -191,9 +193,9 @@ TEST_F(Boxes, FinishedFilesOnReadOnlyMediaOrArchivesAreNotChanged)
     testsupport::WriteText(archive, "x");
     CurrentFilePath = archive;
     script->Expect(kWarning, "This file is an Archive file and cannot be modified.", IDOK);
-    EXPECT_EQ(view->AllowFileModification("Append?"), IDNO);
+    EXPECT_EQ(view->AllowFileModification("Append?"), ModifyAnswer::No);
     // Without a question nothing is said.
-    EXPECT_EQ(view->AllowFileModification(""), IDNO);
+    EXPECT_EQ(view->AllowFileModification(""), ModifyAnswer::No);
 
     // Yes clears the read-only marks of the recording and its notes.
     const std::string wav = folder.file("meeting.wav");
@@ -204,7 +206,7 @@ TEST_F(Boxes, FinishedFilesOnReadOnlyMediaOrArchivesAreNotChanged)
     platform::SetReadOnlyMark(notes, true);
     CurrentFilePath = wav;
     script->Expect(kConfirm, "Append?", IDYES);
-    EXPECT_EQ(view->AllowFileModification("Append?"), IDYES);
+    EXPECT_EQ(view->AllowFileModification("Append?"), ModifyAnswer::Yes);
     EXPECT_FALSE(platform::IsReadOnly(wav));
     EXPECT_FALSE(platform::IsReadOnly(notes));
     EXPECT_EQ(view->m_modifyAllowed, 1);

@@ -154,9 +154,9 @@ TEST_F(ViewTest, RecordingTypesReachTheComboTheRecordersAndThePlayObject)
 
     view.SetRecordingType(RECTYPE_8CH);
     EXPECT_EQ(view.m_recordFileCount, 4);
-    ASSERT_EQ(view.m_comboChannel.GetCount(), 11);
+    ASSERT_EQ(view.m_comboChannel.GetCount(), 9);
     EXPECT_EQ(entry(2), "Right");
-    EXPECT_EQ(entry(10), "Chan. 8");
+    EXPECT_EQ(entry(8), "Chan. 6");
     EXPECT_EQ(view.m_comboChannel.GetCurSel(), 0);
     EXPECT_EQ(view.m_channelComboShown, 0);
     EXPECT_EQ(view.GetRecordingType(), RECTYPE_8CH);

@@ -246,7 +246,9 @@ int AudioObjectPlayRange(
         start = length;
     if (duration < 0.0f)
         duration = 0.0f;
-    if (start + duration > length)
+    // A range that reaches the end of the source plays to its last frame.
+    const bool toEnd = start + duration >= length;
+    if (toEnd)
         duration = length - start;
     if (duration < 0.01f)
         duration = 0.0f;
@@ -254,18 +256,27 @@ int AudioObjectPlayRange(
         return QL_CALLER_ERROR;
 
     device->source = source;
-    // The range ends at its last whole frame.
-    device->endSamples = AudioObjectGetChannels(source)
-        * static_cast<int64_t>(static_cast<double>(duration) * AudioObjectGetRate(source));
+    // The start comes in float seconds, which stand a hair below or above the
+    // frame they were taken from: the source goes to the nearest frame, where
+    // truncating would often start a frame early. The end is worked out in
+    // frames as well, so the range ends exactly at its last whole frame: the
+    // source's last one when it reaches the end (a float duration times the
+    // rate would fall a hair short of it and lose that frame).
+    const double rate = AudioObjectGetRate(source);
+    const int64_t frames = AudioObjectGetFrames(source);
+    const int64_t startFrame = std::min<int64_t>(std::llround(static_cast<double>(start) * rate), frames);
+    int64_t endFrame = startFrame;
+    if (duration > 0.0f) {
+        endFrame = toEnd ? frames
+                         : std::min(frames,
+                             startFrame + static_cast<int64_t>(static_cast<double>(duration) * rate + 1e-6));
+    }
+    device->endSamples = AudioObjectGetChannels(source) * std::max<int64_t>(0, endFrame - startFrame);
     device->samplesQueued = 0;
     device->atEnd = false;
     device->failed = false;
     device->keepReading = source->keepReading;
-    // The start comes in float seconds, which stand a hair below or above the
-    // frame they were taken from: the source goes to the nearest frame, where
-    // truncating would often start a frame early.
-    const int64_t startFrame = std::llround(static_cast<double>(start) * AudioObjectGetRate(source));
-    const int seek = AudioObjectSeekFrame(source, std::min(startFrame, AudioObjectGetFrames(source)));
+    const int seek = AudioObjectSeekFrame(source, startFrame);
     if (seek != QL_SUCCESS)
         return seek;
     if (device->endSamples < 1) {

@@ -17,6 +17,7 @@
 #include "formatHandlers.h"
 #include "mp3-thomson.h"
 #include "platform/files/SafeFiles.h"
+#include "sndxio/fileend.h"
 
 namespace {
 
@@ -559,6 +560,19 @@ int AudioObjectSeekByte(AudioObject* stream, int64_t offset)
             return QL_SUCCESS;
     }
     return AudioObjectSetError(stream, QL_FAILURE);
+}
+
+int AudioObjectSeekFileEnd(AudioObject* stream)
+{
+    if (!stream)
+        return QL_NULL_POINTER;
+    if (!AudioObjectIsFileKind(stream->kind) || !stream->file)
+        return AudioObjectSetError(stream, QL_FAILURE);
+    if (const int error = platform::SimulatedSeekError()) {
+        errno = error;
+        return AudioObjectSetError(stream, QL_FAILURE);
+    }
+    return fseeko(stream->file, 0, SEEK_END) == 0 ? QL_SUCCESS : AudioObjectSetError(stream, QL_FAILURE);
 }
 
 int AudioObjectSeekFrame(AudioObject* stream, int64_t frame)
