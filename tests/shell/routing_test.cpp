@@ -410,7 +410,9 @@ protected:
         const auto controls = ControlRows();
         for (State state : { State::Idle, State::Playing, State::Recording }) {
             if (!Prepare(edition, state)) {
-                ASSERT_TRUE(state == State::Recording && (edition == EDITION_TOBRIN || edition == EDITION_VANTREL))
+                // The playback editions show no Record button a user could press.
+                ASSERT_TRUE(state == State::Recording
+                    && (edition == EDITION_LISKET || edition == EDITION_TOBRIN || edition == EDITION_VANTREL))
                     << "edition " << edition << " cannot reach " << Name(state);
                 continue;
             }
