@@ -264,7 +264,7 @@ TEST_F(AgendaTemplates, OpenPanelsFollowTheAgendaCommands)
     EXPECT_EQ(view().m_notes.GetCount(), 0);
 
     // A change allowed on a protected file remembers the open markers panel.
-    view().AllowFileModification(CString());
+    EXPECT_EQ(view().AllowFileModification(CString()), ModifyAnswer::Yes);
     EXPECT_EQ(view().m_reopenMarkers, 1);
     EXPECT_TRUE(script.AllAnswered());
 }
