@@ -90,17 +90,20 @@ void InstanceServer::Close()
     }
 }
 
-bool InstanceServer::DropWaitingConnection()
+InstanceServer::DropResult InstanceServer::DropWaitingConnection()
 {
     if (m_reserve >= 0) {
         ::close(m_reserve);
         m_reserve = -1;
     }
     const int descriptor = ::accept4(m_listening, nullptr, nullptr, SOCK_CLOEXEC);
+    const int error = errno;
     if (descriptor >= 0)
         ::close(descriptor);
     m_reserve = OpenReserve();
-    return descriptor >= 0;
+    if (descriptor >= 0)
+        return DropResult::Dropped;
+    return error == EMFILE || error == ENFILE ? DropResult::NoRoom : DropResult::NoneWaiting;
 }
 
 void InstanceServer::Accept()
@@ -113,8 +116,12 @@ void InstanceServer::Accept()
                 continue;
             if (error != EMFILE && error != ENFILE)
                 return; // nothing waiting, or that one connection failed: listening goes on
-            if (DropWaitingConnection())
+            // The descriptors may run out with nothing waiting at all.
+            const DropResult dropped = DropWaitingConnection();
+            if (dropped == DropResult::Dropped)
                 continue;
+            if (dropped == DropResult::NoneWaiting)
+                return;
             // Nothing could be taken: listening pauses a moment rather than
             // waking again at once, and goes on after.
             m_notifier->setEnabled(false);

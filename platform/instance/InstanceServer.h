@@ -52,8 +52,9 @@ public:
 private:
     void Accept();
     // Takes the next waiting connection off the queue and closes it, with the
-    // descriptor kept in reserve for this; false when there was none to take.
-    bool DropWaitingConnection();
+    // descriptor kept in reserve for this.
+    enum class DropResult { Dropped, NoneWaiting, NoRoom };
+    DropResult DropWaitingConnection();
     void Serve(int descriptor);
 
     InstanceLocation m_location;
