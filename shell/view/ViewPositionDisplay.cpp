@@ -173,9 +173,10 @@ void CSndEditView::ReloadCurrentFile()
     m_lastFileSize = static_cast<int64_t>(platform::FileLength(m_playFileName.str()).value_or(0));
     m_audio.OpenFile(m_playFileName.str());
     // A file still being written (followed from another instance, or our own
-    // recording heard live) holds more than its header says: its length is
-    // what is on disk, so that playback can start behind the recording point.
-    if (m_followLive || (m_monitorMode == 1 && m_isRecording))
+    // recording, heard live or gone to a note) holds more than its header
+    // says: its length is what is on disk, so that playback can start behind
+    // the recording point and a note's place within it can be reached.
+    if (m_followLive || m_isRecording)
         m_audio.SetLengthFromFileSize(m_playFileName.str());
     if (m_audio.GetFile() && frame <= AudioObjectGetFrames(m_audio.GetFile()))
         m_audio.SeekToFrame(frame);

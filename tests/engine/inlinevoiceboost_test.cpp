@@ -271,8 +271,9 @@ TEST_F(InlineChain, GrowthBeyondTheRoomIsCarriedOver)
     for (int b = 0; b < 4; ++b) {
         const std::vector<int32_t> block(speech.begin() + b * 4096, speech.begin() + (b + 1) * 4096);
         const std::vector<int32_t> got = Run(source.stream, block);
-        if (b > 0)
+        if (b > 0) {
             EXPECT_EQ(got.size(), 4u * block.size()) << b;
+        }
         out += static_cast<int64_t>(got.size());
     }
     // The carried rest comes out while processing goes on with silence.

@@ -832,6 +832,8 @@ TEST_F(RecordingsTest, NoToTheWriteProtectedQuestionLeavesEveryFileAsItWas)
         before.push_back(ReadFileBytes(f));
         platform::SetReadOnlyMark(f, true);
     }
+    // The notes file is no notes record: the open says so.
+    script->Expect(kError, "Failed to read notes file!", IDOK);
     ASSERT_EQ(view->OpenAudioFile(CString(wav), 1, 0), 1);
     Settle();
     view->m_recordArray.SetRecordFileCount(2);

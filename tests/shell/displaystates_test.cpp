@@ -70,8 +70,8 @@ const Row kControls[] = {
     { 1013, "Upper meter",  "---- ---- ---- ---- ---- ----" },
     // Notes.
     { 1376, "Markers",      "deee ---- deee deee deee deee" },
-    { 1377, "Agenda",       "deee ---- deee deee deee deee" },
-    { 1507, "Docket",       "---- ---- ---- ---- ---- ----" },
+    { 1377, "Agenda",       "deee ---- ---- ---- deee deee" },
+    { 1507, "Docket",       "---- ---- deee deee ---- ----" },
     { 1130, "Add Note",     "eeee ---- eeee eeee eeee eeee" },
     { 1131, "Edit Note",    "ddde ---- ddde ddde ddde ddde" },
     { 1505, "Find",         "ddde ddde ddde deee ddde ddde" },
