@@ -505,7 +505,16 @@ private:
 
 class RoutingByEdition : public Routing, public ::testing::WithParamInterface<int> { };
 
-TEST_P(RoutingByEdition, EveryEnabledCommandKeyAndButtonDoesItsWork) { RunEdition(GetParam()); }
+TEST_P(RoutingByEdition, EveryEnabledCommandKeyAndButtonDoesItsWork)
+{
+#if defined(__SANITIZE_THREAD__)
+    // What this checks is the wiring, the same in every build; under the
+    // thread checker the hundreds of views it builds take too long for one
+    // test, and each command's threads are checked by that command's own tests.
+    GTEST_SKIP() << "run in the other builds";
+#endif
+    RunEdition(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(Editions, RoutingByEdition,
     ::testing::Values(EDITION_LISKET, EDITION_TOBRIN, EDITION_HALDEN, EDITION_VANTREL, EDITION_POMBREY, EDITION_TESSALY),
