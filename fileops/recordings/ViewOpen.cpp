@@ -137,7 +137,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     }
     if (!openguards::ReleasePlayObject(*this))
         return 0;
-    // 1. Only a regular file counts: a folder, device or pipe is missing, so
+    // Only a regular file counts: a folder, device or pipe is missing, so
     // nothing below ever blocks on one.
     if (!recordingfiles::IsRegularFile(path)) {
         if (!quiet)
@@ -145,7 +145,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         m_audio.SetKeepPositions(0);
         return 0;
     }
-    // 2. The audio of the play object alone.
+    // The audio of the play object alone.
     if (!full) {
         m_audio.CloseFile();
         if (m_audio.OpenFile(path) != 0)
@@ -154,7 +154,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         ArrangeWindows();
         return 1;
     }
-    // 3. The file that was open is finished; a notes write that failed keeps it.
+    // The file that was open is finished; a notes write that failed keeps it.
     if (!CloseCurrentFile())
         return 0;
     // 4.
@@ -164,11 +164,11 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         m_audio.SetKeepPositions(0);
         return 0;
     }
-    // 5. An embedded notes block goes to the temporary notes file.
+    // An embedded notes block goes to the temporary notes file.
     const int embedded = HasEmbeddedNotes(path);
     if (embedded && !ExtractEmbeddedNotes(path, 0))
         return 0;
-    // 6. A recording another instance is still making: followed when its live
+    // A recording another instance is still making: followed when its live
     // notes say it records, refused when it grows without them.
     m_followLive = 0;
     if (EditionCode == EDITION_VANTREL && !OpenLiveRecordingAllowed(path))
@@ -186,7 +186,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         ResetNotes(0);
     ShowFileName(path);
     m_transport.SetFileOpened();
-    // 9. The format of the opened file, for the display and the recorders.
+    // The format of the opened file, for the display and the recorders.
     const float rate = m_audio.GetFileSampleRate();
     const int width = m_audio.GetFileSampleWidth();
     const int channels = m_audio.GetChannels();
@@ -204,10 +204,10 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     m_recordArray.RecordArraySetOutputEncoding(width);
     m_recordArray.RecordArraySetFileType(fileType);
     m_recordArray.RecordArraySetMp3Bitrate(m_audio.GetMp3Bitrate());
-    // 10. A followed file holds more than its header says.
+    // A followed file holds more than its header says.
     if (m_followLive)
         m_audio.SetLengthFromFileSize(path);
-    // 11. Size checks.
+    // Size checks.
     int repaired = 0;
     if (m_audio.GetTotalSamples() <= 128 && EditionCode != EDITION_VANTREL) {
         m_audio.CloseFile();
@@ -264,7 +264,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         m_fileWriteProtected = 0;
     }
     m_modifyAsked = 0;
-    // 16. Notes: from the embedded block, else beside a ".wav" or ".mp3".
+    // Notes: from the embedded block, else beside a ".wav" or ".mp3".
     if (m_notesEnabled) {
         std::string notesPath = recordingfiles::WithExtension(path, NotesExtension);
         m_notesFromFile = 0;
@@ -283,7 +283,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         }
         OnRefreshNotes();
     }
-    // 17. The speed controls, except in the editions that never show them.
+    // The speed controls, except in the editions that never show them.
     if (EditionCode != EDITION_TOBRIN && EditionCode != EDITION_HALDEN)
         ShowSpeedControls(1);
     if (CWnd* close = GetDlgItem(kCloseButton))
@@ -295,7 +295,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         if (EditionCode == EDITION_TOBRIN)
             details->ShowWindow(SW_SHOW);
     }
-    // 18. A repaired recording whose last take has no end note gets one.
+    // A repaired recording whose last take has no end note gets one.
     if (repaired && !m_followLive && m_notes.GetCount() > 0) {
         for (int i = m_notes.GetCount() - 1; i >= 0; --i) {
             const std::string title = m_notes.GetTitleAt(i, 200);

@@ -539,14 +539,14 @@ public:
     // 24, 3 after the message of the failure.
     int GetPrefsDirectory(std::string* folder);
     BOOL GetSpecialFolderPath(int csidl, std::string* folder);
-    // Reads the preferences file of the folder (OnCreate's steps 6 to 11);
+    // Reads the preferences file of the folder while the window is made;
     // false after "Access denied to read preference file.".
     // *fileRead tells whether a preferences file was found and read.
     bool ReadPreferences(const std::string& folder, bool* fileRead = nullptr);
 
     // ---- Foot pedal and VoiceBoost dialogs (prefs/pedal, prefs/voiceboost)
-    // The live pedal reader, made by the pedal support test (initial update,
-    // step 2) before any thread starts; the ticker polls it.
+    // The live pedal reader, made by the pedal support test early in the
+    // view's first update, before any thread starts; the ticker polls it.
     struct PedalReaderDelete {
         void operator()(OptionSettingsFootPedal* reader) const;
     };
@@ -556,9 +556,10 @@ public:
         void operator()(CRealTimeVoiceBoost* dialog) const;
     };
     std::unique_ptr<CRealTimeVoiceBoost, RealTimeVoiceBoostDelete> m_pRealTimeVoiceBoost;
-    // Initial update step 2: whether the system gives HID devices; makes the reader.
+    // At the view's first update, before any thread starts: whether the system
+    // gives HID devices; makes the reader.
     void TestFootPedalSupport();
-    // Initial update step 15 (with FeatureFootPedal): the reader gets the
+    // Once the preferences are applied (editions with FeatureFootPedal): the reader gets the
     // virtual-key switch, sets the USB pedal up, then takes the other settings.
     void InitFootPedalReader();
     // The view's pedal preferences into the reader (keys, modifiers, actions,
