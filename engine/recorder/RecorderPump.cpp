@@ -314,7 +314,6 @@ int CAudioObjectRecord::RecordPump(float gain, int stop, int applyVoiceBoost, in
                 return status;
             }
             processed = ReopenForReading(out);
-            AudioObjectFree(out);
             if (!processed) {
                 AudioObjectFree(input);
                 return QL_OUT_OF_MEMORY;
@@ -352,7 +351,6 @@ int64_t CAudioObjectRecord::StopRecording()
             if (RunVoiceBoostStages(empty, v, args, m_chainStates, &out) == QL_SUCCESS) {
                 tail = ReopenForReading(out);
             }
-            AudioObjectFree(out);
         }
         if (empty)
             ConvertAndWrite(tail ? tail : empty, 1);

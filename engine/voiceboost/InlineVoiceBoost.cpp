@@ -321,7 +321,7 @@ int ProcessLocked(Chain& c, AudioObject* stream, int32_t* samples, int64_t count
         InlineVoiceBoost.m_rumbleFreq = c.rumbleBuiltWith;
         if (code != QL_SUCCESS)
             return code;
-        processed = bs.Keep(finalOut);
+        processed = finalOut; // the stage states keep it
     }
 
     int status = QL_SUCCESS;

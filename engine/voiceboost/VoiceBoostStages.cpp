@@ -1,5 +1,6 @@
-// The VoiceBoost stages: each stage writes a fresh memory stream of the
-// working format and the next reads exactly what it wrote in this block.
+// The VoiceBoost stages: each stage writes its own memory stream of the
+// working format, emptied for every block, and the next reads exactly what it
+// wrote in this block.
 #include "engine/voiceboost/VoiceBoostStages.h"
 
 #include <vector>
@@ -16,49 +17,60 @@ template <class State> void FreeState(State*& state)
     state = nullptr;
 }
 
-// The streams of one block, freed together.
+// The streams of one block: the stage outputs, which the states keep, and
+// the readers over them, freed with the block.
 class BlockStreams {
 public:
-    explicit BlockStreams(const AudioObjectFormat* format)
+    BlockStreams(const AudioObjectFormat* format, AudioObject** outputs)
         : m_format(format)
+        , m_outputs(outputs)
     {
     }
     ~BlockStreams()
     {
-        for (AudioObject* s : m_streams)
+        for (AudioObject* s : m_readers)
             AudioObjectFree(s);
     }
     BlockStreams(const BlockStreams&) = delete;
     BlockStreams& operator=(const BlockStreams&) = delete;
 
-    AudioObject* NewOutput()
+    // The stage's output, emptied: its buffer stays as large as it has been.
+    // A format other than the one it was made for makes a new one.
+    AudioObject* Output(int stage)
     {
-        AudioObject* s = AudioObjectNewMemWrite(m_format, nullptr, 0);
-        return Keep(s);
-    }
-    AudioObject* Reader(AudioObject* written) { return Keep(ReopenForReading(written)); }
-    // Hands a stream to the caller: it is no longer freed here.
-    AudioObject* Release(AudioObject* s)
-    {
-        std::erase(m_streams, s);
+        AudioObject*& s = m_outputs[stage];
+        if (s && !AudioObjectFormatEqual(AudioObjectGetFormat(s), m_format)) {
+            AudioObjectFree(s);
+            s = nullptr;
+        }
+        if (s && AudioObjectSetMemBuffer(s, AudioObjectGetMemBuffer(s), 0) == QL_SUCCESS)
+            return s;
+        AudioObjectFree(s);
+        s = AudioObjectNewMemWrite(m_format, nullptr, 0);
+        if (!s || AudioObjectGetError(s) != QL_SUCCESS) {
+            AudioObjectFree(s);
+            s = nullptr;
+            m_failed = true;
+        }
         return s;
     }
-    bool failed() const { return m_failed; }
-
-private:
-    AudioObject* Keep(AudioObject* s)
+    AudioObject* Reader(AudioObject* written)
     {
+        AudioObject* s = ReopenForReading(written);
         if (!s || AudioObjectGetError(s) != QL_SUCCESS) {
             AudioObjectFree(s);
             m_failed = true;
             return nullptr;
         }
-        m_streams.push_back(s);
+        m_readers.push_back(s);
         return s;
     }
+    bool failed() const { return m_failed; }
 
+private:
     const AudioObjectFormat* m_format;
-    std::vector<AudioObject*> m_streams;
+    AudioObject** m_outputs;
+    std::vector<AudioObject*> m_readers;
     bool m_failed = false;
 };
 
@@ -79,12 +91,12 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
     AudioObjectFormat* format = AudioObjectGetFormat(input);
     if (!format)
         return QL_OUT_OF_MEMORY;
-    BlockStreams streams(format);
+    BlockStreams streams(format, st.outputs);
     const int last = args.lastCall;
     int code = QL_SUCCESS;
-    // One stage: a new output, the call, and a reader of what it wrote.
-    auto stage = [&](auto&& call) -> AudioObject* {
-        AudioObject* out = streams.NewOutput();
+    // One stage: its emptied output and the call.
+    auto stage = [&](int which, auto&& call) -> AudioObject* {
+        AudioObject* out = streams.Output(which);
         if (!out)
             return nullptr;
         if (const int c = call(out); c != QL_SUCCESS) {
@@ -96,11 +108,11 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
     auto failed = [&] { return streams.failed() ? QL_OUT_OF_MEMORY : code; };
 
     // 1, 2: pre-gain and DC removal.
-    AudioObject* gained = stage([&](AudioObject* out) {
+    AudioObject* gained = stage(VB_OUT_PRE_GAIN, [&](AudioObject* out) {
         return AudioObjectGainBuf(input, out, kPreGain, &st.preGain, last);
     });
     AudioObject* dcIn = gained ? streams.Reader(gained) : nullptr;
-    AudioObject* dc = dcIn ? stage([&](AudioObject* out) {
+    AudioObject* dc = dcIn ? stage(VB_OUT_DC, [&](AudioObject* out) {
         return AudioObjectDcFilterBuf(dcIn, out, v.m_dcTimeConst, &st.dcEstimate);
     })
                            : nullptr;
@@ -116,7 +128,7 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
             *args.rumbleBuiltWith = v.m_rumbleFreq;
         }
         AudioObject* in = streams.Reader(dc);
-        base = in ? stage([&](AudioObject* out) {
+        base = in ? stage(VB_OUT_RUMBLE, [&](AudioObject* out) {
             return AudioObjectFilterBuf(
                 in, out, kHighPass, v.m_rumbleFreq, kBandwidth, 1.0f, &st.rumble, last);
         })
@@ -129,12 +141,12 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
     AudioObject* agc1 = nullptr;
     if (!v.m_farMic) {
         AudioObject* in = streams.Reader(base);
-        AudioObject* bass = in ? stage([&](AudioObject* out) {
+        AudioObject* bass = in ? stage(VB_OUT_BASS, [&](AudioObject* out) {
             return AudioObjectFilterBuf(in, out, kBandPass, v.m_bassFreq, kBandwidth, 1.0f, &st.bass, last);
         })
                                : nullptr;
         AudioObject* bassIn = bass ? streams.Reader(bass) : nullptr;
-        agc1 = bassIn ? stage([&](AudioObject* out) {
+        agc1 = bassIn ? stage(VB_OUT_AGC1, [&](AudioObject* out) {
             return AudioObjectAgcBuf(bassIn, out, v.m_agcTimeConst, v.m_agcThreshold, v.m_agc1Gain / 256.0f,
                 &st.agc1, last, args.agcLevels, args.agcLink, 0.0f, v.m_noiseSuppression,
                 args.limiterCeiling);
@@ -146,7 +158,7 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
 
     // 7, 8: mid band, and the high band when its gain is above 0.
     AudioObject* midIn = streams.Reader(base);
-    AudioObject* mid = midIn ? stage([&](AudioObject* out) {
+    AudioObject* mid = midIn ? stage(VB_OUT_MID, [&](AudioObject* out) {
         return AudioObjectFilterBuf(midIn, out, kBandPass, v.m_midFreq, kBandwidth, v.m_midGain, &st.mid, last);
     })
                              : nullptr;
@@ -155,7 +167,7 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
     AudioObject* high = nullptr;
     if (args.hiGain > 0.0f) {
         AudioObject* in = streams.Reader(base);
-        high = in ? stage([&](AudioObject* out) {
+        high = in ? stage(VB_OUT_HIGH, [&](AudioObject* out) {
             return AudioObjectFilterBuf(in, out, kBandPass, v.m_hiFreq, kBandwidth, args.hiGain, &st.high, last);
         })
                   : nullptr;
@@ -174,7 +186,7 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
         AudioObject* reader = streams.Reader(part);
         listed = listed && reader && AudioObjectListPush(inputs, reader) == QL_SUCCESS;
     }
-    AudioObject* mixed = listed ? stage([&](AudioObject* out) {
+    AudioObject* mixed = listed ? stage(VB_OUT_MIX, [&](AudioObject* out) {
         return AudioObjectMixBuf(inputs, out, 1.0f, &st.mixPeak, &st.mixClipped, &st.mix, last);
     })
                                 : nullptr;
@@ -184,29 +196,29 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
 
     // 10 to 12: second AGC, low-pass and the final gain's limiter.
     AudioObject* agc2In = streams.Reader(mixed);
-    AudioObject* agc2 = agc2In ? stage([&](AudioObject* out) {
+    AudioObject* agc2 = agc2In ? stage(VB_OUT_AGC2, [&](AudioObject* out) {
         return AudioObjectAgcBuf(agc2In, out, v.m_agcTimeConst, v.m_agcThreshold, v.m_agc2Gain, &st.agc2, last,
             args.agcLevels, args.agcLink, v.m_deEsser, v.m_noiseSuppression, args.limiterCeiling);
     })
                                : nullptr;
     AudioObject* lowIn = agc2 ? streams.Reader(agc2) : nullptr;
-    AudioObject* low = lowIn ? stage([&](AudioObject* out) {
+    AudioObject* low = lowIn ? stage(VB_OUT_LOW_PASS, [&](AudioObject* out) {
         return AudioObjectFilterBuf(
             lowIn, out, kLowPass, args.lowPassCutoff, kBandwidth, 1.0f, &st.lowPass, last);
     })
                              : nullptr;
     if (low && args.skipUnityFinalGain && args.finalGain == 1.0f) {
-        *output = streams.Release(low);
+        *output = low;
         return QL_SUCCESS;
     }
     AudioObject* finalIn = low ? streams.Reader(low) : nullptr;
-    AudioObject* final = finalIn ? stage([&](AudioObject* out) {
+    AudioObject* final = finalIn ? stage(VB_OUT_FINAL_GAIN, [&](AudioObject* out) {
         return AudioObjectGainBuf(finalIn, out, args.finalGain, &st.finalGain, last);
     })
                                  : nullptr;
     if (!final)
         return failed();
-    *output = streams.Release(final);
+    *output = final;
     return QL_SUCCESS;
 }
 
@@ -229,4 +241,8 @@ void FreeVoiceBoostStageStates(VoiceBoostStageStates& st)
     FreeState(st.agc2);
     FreeState(st.lowPass);
     FreeState(st.finalGain);
+    for (AudioObject*& s : st.outputs) {
+        AudioObjectFree(s);
+        s = nullptr;
+    }
 }

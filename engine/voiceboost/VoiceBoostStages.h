@@ -7,8 +7,26 @@
 #include "engine/records/CVoiceBoost.h"
 #include "sndxio.h"
 
+// The stages' outputs, one memory write stream per stage.
+enum VoiceBoostStageOutput {
+    VB_OUT_PRE_GAIN,
+    VB_OUT_DC,
+    VB_OUT_RUMBLE,
+    VB_OUT_BASS,
+    VB_OUT_AGC1,
+    VB_OUT_MID,
+    VB_OUT_HIGH,
+    VB_OUT_MIX,
+    VB_OUT_AGC2,
+    VB_OUT_LOW_PASS,
+    VB_OUT_FINAL_GAIN,
+    VB_OUT_COUNT
+};
+
 // The states the stages keep from block to block; each is made by its
-// library stage on first use.
+// library stage on first use. The stage outputs are kept too: each is made
+// once and emptied for every block, so that a run of blocks allocates its
+// sample buffers only while they still grow.
 struct VoiceBoostStageStates {
     AudioObjectGainState* preGain = nullptr;
     float dcEstimate = 0.0f;
@@ -23,6 +41,7 @@ struct VoiceBoostStageStates {
     AudioObjectAgcState* agc2 = nullptr;
     AudioObjectFilterState* lowPass = nullptr;
     AudioObjectGainState* finalGain = nullptr;
+    AudioObject* outputs[VB_OUT_COUNT] = {};
 };
 
 // What differs between the users of the stages.
@@ -45,14 +64,17 @@ struct VoiceBoostStageArgs {
 
 // Runs the stages on every sample of `input` (a memory stream of the working
 // format: 4 bytes per sample), with the parameters `v`. On success *output is
-// a new memory write stream holding the final gain's samples of this block
-// (the caller frees it). Returns 0, 2 when a stream cannot be made, or the
-// code of a stage that failed (*output null then).
+// the memory write stream holding the final gain's samples of this block; it
+// belongs to `states` and holds them until the next call or
+// FreeVoiceBoostStageStates (the caller never frees it). Returns 0, 2 when a
+// stream cannot be made, or the code of a stage that failed (*output null
+// then).
 int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const VoiceBoostStageArgs& args,
     VoiceBoostStageStates& states, AudioObject** output);
 
-// Frees every state (the mix state's held-back streams first) and sets the
-// pointers to null; the DC estimate, peak and clip count are left alone.
+// Frees every state (the mix state's held-back streams first) and every kept
+// stage output, and sets the pointers to null; the DC estimate, peak and clip
+// count are left alone.
 void FreeVoiceBoostStageStates(VoiceBoostStageStates& states);
 
 // A memory read stream over what a memory write stream holds (null when it

@@ -63,16 +63,13 @@ int ExportBoost::Process(std::vector<int32_t>& samples, float rate, int channels
     AudioObject* output = nullptr;
     const int code = RunVoiceBoostStages(input, m_values, args, m_states, &output);
     AudioObjectFree(input);
-    if (code != QL_SUCCESS) {
-        AudioObjectFree(output);
+    if (code != QL_SUCCESS)
         return code;
-    }
     if (!output)
         return QL_OUT_OF_MEMORY;
     const auto* first = static_cast<const int32_t*>(AudioObjectGetMemBuffer(output));
     const int64_t count = AudioObjectGetSamples(output) / channels * channels;
     samples.assign(first, first + std::max<int64_t>(0, count));
-    AudioObjectFree(output);
     return QL_SUCCESS;
 }
 

@@ -422,7 +422,6 @@ int ProgressJob::ConvertLoop(float gain, int applyVB)
         }
         AudioObjectFree(conv);
         AudioObjectFree(source);
-        AudioObjectFree(processed);
         AudioObjectFree(input);
     }
     const int finish = AudioObjectFinish(m_output);

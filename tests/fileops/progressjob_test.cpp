@@ -11,6 +11,7 @@
 #include "engine/records/CVoiceBoost.h"
 #include "fileops/progress/ProgressJob.h"
 #include "platform/win/ModalService.h"
+#include "bench/speechLike.h"
 #include "tests/fileops/ConversionFiles.h"
 
 namespace {
@@ -328,3 +329,41 @@ TEST_F(Job, StopAfterReportsLeavesAValidShorterFile)
 }
 
 } // namespace
+
+TEST_F(Job, VoiceBoostConversionOfAMinuteOfSpeechKeepsItsOutput)
+{
+    // A minute of speech through the stages in the job's blocks, for a close
+    // and a far microphone in the lowest and highest bit-rate classes (the
+    // far one adds the rumble filter and the high band): the output file's
+    // samples hash to what they did when each block made its stage buffers
+    // afresh, so stage buffers kept from block to block leave nothing of one
+    // block in the next.
+    const int64_t frames = 60 * 44100;
+    const std::vector<int32_t> speech = SpeechLike(frames, 44100);
+    const std::string in = dir.file("speech.wav");
+    WriteWav(in, 44100, 2, frames, [&](int64_t f, int c) { return int16_t(speech[2 * f + c] >> 16); });
+    struct Case {
+        int micPlacement;
+        const char* codec;
+        uint64_t hash;
+    };
+    for (const Case& c : { Case { 0, "8.5 Kbps Voice", 16185809187861424764ull }, Case { 1, "64 Kbps Voice", 15469321265690545657ull } }) {
+        ProgressJob run;
+        Wav(in, dir.file("vb.wav"), 22050, 2, 1);
+        run.inputFileName = job.inputFileName;
+        run.outputFileName = job.outputFileName;
+        run.outputRate = 22050;
+        run.sampleSizeCode = 2;
+        run.channelCode = 1;
+        run.applyVoiceBoost = 1;
+        run.micPlacement = c.micPlacement;
+        run.codecName = c.codec;
+        ASSERT_EQ(run.DoConvertToWav(), 0) << c.codec;
+        const Sound s = ReadSound(run.outputFileName);
+        EXPECT_NEAR(s.frames(), 60 * 22050, 64) << c.codec;
+        uint64_t hash = 1469598103934665603ull;
+        for (int16_t x : s.samples)
+            hash = (hash ^ static_cast<uint16_t>(x)) * 1099511628211ull;
+        EXPECT_EQ(hash, c.hash) << c.codec;
+    }
+}
