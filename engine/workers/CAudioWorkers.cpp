@@ -2,7 +2,9 @@
 // publishes that it is busy (idle = 0) and only then re-reads the flag before
 // it touches its device, so a pause that sees idle set knows the worker will
 // not touch the device again until it is resumed, even when the idle flag was
-// left over from an earlier request. A parked worker keeps idle set.
+// left over from an earlier request. A parked worker keeps idle set and blocks
+// until a resume or an exit wakes it, so an idle program does not wake up
+// every worker period.
 #include "engine/workers/CAudioWorkers.h"
 
 #include <sys/resource.h>
@@ -36,8 +38,10 @@ CAudioWorkers::~CAudioWorkers()
 {
     m_playThreadRun = 0;
     m_playThreadExit = 1;
+    Wake(m_playWake);
     m_recordThreadRun = 0;
     m_recordThreadExit = 1;
+    Wake(m_recordWake);
     Join(m_playThread);
     Join(m_recordThread);
 }
@@ -73,6 +77,25 @@ void CAudioWorkers::StartRecordThread(bool highest)
     m_recordThread = std::thread([this] { RecordThread(); });
 }
 
+void CAudioWorkers::Wake(std::atomic<uint32_t>& wake)
+{
+    wake.fetch_add(1);
+    wake.notify_all();
+}
+
+void CAudioWorkers::Park(std::atomic<uint32_t>& wake, const std::atomic<int>& run, const std::atomic<int>& exit,
+    const std::atomic<int>& periodMs)
+{
+    // The wake count is read before the flags: a Wake after this read changes
+    // it, so the wait below cannot miss a flag set after the check.
+    const uint32_t seen = wake.load();
+    if (run.load() || exit.load() || !dynamic_cast<sys::SystemClock*>(&sys::CurrentClock())) {
+        sys::Sleep(static_cast<uint32_t>(periodMs.load()));
+        return;
+    }
+    wake.wait(seen);
+}
+
 bool CAudioWorkers::WaitFor(const std::atomic<int>& flag, int value, uint32_t pollMs, uint64_t limitMs)
 {
     const uint64_t start = sys::NowMs();
@@ -95,12 +118,14 @@ void CAudioWorkers::PausePlaybackthread()
 void CAudioWorkers::ResumePlaybackThread()
 {
     m_playThreadRun = 1;
+    Wake(m_playWake);
     WaitFor(m_playThreadIdle, 0, 1, kPlayResumeLimitMs);
 }
 
 void CAudioWorkers::ExitPlaybackThread()
 {
     m_playThreadExit = 1;
+    Wake(m_playWake);
     if (!WaitFor(m_playThreadAlive, 0, sys::PollPeriodMs(), kHandshakeLimitMs)) {
         m_host->FatalHardwareError();
         return;
@@ -118,12 +143,14 @@ void CAudioWorkers::PauseRecordThread()
 void CAudioWorkers::ResumeRecordThread()
 {
     m_recordThreadRun = 1;
+    Wake(m_recordWake);
     WaitFor(m_recordThreadIdle, 0, sys::PollPeriodMs(), kRecordResumeLimitMs);
 }
 
 void CAudioWorkers::ExitRecordThread()
 {
     m_recordThreadExit = 1;
+    Wake(m_recordWake);
     if (!WaitFor(m_recordThreadAlive, 0, sys::PollPeriodMs(), kHandshakeLimitMs)) {
         m_host->FatalHardwareError();
         return;
@@ -182,7 +209,7 @@ int CAudioWorkers::RecordThread()
             sys::Sleep(RecordThreadSleepMs.load());
         }
         m_recordThreadIdle = 1;
-        sys::Sleep(RecordThreadSleepMs.load());
+        Park(m_recordWake, m_recordThreadRun, m_recordThreadExit, RecordThreadSleepMs);
         if (m_recordThreadExit.load())
             break;
     }
@@ -224,7 +251,7 @@ int CAudioWorkers::PlaybackThread()
             sys::Sleep(PlayThreadSleepMs.load());
         }
         m_playThreadIdle = 1;
-        sys::Sleep(PlayThreadSleepMs.load());
+        Park(m_playWake, m_playThreadRun, m_playThreadExit, PlayThreadSleepMs);
         if (m_playThreadExit.load())
             break;
     }

@@ -84,6 +84,15 @@ public:
     int PlaybackThread();
 
 private:
+    // Wakes a parked worker: called after every write that may release it
+    // (its run or exit flag set).
+    static void Wake(std::atomic<uint32_t>& wake);
+    // The parked worker's wait. When its run or exit flag is already set it
+    // sleeps one worker period, as a running worker does between cycles.
+    // Otherwise, on the system clock, it blocks until Wake; a test's clock
+    // keeps time in step with its threads, so under one it sleeps a period.
+    static void Park(std::atomic<uint32_t>& wake, const std::atomic<int>& run, const std::atomic<int>& exit,
+        const std::atomic<int>& periodMs);
     // Polls until flag == value; false when more than limitMs passed.
     bool WaitFor(const std::atomic<int>& flag, int value, uint32_t pollMs, uint64_t limitMs);
     void MeasureMeters();
@@ -96,4 +105,7 @@ private:
     std::thread m_playThread;
     std::thread m_recordThread;
     std::atomic<bool> m_recordHighest { false };
+    // Bumped by every Wake of the worker; a parked worker waits for a change.
+    std::atomic<uint32_t> m_playWake { 0 };
+    std::atomic<uint32_t> m_recordWake { 0 };
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <random>
 #include <string>
@@ -400,3 +401,49 @@ TEST(WorkersHandshakes, RandomRequestsNeverReachAParkedDevice)
 }
 
 } // namespace
+
+TEST(WorkersHandshakes, AParkedWorkerWaitsWithoutWakingUntilResumedOrEnded)
+{
+    // The system clock, counting the sleeps of every thread: a parked worker
+    // blocks until its run or exit flag is set instead of polling them, and
+    // a resume or an exit reaches it at once.
+    struct CountingClock : sys::SystemClock {
+        void Sleep(uint32_t ms) override
+        {
+            ++sleeps;
+            sys::SystemClock::Sleep(ms);
+        }
+        std::atomic<int> sleeps { 0 };
+    } clock;
+    sys::ScopedClock scoped(&clock, 1);
+    Fixture f;
+    f.workers.m_isRecording = 1;
+    f.workers.StartPlaybackThread();
+    f.workers.StartRecordThread(false);
+    SpinUntil([&] { return f.workers.m_playThreadAlive.load() && f.workers.m_recordThreadAlive.load(); });
+    // Parked for 200 ms: polling every worker period (1 ms) would be hundreds of sleeps.
+    auto idleSleeps = [&] {
+        const int before = clock.sleeps.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return clock.sleeps.load() - before;
+    };
+    EXPECT_LE(idleSleeps(), 2);
+
+    f.workers.ResumePlaybackThread();
+    f.workers.ResumeRecordThread();
+    SpinUntil([&] { return f.host.refills.load() > 0 && f.host.pumps.load() > 0; });
+    f.workers.PausePlaybackthread();
+    f.workers.PauseRecordThread();
+    // Each worker may sleep its one period on the way into its park.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(idleSleeps(), 2);
+    const int refills = f.host.refills.load(), pumps = f.host.pumps.load();
+
+    f.workers.ExitPlaybackThread();
+    f.workers.ExitRecordThread();
+    EXPECT_EQ(f.workers.m_playThreadAlive.load(), 0);
+    EXPECT_EQ(f.workers.m_recordThreadAlive.load(), 0);
+    EXPECT_EQ(f.host.refills.load(), refills);
+    EXPECT_EQ(f.host.pumps.load(), pumps);
+    EXPECT_EQ(f.host.fatal.load(), 0);
+}
