@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +83,39 @@ inline PairedTimes RunPaired(
         }
     }
     return t;
+}
+
+// A mono 16-bit PCM WAV file holding the samples, written without the
+// program's library (a file for the program itself to open).
+inline void WriteMonoWav16(const std::string& path, uint32_t rate, const std::vector<int16_t>& samples)
+{
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return;
+    auto put32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, out); };
+    auto put16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, out); };
+    const auto bytes = static_cast<uint32_t>(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, out);
+    put32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, out);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    std::fwrite("data", 1, 4, out);
+    put32(bytes);
+    std::fwrite(samples.data(), 2, samples.size(), out);
+    std::fclose(out);
+}
+
+// The machine's load: the one-minute load average.
+inline double LoadAverage()
+{
+    double load[1] = { 0 };
+    return getloadavg(load, 1) == 1 ? load[0] : -1.0;
 }
 
 inline double Min(const std::vector<double>& v)

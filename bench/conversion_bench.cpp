@@ -8,8 +8,13 @@
 // on both alike; reported are the minimum and median of each, our time over
 // sox's for the plain conversion (goal: at most 1), sox's time over ours with
 // the stages, and the outputs' lengths counted from the samples read back.
+// Last, one minute of the same speech converted with VoiceBoost in a fresh
+// process each time (this program started again for the one job), beside sox
+// with like stages, each process's own CPU time: a process that starts cold
+// pays for every buffer it grows (goal: 300 times real time or more).
 #include <algorithm>
 #include <cinttypes>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +49,18 @@ const std::string& HourFile()
     return path;
 }
 
+// sox converting as our job does, with stages like the VoiceBoost stages:
+// high-pass, three bands, compand, low-pass.
+std::vector<std::string> SoxStages(const std::string& in, const std::string& out)
+{
+    std::vector<std::string> sox = { "sox", in, "-r", "22050", "-c", "1", out };
+    for (const char* arg : { "highpass", "100", "equalizer", "200", "1q", "3", "equalizer", "1300", "1q", "-6",
+             "equalizer", "2500", "1q", "0", "compand", "0.15,0.3", "6:-70,-60,-20", "-5", "-90", "0.2",
+             "lowpass", "3800" })
+        sox.push_back(arg);
+    return sox;
+}
+
 int Convert(const std::string& in, const std::string& out, int voiceBoost)
 {
     LiveVoiceBoost.SetFactoryDefaults();
@@ -65,13 +82,8 @@ bool ConversionBesideSox(int voiceBoost, int rounds)
 {
     const std::string& in = HourFile();
     const std::string ours = (TempFolder() / "ours.wav").string(), theirs = (TempFolder() / "sox.wav").string();
-    std::vector<std::string> sox = { "sox", in, "-r", "22050", "-c", "1", theirs };
-    if (voiceBoost) {
-        for (const char* arg : { "highpass", "100", "equalizer", "200", "1q", "3", "equalizer", "1300", "1q", "-6",
-                 "equalizer", "2500", "1q", "0", "compand", "0.15,0.3", "6:-70,-60,-20", "-5", "-90", "0.2",
-                 "lowpass", "3800" })
-            sox.push_back(arg);
-    }
+    const std::vector<std::string> sox
+        = voiceBoost ? SoxStages(in, theirs) : std::vector<std::string> { "sox", in, "-r", "22050", "-c", "1", theirs };
     bool ok = true;
     const bench::PairedTimes t = bench::RunPaired(
         rounds, [&] { return Convert(in, ours, voiceBoost) == 0; }, [&] { return bench::RunTool(sox) == 0; },
@@ -97,8 +109,58 @@ bool ConversionBesideSox(int voiceBoost, int rounds)
 
 } // namespace
 
+// One minute: the first minute of the ten of speech.
+const std::string& MinuteFile()
+{
+    static const std::string path = [] {
+        const std::string p = (TempFolder() / "minute.wav").string();
+        const std::vector<int32_t> v = SpeechLike(60 * int64_t(bench::kSpeechRate), bench::kSpeechRate);
+        const AudioObjectFormat f = bench::SpeechFormat(2, 2);
+        AudioObject* s = AudioObjectCreateFile(&f, p.c_str(), QL_FORMAT_WAV);
+        AudioObjectWrite(s, v.data(), static_cast<int64_t>(v.size()), nullptr);
+        AudioObjectFree(s);
+        return p;
+    }();
+    return path;
+}
+
+// The minute with VoiceBoost in a fresh process of ours (argv0 --convert-vb in
+// out) beside sox, paired and alternated; each side's figure is its child's
+// CPU time. False when a side failed or our output is short.
+bool FreshProcessMinute(const char* self, int rounds)
+{
+    const std::string& in = MinuteFile();
+    const std::string ours = (TempFolder() / "fresh.wav").string(), theirs = (TempFolder() / "fresh-sox.wav").string();
+    bool ok = true;
+    const bench::PairedTimes t = bench::RunPaired(
+        rounds, [&] { return bench::RunTool({ self, "--convert-vb", in, ours }) == 0; },
+        [&] { return bench::RunTool(SoxStages(in, theirs)) == 0; }, &ok);
+    const bench::FileSamples o = bench::ReadBack(ours);
+    ok = ok && o.frames > 0 && std::llabs(o.frames - int64_t(60 * 22050)) <= 64;
+    const auto xrt = [](const std::vector<double>& cpu) {
+        std::vector<double> v;
+        for (double c : cpu)
+            v.push_back(c > 0 ? 60.0 / c : 0.0);
+        return v;
+    };
+    const std::vector<double> ox = xrt(t.oursCpu), sx = xrt(t.theirsCpu);
+    std::printf("\none minute with VoiceBoost, a fresh process each time, %d paired rounds; CPU of each process, "
+                "x real time on one core (min / median), load %.2f\n",
+        rounds, bench::LoadAverage());
+    std::printf("ours %7.0f / %7.0f x rt (goal 300 or more%s)   sox with like stages %7.0f / %7.0f x rt   output "
+                "%" PRId64 " frames, sample hash %016" PRIx64 "%s\n",
+        bench::Min(ox), bench::Median(ox), bench::Median(ox) >= 300 ? "" : ": MISSED", bench::Min(sx),
+        bench::Median(sx), o.frames, o.hash, ok ? "" : "  WRONG");
+    std::filesystem::remove(ours);
+    std::filesystem::remove(theirs);
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
+    // The fresh process of FreshProcessMinute: one conversion and nothing else.
+    if (argc == 4 && std::string(argv[1]) == "--convert-vb")
+        return Convert(argv[2], argv[3], 1) == 0 ? 0 : 1;
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     std::printf("one hour of 44.1 kHz stereo speech to 22.05 kHz mono, file to file, %d paired rounds in "
                 "alternating order\n",
@@ -109,7 +171,9 @@ int main(int argc, char** argv)
     for (int voiceBoost : { 0, 1 })
         ok = ConversionBesideSox(voiceBoost, rounds) && ok;
     std::printf("goals: ours/sox at most 1 for the plain conversion; x rt (hour over our least CPU time, one "
-                "core) 200 or more with VoiceBoost\n");
+                "core) 200 or more with VoiceBoost; load %.2f\n",
+        bench::LoadAverage());
+    ok = FreshProcessMinute(argv[0], std::max(rounds, 5)) && ok;
     std::filesystem::remove_all(TempFolder());
     return ok ? 0 : 1;
 }

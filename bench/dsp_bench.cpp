@@ -1,11 +1,16 @@
 // Throughput of the processing blocks on speech-like 44.1 kHz stereo in the
 // engine's 500 ms buffers, as multiples of real time (counter x_realtime), and
-// the real FFT beside FFTW at the scaler's size.
+// the real FFT beside FFTW at the scaler's size and four times it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
+
+#include "benchTools.h"
 
 #include "hfft/hfft.h"
 #include "sndxio.h"
@@ -142,43 +147,93 @@ void BM_PitchTime(benchmark::State& state)
     AudioObjectDealloc(st, __FILE__);
 }
 
-void BM_HfftRoundTrip(benchmark::State& state)
+// The real FFT round trip (forward, then inverse with its 1/n scaling) beside
+// FFTW's r2c and c2r in double precision with an estimated and a measured
+// plan. Each side works in its own buffers, set from the same input before
+// every round, and each round includes the scaling: ours scales inside its
+// inverse, FFTW's side by a loop. The three run in turn, the order rotating
+// every round, so that a change in the machine's load falls on all alike.
+// Nanoseconds per round trip, min and median over the rounds. The results
+// agree to rounding, which is checked too.
+struct FftFigures {
+    std::vector<double> ours, estimate, measure;
+    double worstDifference = 0;
+};
+
+double NsPerTrip(const std::function<void()>& trip, int trips)
 {
-    const int n = static_cast<int>(state.range(0));
-    AudioObjectHfft* plan = AudioObjectHfftNew(n);
-    std::vector<double> data(n);
-    for (int i = 0; i < n; ++i)
-        data[i] = Input()[2 * i] / 2147483647.0;
-    for (auto _ : state) {
-        AudioObjectHfftForward(data.data(), plan);
-        AudioObjectHfftInverse(data.data(), plan);
-        benchmark::DoNotOptimize(data.data());
-    }
-    AudioObjectHfftFree(plan);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < trips; ++i)
+        trip();
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / trips;
 }
 
 #ifdef HAVE_FFTW
-void BM_FftwRoundTrip(benchmark::State& state)
+FftFigures FftPair(int n, int rounds)
 {
-    const int n = static_cast<int>(state.range(0));
-    double* data = fftw_alloc_real(n);
-    fftw_plan forward = fftw_plan_r2r_1d(n, data, data, FFTW_R2HC, FFTW_MEASURE);
-    fftw_plan inverse = fftw_plan_r2r_1d(n, data, data, FFTW_HC2R, FFTW_MEASURE);
+    FftFigures f;
+    std::vector<double> input(n);
     for (int i = 0; i < n; ++i)
-        data[i] = Input()[2 * i] / 2147483647.0;
+        input[i] = Input()[2 * i] / 2147483647.0;
+    AudioObjectHfft* plan = AudioObjectHfftNew(n);
+    std::vector<double> ours(n);
+    struct Fftw {
+        double* real;
+        fftw_complex* spectrum;
+        fftw_plan forward, inverse;
+    };
+    auto make = [&](unsigned flags) {
+        Fftw w { fftw_alloc_real(n), fftw_alloc_complex(n / 2 + 1), nullptr, nullptr };
+        w.forward = fftw_plan_dft_r2c_1d(n, w.real, w.spectrum, flags);
+        w.inverse = fftw_plan_dft_c2r_1d(n, w.spectrum, w.real, flags);
+        return w;
+    };
+    Fftw sides[2] = { make(FFTW_ESTIMATE), make(FFTW_MEASURE) };
     const double scale = 1.0 / n;
-    for (auto _ : state) {
-        fftw_execute(forward);
-        fftw_execute(inverse);
+    auto ourTrip = [&] {
+        AudioObjectHfftForward(ours.data(), plan);
+        AudioObjectHfftInverse(ours.data(), plan);
+        benchmark::DoNotOptimize(ours.data());
+    };
+    auto fftwTrip = [&](Fftw& w) {
+        fftw_execute(w.forward);
+        fftw_execute(w.inverse);
         for (int i = 0; i < n; ++i)
-            data[i] *= scale;
-        benchmark::DoNotOptimize(data);
+            w.real[i] *= scale;
+        benchmark::DoNotOptimize(w.real);
+    };
+    // Enough round trips per figure for some milliseconds of work.
+    const int trips = std::max(200, (1 << 22) / n);
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            const int side = (k + r) % 3;
+            std::copy(input.begin(), input.end(), ours.begin());
+            for (Fftw& w : sides)
+                std::copy(input.begin(), input.end(), w.real);
+            if (side == 0)
+                f.ours.push_back(NsPerTrip(ourTrip, trips));
+            else
+                (side == 1 ? f.estimate : f.measure).push_back(NsPerTrip([&] { fftwTrip(sides[side - 1]); }, trips));
+        }
     }
-    fftw_destroy_plan(forward);
-    fftw_destroy_plan(inverse);
-    fftw_free(data);
+    // One trip more on each from the input: the same result to rounding.
+    std::copy(input.begin(), input.end(), ours.begin());
+    ourTrip();
+    for (Fftw& w : sides) {
+        std::copy(input.begin(), input.end(), w.real);
+        fftwTrip(w);
+        for (int i = 0; i < n; ++i)
+            f.worstDifference = std::max(f.worstDifference, std::fabs(w.real[i] - ours[i]));
+    }
+    for (Fftw& w : sides) {
+        fftw_destroy_plan(w.forward);
+        fftw_destroy_plan(w.inverse);
+        fftw_free(w.real);
+        fftw_free(w.spectrum);
+    }
+    AudioObjectHfftFree(plan);
+    return f;
 }
-BENCHMARK(BM_FftwRoundTrip)->Arg(1024);
 #endif
 
 } // namespace
@@ -189,6 +244,33 @@ BENCHMARK(BM_DcFilter);
 BENCHMARK(BM_Agc);
 BENCHMARK(BM_Mix);
 BENCHMARK(BM_PitchTime)->Arg(55)->Arg(100)->Arg(195);
-BENCHMARK(BM_HfftRoundTrip)->Arg(1024);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+#ifdef HAVE_FFTW
+    const int rounds = 15;
+    bool ok = true;
+    std::printf("\nreal FFT round trip (forward, inverse, 1/n) in double precision, ns per trip, %d rounds in "
+                "rotating order (min / median); target: ours at most FFTW's with a measured plan\n",
+        rounds);
+    for (int n : { 1024, 4096 }) {
+        const FftFigures f = FftPair(n, rounds);
+        const double ratio = bench::Median(f.ours) / bench::Median(f.measure);
+        const bool same = f.worstDifference < 1e-12;
+        ok = ok && same;
+        std::printf("n %4d  ours %7.0f / %7.0f  FFTW r2c/c2r estimate %7.0f / %7.0f  measure %7.0f / %7.0f  "
+                    "ours over measured %.2f / %.2f%s  load %.2f  largest difference %.1e%s\n",
+            n, bench::Min(f.ours), bench::Median(f.ours), bench::Min(f.estimate), bench::Median(f.estimate),
+            bench::Min(f.measure), bench::Median(f.measure), bench::Min(f.ours) / bench::Min(f.measure), ratio,
+            ratio <= 1.0 ? "" : " (target missed)", bench::LoadAverage(), f.worstDifference,
+            same ? "" : "  WRONG");
+    }
+    return ok ? 0 : 1;
+#else
+    std::printf("FFTW not found: no FFT to compare with\n");
+    return 0;
+#endif
+}

@@ -127,24 +127,7 @@ double TimeToWindow(XServer& x, const std::string& runtime, const std::string& p
 std::string SilentWav()
 {
     const std::string path = std::filesystem::temp_directory_path() / "tamberlyn-bench-silence.wav";
-    const uint32_t rate = 22050, bytes = rate * 2;
-    std::ofstream out(path, std::ios::binary);
-    auto put32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto put16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    put32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    out.write("data", 4);
-    put32(bytes);
-    const std::string silence(bytes, '\0');
-    out.write(silence.data(), bytes);
+    bench::WriteMonoWav16(path, 22050, std::vector<int16_t>(22050, 0));
     return path;
 }
 
