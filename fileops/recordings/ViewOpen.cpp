@@ -6,7 +6,7 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "fileops/recordings/OpenGuards.h"
 #include "fileops/recordings/RecordingFiles.h"
 #include "fileops/repair/HeaderRepair.h"
