@@ -31,20 +31,6 @@ int DefaultWrite(int fd, uint64_t offset, const void* data, size_t size)
     return platform::WriteAllAt(fd, offset, std::string_view(static_cast<const char*>(data), size));
 }
 
-struct EncoderHolder {
-    Mp3Enc* e = nullptr;
-    ~EncoderHolder() { mp3EncClose(e); }
-};
-
-struct FdHolder {
-    int fd = -1;
-    ~FdHolder()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 int16_t Top16(int32_t v)
 {
     return static_cast<int16_t>(v >> 16);
@@ -146,16 +132,16 @@ Mp3ExportJob::~Mp3ExportJob()
 
 bool Mp3ExportJob::BitRateLines(int rate, int choice, std::vector<std::string>* lines, int* preselect)
 {
-    EncoderHolder enc { mp3EncOpen(std::max(rate, kMinEncoderRate), EncoderChannels(choice), 0) };
-    if (!enc.e)
+    sndxio::Encoder enc { mp3EncOpen(std::max(rate, kMinEncoderRate), EncoderChannels(choice), 0) };
+    if (!enc.get())
         return false;
     lines->clear();
-    if (Mp3EncConfiguration* config = mp3EncGetConfiguration(enc.e)) {
+    if (Mp3EncConfiguration* config = mp3EncGetConfiguration(enc.get())) {
         config->allowIntensity = 0;
         config->allowDownmix = 0;
-        mp3EncSetConfiguration(enc.e, config);
+        mp3EncSetConfiguration(enc.get(), config);
     }
-    const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc.e);
+    const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc.get());
     const char* wanted = choice == MP3_STEREO ? "80 kbps" : "48 kbps";
     *preselect = 0;
     bool found = false;
@@ -193,16 +179,16 @@ int Mp3ExportJob::Work()
         Fail(kSameNameText, "Tamberlyn Warning");
         return 1;
     }
-    StreamHolder in { AudioObjectOpenFile(inputPath.c_str()) };
-    if (!in.s || AudioObjectGetError(in.s) != QL_SUCCESS) {
-        const int code = in.s ? AudioObjectGetError(in.s) : QL_OUT_OF_MEMORY;
+    sndxio::Stream in { AudioObjectOpenFile(inputPath.c_str()) };
+    if (!in.get() || AudioObjectGetError(in.get()) != QL_SUCCESS) {
+        const int code = in.get() ? AudioObjectGetError(in.get()) : QL_OUT_OF_MEMORY;
         Fail((code == QL_FILE_IO_ERROR ? "Failed to open " : "Error opening ") + inputPath
                 + (code == QL_FILE_IO_ERROR ? "" : "."),
             kErrorTitle);
         return 1;
     }
-    const float rate = AudioObjectGetRate(in.s);
-    const int channels = AudioObjectGetChannels(in.s);
+    const float rate = AudioObjectGetRate(in.get());
+    const int channels = AudioObjectGetChannels(in.get());
     if (channels < 1 || rate <= 0) {
         Fail(LibraryErrorText(QL_MALFORMED_INPUT), kErrorTitle);
         return 1;
@@ -212,12 +198,12 @@ int Mp3ExportJob::Work()
     const int workRate = std::max(static_cast<int>(rate), kMinEncoderRate);
 
     // An encoder that refuses the rate (above 48 kHz) writes nothing.
-    EncoderHolder enc { mp3EncOpen(workRate, encChannels, 0) };
-    if (!enc.e) {
+    sndxio::Encoder enc { mp3EncOpen(workRate, encChannels, 0) };
+    if (!enc.get()) {
         Fail("Can't export this file to MP3.\n" + outputPath, "Tamberlyn Warning");
         return 1;
     }
-    Mp3EncConfiguration* config = mp3EncGetConfiguration(enc.e);
+    Mp3EncConfiguration* config = mp3EncGetConfiguration(enc.get());
     if (!config) {
         Fail("mp3EncSetConfiguration failed!", "Error");
         return 1;
@@ -225,15 +211,15 @@ int Mp3ExportJob::Work()
     config->allowIntensity = allowIntensity;
     config->allowDownmix = allowDownmix;
     config->vbrQuality = vbrQuality;
-    if (!mp3EncSetConfiguration(enc.e, config)) {
+    if (!mp3EncSetConfiguration(enc.get(), config)) {
         Fail("mp3EncSetConfiguration failed!", "Error");
         return 1;
     }
     if (vbrQuality == 0) {
-        const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc.e);
+        const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc.get());
         const int count = formats ? std::min(formats->count, 16) : 0;
         const int index = formatIndex < 0 || formatIndex >= count ? count - 1 : formatIndex;
-        if (index < 0 || !mp3EncSetOutputFormat(enc.e, &formats->entries[index])) {
+        if (index < 0 || !mp3EncSetOutputFormat(enc.get(), &formats->entries[index])) {
             Fail("mp3EncSetOutputFormat failed!", "Error");
             return 1;
         }
@@ -245,8 +231,8 @@ int Mp3ExportJob::Work()
         Fail(platform::FileErrorMessage(error, outputPath), kErrorTitle);
         return 1;
     }
-    FdHolder out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
-    if (out.fd < 0) {
+    sndxio::Fd out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
+    if (!out.valid()) {
         Fail(platform::FileErrorMessage(errno, outputPath), kErrorTitle);
         return 1;
     }
@@ -255,7 +241,7 @@ int Mp3ExportJob::Work()
     auto put = [&](const uint8_t* data, size_t size, uint64_t at) {
         if (size == 0)
             return true;
-        const int code = WriteBytes(out.fd, at, data, size);
+        const int code = WriteBytes(out.get(), at, data, size);
         if (code != 0) {
             Fail(platform::FileErrorMessage(code, outputPath), kErrorTitle);
             return false;
@@ -263,7 +249,7 @@ int Mp3ExportJob::Work()
         return true;
     };
     if (vbrQuality != 0) {
-        const int header = mp3EncGetVbrHeader(enc.e, mp3.data(), kOutputBufferBytes);
+        const int header = mp3EncGetVbrHeader(enc.get(), mp3.data(), kOutputBufferBytes);
         if (header > 0) {
             if (!put(mp3.data(), static_cast<size_t>(header), 0))
                 return 1;
@@ -274,13 +260,9 @@ int Mp3ExportJob::Work()
     ExportBoost boost;
     if (applyVoiceBoost)
         boost.Start(voiceBoost, recordingType);
-    AudioObjectResampleState* resampler = nullptr;
-    struct ResamplerHolder {
-        AudioObjectResampleState*& s;
-        ~ResamplerHolder() { AudioObjectResampleFreeState(s); }
-    } resamplerHolder { resampler };
+    sndxio::Resampler resampler;
 
-    const int64_t totalFrames = AudioObjectGetFrames(in.s);
+    const int64_t totalFrames = AudioObjectGetFrames(in.get());
     const int64_t blockFrames = 1024;
     std::vector<int32_t> block(static_cast<size_t>(blockFrames * channels));
     int64_t framesRead = 0;
@@ -291,7 +273,7 @@ int Mp3ExportJob::Work()
         if (m_cancel)
             return false;
         int64_t got = 0;
-        const int readCode = AudioObjectRead(in.s, block.data(), static_cast<int64_t>(block.size()), &got);
+        const int readCode = AudioObjectRead(in.get(), block.data(), static_cast<int64_t>(block.size()), &got);
         if (readCode != QL_SUCCESS && readCode != QL_END_OF_FILE) {
             Fail(LibraryErrorText(readCode), kErrorTitle);
             return false;
@@ -307,7 +289,7 @@ int Mp3ExportJob::Work()
         if (static_cast<int>(rate) < kMinEncoderRate) {
             std::vector<int32_t> converted;
             const int code = ConvertBlock(samples, rate, channels, static_cast<float>(kMinEncoderRate), channels,
-                &resampler, out.last, &converted);
+                resampler.slot(), out.last, &converted);
             if (code != QL_SUCCESS) {
                 Fail(LibraryErrorText(code), kErrorTitle);
                 return false;
@@ -373,7 +355,7 @@ int Mp3ExportJob::Work()
             if (left == 0 && !last)
                 break;
             int32_t consumed = 0;
-            const int produced = mp3EncEncodeFrame(enc.e, left ? pending.data() + offset : nullptr,
+            const int produced = mp3EncEncodeFrame(enc.get(), left ? pending.data() + offset : nullptr,
                 static_cast<int32_t>(left), &consumed, mp3.data(), kOutputBufferBytes, 0, 0);
             if (produced < 0) {
                 Fail("mp3EncEncodeFrame failed!", "Error");
@@ -397,12 +379,11 @@ int Mp3ExportJob::Work()
         }
     }
     if (vbrQuality != 0) {
-        const int header = mp3EncGetVbrHeader(enc.e, mp3.data(), kOutputBufferBytes);
+        const int header = mp3EncGetVbrHeader(enc.get(), mp3.data(), kOutputBufferBytes);
         if (header > 0 && !put(mp3.data(), static_cast<size_t>(header), 0))
             return 1;
     }
-    ::close(out.fd);
-    out.fd = -1;
+    out.reset();
     if (const int code = temp.Commit()) {
         Fail(platform::FileErrorMessage(code, outputPath), kErrorTitle);
         return 1;
@@ -427,19 +408,18 @@ int Mp3ExportJob::CopyMp3Audio(const std::string& from, const std::string& to)
     int error = 0;
     if (!temp.Create(to, &error))
         return error ? error : EIO;
-    FdHolder out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
-    if (out.fd < 0)
+    sndxio::Fd out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
+    if (!out.valid())
         return errno;
     std::vector<char> buffer(1 << 16);
     for (uint64_t at = 0; at < audio;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), audio - at));
         if (!source.ReadAt(at, buffer.data(), n))
             return EIO;
-        if (const int code = WriteBytes(out.fd, at, buffer.data(), n))
+        if (const int code = WriteBytes(out.get(), at, buffer.data(), n))
             return code;
         at += n;
     }
-    ::close(out.fd);
-    out.fd = -1;
+    out.reset();
     return temp.Commit();
 }

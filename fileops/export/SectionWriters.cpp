@@ -22,11 +22,6 @@ using namespace exportjobs;
 
 namespace {
 
-struct ResamplerHolder {
-    AudioObjectResampleState* s = nullptr;
-    ~ResamplerHolder() { AudioObjectResampleFreeState(s); }
-};
-
 int16_t Top16(int32_t v)
 {
     return static_cast<int16_t>(v >> 16);
@@ -44,46 +39,46 @@ CExportSectionWriters::~CExportSectionWriters()
 int CExportSectionWriters::ConvertSectionToWav(
     const std::string& folder, const std::string& name, uint32_t startMs, uint32_t endMs)
 {
-    StreamHolder in { AudioObjectOpenFile(sourcePath.c_str()) };
-    if (!in.s || AudioObjectGetError(in.s) != QL_SUCCESS) {
+    sndxio::Stream in { AudioObjectOpenFile(sourcePath.c_str()) };
+    if (!in.get() || AudioObjectGetError(in.get()) != QL_SUCCESS) {
         Failure("Failed to open " + sourcePath);
         return 0;
     }
-    const float rate = AudioObjectGetRate(in.s);
-    const int channels = AudioObjectGetChannels(in.s);
-    const int bytesPerSample = AudioObjectGetBytesPerSample(in.s);
-    const int64_t totalFrames = AudioObjectGetFrames(in.s);
+    const float rate = AudioObjectGetRate(in.get());
+    const int channels = AudioObjectGetChannels(in.get());
+    const int bytesPerSample = AudioObjectGetBytesPerSample(in.get());
+    const int64_t totalFrames = AudioObjectGetFrames(in.get());
     const int64_t first = MsToFrame(startMs, rate);
     const int64_t last = endMs == kToEnd ? totalFrames : std::min(MsToFrame(endMs, rate), totalFrames);
     // Sections too short to be a track (fewer than 512 bytes) are left out.
     if (last <= first || (last - first) * bytesPerSample * channels <= 511)
         return 1;
-    if (AudioObjectSeekFrame(in.s, first) != QL_SUCCESS) {
+    if (AudioObjectSeekFrame(in.get(), first) != QL_SUCCESS) {
         Failure("Failed to read input samples!");
         return 0;
     }
-    FormatHolder format { AudioObjectFormatCopy(AudioObjectGetFormat(in.s)) };
-    if (!format.f)
+    sndxio::Format format { AudioObjectFormatCopy(AudioObjectGetFormat(in.get())) };
+    if (!format.get())
         return 0;
     if (formatLine == 0)
-        AudioObjectFormatSet(format.f, 44100.0f, 2, QL_STYLE_SIGNED, 2);
+        AudioObjectFormatSet(format.get(), 44100.0f, 2, QL_STYLE_SIGNED, 2);
     const std::string target = folder + name + ".wav";
     TempOutput temp;
     int error = 0;
-    StreamHolder out;
+    sndxio::Stream out;
     if (temp.Create(target, &error))
-        out.s = AudioObjectCreateFile(format.f, temp.Path().c_str(), QL_FORMAT_WAV);
-    if (!out.s || AudioObjectGetError(out.s) != QL_SUCCESS) {
+        out.reset(AudioObjectCreateFile(format.get(), temp.Path().c_str(), QL_FORMAT_WAV));
+    if (!out.get() || AudioObjectGetError(out.get()) != QL_SUCCESS) {
         Failure("Failed to create output file for WAV conversion!");
         return 0;
     }
-    const float outRate = AudioObjectGetRate(out.s);
-    const int outChannels = AudioObjectGetChannels(out.s);
+    const float outRate = AudioObjectGetRate(out.get());
+    const int outChannels = AudioObjectGetChannels(out.get());
     ExportBoost boost;
     if (applyVoiceBoost)
         boost.Start(voiceBoost, recordingType);
     upperProgress = 1;
-    ResamplerHolder resampler;
+    sndxio::Resampler resampler;
     const int64_t blockFrames = std::max<int64_t>(1, kWavBlockSamples / channels);
     std::vector<int32_t> block(static_cast<size_t>(blockFrames * channels));
     int64_t frame = first;
@@ -91,7 +86,7 @@ int CExportSectionWriters::ConvertSectionToWav(
     while (frame < last && !cancel.load()) {
         const int64_t want = std::min(blockFrames, last - frame);
         int64_t got = 0;
-        const int read = AudioObjectRead(in.s, block.data(), want * channels, &got);
+        const int read = AudioObjectRead(in.get(), block.data(), want * channels, &got);
         if (read != QL_SUCCESS && read != QL_END_OF_FILE) {
             Failure("Failed to read input samples!");
             return 0;
@@ -105,9 +100,9 @@ int CExportSectionWriters::ConvertSectionToWav(
             return 0;
         }
         std::vector<int32_t> converted;
-        int code = ConvertBlock(samples, rate, channels, outRate, outChannels, &resampler.s, ended, &converted);
+        int code = ConvertBlock(samples, rate, channels, outRate, outChannels, resampler.slot(), ended, &converted);
         if (code == QL_SUCCESS && !converted.empty())
-            code = AudioObjectWrite(out.s, converted.data(), static_cast<int64_t>(converted.size()), nullptr);
+            code = AudioObjectWrite(out.get(), converted.data(), static_cast<int64_t>(converted.size()), nullptr);
         if (code != QL_SUCCESS) {
             Failure(LibraryErrorText(code));
             return 0;
@@ -120,9 +115,7 @@ int CExportSectionWriters::ConvertSectionToWav(
     upperProgress = 0;
     if (cancel.load())
         return -1;
-    const int finish = AudioObjectFinish(out.s);
-    AudioObjectFree(out.s);
-    out.s = nullptr;
+    const int finish = FinishAndFree(out);
     if (finish != QL_SUCCESS || temp.Commit() != 0) {
         Failure(LibraryErrorText(finish != QL_SUCCESS ? finish : QL_FILE_IO_ERROR));
         return 0;
@@ -167,11 +160,8 @@ int CExportSectionWriters::EncodeSectionToMp3(
     const int encChannels = recordingType == 6 && channels >= 2 ? 2 : 1;
     const int workRate = std::max(static_cast<int>(rate), 22050);
 
-    Mp3Enc* enc = mp3EncOpen(workRate, encChannels, 0);
-    struct EncoderHolder {
-        Mp3Enc* e;
-        ~EncoderHolder() { mp3EncClose(e); }
-    } encoder { enc };
+    sndxio::Encoder encoder { mp3EncOpen(workRate, encChannels, 0) };
+    Mp3Enc* enc = encoder.get();
     if (!enc) {
         Failure("mp3EncSetConfiguration failed!");
         return 0;
@@ -201,26 +191,18 @@ int CExportSectionWriters::EncodeSectionToMp3(
     const std::string target = folder + name;
     TempOutput temp;
     int error = 0;
-    int fd = -1;
+    sndxio::Fd file;
     if (temp.Create(target, &error))
-        fd = ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
+        file.reset(::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (!file.valid()) {
         Failure("Trouble creating MP3 file!");
         return 0;
     }
-    struct FdHolder {
-        int fd;
-        ~FdHolder()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } file { fd };
 
     ExportBoost boost;
     if (applyVoiceBoost)
         boost.Start(voiceBoost, recordingType);
-    ResamplerHolder resampler;
+    sndxio::Resampler resampler;
     upperProgress = 0;
     std::vector<int32_t> block(static_cast<size_t>(1024 * channels));
     std::vector<uint8_t> mp3(12288);
@@ -263,7 +245,7 @@ int CExportSectionWriters::EncodeSectionToMp3(
             if (static_cast<int>(rate) < workRate) {
                 std::vector<int32_t> converted;
                 const int code = ConvertBlock(chosen, rate, encChannels, static_cast<float>(workRate), encChannels,
-                    &resampler.s, ended, &converted);
+                    resampler.slot(), ended, &converted);
                 if (code != QL_SUCCESS) {
                     Failure(LibraryErrorText(code));
                     return 0;
@@ -292,7 +274,7 @@ int CExportSectionWriters::EncodeSectionToMp3(
             }
             if (produced > 0) {
                 if (const int code = platform::WriteAllAt(
-                        fd, written, std::string_view(reinterpret_cast<const char*>(mp3.data()), produced))) {
+                        file.get(), written, std::string_view(reinterpret_cast<const char*>(mp3.data()), produced))) {
                     Failure(platform::FileErrorMessage(code, target));
                     return 0;
                 }
@@ -315,8 +297,7 @@ int CExportSectionWriters::EncodeSectionToMp3(
     upperProgress = 0;
     if (cancel.load())
         return -1;
-    ::close(file.fd);
-    file.fd = -1;
+    file.reset();
     if (const int code = temp.Commit()) {
         Failure(platform::FileErrorMessage(code, target));
         return 0;
