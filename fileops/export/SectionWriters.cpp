@@ -15,19 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fileops/export/Mp3FileEncoder.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/files/SafeFiles.h"
 
 using namespace exportjobs;
-
-namespace {
-
-int16_t Top16(int32_t v)
-{
-    return static_cast<int16_t>(v >> 16);
-}
-
-} // namespace
 
 CExportSectionWriters::~CExportSectionWriters()
 {
@@ -160,41 +152,26 @@ int CExportSectionWriters::EncodeSectionToMp3(
     const int encChannels = recordingType == 6 && channels >= 2 ? 2 : 1;
     const int workRate = std::max(static_cast<int>(rate), 22050);
 
-    sndxio::Encoder encoder { mp3EncOpen(workRate, encChannels, 0) };
-    Mp3Enc* enc = encoder.get();
-    if (!enc) {
-        Failure("mp3EncSetConfiguration failed!");
-        return 0;
-    }
-    Mp3EncConfiguration* config = mp3EncGetConfiguration(enc);
-    if (!config) {
-        Failure("mp3EncSetConfiguration failed!");
-        return 0;
-    }
-    config->allowIntensity = 0;
-    config->allowDownmix = 0;
-    if (!mp3EncSetConfiguration(enc, config)) {
+    Mp3FileEncoder encoder;
+    if (encoder.Open(workRate, encChannels, 0, 0, 0) != Mp3FileEncoder::Opened) {
         Failure("mp3EncSetConfiguration failed!");
         return 0;
     }
     // The wanted bit rate, else the nearest the encoder offers.
     const int wanted = encChannels == 2 ? 64000 : 48000;
-    const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc);
+    const Mp3EncOutputFormatList* formats = encoder.OutputFormats();
     int best = -1;
     for (int i = 0; formats && i < std::min(formats->count, 16); ++i)
         if (best < 0 || std::abs(formats->entries[i].bitRate - wanted) < std::abs(formats->entries[best].bitRate - wanted))
             best = i;
-    if (best < 0 || !mp3EncSetOutputFormat(enc, &formats->entries[best])) {
+    if (best < 0 || !encoder.SetOutputFormat(formats->entries[best])) {
         Failure("mp3EncSetOutputFormat failed!");
         return 0;
     }
     const std::string target = folder + name;
     TempOutput temp;
     int error = 0;
-    sndxio::Fd file;
-    if (temp.Create(target, &error))
-        file.reset(::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-    if (!file.valid()) {
+    if (!temp.Create(target, &error) || encoder.CreateOutput(temp.Path(), WriteFramesAt) != 0) {
         Failure("Trouble creating MP3 file!");
         return 0;
     }
@@ -205,8 +182,6 @@ int CExportSectionWriters::EncodeSectionToMp3(
     sndxio::Resampler resampler;
     upperProgress = 0;
     std::vector<int32_t> block(static_cast<size_t>(1024 * channels));
-    std::vector<uint8_t> mp3(12288);
-    uint64_t written = 0;
     int64_t frame = first;
     const int64_t msBase = msDone.load();
     bool ended = last <= first;
@@ -259,45 +234,22 @@ int CExportSectionWriters::EncodeSectionToMp3(
             upperProgress = last > first ? static_cast<int>((frame - first) * 100 / (last - first)) : 0;
         }
         // Hand the block to the encoder; after the last one drain it.
-        size_t offset = 0;
-        int emptyPasses = 0;
-        for (;;) {
-            const size_t left = (pcm.size() - offset) * 2;
-            if (left == 0 && !ended)
-                break;
-            int32_t consumed = 0;
-            const int produced = mp3EncEncodeFrame(enc, left ? pcm.data() + offset : nullptr,
-                static_cast<int32_t>(left), &consumed, mp3.data(), static_cast<int32_t>(mp3.size()), 0, 0);
-            if (produced < 0) {
-                Failure("mp3EncEncodeFrame failed!");
-                return 0;
-            }
-            if (produced > 0) {
-                if (const int code = platform::WriteAllAt(
-                        file.get(), written, std::string_view(reinterpret_cast<const char*>(mp3.data()), produced))) {
-                    Failure(platform::FileErrorMessage(code, target));
-                    return 0;
-                }
-                written += static_cast<uint64_t>(produced);
-            }
-            consumed = std::clamp<int32_t>(consumed, 0, static_cast<int32_t>(left));
-            offset += static_cast<size_t>(consumed) / 2;
-            if (left == 0 && produced == 0)
-                break;
-            if (produced == 0 && consumed == 0 && ++emptyPasses > 200) {
-                Failure("mp3EncEncodeFrame failed!");
-                return 0;
-            }
-            if (produced != 0 || consumed != 0)
-                emptyPasses = 0;
+        const Mp3FileEncoder::Result encoded = encoder.Encode(pcm, ended, cancel);
+        if (encoded == Mp3FileEncoder::EncodeFailed) {
+            Failure("mp3EncEncodeFrame failed!");
+            return 0;
         }
-        if (ended)
+        if (encoded == Mp3FileEncoder::WriteFailed) {
+            Failure(platform::FileErrorMessage(encoder.writeError, target));
+            return 0;
+        }
+        if (ended || encoded == Mp3FileEncoder::Cancelled)
             break;
     }
     upperProgress = 0;
     if (cancel.load())
         return -1;
-    file.reset();
+    encoder.Finish();
     if (const int code = temp.Commit()) {
         Failure(platform::FileErrorMessage(code, target));
         return 0;

@@ -11,6 +11,7 @@
 #include "engine/recorder/CAudioObjectRecord.h"
 #include "engine/voiceboost/VoiceBoostStages.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/FilePieces.h"
 #include "platform/files/SafeFiles.h"
 
 std::atomic<ProgressJob*> CurrentProgressJob { nullptr };
@@ -215,8 +216,8 @@ int ProgressJob::RestoreAppendTarget()
 {
     platform::File file;
     const AppendTargetSnapshot& s = m_appendTarget;
-    if (!file.Open(outputFileName, platform::File::ReadWriteExisting).ok() || !file.SetLength(s.length).ok()
-        || !file.WriteAt(0, s.head).ok() || !file.WriteAt(s.tailOffset, s.tail).ok() || !file.Sync().ok())
+    if (!file.Open(outputFileName, platform::File::ReadWriteExisting).ok()
+        || !platform::WritePieces(file, { { 0, s.head }, { s.tailOffset, s.tail } }, s.length).ok())
         return QL_FILE_IO_ERROR;
     return QL_SUCCESS;
 }
