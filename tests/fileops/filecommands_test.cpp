@@ -382,12 +382,6 @@ TEST_F(FileCommandsTest, ImportedMp3GetsItsNotesAndItsEditedCopyNoEndOfAudio)
 
 TEST_F(FileCommandsTest, OpenLastFileKeepsThePositionOrSaysWhyNot)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Known fault, not yet mended: now and then the playback worker is still
-    // servicing a play device while Open Last File seeks the reopened file,
-    // and the thread checker stops the run on that race.
-    GTEST_SKIP() << "the playback worker's race with Open Last File's seek";
-#endif
     Start(EDITION_TESSALY);
     EXPECT_FALSE(frame->RunCommand(kCmdOpenLast)); // no last file yet
     const std::string rec = Wav("Hearing.wav", 10.0);

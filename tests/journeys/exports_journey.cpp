@@ -104,6 +104,11 @@ TEST(Journey, ExportsOfARecording)
     };
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // The conference file and the edited copy open the recording again,
+        // and opening a recording starts its playback: the user stops it, as
+        // the file commands wait for a stopped program.
+        s.ClickForm(form::kStop);
+        s.Pause(800);
         const auto before = FilesUnder(s.Root());
         s.Menu("File", c.fileMenuItem);
         s.Pause(1000);
