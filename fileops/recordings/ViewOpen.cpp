@@ -512,7 +512,16 @@ void CSndEditView::RestorePlayPosition(double position)
         position = 0.0;
     ShowPlayPosition(position);
     m_playStart = position;
+    // A full open has already started playback: its worker lets go of the
+    // stream while it is sought, as every seek under a running playback does.
+    const bool playing = m_isPlaying.load() != 0;
+    if (playing)
+        ParkPlayback();
     m_audio.SeekToTime(static_cast<float>(position));
+    if (playing) {
+        ResumePlaybackThread();
+        SetPlaybackTicks(1);
+    }
 }
 
 int CSndEditView::OpenLastFile()
