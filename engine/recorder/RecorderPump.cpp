@@ -295,6 +295,9 @@ int CAudioObjectRecord::RecordPump(float gain, int stop, int applyVoiceBoost, in
         AudioObject* input = AudioObjectNewMemRead(m_workFormat, block.data(), frames);
         if (!input)
             return QL_OUT_OF_MEMORY;
+        // The chain's output and the reader over it: the reader reads the
+        // output's buffer, so the output lives until the block is written.
+        AudioObject* chainOut = nullptr;
         AudioObject* processed = nullptr;
         if (applyVoiceBoost) {
             // One snapshot per block: every stage of the block reads the same values.
@@ -307,21 +310,21 @@ int CAudioObjectRecord::RecordPump(float gain, int stop, int applyVoiceBoost, in
             args.lowPassCutoff = m_lowPassCutoff;
             args.finalGain = gain;
             args.limiterCeiling = m_outputRate > AudioObjectGetRate(m_capture) ? v.m_limiterUp : v.m_limiterDown;
-            AudioObject* out = nullptr;
-            status = RunVoiceBoostStages(input, v, args, m_chainStates, &out);
+            status = RunVoiceBoostStages(input, v, args, m_chainStates, &chainOut);
             if (status != QL_SUCCESS) {
                 AudioObjectFree(input);
                 return status;
             }
-            processed = ReopenForReading(out);
-            AudioObjectFree(out);
+            processed = ReopenForReading(chainOut);
             if (!processed) {
+                AudioObjectFree(chainOut);
                 AudioObjectFree(input);
                 return QL_OUT_OF_MEMORY;
             }
         }
         status = ConvertAndWrite(processed ? processed : input, 0);
         AudioObjectFree(processed);
+        AudioObjectFree(chainOut);
         AudioObjectFree(input);
         if (status != QL_SUCCESS || got < kBlockSamples)
             return status;
@@ -338,6 +341,7 @@ int64_t CAudioObjectRecord::StopRecording()
     if (m_file && m_workFormat && m_outConvFormat && !m_rebuildChain) {
         AudioObject* empty = AudioObjectNewMemRead(m_workFormat, nullptr, 0);
         AudioObject* tail = nullptr;
+        AudioObject* tailOut = nullptr; // the buffer `tail` reads
         if (empty && m_applyVoiceBoost) {
             const VoiceBoostValues v = LiveVoiceBoost.Snapshot();
             VoiceBoostStageArgs args;
@@ -348,15 +352,13 @@ int64_t CAudioObjectRecord::StopRecording()
             args.lowPassCutoff = m_lowPassCutoff;
             args.finalGain = 1.0f;
             args.limiterCeiling = m_outputRate > AudioObjectGetRate(m_capture) ? v.m_limiterUp : v.m_limiterDown;
-            AudioObject* out = nullptr;
-            if (RunVoiceBoostStages(empty, v, args, m_chainStates, &out) == QL_SUCCESS) {
-                tail = ReopenForReading(out);
-            }
-            AudioObjectFree(out);
+            if (RunVoiceBoostStages(empty, v, args, m_chainStates, &tailOut) == QL_SUCCESS)
+                tail = ReopenForReading(tailOut);
         }
         if (empty)
             ConvertAndWrite(tail ? tail : empty, 1);
         AudioObjectFree(tail);
+        AudioObjectFree(tailOut);
         AudioObjectFree(empty);
     }
     int64_t n = 0;

@@ -306,7 +306,9 @@ TEST(Journey, FourSoundCards)
     s.ClickForm(form::kStop);
     s.Pause(800);
 
-    // File > Export to MP3 with All: one MP3 file per card, each its own input.
+    // File > Export to MP3 with All: one MP3 file per card, each its own
+    // input, named as the output the dialog offers (CourtCopy.mp3) with the
+    // card's channel pair.
     s.Menu("File", 15);
     for (int k = 0; k < 4; ++k) {
         if (!s.WaitFor([&] { return s.Box().has_value(); }, 5000))
@@ -326,7 +328,8 @@ TEST(Journey, FourSoundCards)
     }
     s.Shot("mp3-done");
     for (int k = 0; k < kCards; ++k) {
-        const fs::path mp3 = fs::path(s.Documents() / kFiles[k]).replace_extension(".mp3");
+        const std::string pair = std::string(kFiles[k]).substr(5); // "(1-2).wav" after "Court"
+        const fs::path mp3 = s.Documents() / ("CourtCopy" + pair.substr(0, pair.size() - 4) + ".mp3");
         EXPECT_TRUE(fs::exists(mp3)) << mp3.filename();
         const auto decoded = DecodeMp3(mp3, s.Root() / "decoded.wav");
         if (!decoded)
@@ -343,7 +346,12 @@ TEST(Journey, FourSoundCards)
 
     // Recording on, then the program killed: started again on the recording,
     // all four files are repaired and keep what was recorded.
+    // The finished recording is write-protected: Yes appends to it.
     s.ClickForm(form::kRecord);
+    if (s.WaitFor([&] { return s.Box().has_value(); }, 3000)) {
+        s.Shot("append-to-write-protected");
+        s.Key("y");
+    }
     s.Pause(4000);
     s.Shot("recording-before-kill");
     s.Kill(SIGKILL);
