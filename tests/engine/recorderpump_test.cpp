@@ -2,9 +2,9 @@
 // sample-exact to its input and on disk after every cycle, an empty take
 // leaves no file, a stalled pump reports an overrun and writes nothing for
 // it, a second preparation keeps the capture, a 32000 Hz capture written at
-// 8000 Hz has no seams between blocks, and the VoiceBoost chain keeps its
-// states per recorder and per take, picks its limiter by the rate change and
-// gives up its tail at the stop.
+// 8000 Hz has no seams between blocks, the VoiceBoost chain keeps its states
+// per recorder and per take, picks its limiter by the rate change and gives
+// up its tail at the stop, and a take on an MP3 recording follows its end.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -292,6 +292,44 @@ TEST_F(Pump, TheLimiterFollowsTheRateChange)
         EXPECT_EQ(take(c.upUsed ? 0.2f : 0.8f, c.upUsed ? 0.9f : 0.2f), base) << "the unused limiter changed";
         EXPECT_NE(take(c.upUsed ? 0.8f : 0.2f, c.upUsed ? 0.2f : 0.9f), base) << "the used limiter did nothing";
     }
+}
+
+// A take on an existing MP3 recording, opened for update and sought to its
+// end as a record start does, goes after what the recording holds: the first
+// take's sound stays as it was and the second's follows it.
+TEST_F(Pump, ATakeOnAnMp3RecordingFollowsItsEnd)
+{
+    wavfixture::Write(dir.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(Speechlike(22050, 6)));
+    CAudioObjectRecord r;
+    Configure(r, "take.mp3", 22050.0f, 22050.0f);
+    r.SetFileType(QL_FORMAT_MP3);
+    r.SetMp3Bitrate(48000);
+    ASSERT_EQ(r.OpenOutputFile(), 0);
+    ASSERT_EQ(r.PrepareRecording(0), 0);
+    ASSERT_EQ(PumpFor(r, 1000), 0);
+    ASSERT_GT(r.StopRecording(), 0);
+    r.CloseFile();
+    r.CloseRecordInput(); // as Stop leaves it
+    const auto first = testsupport::ReadText(dir.file("take.mp3"));
+    ASSERT_GT(first.size(), 1000u);
+
+    ASSERT_NE(r.OpenRawFile(0), nullptr);
+    ASSERT_EQ(r.OpenOutputFile(), 0);
+    ASSERT_EQ(r.SeekToEnd(), 0);
+    ASSERT_EQ(r.PrepareRecording(0), 0);
+    ASSERT_EQ(PumpFor(r, 1000), 0);
+    ASSERT_GT(r.StopRecording(), 0);
+    r.CloseFile();
+    r.CloseRecordInput();
+    const auto both = testsupport::ReadText(dir.file("take.mp3"));
+    ASSERT_GT(both.size(), first.size() * 3 / 2);
+    // The file's first frame counts its frames and changes with them; what
+    // follows it is the first take's sound.
+    constexpr size_t kPastTheCountingFrame = 400;
+    const auto differ = std::mismatch(first.begin() + kPastTheCountingFrame, first.end(),
+        both.begin() + kPastTheCountingFrame);
+    EXPECT_TRUE(differ.first == first.end()) << "the first take is kept; it differs at byte "
+                                             << differ.first - first.begin() << " of " << first.size();
 }
 
 } // namespace
