@@ -289,6 +289,9 @@ int CAudioObjectRecord::RecordPump(float gain, int stop, int applyVoiceBoost, in
         sndxio::Stream input { AudioObjectNewMemRead(m_workFormat, block.data(), frames) };
         if (!input)
             return QL_OUT_OF_MEMORY;
+        // The chain's output and the reader over it: the reader reads the
+        // output's buffer, so the output lives until the block is written.
+        sndxio::Stream chainOut;
         sndxio::Stream processed;
         if (applyVoiceBoost) {
             // One snapshot per block: every stage of the block reads the same values.
@@ -301,17 +304,16 @@ int CAudioObjectRecord::RecordPump(float gain, int stop, int applyVoiceBoost, in
             args.lowPassCutoff = m_lowPassCutoff;
             args.finalGain = gain;
             args.limiterCeiling = m_outputRate > AudioObjectGetRate(m_capture) ? v.m_limiterUp : v.m_limiterDown;
-            sndxio::Stream out;
-            status = RunVoiceBoostStages(input.get(), v, args, m_chainStates, out.slot());
+            status = RunVoiceBoostStages(input.get(), v, args, m_chainStates, chainOut.slot());
             if (status != QL_SUCCESS)
                 return status;
-            processed.reset(ReopenForReading(out.get()));
-            out.reset();
+            processed.reset(ReopenForReading(chainOut.get()));
             if (!processed)
                 return QL_OUT_OF_MEMORY;
         }
         status = ConvertAndWrite(processed ? processed.get() : input.get(), 0);
         processed.reset();
+        chainOut.reset();
         input.reset();
         if (status != QL_SUCCESS || got < kBlockSamples)
             return status;
@@ -327,6 +329,7 @@ int64_t CAudioObjectRecord::StopRecording()
     // What the chain and the resampler still hold belongs to the take.
     if (m_file && m_workFormat && m_outConvFormat && !m_rebuildChain) {
         sndxio::Stream empty { AudioObjectNewMemRead(m_workFormat, nullptr, 0) };
+        sndxio::Stream tailOut; // the buffer `tail` reads, so it goes after `tail`
         sndxio::Stream tail;
         if (empty && m_applyVoiceBoost) {
             const VoiceBoostValues v = LiveVoiceBoost.Snapshot();
@@ -338,9 +341,8 @@ int64_t CAudioObjectRecord::StopRecording()
             args.lowPassCutoff = m_lowPassCutoff;
             args.finalGain = 1.0f;
             args.limiterCeiling = m_outputRate > AudioObjectGetRate(m_capture) ? v.m_limiterUp : v.m_limiterDown;
-            sndxio::Stream out;
-            if (RunVoiceBoostStages(empty.get(), v, args, m_chainStates, out.slot()) == QL_SUCCESS)
-                tail.reset(ReopenForReading(out.get()));
+            if (RunVoiceBoostStages(empty.get(), v, args, m_chainStates, tailOut.slot()) == QL_SUCCESS)
+                tail.reset(ReopenForReading(tailOut.get()));
         }
         if (empty)
             ConvertAndWrite(tail ? tail.get() : empty.get(), 1);
