@@ -12,3 +12,4 @@
 #include "sndxio/dsp.h"        // mixing, gain, DC removal, filter, limiter, AGC
 #include "sndxio/pitchtime.h"  // pitch and time scaler
 #include "sndxio/mp3.h"        // MP3 reading and writing, encoder interface
+#include "sndxio/handles.h"    // owning handles: stream, format, converter state, encoder, descriptor

@@ -153,14 +153,22 @@ void CMixerControls::NameMixers()
     }
 }
 
-void CMixerControls::Init(uintptr_t window, uintptr_t instance)
+// What every form of Init starts with: the lines closed, the lists and ids
+// cleared, the callback kept, the mixers and the playback devices listed.
+// 0, or EnumOutputDevs's code when no playback device can be listed.
+int CMixerControls::BeginInit(uintptr_t window, uintptr_t instance)
 {
     FreeMixLines();
     Reset();
     CallbackWnd = window;
     CallbackInstance = instance;
     EnumMixers();
-    if (EnumOutputDevs() != 0)
+    return EnumOutputDevs();
+}
+
+void CMixerControls::Init(uintptr_t window, uintptr_t instance)
+{
+    if (BeginInit(window, instance) != 0)
         return;
     SoundOutID = CurSoundOutID = 0;
     if (EnumInputDevs() == 0)
@@ -176,12 +184,7 @@ void CMixerControls::Init(uintptr_t window, uintptr_t instance)
 
 void CMixerControls::Init(int soundInID, int soundOutID, uintptr_t window, uintptr_t instance)
 {
-    FreeMixLines();
-    Reset();
-    CallbackWnd = window;
-    CallbackInstance = instance;
-    EnumMixers();
-    if (EnumOutputDevs() != 0)
+    if (BeginInit(window, instance) != 0)
         return;
     if (static_cast<unsigned>(soundOutID) >= static_cast<unsigned>(numOutputDevs))
         soundOutID = 0;

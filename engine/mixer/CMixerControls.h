@@ -108,6 +108,7 @@ public:
     int numMixerDevs = 0;
 
 private:
+    int BeginInit(uintptr_t window, uintptr_t instance);
     void Reset();
     int EnumInputDevs();
     int EnumOutputDevs();

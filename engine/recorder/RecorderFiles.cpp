@@ -282,17 +282,15 @@ int CAudioObjectRecord::CopyAudioFile(const std::string& src, const std::string&
         Box("Can't backup up to the same filename.", "Tamberlyn Error", MB_OK | MB_TASKMODAL);
         return 1;
     }
-    AudioObject* in = AudioObjectOpenFile(src.c_str());
-    if (!Usable(in))
+    AudioObject* opened = AudioObjectOpenFile(src.c_str());
+    if (!Usable(opened))
         return 1;
-    AudioObject* out = AudioObjectCreateFile(AudioObjectGetFormat(in), dst.c_str(), AudioObjectGetFormatCode(in));
-    if (!Usable(out)) {
-        AudioObjectFree(in);
+    sndxio::Stream in { opened };
+    AudioObject* created = AudioObjectCreateFile(AudioObjectGetFormat(in.get()), dst.c_str(), AudioObjectGetFormatCode(in.get()));
+    if (!Usable(created))
         return 1;
-    }
-    const int code = AudioObjectCopyRange(in, out, startFrame, frames);
-    AudioObjectFree(in);
-    AudioObjectFree(out);
+    sndxio::Stream out { created };
+    const int code = AudioObjectCopyRange(in.get(), out.get(), startFrame, frames);
     return code;
 }
 

@@ -166,11 +166,10 @@ int CAudioObjectRecord::StartLiveOutput()
         if (m_host)
             m_host->PostBox(title, text, flags);
     };
-    AudioObjectFormat* format = m_file ? AudioObjectFormatCopy(AudioObjectGetFormat(m_file)) : nullptr;
+    sndxio::Format format { m_file ? AudioObjectFormatCopy(AudioObjectGetFormat(m_file)) : nullptr };
     if (format)
-        format->style = QL_STYLE_SIGNED;
-    m_liveOutput = format ? AudioObjectNewMemRead(format, nullptr, 0) : nullptr;
-    AudioObjectFormatFree(format);
+        format.get()->style = QL_STYLE_SIGNED;
+    m_liveOutput = format ? AudioObjectNewMemRead(format.get(), nullptr, 0) : nullptr;
     if (!m_liveOutput) {
         post("Couldn't create live output.", "Program Error", MB_OK | MB_TASKMODAL);
         return 1;

@@ -172,7 +172,8 @@ int CAudioObjectRecord::ServiceRecording()
 // still holds.
 int CAudioObjectRecord::ConvertAndWrite(AudioObject* block, int lastBlock)
 {
-    AudioObject* converted = AudioObjectNewMemWrite(m_outConvFormat, nullptr, 0);
+    sndxio::Stream convertedStream { AudioObjectNewMemWrite(m_outConvFormat, nullptr, 0) };
+    AudioObject* converted = convertedStream.get();
     if (!converted)
         return QL_OUT_OF_MEMORY;
     int status;
@@ -208,7 +209,6 @@ int CAudioObjectRecord::ConvertAndWrite(AudioObject* block, int lastBlock)
         if (status == QL_SUCCESS && !lastBlock)
             Readback(Samples(converted), count);
     }
-    AudioObjectFree(converted);
     return status;
 }
 
@@ -233,13 +233,7 @@ void CAudioObjectRecord::Readback(const int32_t* samples, int64_t count)
     }
     if (status != QL_SUCCESS && status != QL_END_OF_FILE) {
         m_readback = 0;
-        if (m_playDevice) {
-            AudioObjectPlayReset(m_playDevice);
-            AudioObjectPlayClose(m_playDevice);
-            m_playDevice = nullptr;
-        }
-        AudioObjectFree(m_liveOutput);
-        m_liveOutput = nullptr;
+        CloseLiveOutput();
         if (!m_readbackFailed && m_host)
             m_host->PostBox("Tamberlyn Error", "Readback stopped: the recording goes on without it.", kErrorBox);
         m_readbackFailed = 1;
@@ -292,10 +286,13 @@ int CAudioObjectRecord::RecordPump(float gain, int stop, int applyVoiceBoost, in
         if (got == 0)
             return QL_SUCCESS;
         const int64_t frames = got / m_captureChannelCount;
-        AudioObject* input = AudioObjectNewMemRead(m_workFormat, block.data(), frames);
+        sndxio::Stream input { AudioObjectNewMemRead(m_workFormat, block.data(), frames) };
         if (!input)
             return QL_OUT_OF_MEMORY;
-        AudioObject* processed = nullptr;
+        // The chain's output and the reader over it: the reader reads the
+        // output's buffer, so the output lives until the block is written.
+        sndxio::Stream chainOut;
+        sndxio::Stream processed;
         if (applyVoiceBoost) {
             // One snapshot per block: every stage of the block reads the same values.
             const VoiceBoostValues v = LiveVoiceBoost.Snapshot();
@@ -307,22 +304,17 @@ int CAudioObjectRecord::RecordPump(float gain, int stop, int applyVoiceBoost, in
             args.lowPassCutoff = m_lowPassCutoff;
             args.finalGain = gain;
             args.limiterCeiling = m_outputRate > AudioObjectGetRate(m_capture) ? v.m_limiterUp : v.m_limiterDown;
-            AudioObject* out = nullptr;
-            status = RunVoiceBoostStages(input, v, args, m_chainStates, &out);
-            if (status != QL_SUCCESS) {
-                AudioObjectFree(input);
+            status = RunVoiceBoostStages(input.get(), v, args, m_chainStates, chainOut.slot());
+            if (status != QL_SUCCESS)
                 return status;
-            }
-            processed = ReopenForReading(out);
-            AudioObjectFree(out);
-            if (!processed) {
-                AudioObjectFree(input);
+            processed.reset(ReopenForReading(chainOut.get()));
+            if (!processed)
                 return QL_OUT_OF_MEMORY;
-            }
         }
-        status = ConvertAndWrite(processed ? processed : input, 0);
-        AudioObjectFree(processed);
-        AudioObjectFree(input);
+        status = ConvertAndWrite(processed ? processed.get() : input.get(), 0);
+        processed.reset();
+        chainOut.reset();
+        input.reset();
         if (status != QL_SUCCESS || got < kBlockSamples)
             return status;
     }
@@ -336,8 +328,9 @@ int64_t CAudioObjectRecord::StopRecording()
     m_readback = 0;
     // What the chain and the resampler still hold belongs to the take.
     if (m_file && m_workFormat && m_outConvFormat && !m_rebuildChain) {
-        AudioObject* empty = AudioObjectNewMemRead(m_workFormat, nullptr, 0);
-        AudioObject* tail = nullptr;
+        sndxio::Stream empty { AudioObjectNewMemRead(m_workFormat, nullptr, 0) };
+        sndxio::Stream tailOut; // the buffer `tail` reads, so it goes after `tail`
+        sndxio::Stream tail;
         if (empty && m_applyVoiceBoost) {
             const VoiceBoostValues v = LiveVoiceBoost.Snapshot();
             VoiceBoostStageArgs args;
@@ -348,16 +341,11 @@ int64_t CAudioObjectRecord::StopRecording()
             args.lowPassCutoff = m_lowPassCutoff;
             args.finalGain = 1.0f;
             args.limiterCeiling = m_outputRate > AudioObjectGetRate(m_capture) ? v.m_limiterUp : v.m_limiterDown;
-            AudioObject* out = nullptr;
-            if (RunVoiceBoostStages(empty, v, args, m_chainStates, &out) == QL_SUCCESS) {
-                tail = ReopenForReading(out);
-            }
-            AudioObjectFree(out);
+            if (RunVoiceBoostStages(empty.get(), v, args, m_chainStates, tailOut.slot()) == QL_SUCCESS)
+                tail.reset(ReopenForReading(tailOut.get()));
         }
         if (empty)
-            ConvertAndWrite(tail ? tail : empty, 1);
-        AudioObjectFree(tail);
-        AudioObjectFree(empty);
+            ConvertAndWrite(tail ? tail.get() : empty.get(), 1);
     }
     int64_t n = 0;
     std::string path;

@@ -150,13 +150,12 @@ int64_t Emit(Chain& c, std::vector<int32_t>& produced, int32_t* samples, int64_t
 // Every sample a memory write stream holds, as 32-bit samples.
 int ReadAll(AudioObject* written, std::vector<int32_t>& into)
 {
-    AudioObject* reader = ReopenForReading(written);
+    sndxio::Stream reader { ReopenForReading(written) };
     if (!reader)
         return QL_OUT_OF_MEMORY;
-    into.resize(static_cast<size_t>(std::max<int64_t>(AudioObjectGetSamples(reader), 0)));
+    into.resize(static_cast<size_t>(std::max<int64_t>(AudioObjectGetSamples(reader.get()), 0)));
     int64_t got = 0;
-    int code = into.empty() ? QL_SUCCESS : AudioObjectRead(reader, into.data(), static_cast<int64_t>(into.size()), &got);
-    AudioObjectFree(reader);
+    int code = into.empty() ? QL_SUCCESS : AudioObjectRead(reader.get(), into.data(), static_cast<int64_t>(into.size()), &got);
     into.resize(static_cast<size_t>(got));
     return code == QL_END_OF_FILE ? QL_SUCCESS : code;
 }
@@ -220,9 +219,8 @@ int SpeedStage(Chain& c, const VoiceBoostValues& v, AudioObject* source, BufferS
         *out = scaled[0];
         return status;
     }
-    AudioObjectFormat* mergedFormat = NewFormat(c.streamRate, 2, c.params.channels);
-    AudioObject* merged = mergedFormat ? bs.New(mergedFormat) : nullptr;
-    AudioObjectFormatFree(mergedFormat);
+    const sndxio::Format mergedFormat { NewFormat(c.streamRate, 2, c.params.channels) };
+    AudioObject* merged = mergedFormat ? bs.New(mergedFormat.get()) : nullptr;
     AudioObject* left = bs.Reader(scaled[0]);
     AudioObject* right = bs.Reader(scaled[1]);
     if (!merged || !left || !right)

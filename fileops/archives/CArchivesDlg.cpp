@@ -7,7 +7,7 @@
 #include "fileops/archives/CEditArchive.h"
 #include "fileops/archiveindex/ArchiveIndex.h"
 #include "fileops/archiveindex/DeleteFolderTree.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "notes/files/NotesFiles.h"
 #include "platform/files/SafeFiles.h"

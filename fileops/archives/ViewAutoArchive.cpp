@@ -10,7 +10,7 @@
 #include "fileops/cdimage/CExportToCDImage.h"
 #include "fileops/cdimage/DoneEvent.h"
 #include "fileops/backup/BackupJob.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "platform/files/SafeFiles.h"
 
 #include <chrono>

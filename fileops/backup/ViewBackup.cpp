@@ -4,7 +4,7 @@
 
 #include "base/helpers/PathHelpers.h"
 #include "fileops/backup/Backup.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "platform/files/SafeFiles.h"
 
 void CSndEditView::OnUpdateMakeBackup(CCmdUI* ui)

@@ -14,7 +14,7 @@
 #include "base/helpers/TimeFormat.h"
 #include "engine/records/CVoiceBoost.h"
 #include "fileops/cdimage/DoneEvent.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/win/Controls.h"

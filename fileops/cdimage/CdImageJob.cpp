@@ -338,22 +338,41 @@ int CdImageJob::Work()
     return result;
 }
 
+// What one pass over the work list carries from entry to entry.
+struct CdImageJob::ExportPass {
+    std::string entry;         // the entry folder
+    std::string base;          // the recording's name without its extension
+    int chosen = kArchiveCopy; // the style
+    int n = 0;                 // entries in the work list
+    uint32_t lengthMs = 0;
+    std::string titles = "Titles=", details = "Details=", files = "Files=";
+    int entries = 0;
+    bool prevCut = false;
+    // The disk folders of the WAV tracks.
+    int disk = 0;
+    bool folderChange = true;
+    double folderMinutes = 0.0;
+    std::string diskFolder;
+};
+
+// One entry: a note and the notes merged into it.
+struct CdImageJob::ExportEntry {
+    int i = 0;    // the note
+    int next = 0; // the first note after the merged ones
+    int number = 0;
+    uint32_t start = 0;
+    uint32_t end = 0;
+    bool cut = false;
+    bool newCdFolder = false;
+};
+
 int CdImageJob::ExportWorker()
 {
-    const std::string entry = EntryFolder();
-    if (!IsFolder(exportDir) && !MakeFolder(exportDir))
-        return Failed("Can't create specified export directory. Export is incomplete.");
-    const std::string freeAt = NearestExisting(exportDir);
+    ExportPass pass;
+    pass.entry = EntryFolder();
     uint64_t freeKb = 0;
-    if (freeBytes) {
-        freeKb = freeBytes(freeAt) / 1024;
-    } else {
-        const std::optional<uint64_t> bytes = platform::FreeBytesAvailable(freeAt);
-        freeKb = bytes ? *bytes / 1024 : 0;
-    }
-    if (!IsFolder(entry) && !MakeFolder(entry))
-        return Failed("Can't create specified export directory. Export is incomplete.");
-
+    if (!MakeExportFolders(pass.entry, &freeKb))
+        return 0;
     // The pause sounds, where the program folder lacks them.
     res::EnsureArchiveAudioClips(programFolder + "/ArchiveAudio");
     m_writers.sourcePath = sourcePath;
@@ -363,90 +382,45 @@ int CdImageJob::ExportWorker()
     m_writers.voiceBoost = voiceBoost;
     m_writers.formatLine = formatLine;
 
-    // The playback folders and the style.
-    const std::string from = programFolder + "/";
-    int chosen = kArchiveCopy;
-    if (kind == kLan) {
-        if (playMode == 0) {
-            chosen = kMp3PerEntry;
-            CExportSectionWriters::CopyFolderFiles(from + "LanArchiveFlashHome", exportDir);
-            CExportSectionWriters::CopyFolderFiles(from + "LanArchiveFlashTobrin", entry);
-        } else if (playMode == 1) {
-            chosen = kArchiveCopy;
-            CExportSectionWriters::CopyFolderFiles(from + "TamberlynTobrin", exportDir);
-            CExportSectionWriters::CopyFolderFiles(from + "TamberlynTobrin", entry);
-            CExportSectionWriters::CopyFolderFiles(from + "LanArchiveTamberlynHome", exportDir);
-            CExportSectionWriters::CopyFolderFiles(from + "LanArchiveTamberlynTobrin", entry);
-        } else {
-            chosen = kNothing;
-        }
-    } else if (kind == kWeb) {
-        chosen = kMp3PerEntry;
-        CExportSectionWriters::CopyFolderFiles(from + "WebArchiveFlashHome", exportDir);
-        CExportSectionWriters::CopyFolderFiles(from + "WebArchiveFlashTobrin", entry);
-    } else {
-        CExportSectionWriters::CopyFolderFiles(from + "CDTobrin", entry);
-        if (formatLine == kAudioCd || formatLine == kDataCd) {
-            chosen = kWavTracks;
-        } else if (formatLine == kMp3Cd) {
-            chosen = kMp3PerEntry;
-        } else {
-            chosen = kArchiveCopy;
-            if (formatLine == kArchiveCd)
-                CExportSectionWriters::CopyFolderFiles(from + "TamberlynTobrin", entry);
-        }
-    }
-    style = chosen;
+    pass.chosen = CopyPlayerFolders(pass.entry);
+    style = pass.chosen;
     // No layout is defined for an entry played both ways: the run fails
     // rather than report an entry without audio as archived.
-    if (chosen == kNothing)
+    if (pass.chosen == kNothing)
         return Failed(kIncomplete);
 
     m_work.CopyFrom(notes);
     CBookmarks& w = m_work;
-    int n = 0;
     bool sawCut = false;
     double seconds = 0.0;
-    BuildWorkList(w, recordingLength, &n, &sawCut, &seconds);
+    BuildWorkList(w, recordingLength, &pass.n, &sawCut, &seconds);
     totalSeconds = seconds;
     m_writers.totalSeconds = seconds;
 
-    const uint64_t neededKb = chosen <= kMp3PerEntry
+    const uint64_t neededKb = pass.chosen <= kMp3PerEntry
         ? static_cast<uint64_t>(
               static_cast<double>(static_cast<uint64_t>(sampleRate / 1000.0 * seconds * channels * sampleWidth)) * 0.1)
         : static_cast<uint64_t>(seconds * 44.1 * 2 * 2);
     if (freeKb < neededKb + 5000)
         return Failed("You don't have enough disk space to perform this export.");
 
-    lowerRange = n;
+    lowerRange = pass.n;
     lowerPos = 1;
     m_writers.startTicks = Now();
     m_writers.msDone = 0;
     m_writers.secondsLeft = 43200;
     encoding = 1;
 
-    std::string base = GetFileNamePart(sourcePath);
-    ReplaceFileExtension(base, "");
-    const std::string archiveAudio = entry + base + ".mp3";
-
-    auto writeNotes = [&]() -> int {
-        w.StartTimesFromDurations();
-        w.m_exportCopy = 1;
-        const std::string notesPath = entry + base + ".bkm";
-        if (!CExportSectionWriters::WriteNotesFile(notesPath, w))
-            return Failed("Can't make an archive copy of this bookmark file to\n" + notesPath);
-        const std::string textPath = entry + base + ".txt";
-        if (!ExportNotesAsText(textPath, w).ok())
-            return Failed("Can't make an archive copy of this bookmark file to\n" + textPath);
-        return 1;
-    };
-
-    if (chosen == kArchiveCopy) {
+    pass.base = GetFileNamePart(sourcePath);
+    ReplaceFileExtension(pass.base, "");
+    const std::string archiveAudio = pass.entry + pass.base + ".mp3";
+    if (pass.chosen == kArchiveCopy) {
+        // An MP3 recording kept whole is copied as it is.
         if (fileType == kMp3FileType && !sawCut && !applyVoiceBoost) {
             encoding = 0;
             if (!platform::CopyFileReplacing(sourcePath, archiveAudio).ok())
                 return Failed("Can't make an archive copy of this audio file to\n" + archiveAudio);
-            return writeNotes();
+            return WriteArchiveNotes(pass);
         }
         if (!m_writers.OpenArchiveStreams(sourcePath, archiveAudio))
             return Failed(m_writers.failureText.empty() ? kIncomplete : m_writers.failureText);
@@ -455,152 +429,271 @@ int CdImageJob::ExportWorker()
     if (kind == kWeb && sectionMarkers) {
         // Under a minute counts as one: a limit of 0 would never end.
         AddSectionMarkers(w, static_cast<uint32_t>(std::max(sectionMinutes, 1)) * 60000u);
-        n = w.GetCount();
-        lowerRange = n;
+        pass.n = w.GetCount();
+        lowerRange = pass.n;
     }
+    pass.lengthMs = static_cast<uint32_t>(recordingLength * 1000.0);
+    if (!ExportEntries(pass))
+        return 0;
+    return FinishExport(pass);
+}
 
-    std::string titles = "Titles=", details = "Details=", files = "Files=";
-    const uint32_t lengthMs = static_cast<uint32_t>(recordingLength * 1000.0);
-    const auto endOfExport = [&]() -> uint32_t {
-        return n < w.GetCount() ? w.Notes()[static_cast<size_t>(n)].timeMs : lengthMs;
-    };
-    int entries = 0;
-    bool prevCut = false;
-    int disk = 0;
-    bool folderChange = true;
-    double folderMinutes = 0.0;
-    std::string diskFolder;
-    for (int i = 0; i < n;) {
+bool CdImageJob::MakeExportFolders(const std::string& entry, uint64_t* freeKb)
+{
+    if (!IsFolder(exportDir) && !MakeFolder(exportDir)) {
+        Failed("Can't create specified export directory. Export is incomplete.");
+        return false;
+    }
+    const std::string freeAt = NearestExisting(exportDir);
+    if (freeBytes) {
+        *freeKb = freeBytes(freeAt) / 1024;
+    } else {
+        const std::optional<uint64_t> bytes = platform::FreeBytesAvailable(freeAt);
+        *freeKb = bytes ? *bytes / 1024 : 0;
+    }
+    if (!IsFolder(entry) && !MakeFolder(entry)) {
+        Failed("Can't create specified export directory. Export is incomplete.");
+        return false;
+    }
+    return true;
+}
+
+int CdImageJob::CopyPlayerFolders(const std::string& entry)
+{
+    const std::string from = programFolder + "/";
+    if (kind == kLan) {
+        if (playMode == 0) {
+            CExportSectionWriters::CopyFolderFiles(from + "LanArchiveFlashHome", exportDir);
+            CExportSectionWriters::CopyFolderFiles(from + "LanArchiveFlashTobrin", entry);
+            return kMp3PerEntry;
+        }
+        if (playMode == 1) {
+            CExportSectionWriters::CopyFolderFiles(from + "TamberlynTobrin", exportDir);
+            CExportSectionWriters::CopyFolderFiles(from + "TamberlynTobrin", entry);
+            CExportSectionWriters::CopyFolderFiles(from + "LanArchiveTamberlynHome", exportDir);
+            CExportSectionWriters::CopyFolderFiles(from + "LanArchiveTamberlynTobrin", entry);
+            return kArchiveCopy;
+        }
+        return kNothing;
+    }
+    if (kind == kWeb) {
+        CExportSectionWriters::CopyFolderFiles(from + "WebArchiveFlashHome", exportDir);
+        CExportSectionWriters::CopyFolderFiles(from + "WebArchiveFlashTobrin", entry);
+        return kMp3PerEntry;
+    }
+    CExportSectionWriters::CopyFolderFiles(from + "CDTobrin", entry);
+    if (formatLine == kAudioCd || formatLine == kDataCd)
+        return kWavTracks;
+    if (formatLine == kMp3Cd)
+        return kMp3PerEntry;
+    if (formatLine == kArchiveCd)
+        CExportSectionWriters::CopyFolderFiles(from + "TamberlynTobrin", entry);
+    return kArchiveCopy;
+}
+
+bool CdImageJob::ExportEntries(ExportPass& pass)
+{
+    const CBookmarks& w = m_work;
+    for (int i = 0; i < pass.n;) {
         const CBookmarks::Note note = w.Notes()[static_cast<size_t>(i)];
-        bool cut = note.cutAudio != 0;
-        if (entries > 0) {
-            titles += "|";
-            details += "|";
-            files += ",";
+        if (pass.entries > 0) {
+            pass.titles += "|";
+            pass.details += "|";
+            pass.files += ",";
         }
-        const int number = ++entries;
+        ExportEntry e;
+        e.i = i;
+        e.number = ++pass.entries;
+        e.cut = note.cutAudio != 0;
+        e.newCdFolder = note.newCdFolder != 0;
         lowerPos = i + 1;
-        titles += FormatTimeHMS(note.timeMs / 1000.0) + " " + EscapePlaylistItem(note.title);
-        std::string detail = EscapePlaylistItem(WithoutLineFeeds(note.text));
-        int next = i + 1;
-        if (next < n && w.Notes()[static_cast<size_t>(next)].timeMs <= note.timeMs + kMergeMs) {
-            detail += "\r";
-            while (next < n && w.Notes()[static_cast<size_t>(next)].timeMs <= note.timeMs + kMergeMs) {
-                const CBookmarks::Note& merged = w.Notes()[static_cast<size_t>(next)];
-                if (!merged.title.empty())
-                    detail += EscapePlaylistItem(merged.title) + "\r";
-                if (!merged.text.empty()) {
-                    const std::string text = EscapePlaylistItem(WithoutLineFeeds(merged.text));
-                    detail += text;
-                    if (text.back() != '\r')
-                        detail += "\r";
-                }
-                cut = cut || merged.cutAudio;
-                ++next;
-            }
-        }
-        details += detail;
-        uint32_t start = note.timeMs;
-        uint32_t end = next < n ? w.Notes()[static_cast<size_t>(next)].timeMs : endOfExport();
-
-        if (chosen == kMp3PerEntry) {
-            const std::string name = Mp3Name(number);
-            files += name;
-            // A pause stands for cut audio: none of it is encoded.
-            int r = cut ? m_writers.CopyPausedMp3(entry, name) : m_writers.EncodeSectionToMp3(entry, name, start, end);
-            if (cut && r != 1) {
-                // No MP3 pause shipped: the WAV pause, encoded.
-                CExportSectionWriters pause;
-                pause.sourcePath = programFolder + "/ArchiveAudio/RecordingPaused.wav";
-                r = pause.EncodeSectionToMp3(entry, name, 0, CExportSectionWriters::kToEnd);
-            }
-            if (r == -1 || Stopped())
-                return StopRun();
-            if (r != 1)
-                return Failed(kIncomplete);
-        } else if (chosen == kArchiveCopy) {
-            if (cut && !prevCut) {
-                uint32_t pauseMs = 0;
-                if (m_writers.AppendPauseSound(&pauseMs) != 0)
-                    return Failed(kIncomplete);
-                w.SetDurationMs(i, pauseMs);
-            } else if (cut) {
-                w.SetDurationMs(i, 0);
-            } else if (m_writers.CopySpanToArchive(start, end) != 0) {
-                return Failed(kIncomplete);
-            }
-            // The notes merged into a pause fall on its start.
-            if (cut)
-                for (int k = i + 1; k < next; ++k)
-                    w.SetDurationMs(k, 0);
-            if (Stopped())
-                return StopRun();
-        } else {
-            if (folderChange || note.newCdFolder) {
-                ++disk;
-                if (note.newCdFolder)
-                    folderMinutes = 0.0;
-                folderChange = false;
-                diskFolder = entry + "Disk" + std::to_string(disk) + "/";
-                if (!IsFolder(diskFolder)) {
-                    if (!MakeFolder(diskFolder))
-                        return Failed("Can't create specified export disk directory. Export is incomplete.");
-                    if (preRoll && start > 5000)
-                        start -= 5000;
-                }
-            }
-            if (next >= n)
-                end = lengthMs;
-            // Cut audio becomes a short pause: it takes no room and is never split.
-            if (!cut) {
-                const double minutes = (static_cast<double>(end) - start) / 60000.0;
-                if (folderMinutes + minutes > maxMinutes) {
-                    const uint32_t at = static_cast<uint32_t>(start + (maxMinutes - folderMinutes) * 60000.0 + 10.0);
-                    w.InsertNote(at, 0, "Change CD or Tape", "");
-                    w.ComputeDurations();
-                    ++n;
-                    lowerRange = n;
-                    end = at;
-                    folderChange = true;
-                    folderMinutes = 0.0;
-                    const int inserted = IndexOf(w, at, "Change CD or Tape");
-                    if (inserted > i)
-                        next = inserted;
-                } else {
-                    folderMinutes += minutes;
-                }
-            }
-            const std::string name = TrackName(number);
-            int r = 1;
-            if (cut && !prevCut)
-                r = m_writers.CopyPausedWav(diskFolder, name);
-            else if (!cut)
-                r = m_writers.ConvertSectionToWav(diskFolder, name, start, end);
-            if (r == -1 || Stopped())
-                return StopRun();
-            if (r != 1)
-                return Failed(kIncomplete);
-        }
-        prevCut = cut;
-        i = next;
+        pass.titles += FormatTimeHMS(note.timeMs / 1000.0) + " " + EscapePlaylistItem(note.title);
+        pass.details += MergeFollowingNotes(pass, &e);
+        e.start = note.timeMs;
+        e.end = e.next < pass.n ? w.Notes()[static_cast<size_t>(e.next)].timeMs
+            : pass.n < w.GetCount() ? w.Notes()[static_cast<size_t>(pass.n)].timeMs
+                                     : pass.lengthMs;
+        bool ok = true;
+        if (pass.chosen == kMp3PerEntry)
+            ok = ExportMp3Entry(pass, e);
+        else if (pass.chosen == kArchiveCopy)
+            ok = ExportArchiveEntry(pass, e);
+        else
+            ok = ExportTrackEntry(pass, e);
+        if (!ok)
+            return false;
+        pass.prevCut = e.cut;
+        i = e.next;
     }
+    return true;
+}
 
-    if (chosen == kMp3PerEntry) {
+std::string CdImageJob::MergeFollowingNotes(const ExportPass& pass, ExportEntry* e) const
+{
+    const CBookmarks& w = m_work;
+    const CBookmarks::Note& note = w.Notes()[static_cast<size_t>(e->i)];
+    std::string detail = EscapePlaylistItem(WithoutLineFeeds(note.text));
+    int next = e->i + 1;
+    if (next < pass.n && w.Notes()[static_cast<size_t>(next)].timeMs <= note.timeMs + kMergeMs) {
+        detail += "\r";
+        while (next < pass.n && w.Notes()[static_cast<size_t>(next)].timeMs <= note.timeMs + kMergeMs) {
+            const CBookmarks::Note& merged = w.Notes()[static_cast<size_t>(next)];
+            if (!merged.title.empty())
+                detail += EscapePlaylistItem(merged.title) + "\r";
+            if (!merged.text.empty()) {
+                const std::string text = EscapePlaylistItem(WithoutLineFeeds(merged.text));
+                detail += text;
+                if (text.back() != '\r')
+                    detail += "\r";
+            }
+            e->cut = e->cut || merged.cutAudio;
+            ++next;
+        }
+    }
+    e->next = next;
+    return detail;
+}
+
+// A section writer's result: 1 written, -1 cancelled, else failed. False
+// (the run ended) unless it was written and the run goes on.
+bool CdImageJob::SectionWritten(int result)
+{
+    if (result == -1 || Stopped()) {
+        StopRun();
+        return false;
+    }
+    if (result != 1) {
+        Failed(kIncomplete);
+        return false;
+    }
+    return true;
+}
+
+bool CdImageJob::ExportMp3Entry(ExportPass& pass, const ExportEntry& e)
+{
+    const std::string name = Mp3Name(e.number);
+    pass.files += name;
+    // A pause stands for cut audio: none of it is encoded.
+    int r = e.cut ? m_writers.CopyPausedMp3(pass.entry, name)
+                  : m_writers.EncodeSectionToMp3(pass.entry, name, e.start, e.end);
+    if (e.cut && r != 1) {
+        // No MP3 pause shipped: the WAV pause, encoded.
+        CExportSectionWriters pause;
+        pause.sourcePath = programFolder + "/ArchiveAudio/RecordingPaused.wav";
+        r = pause.EncodeSectionToMp3(pass.entry, name, 0, CExportSectionWriters::kToEnd);
+    }
+    return SectionWritten(r);
+}
+
+bool CdImageJob::ExportArchiveEntry(const ExportPass& pass, const ExportEntry& e)
+{
+    CBookmarks& w = m_work;
+    if (e.cut && !pass.prevCut) {
+        uint32_t pauseMs = 0;
+        if (m_writers.AppendPauseSound(&pauseMs) != 0) {
+            Failed(kIncomplete);
+            return false;
+        }
+        w.SetDurationMs(e.i, pauseMs);
+    } else if (e.cut) {
+        w.SetDurationMs(e.i, 0);
+    } else if (m_writers.CopySpanToArchive(e.start, e.end) != 0) {
+        Failed(kIncomplete);
+        return false;
+    }
+    // The notes merged into a pause fall on its start.
+    if (e.cut)
+        for (int k = e.i + 1; k < e.next; ++k)
+            w.SetDurationMs(k, 0);
+    if (Stopped()) {
+        StopRun();
+        return false;
+    }
+    return true;
+}
+
+bool CdImageJob::ExportTrackEntry(ExportPass& pass, ExportEntry& e)
+{
+    CBookmarks& w = m_work;
+    if (pass.folderChange || e.newCdFolder) {
+        ++pass.disk;
+        if (e.newCdFolder)
+            pass.folderMinutes = 0.0;
+        pass.folderChange = false;
+        pass.diskFolder = pass.entry + "Disk" + std::to_string(pass.disk) + "/";
+        if (!IsFolder(pass.diskFolder)) {
+            if (!MakeFolder(pass.diskFolder)) {
+                Failed("Can't create specified export disk directory. Export is incomplete.");
+                return false;
+            }
+            if (preRoll && e.start > 5000)
+                e.start -= 5000;
+        }
+    }
+    if (e.next >= pass.n)
+        e.end = pass.lengthMs;
+    // Cut audio becomes a short pause: it takes no room and is never split.
+    if (!e.cut) {
+        const double minutes = (static_cast<double>(e.end) - e.start) / 60000.0;
+        if (pass.folderMinutes + minutes > maxMinutes) {
+            const uint32_t at = static_cast<uint32_t>(e.start + (maxMinutes - pass.folderMinutes) * 60000.0 + 10.0);
+            w.InsertNote(at, 0, "Change CD or Tape", "");
+            w.ComputeDurations();
+            ++pass.n;
+            lowerRange = pass.n;
+            e.end = at;
+            pass.folderChange = true;
+            pass.folderMinutes = 0.0;
+            const int inserted = IndexOf(w, at, "Change CD or Tape");
+            if (inserted > e.i)
+                e.next = inserted;
+        } else {
+            pass.folderMinutes += minutes;
+        }
+    }
+    const std::string name = TrackName(e.number);
+    int r = 1;
+    if (e.cut && !pass.prevCut)
+        r = m_writers.CopyPausedWav(pass.diskFolder, name);
+    else if (!e.cut)
+        r = m_writers.ConvertSectionToWav(pass.diskFolder, name, e.start, e.end);
+    return SectionWritten(r);
+}
+
+int CdImageJob::FinishExport(ExportPass& pass)
+{
+    if (pass.chosen == kMp3PerEntry) {
         m_writers.EncodeSectionToMp3("", "", 0, 0);
         if (kind != kCdImage) {
-            titles += "&";
-            details += "&";
-            files += "&";
-            const std::string list = titles + details + files;
-            if (!platform::WriteFileReplacing(entry + "playlist.txt", list).ok()
-                || !platform::WriteFileReplacing(entry + "playlist.js", PlaylistScript(titles, details, files)).ok())
+            pass.titles += "&";
+            pass.details += "&";
+            pass.files += "&";
+            const std::string list = pass.titles + pass.details + pass.files;
+            if (!platform::WriteFileReplacing(pass.entry + "playlist.txt", list).ok()
+                || !platform::WriteFileReplacing(pass.entry + "playlist.js",
+                    PlaylistScript(pass.titles, pass.details, pass.files)).ok())
                 return Failed(kIncomplete);
         }
     }
-    if (chosen == kArchiveCopy) {
+    if (pass.chosen == kArchiveCopy) {
         if (m_writers.FreeStreams() != 0)
             return Failed(kIncomplete);
-        return writeNotes();
+        return WriteArchiveNotes(pass);
     }
     return 1;
 }
+
+int CdImageJob::WriteArchiveNotes(const ExportPass& pass)
+{
+    CBookmarks& w = m_work;
+    w.StartTimesFromDurations();
+    w.m_exportCopy = 1;
+    const std::string notesPath = pass.entry + pass.base + ".bkm";
+    if (!CExportSectionWriters::WriteNotesFile(notesPath, w))
+        return Failed("Can't make an archive copy of this bookmark file to\n" + notesPath);
+    const std::string textPath = pass.entry + pass.base + ".txt";
+    if (!ExportNotesAsText(textPath, w).ok())
+        return Failed("Can't make an archive copy of this bookmark file to\n" + textPath);
+    return 1;
+}
+

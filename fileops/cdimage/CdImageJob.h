@@ -109,7 +109,32 @@ protected:
     int Work() override;
 
 private:
+    struct ExportPass;
+    struct ExportEntry;
+
+    // The run after the backup step: the folders, the style and its player
+    // pages, the work list and the space it needs, every entry, the playlist
+    // or the archive notes. 1 when all was written.
     int ExportWorker();
+    // The export and entry folders made, the free space where they are.
+    bool MakeExportFolders(const std::string& entry, uint64_t* freeKb);
+    // The player pages of the kind and play mode copied; the style they play.
+    int CopyPlayerFolders(const std::string& entry);
+    // Every entry of the work list in the pass's style; false when the run
+    // ended (failed or cancelled).
+    bool ExportEntries(ExportPass& pass);
+    // The details of the entry's note and of the notes close enough after it
+    // to be merged into it; sets the entry's next note and whether any cuts.
+    std::string MergeFollowingNotes(const ExportPass& pass, ExportEntry* e) const;
+    bool SectionWritten(int result);
+    bool ExportMp3Entry(ExportPass& pass, const ExportEntry& e);
+    bool ExportArchiveEntry(const ExportPass& pass, const ExportEntry& e);
+    // A WAV track in its disk folder; a folder that would run over the
+    // minutes per disk ends at a "Change CD or Tape" note.
+    bool ExportTrackEntry(ExportPass& pass, ExportEntry& e);
+    // The playlist, or the archive closed with its notes.
+    int FinishExport(ExportPass& pass);
+    int WriteArchiveNotes(const ExportPass& pass);
     // The backup step: 1 when every file was backed up.
     int AutoArchiveWithBackup();
     int Failed(const std::string& text, const std::string& title = "Tamberlyn Warning");

@@ -5,7 +5,7 @@
 
 #include "base/editions/Editions.h"
 #include "fileops/cdimage/CExportToCDImage.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 
 void CSndEditView::OnExportToCDImage()
 {

@@ -41,27 +41,27 @@ int Cf3ExportJob::Work()
         SetStatus("No Notes to export.");
         return 0;
     }
-    StreamHolder in { AudioObjectOpenFile(sourcePath.c_str()) };
-    if (!in.s || AudioObjectGetError(in.s) != QL_SUCCESS) {
+    sndxio::Stream in { AudioObjectOpenFile(sourcePath.c_str()) };
+    if (!in.get() || AudioObjectGetError(in.get()) != QL_SUCCESS) {
         return FailRun("Failed to open " + sourcePath);
     }
-    const float rate = AudioObjectGetRate(in.s);
-    const int64_t totalFrames = AudioObjectGetFrames(in.s);
+    const float rate = AudioObjectGetRate(in.get());
+    const int64_t totalFrames = AudioObjectGetFrames(in.get());
 
     TempOutput temp;
     int error = 0;
-    StreamHolder out;
+    sndxio::Stream out;
     if (temp.Create(targetPath, &error)) {
-        FormatHolder format { AudioObjectFormatNew() };
-        if (format.f) {
-            AudioObjectFormatSet(format.f, rate, 4, QL_STYLE_UNSPECIFIED, 1);
-            out.s = AudioObjectCreateFile(format.f, temp.Path().c_str(), QL_FORMAT_MP3);
+        sndxio::Format format { AudioObjectFormatNew() };
+        if (format.get()) {
+            AudioObjectFormatSet(format.get(), rate, 4, QL_STYLE_UNSPECIFIED, 1);
+            out.reset(AudioObjectCreateFile(format.get(), temp.Path().c_str(), QL_FORMAT_MP3));
         }
     }
-    if (!out.s || AudioObjectGetError(out.s) != QL_SUCCESS) {
+    if (!out.get() || AudioObjectGetError(out.get()) != QL_SUCCESS) {
         return FailRun(kCreateFailed);
     }
-    AudioObjectSetBitrate(out.s, OutputBitRate(in.s));
+    AudioObjectSetBitrate(out.get(), OutputBitRate(in.get()));
 
     ExportBoost boost;
     if (applyVoiceBoost)
@@ -87,7 +87,7 @@ int Cf3ExportJob::Work()
             static_cast<int>(std::max(end, first) * 1000 / static_cast<int64_t>(rate) / 1000));
         SetStatus(status);
         int64_t written = 0;
-        const int code = CopyFrames(in.s, out.s, first, end, applyVoiceBoost ? &boost : nullptr, m_cancel,
+        const int code = CopyFrames(in.get(), out.get(), first, end, applyVoiceBoost ? &boost : nullptr, m_cancel,
             &m_progress, &written);
         if (code != QL_SUCCESS) {
             return FailRun(LibraryErrorText(code));

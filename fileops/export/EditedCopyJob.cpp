@@ -118,24 +118,24 @@ int EditedCopyJob::Work()
     m_exportNotes.m_soundQualities.m_qualityType
         = fileType == EDITED_CF3 ? 8 : fileType == EDITED_MP3 ? 14 : viewRecordingType == 1 ? 1 : 7;
 
-    StreamHolder in { AudioObjectOpenFile(sourcePath.c_str()) };
-    if (!in.s || AudioObjectGetError(in.s) != QL_SUCCESS) {
+    sndxio::Stream in { AudioObjectOpenFile(sourcePath.c_str()) };
+    if (!in.get() || AudioObjectGetError(in.get()) != QL_SUCCESS) {
         return FailRun("Failed to open " + sourcePath);
     }
-    const float rate = AudioObjectGetRate(in.s);
-    const int channels = AudioObjectGetChannels(in.s);
-    const int64_t totalFrames = AudioObjectGetFrames(in.s);
+    const float rate = AudioObjectGetRate(in.get());
+    const int channels = AudioObjectGetChannels(in.get());
+    const int64_t totalFrames = AudioObjectGetFrames(in.get());
     const AudioObjectFormatCode code = fileType == EDITED_WAV ? QL_FORMAT_WAV : QL_FORMAT_MP3;
     TempOutput temp;
     int error = 0;
-    StreamHolder out;
+    sndxio::Stream out;
     if (temp.Create(outputPath, &error))
-        out.s = AudioObjectCreateFile(AudioObjectGetFormat(in.s), temp.Path().c_str(), code);
-    if (!out.s || AudioObjectGetError(out.s) != QL_SUCCESS) {
+        out.reset(AudioObjectCreateFile(AudioObjectGetFormat(in.get()), temp.Path().c_str(), code));
+    if (!out.get() || AudioObjectGetError(out.get()) != QL_SUCCESS) {
         return FailRun(kCreateFailed);
     }
     if (code == QL_FORMAT_MP3) {
-        AudioObjectSetBitrate(out.s, OutputBitRate(in.s));
+        AudioObjectSetBitrate(out.get(), OutputBitRate(in.get()));
     }
     if (lineNotes.empty()) {
         SetStatus("No Notes to export.");
@@ -145,7 +145,7 @@ int EditedCopyJob::Work()
     const std::string one = channels == 1 ? "" : "Stereo";
     const std::string excerptClip = clipFolder + "/RecordingExcerpt" + one + ".wav";
     const std::string pausedClip = clipFolder + "/RecordingPaused" + one + ".wav";
-    const float outRate = AudioObjectGetRate(out.s);
+    const float outRate = AudioObjectGetRate(out.get());
     std::vector<uint32_t> durations;
     int64_t outFrames = 0;
     for (const EditedPiece& piece : Plan(sourceNotes, lineNotes, noClips)) {
@@ -162,14 +162,14 @@ int EditedCopyJob::Work()
                 m_exportNotes.GetTitle().c_str(), static_cast<int>(piece.startMs / 1000),
                 static_cast<int>(piece.endMs / 1000));
             SetStatus(status);
-            result = CopyFrames(in.s, out.s, MsToFrame(piece.startMs, rate),
+            result = CopyFrames(in.get(), out.get(), MsToFrame(piece.startMs, rate),
                 std::min(MsToFrame(piece.endMs, rate), totalFrames), nullptr, m_cancel, &m_progress, &written);
         } else {
             if (piece.kind == EditedPiece::Excerpt)
                 m_exportNotes.MarkExcerpted();
             else
                 m_exportNotes.MarkPaused();
-            result = InsertClip(out.s, piece.kind == EditedPiece::Excerpt ? excerptClip : pausedClip, m_cancel,
+            result = InsertClip(out.get(), piece.kind == EditedPiece::Excerpt ? excerptClip : pausedClip, m_cancel,
                 &written);
         }
         if (result != QL_SUCCESS) {

@@ -45,11 +45,11 @@ int ExportBoost::Process(std::vector<int32_t>& samples, float rate, int channels
     const int64_t frames = static_cast<int64_t>(samples.size()) / channels;
     if (frames == 0)
         return QL_SUCCESS;
-    FormatHolder work { AudioObjectFormatNew() };
-    if (!work.f)
+    sndxio::Format work { AudioObjectFormatNew() };
+    if (!work.get())
         return QL_OUT_OF_MEMORY;
-    AudioObjectFormatSet(work.f, rate, 4, QL_STYLE_UNSPECIFIED, channels);
-    AudioObject* input = AudioObjectNewMemRead(work.f, samples.data(), frames);
+    AudioObjectFormatSet(work.get(), rate, 4, QL_STYLE_UNSPECIFIED, channels);
+    sndxio::Stream input { AudioObjectNewMemRead(work.get(), samples.data(), frames) };
     if (!input)
         return QL_OUT_OF_MEMORY;
     VoiceBoostStageArgs args;
@@ -60,19 +60,16 @@ int ExportBoost::Process(std::vector<int32_t>& samples, float rate, int channels
     args.lowPassCutoff = m_lowPass;
     args.finalGain = 1.0f;
     args.limiterCeiling = m_values.m_limiterDown;
-    AudioObject* output = nullptr;
-    const int code = RunVoiceBoostStages(input, m_values, args, m_states, &output);
-    AudioObjectFree(input);
-    if (code != QL_SUCCESS) {
-        AudioObjectFree(output);
+    sndxio::Stream output;
+    const int code = RunVoiceBoostStages(input.get(), m_values, args, m_states, output.slot());
+    input.reset();
+    if (code != QL_SUCCESS)
         return code;
-    }
     if (!output)
         return QL_OUT_OF_MEMORY;
-    const auto* first = static_cast<const int32_t*>(AudioObjectGetMemBuffer(output));
-    const int64_t count = AudioObjectGetSamples(output) / channels * channels;
+    const auto* first = static_cast<const int32_t*>(AudioObjectGetMemBuffer(output.get()));
+    const int64_t count = AudioObjectGetSamples(output.get()) / channels * channels;
     samples.assign(first, first + std::max<int64_t>(0, count));
-    AudioObjectFree(output);
     return QL_SUCCESS;
 }
 
@@ -160,32 +157,30 @@ int ConvertBlock(const std::vector<int32_t>& in, float inRate, int inChannels, f
         *out = std::move(mapped);
         return QL_SUCCESS;
     }
-    FormatHolder from { AudioObjectFormatNew() };
-    FormatHolder to { AudioObjectFormatNew() };
-    if (!from.f || !to.f)
+    sndxio::Format from { AudioObjectFormatNew() };
+    sndxio::Format to { AudioObjectFormatNew() };
+    if (!from.get() || !to.get())
         return QL_OUT_OF_MEMORY;
-    AudioObjectFormatSet(from.f, inRate, 4, QL_STYLE_UNSPECIFIED, outChannels);
-    AudioObjectFormatSet(to.f, outRate, 4, QL_STYLE_UNSPECIFIED, outChannels);
-    AudioObject* source = AudioObjectNewMemRead(from.f, mapped.data(), static_cast<int64_t>(mapped.size()) / outChannels);
-    AudioObject* dest = AudioObjectNewMemWrite(to.f, nullptr, 0);
+    AudioObjectFormatSet(from.get(), inRate, 4, QL_STYLE_UNSPECIFIED, outChannels);
+    AudioObjectFormatSet(to.get(), outRate, 4, QL_STYLE_UNSPECIFIED, outChannels);
+    sndxio::Stream source { AudioObjectNewMemRead(from.get(), mapped.data(), static_cast<int64_t>(mapped.size()) / outChannels) };
+    sndxio::Stream dest { AudioObjectNewMemWrite(to.get(), nullptr, 0) };
     int code = source && dest ? QL_SUCCESS : QL_OUT_OF_MEMORY;
     if (code == QL_SUCCESS) {
         if (last) {
             const int flush = 1;
-            code = AudioObjectResampleChunked(source, dest, 1, 1.0f, outRate, 1.0f, &flush, state);
+            code = AudioObjectResampleChunked(source.get(), dest.get(), 1, 1.0f, outRate, 1.0f, &flush, state);
         } else {
-            code = AudioObjectConvert(source, dest, state);
+            code = AudioObjectConvert(source.get(), dest.get(), state);
         }
         if (code == QL_END_OF_FILE)
             code = QL_SUCCESS;
     }
     if (code == QL_SUCCESS) {
-        const auto* first = static_cast<const int32_t*>(AudioObjectGetMemBuffer(dest));
-        const int64_t count = AudioObjectGetSamples(dest);
+        const auto* first = static_cast<const int32_t*>(AudioObjectGetMemBuffer(dest.get()));
+        const int64_t count = AudioObjectGetSamples(dest.get());
         out->assign(first, first + std::max<int64_t>(0, count));
     }
-    AudioObjectFree(dest);
-    AudioObjectFree(source);
     return code;
 }
 
@@ -248,26 +243,22 @@ int CopyFrames(AudioObject* in, AudioObject* out, int64_t first, int64_t end, Ex
 int InsertClip(AudioObject* out, const std::string& path, const std::atomic<bool>& cancel, int64_t* frames)
 {
     *frames = 0;
-    AudioObject* opened = AudioObjectOpenFile(path.c_str());
-    struct Holder {
-        AudioObject* s;
-        ~Holder() { AudioObjectFree(s); }
-    } clip { opened };
-    if (!clip.s || AudioObjectGetError(clip.s) != QL_SUCCESS)
+    sndxio::Stream clip { AudioObjectOpenFile(path.c_str()) };
+    if (!clip.get() || AudioObjectGetError(clip.get()) != QL_SUCCESS)
         return QL_SUCCESS;
-    const int inChannels = AudioObjectGetChannels(clip.s);
-    const float inRate = AudioObjectGetRate(clip.s);
+    const int inChannels = AudioObjectGetChannels(clip.get());
+    const float inRate = AudioObjectGetRate(clip.get());
     const int outChannels = AudioObjectGetChannels(out);
     const float outRate = AudioObjectGetRate(out);
     if (inChannels < 1 || outChannels < 1)
         return QL_SUCCESS;
-    AudioObjectResampleState* state = nullptr;
+    sndxio::Resampler state;
     std::vector<int32_t> block(static_cast<size_t>(1024 * inChannels));
     int code = QL_SUCCESS;
     bool last = false;
     while (!last && !cancel.load()) {
         int64_t got = 0;
-        const int read = AudioObjectRead(clip.s, block.data(), static_cast<int64_t>(block.size()), &got);
+        const int read = AudioObjectRead(clip.get(), block.data(), static_cast<int64_t>(block.size()), &got);
         if (read != QL_SUCCESS && read != QL_END_OF_FILE) {
             code = read;
             break;
@@ -276,7 +267,7 @@ int InsertClip(AudioObject* out, const std::string& path, const std::atomic<bool
         last = read == QL_END_OF_FILE || got == 0;
         std::vector<int32_t> converted;
         code = ConvertBlock(std::vector<int32_t>(block.begin(), block.begin() + got), inRate, inChannels, outRate,
-            outChannels, &state, last, &converted);
+            outChannels, state.slot(), last, &converted);
         if (code != QL_SUCCESS)
             break;
         const int64_t n = static_cast<int64_t>(converted.size()) / outChannels;
@@ -287,7 +278,6 @@ int InsertClip(AudioObject* out, const std::string& path, const std::atomic<bool
             *frames += n;
         }
     }
-    AudioObjectResampleFreeState(state);
     return code;
 }
 
@@ -324,11 +314,10 @@ int AppendNotesBlock(const std::string& path, CBookmarks& list)
     return platform::notesblock::Place(file.Handle(), *block, *length, &tail);
 }
 
-int FinishAndFree(StreamHolder& out)
+int FinishAndFree(sndxio::Stream& out)
 {
-    const int code = AudioObjectFinish(out.s);
-    AudioObjectFree(out.s);
-    out.s = nullptr;
+    const int code = AudioObjectFinish(out.get());
+    out.reset();
     return code;
 }
 

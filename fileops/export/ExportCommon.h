@@ -68,18 +68,8 @@ private:
 // (the current recording's audio, channel and notes files).
 bool IsProtectedFile(const std::string& output, const std::vector<std::string>& protectedFiles);
 
-// A stream freed with its holder.
-struct StreamHolder {
-    AudioObject* s = nullptr;
-    StreamHolder() = default;
-    explicit StreamHolder(AudioObject* stream) : s(stream) {}
-    ~StreamHolder() { AudioObjectFree(s); }
-    StreamHolder(const StreamHolder&) = delete;
-    StreamHolder& operator=(const StreamHolder&) = delete;
-};
-
 // Finishes a written stream and frees it; 0 or the library code.
-int FinishAndFree(StreamHolder& out);
+int FinishAndFree(sndxio::Stream& out);
 
 // The bit rate of an MP3-family output made from `in`: the source's own when
 // it is MP3 audio, else 48000 bit/s.
@@ -91,16 +81,6 @@ uint32_t SpanMs(int64_t* outFrames, int64_t written, float rate);
 
 // Gives the notes these durations, in order, and times them from 0 by them.
 void RetimeNotes(CBookmarks& notes, const std::vector<uint32_t>& durations);
-
-// A format record freed with its holder.
-struct FormatHolder {
-    AudioObjectFormat* f = nullptr;
-    FormatHolder() = default;
-    explicit FormatHolder(AudioObjectFormat* format) : f(format) {}
-    ~FormatHolder() { AudioObjectFormatFree(f); }
-    FormatHolder(const FormatHolder&) = delete;
-    FormatHolder& operator=(const FormatHolder&) = delete;
-};
 
 // Converts interleaved 32-bit frames from one rate and channel count to
 // another through the library's converter; `state` persists between blocks

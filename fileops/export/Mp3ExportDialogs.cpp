@@ -42,20 +42,6 @@ constexpr UINT kRunTimerMs = 100;
 const char* const kQualities[] = { "Better Compression", "Good Compression", "Moderate Compression", "High Quality",
     "Highest Quality" };
 
-int ModeOfRadio(int radio)
-{
-    switch (radio) {
-    case 1017:
-    case 1020:
-        return 2;
-    case 1018:
-        return 3;
-    case 1019:
-        return 4;
-    default:
-        return 1;
-    }
-}
 // A left press anywhere in the dialog (its disabled controls pass theirs on
 // to it) while a run goes asks whether to cancel it.
 class LeftPressWatch : public QObject {

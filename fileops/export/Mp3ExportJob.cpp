@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "fileops/export/ExportCommon.h"
+#include "fileops/export/Mp3FileEncoder.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/notesblock/NotesBlock.h"
 #include "sndxio.h"
@@ -26,28 +27,30 @@ using namespace exportjobs;
 
 namespace {
 
-int DefaultWrite(int fd, uint64_t offset, const void* data, size_t size)
+// The encoder's 16-bit samples of whole frames: every channel, or for a
+// mono encoder from a multi-channel source (`downmix`) the left, the right or
+// their average by the channel choice.
+void EncoderSamples(const std::vector<int32_t>& samples, int channels, int encChannels, bool downmix, int choice,
+    std::vector<int16_t>* pcm)
 {
-    return platform::WriteAllAt(fd, offset, std::string_view(static_cast<const char*>(data), size));
-}
-
-struct EncoderHolder {
-    Mp3Enc* e = nullptr;
-    ~EncoderHolder() { mp3EncClose(e); }
-};
-
-struct FdHolder {
-    int fd = -1;
-    ~FdHolder()
-    {
-        if (fd >= 0)
-            ::close(fd);
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    pcm->clear();
+    pcm->reserve(frames * static_cast<size_t>(encChannels));
+    for (size_t f = 0; f < frames; ++f) {
+        const int32_t* frame = &samples[f * static_cast<size_t>(channels)];
+        if (downmix) {
+            const int16_t l = Top16(frame[0]), r = Top16(frame[1]);
+            if (choice == MP3_LEFT)
+                pcm->push_back(l);
+            else if (choice == MP3_RIGHT)
+                pcm->push_back(r);
+            else
+                pcm->push_back(static_cast<int16_t>((static_cast<int32_t>(l) + r) >> 1));
+        } else {
+            for (int c = 0; c < encChannels; ++c)
+                pcm->push_back(Top16(frame[c]));
+        }
     }
-};
-
-int16_t Top16(int32_t v)
-{
-    return static_cast<int16_t>(v >> 16);
 }
 
 // The encoder's samples of one block, and whether it is the input's last.
@@ -136,7 +139,7 @@ private:
 
 } // namespace
 
-int (*Mp3ExportJob::WriteBytes)(int, uint64_t, const void*, size_t) = DefaultWrite;
+int (*Mp3ExportJob::WriteBytes)(int, uint64_t, const void*, size_t) = WriteFramesAt;
 
 Mp3ExportJob::~Mp3ExportJob()
 {
@@ -146,16 +149,12 @@ Mp3ExportJob::~Mp3ExportJob()
 
 bool Mp3ExportJob::BitRateLines(int rate, int choice, std::vector<std::string>* lines, int* preselect)
 {
-    EncoderHolder enc { mp3EncOpen(std::max(rate, kMinEncoderRate), EncoderChannels(choice), 0) };
-    if (!enc.e)
+    Mp3FileEncoder encoder;
+    // A configuration the encoder refuses leaves its own in place.
+    if (encoder.Open(std::max(rate, kMinEncoderRate), EncoderChannels(choice), 0, 0, 0) == Mp3FileEncoder::OpenFailed)
         return false;
     lines->clear();
-    if (Mp3EncConfiguration* config = mp3EncGetConfiguration(enc.e)) {
-        config->allowIntensity = 0;
-        config->allowDownmix = 0;
-        mp3EncSetConfiguration(enc.e, config);
-    }
-    const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc.e);
+    const Mp3EncOutputFormatList* formats = encoder.OutputFormats();
     const char* wanted = choice == MP3_STEREO ? "80 kbps" : "48 kbps";
     *preselect = 0;
     bool found = false;
@@ -193,94 +192,86 @@ int Mp3ExportJob::Work()
         Fail(kSameNameText, "Tamberlyn Warning");
         return 1;
     }
-    StreamHolder in { AudioObjectOpenFile(inputPath.c_str()) };
-    if (!in.s || AudioObjectGetError(in.s) != QL_SUCCESS) {
-        const int code = in.s ? AudioObjectGetError(in.s) : QL_OUT_OF_MEMORY;
+    sndxio::Stream in { AudioObjectOpenFile(inputPath.c_str()) };
+    if (!in.get() || AudioObjectGetError(in.get()) != QL_SUCCESS) {
+        const int code = in.get() ? AudioObjectGetError(in.get()) : QL_OUT_OF_MEMORY;
         Fail((code == QL_FILE_IO_ERROR ? "Failed to open " : "Error opening ") + inputPath
                 + (code == QL_FILE_IO_ERROR ? "" : "."),
             kErrorTitle);
         return 1;
     }
-    const float rate = AudioObjectGetRate(in.s);
-    const int channels = AudioObjectGetChannels(in.s);
+    const float rate = AudioObjectGetRate(in.get());
+    const int channels = AudioObjectGetChannels(in.get());
     if (channels < 1 || rate <= 0) {
         Fail(LibraryErrorText(QL_MALFORMED_INPUT), kErrorTitle);
         return 1;
     }
     const int encChannels = channels == 1 ? 1 : EncoderChannels(channelChoice);
-    const bool downmix = channels >= 2 && encChannels == 1;
     const int workRate = std::max(static_cast<int>(rate), kMinEncoderRate);
 
-    // An encoder that refuses the rate (above 48 kHz) writes nothing.
-    EncoderHolder enc { mp3EncOpen(workRate, encChannels, 0) };
-    if (!enc.e) {
-        Fail("Can't export this file to MP3.\n" + outputPath, "Tamberlyn Warning");
+    Mp3FileEncoder encoder;
+    if (!OpenEncoder(encoder, workRate, encChannels))
         return 1;
-    }
-    Mp3EncConfiguration* config = mp3EncGetConfiguration(enc.e);
-    if (!config) {
-        Fail("mp3EncSetConfiguration failed!", "Error");
-        return 1;
-    }
-    config->allowIntensity = allowIntensity;
-    config->allowDownmix = allowDownmix;
-    config->vbrQuality = vbrQuality;
-    if (!mp3EncSetConfiguration(enc.e, config)) {
-        Fail("mp3EncSetConfiguration failed!", "Error");
-        return 1;
-    }
-    if (vbrQuality == 0) {
-        const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc.e);
-        const int count = formats ? std::min(formats->count, 16) : 0;
-        const int index = formatIndex < 0 || formatIndex >= count ? count - 1 : formatIndex;
-        if (index < 0 || !mp3EncSetOutputFormat(enc.e, &formats->entries[index])) {
-            Fail("mp3EncSetOutputFormat failed!", "Error");
-            return 1;
-        }
-    }
-
     TempOutput temp;
     int error = 0;
     if (!temp.Create(outputPath, &error)) {
         Fail(platform::FileErrorMessage(error, outputPath), kErrorTitle);
         return 1;
     }
-    FdHolder out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
-    if (out.fd < 0) {
-        Fail(platform::FileErrorMessage(errno, outputPath), kErrorTitle);
+    if (const int code = encoder.CreateOutput(temp.Path(), WriteBytes)) {
+        Fail(platform::FileErrorMessage(code, outputPath), kErrorTitle);
         return 1;
     }
-    std::vector<uint8_t> mp3(kOutputBufferBytes);
-    uint64_t written = 0;
-    auto put = [&](const uint8_t* data, size_t size, uint64_t at) {
-        if (size == 0)
-            return true;
-        const int code = WriteBytes(out.fd, at, data, size);
-        if (code != 0) {
-            Fail(platform::FileErrorMessage(code, outputPath), kErrorTitle);
+    if (!EncodeInput(in.get(), encoder, workRate, encChannels))
+        return 1;
+    if (encoder.Finish() != Mp3FileEncoder::Done) {
+        Fail(platform::FileErrorMessage(encoder.writeError, outputPath), kErrorTitle);
+        return 1;
+    }
+    if (const int code = temp.Commit()) {
+        Fail(platform::FileErrorMessage(code, outputPath), kErrorTitle);
+        return 1;
+    }
+    m_progress = 0;
+    return 0;
+}
+
+bool Mp3ExportJob::OpenEncoder(Mp3FileEncoder& encoder, int workRate, int encChannels)
+{
+    // An encoder that refuses the rate (above 48 kHz) writes nothing.
+    switch (encoder.Open(workRate, encChannels, allowIntensity, allowDownmix, vbrQuality)) {
+    case Mp3FileEncoder::OpenFailed:
+        Fail("Can't export this file to MP3.\n" + outputPath, "Tamberlyn Warning");
+        return false;
+    case Mp3FileEncoder::ConfigurationFailed:
+        Fail("mp3EncSetConfiguration failed!", "Error");
+        return false;
+    case Mp3FileEncoder::Opened:
+        break;
+    }
+    if (vbrQuality == 0) {
+        const Mp3EncOutputFormatList* formats = encoder.OutputFormats();
+        const int count = formats ? std::min(formats->count, 16) : 0;
+        const int index = formatIndex < 0 || formatIndex >= count ? count - 1 : formatIndex;
+        if (index < 0 || !encoder.SetOutputFormat(formats->entries[index])) {
+            Fail("mp3EncSetOutputFormat failed!", "Error");
             return false;
         }
-        return true;
-    };
-    if (vbrQuality != 0) {
-        const int header = mp3EncGetVbrHeader(enc.e, mp3.data(), kOutputBufferBytes);
-        if (header > 0) {
-            if (!put(mp3.data(), static_cast<size_t>(header), 0))
-                return 1;
-            written = static_cast<uint64_t>(header);
-        }
     }
+    return true;
+}
 
+bool Mp3ExportJob::EncodeInput(AudioObject* in, Mp3FileEncoder& encoder, int workRate, int encChannels)
+{
+    const float rate = AudioObjectGetRate(in);
+    const int channels = AudioObjectGetChannels(in);
+    const bool downmix = channels >= 2 && encChannels == 1;
     ExportBoost boost;
     if (applyVoiceBoost)
         boost.Start(voiceBoost, recordingType);
-    AudioObjectResampleState* resampler = nullptr;
-    struct ResamplerHolder {
-        AudioObjectResampleState*& s;
-        ~ResamplerHolder() { AudioObjectResampleFreeState(s); }
-    } resamplerHolder { resampler };
+    sndxio::Resampler resampler;
 
-    const int64_t totalFrames = AudioObjectGetFrames(in.s);
+    const int64_t totalFrames = AudioObjectGetFrames(in);
     const int64_t blockFrames = 1024;
     std::vector<int32_t> block(static_cast<size_t>(blockFrames * channels));
     int64_t framesRead = 0;
@@ -291,7 +282,7 @@ int Mp3ExportJob::Work()
         if (m_cancel)
             return false;
         int64_t got = 0;
-        const int readCode = AudioObjectRead(in.s, block.data(), static_cast<int64_t>(block.size()), &got);
+        const int readCode = AudioObjectRead(in, block.data(), static_cast<int64_t>(block.size()), &got);
         if (readCode != QL_SUCCESS && readCode != QL_END_OF_FILE) {
             Fail(LibraryErrorText(readCode), kErrorTitle);
             return false;
@@ -307,32 +298,14 @@ int Mp3ExportJob::Work()
         if (static_cast<int>(rate) < kMinEncoderRate) {
             std::vector<int32_t> converted;
             const int code = ConvertBlock(samples, rate, channels, static_cast<float>(kMinEncoderRate), channels,
-                &resampler, out.last, &converted);
+                resampler.slot(), out.last, &converted);
             if (code != QL_SUCCESS) {
                 Fail(LibraryErrorText(code), kErrorTitle);
                 return false;
             }
             samples = std::move(converted);
         }
-        const size_t frames = samples.size() / static_cast<size_t>(channels);
-        std::vector<int16_t>& pcm = out.pcm;
-        pcm.clear();
-        pcm.reserve(frames * static_cast<size_t>(encChannels));
-        for (size_t f = 0; f < frames; ++f) {
-            const int32_t* frame = &samples[f * static_cast<size_t>(channels)];
-            if (downmix) {
-                const int16_t l = Top16(frame[0]), r = Top16(frame[1]);
-                if (channelChoice == MP3_LEFT)
-                    pcm.push_back(l);
-                else if (channelChoice == MP3_RIGHT)
-                    pcm.push_back(r);
-                else
-                    pcm.push_back(static_cast<int16_t>((static_cast<int32_t>(l) + r) >> 1));
-            } else {
-                for (int c = 0; c < encChannels; ++c)
-                    pcm.push_back(Top16(frame[c]));
-            }
-        }
+        EncoderSamples(samples, channels, encChannels, downmix, channelChoice, &out.pcm);
         m_progress = totalFrames > 0
             ? static_cast<int>(std::min<int64_t>(framesRead, totalFrames) * kProgressRange / totalFrames)
             : 0;
@@ -347,14 +320,11 @@ int Mp3ExportJob::Work()
     long shownSeconds = 0;
     const auto start = std::chrono::steady_clock::now();
     bool last = false;
-    int emptyPasses = 0;
-
     while (!last) {
         if (m_cancel || !ahead.Take(current))
-            return 1;
+            return false;
         last = current.last;
-        const std::vector<int16_t>& pending = current.pcm;
-        pcmBytes += pending.size() * 2;
+        pcmBytes += current.pcm.size() * 2;
         const double encodingSeconds
             = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (static_cast<long>(encodingSeconds) > shownSeconds) {
@@ -362,53 +332,20 @@ int Mp3ExportJob::Work()
             SetStatus(FormatStatus(
                 static_cast<double>(pcmBytes) / (static_cast<double>(workRate) * encChannels * 2), encodingSeconds));
         }
-
-        // Hand the block to the encoder; after the last one drain it.
-        size_t offset = 0;
-        const size_t bytes = pending.size() * 2;
-        for (;;) {
-            if (m_cancel)
-                return 1;
-            const size_t left = bytes - offset * 2;
-            if (left == 0 && !last)
-                break;
-            int32_t consumed = 0;
-            const int produced = mp3EncEncodeFrame(enc.e, left ? pending.data() + offset : nullptr,
-                static_cast<int32_t>(left), &consumed, mp3.data(), kOutputBufferBytes, 0, 0);
-            if (produced < 0) {
-                Fail("mp3EncEncodeFrame failed!", "Error");
-                return 1;
-            }
-            consumed = std::clamp<int32_t>(consumed, 0, static_cast<int32_t>(left)) & ~1;
-            offset += static_cast<size_t>(consumed) / 2;
-            if (!put(mp3.data(), static_cast<size_t>(produced), written))
-                return 1;
-            written += static_cast<uint64_t>(produced);
-            if (left == 0 && produced == 0)
-                break;
-            if (produced == 0 && consumed == 0) {
-                if (++emptyPasses > 200) {
-                    Fail("mp3EncEncodeFrame failed!", "Error");
-                    return 1;
-                }
-            } else {
-                emptyPasses = 0;
-            }
+        switch (encoder.Encode(current.pcm, last, m_cancel)) {
+        case Mp3FileEncoder::Done:
+            break;
+        case Mp3FileEncoder::Cancelled:
+            return false;
+        case Mp3FileEncoder::EncodeFailed:
+            Fail("mp3EncEncodeFrame failed!", "Error");
+            return false;
+        case Mp3FileEncoder::WriteFailed:
+            Fail(platform::FileErrorMessage(encoder.writeError, outputPath), kErrorTitle);
+            return false;
         }
     }
-    if (vbrQuality != 0) {
-        const int header = mp3EncGetVbrHeader(enc.e, mp3.data(), kOutputBufferBytes);
-        if (header > 0 && !put(mp3.data(), static_cast<size_t>(header), 0))
-            return 1;
-    }
-    ::close(out.fd);
-    out.fd = -1;
-    if (const int code = temp.Commit()) {
-        Fail(platform::FileErrorMessage(code, outputPath), kErrorTitle);
-        return 1;
-    }
-    m_progress = 0;
-    return 0;
+    return true;
 }
 
 int Mp3ExportJob::CopyMp3Audio(const std::string& from, const std::string& to)
@@ -427,19 +364,18 @@ int Mp3ExportJob::CopyMp3Audio(const std::string& from, const std::string& to)
     int error = 0;
     if (!temp.Create(to, &error))
         return error ? error : EIO;
-    FdHolder out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
-    if (out.fd < 0)
+    sndxio::Fd out { ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC) };
+    if (!out.valid())
         return errno;
     std::vector<char> buffer(1 << 16);
     for (uint64_t at = 0; at < audio;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), audio - at));
         if (!source.ReadAt(at, buffer.data(), n))
             return EIO;
-        if (const int code = WriteBytes(out.fd, at, buffer.data(), n))
+        if (const int code = WriteBytes(out.get(), at, buffer.data(), n))
             return code;
         at += n;
     }
-    ::close(out.fd);
-    out.fd = -1;
+    out.reset();
     return temp.Commit();
 }

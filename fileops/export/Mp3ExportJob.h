@@ -13,6 +13,11 @@
 #include "engine/records/CVoiceBoost.h"
 #include "fileops/export/ExportThread.h"
 
+struct AudioObject;
+namespace exportjobs {
+class Mp3FileEncoder;
+}
+
 // The channel radios of the export dialogs.
 enum Mp3ChannelChoice {
     MP3_MONO = 1,
@@ -25,7 +30,6 @@ enum Mp3ChannelChoice {
 class Mp3ExportJob : public ExportThread {
 public:
     static constexpr int kProgressRange = 1024;
-    static constexpr int kOutputBufferBytes = 12288;
     static constexpr int kMinEncoderRate = 22050;
 
     Mp3ExportJob() = default;
@@ -65,4 +69,12 @@ public:
 
 protected:
     int Work() override;
+
+private:
+    // The encoder opened with the run's settings and output format; false
+    // (after the failure box) when it cannot be.
+    bool OpenEncoder(exportjobs::Mp3FileEncoder& encoder, int workRate, int encChannels);
+    // Every block of the input encoded into the output; false when the run
+    // ends early (a failure, told, or a cancel).
+    bool EncodeInput(AudioObject* in, exportjobs::Mp3FileEncoder& encoder, int workRate, int encChannels);
 };

@@ -9,11 +9,11 @@
 Mp3ImportPlan PlanMp3Import(const std::string& path, const std::string& notesExtension)
 {
     Mp3ImportPlan plan;
-    exportjobs::StreamHolder in { AudioObjectOpenFile(path.c_str()) };
-    if (!in.s || AudioObjectGetError(in.s) != QL_SUCCESS)
+    sndxio::Stream in { AudioObjectOpenFile(path.c_str()) };
+    if (!in.get() || AudioObjectGetError(in.get()) != QL_SUCCESS)
         return plan;
     plan.opened = true;
-    plan.stopMs = exportjobs::FramesToMs(AudioObjectGetFrames(in.s), AudioObjectGetRate(in.s));
+    plan.stopMs = exportjobs::FramesToMs(AudioObjectGetFrames(in.get()), AudioObjectGetRate(in.get()));
     plan.notesPath = path;
     ReplaceFileExtension(plan.notesPath, notesExtension);
     plan.keepNotes = platform::FileExists(plan.notesPath);

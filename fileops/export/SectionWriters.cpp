@@ -15,24 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "fileops/export/Mp3FileEncoder.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/files/SafeFiles.h"
 
 using namespace exportjobs;
-
-namespace {
-
-struct ResamplerHolder {
-    AudioObjectResampleState* s = nullptr;
-    ~ResamplerHolder() { AudioObjectResampleFreeState(s); }
-};
-
-int16_t Top16(int32_t v)
-{
-    return static_cast<int16_t>(v >> 16);
-}
-
-} // namespace
 
 CExportSectionWriters::~CExportSectionWriters()
 {
@@ -44,46 +31,46 @@ CExportSectionWriters::~CExportSectionWriters()
 int CExportSectionWriters::ConvertSectionToWav(
     const std::string& folder, const std::string& name, uint32_t startMs, uint32_t endMs)
 {
-    StreamHolder in { AudioObjectOpenFile(sourcePath.c_str()) };
-    if (!in.s || AudioObjectGetError(in.s) != QL_SUCCESS) {
+    sndxio::Stream in { AudioObjectOpenFile(sourcePath.c_str()) };
+    if (!in.get() || AudioObjectGetError(in.get()) != QL_SUCCESS) {
         Failure("Failed to open " + sourcePath);
         return 0;
     }
-    const float rate = AudioObjectGetRate(in.s);
-    const int channels = AudioObjectGetChannels(in.s);
-    const int bytesPerSample = AudioObjectGetBytesPerSample(in.s);
-    const int64_t totalFrames = AudioObjectGetFrames(in.s);
+    const float rate = AudioObjectGetRate(in.get());
+    const int channels = AudioObjectGetChannels(in.get());
+    const int bytesPerSample = AudioObjectGetBytesPerSample(in.get());
+    const int64_t totalFrames = AudioObjectGetFrames(in.get());
     const int64_t first = MsToFrame(startMs, rate);
     const int64_t last = endMs == kToEnd ? totalFrames : std::min(MsToFrame(endMs, rate), totalFrames);
     // Sections too short to be a track (fewer than 512 bytes) are left out.
     if (last <= first || (last - first) * bytesPerSample * channels <= 511)
         return 1;
-    if (AudioObjectSeekFrame(in.s, first) != QL_SUCCESS) {
+    if (AudioObjectSeekFrame(in.get(), first) != QL_SUCCESS) {
         Failure("Failed to read input samples!");
         return 0;
     }
-    FormatHolder format { AudioObjectFormatCopy(AudioObjectGetFormat(in.s)) };
-    if (!format.f)
+    sndxio::Format format { AudioObjectFormatCopy(AudioObjectGetFormat(in.get())) };
+    if (!format.get())
         return 0;
     if (formatLine == 0)
-        AudioObjectFormatSet(format.f, 44100.0f, 2, QL_STYLE_SIGNED, 2);
+        AudioObjectFormatSet(format.get(), 44100.0f, 2, QL_STYLE_SIGNED, 2);
     const std::string target = folder + name + ".wav";
     TempOutput temp;
     int error = 0;
-    StreamHolder out;
+    sndxio::Stream out;
     if (temp.Create(target, &error))
-        out.s = AudioObjectCreateFile(format.f, temp.Path().c_str(), QL_FORMAT_WAV);
-    if (!out.s || AudioObjectGetError(out.s) != QL_SUCCESS) {
+        out.reset(AudioObjectCreateFile(format.get(), temp.Path().c_str(), QL_FORMAT_WAV));
+    if (!out.get() || AudioObjectGetError(out.get()) != QL_SUCCESS) {
         Failure("Failed to create output file for WAV conversion!");
         return 0;
     }
-    const float outRate = AudioObjectGetRate(out.s);
-    const int outChannels = AudioObjectGetChannels(out.s);
+    const float outRate = AudioObjectGetRate(out.get());
+    const int outChannels = AudioObjectGetChannels(out.get());
     ExportBoost boost;
     if (applyVoiceBoost)
         boost.Start(voiceBoost, recordingType);
     upperProgress = 1;
-    ResamplerHolder resampler;
+    sndxio::Resampler resampler;
     const int64_t blockFrames = std::max<int64_t>(1, kWavBlockSamples / channels);
     std::vector<int32_t> block(static_cast<size_t>(blockFrames * channels));
     int64_t frame = first;
@@ -91,7 +78,7 @@ int CExportSectionWriters::ConvertSectionToWav(
     while (frame < last && !cancel.load()) {
         const int64_t want = std::min(blockFrames, last - frame);
         int64_t got = 0;
-        const int read = AudioObjectRead(in.s, block.data(), want * channels, &got);
+        const int read = AudioObjectRead(in.get(), block.data(), want * channels, &got);
         if (read != QL_SUCCESS && read != QL_END_OF_FILE) {
             Failure("Failed to read input samples!");
             return 0;
@@ -105,9 +92,9 @@ int CExportSectionWriters::ConvertSectionToWav(
             return 0;
         }
         std::vector<int32_t> converted;
-        int code = ConvertBlock(samples, rate, channels, outRate, outChannels, &resampler.s, ended, &converted);
+        int code = ConvertBlock(samples, rate, channels, outRate, outChannels, resampler.slot(), ended, &converted);
         if (code == QL_SUCCESS && !converted.empty())
-            code = AudioObjectWrite(out.s, converted.data(), static_cast<int64_t>(converted.size()), nullptr);
+            code = AudioObjectWrite(out.get(), converted.data(), static_cast<int64_t>(converted.size()), nullptr);
         if (code != QL_SUCCESS) {
             Failure(LibraryErrorText(code));
             return 0;
@@ -120,9 +107,7 @@ int CExportSectionWriters::ConvertSectionToWav(
     upperProgress = 0;
     if (cancel.load())
         return -1;
-    const int finish = AudioObjectFinish(out.s);
-    AudioObjectFree(out.s);
-    out.s = nullptr;
+    const int finish = FinishAndFree(out);
     if (finish != QL_SUCCESS || temp.Commit() != 0) {
         Failure(LibraryErrorText(finish != QL_SUCCESS ? finish : QL_FILE_IO_ERROR));
         return 0;
@@ -167,64 +152,36 @@ int CExportSectionWriters::EncodeSectionToMp3(
     const int encChannels = recordingType == 6 && channels >= 2 ? 2 : 1;
     const int workRate = std::max(static_cast<int>(rate), 22050);
 
-    Mp3Enc* enc = mp3EncOpen(workRate, encChannels, 0);
-    struct EncoderHolder {
-        Mp3Enc* e;
-        ~EncoderHolder() { mp3EncClose(e); }
-    } encoder { enc };
-    if (!enc) {
-        Failure("mp3EncSetConfiguration failed!");
-        return 0;
-    }
-    Mp3EncConfiguration* config = mp3EncGetConfiguration(enc);
-    if (!config) {
-        Failure("mp3EncSetConfiguration failed!");
-        return 0;
-    }
-    config->allowIntensity = 0;
-    config->allowDownmix = 0;
-    if (!mp3EncSetConfiguration(enc, config)) {
+    Mp3FileEncoder encoder;
+    if (encoder.Open(workRate, encChannels, 0, 0, 0) != Mp3FileEncoder::Opened) {
         Failure("mp3EncSetConfiguration failed!");
         return 0;
     }
     // The wanted bit rate, else the nearest the encoder offers.
     const int wanted = encChannels == 2 ? 64000 : 48000;
-    const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(enc);
+    const Mp3EncOutputFormatList* formats = encoder.OutputFormats();
     int best = -1;
     for (int i = 0; formats && i < std::min(formats->count, 16); ++i)
         if (best < 0 || std::abs(formats->entries[i].bitRate - wanted) < std::abs(formats->entries[best].bitRate - wanted))
             best = i;
-    if (best < 0 || !mp3EncSetOutputFormat(enc, &formats->entries[best])) {
+    if (best < 0 || !encoder.SetOutputFormat(formats->entries[best])) {
         Failure("mp3EncSetOutputFormat failed!");
         return 0;
     }
     const std::string target = folder + name;
     TempOutput temp;
     int error = 0;
-    int fd = -1;
-    if (temp.Create(target, &error))
-        fd = ::open(temp.Path().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
+    if (!temp.Create(target, &error) || encoder.CreateOutput(temp.Path(), WriteFramesAt) != 0) {
         Failure("Trouble creating MP3 file!");
         return 0;
     }
-    struct FdHolder {
-        int fd;
-        ~FdHolder()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } file { fd };
 
     ExportBoost boost;
     if (applyVoiceBoost)
         boost.Start(voiceBoost, recordingType);
-    ResamplerHolder resampler;
+    sndxio::Resampler resampler;
     upperProgress = 0;
     std::vector<int32_t> block(static_cast<size_t>(1024 * channels));
-    std::vector<uint8_t> mp3(12288);
-    uint64_t written = 0;
     int64_t frame = first;
     const int64_t msBase = msDone.load();
     bool ended = last <= first;
@@ -263,7 +220,7 @@ int CExportSectionWriters::EncodeSectionToMp3(
             if (static_cast<int>(rate) < workRate) {
                 std::vector<int32_t> converted;
                 const int code = ConvertBlock(chosen, rate, encChannels, static_cast<float>(workRate), encChannels,
-                    &resampler.s, ended, &converted);
+                    resampler.slot(), ended, &converted);
                 if (code != QL_SUCCESS) {
                     Failure(LibraryErrorText(code));
                     return 0;
@@ -277,46 +234,22 @@ int CExportSectionWriters::EncodeSectionToMp3(
             upperProgress = last > first ? static_cast<int>((frame - first) * 100 / (last - first)) : 0;
         }
         // Hand the block to the encoder; after the last one drain it.
-        size_t offset = 0;
-        int emptyPasses = 0;
-        for (;;) {
-            const size_t left = (pcm.size() - offset) * 2;
-            if (left == 0 && !ended)
-                break;
-            int32_t consumed = 0;
-            const int produced = mp3EncEncodeFrame(enc, left ? pcm.data() + offset : nullptr,
-                static_cast<int32_t>(left), &consumed, mp3.data(), static_cast<int32_t>(mp3.size()), 0, 0);
-            if (produced < 0) {
-                Failure("mp3EncEncodeFrame failed!");
-                return 0;
-            }
-            if (produced > 0) {
-                if (const int code = platform::WriteAllAt(
-                        fd, written, std::string_view(reinterpret_cast<const char*>(mp3.data()), produced))) {
-                    Failure(platform::FileErrorMessage(code, target));
-                    return 0;
-                }
-                written += static_cast<uint64_t>(produced);
-            }
-            consumed = std::clamp<int32_t>(consumed, 0, static_cast<int32_t>(left));
-            offset += static_cast<size_t>(consumed) / 2;
-            if (left == 0 && produced == 0)
-                break;
-            if (produced == 0 && consumed == 0 && ++emptyPasses > 200) {
-                Failure("mp3EncEncodeFrame failed!");
-                return 0;
-            }
-            if (produced != 0 || consumed != 0)
-                emptyPasses = 0;
+        const Mp3FileEncoder::Result encoded = encoder.Encode(pcm, ended, cancel);
+        if (encoded == Mp3FileEncoder::EncodeFailed) {
+            Failure("mp3EncEncodeFrame failed!");
+            return 0;
         }
-        if (ended)
+        if (encoded == Mp3FileEncoder::WriteFailed) {
+            Failure(platform::FileErrorMessage(encoder.writeError, target));
+            return 0;
+        }
+        if (ended || encoded == Mp3FileEncoder::Cancelled)
             break;
     }
     upperProgress = 0;
     if (cancel.load())
         return -1;
-    ::close(file.fd);
-    file.fd = -1;
+    encoder.Finish();
     if (const int code = temp.Commit()) {
         Failure(platform::FileErrorMessage(code, target));
         return 0;

@@ -1,7 +1,7 @@
 // The view's default recording folder (with its fall-back, the temporary notes
 // file and the export folders under it), the prefix of generated names and the
 // "Always use last directory" option.
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
@@ -13,10 +13,6 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-
-CString BackupPath;
-CString LanArchivePath;
-CString WebArchivePath;
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/recorder/CAudioObjectRecord.h"
 #include "engine/voiceboost/VoiceBoostStages.h"
 #include "platform/files/FileIdentity.h"
+#include "platform/files/FilePieces.h"
 #include "platform/files/SafeFiles.h"
 
 std::atomic<ProgressJob*> CurrentProgressJob { nullptr };
@@ -19,12 +20,6 @@ namespace {
 
 constexpr float kInitialAgcLevel = 0.153649f;
 constexpr int kAgcLevelCount = 6;
-
-// A format record freed with its owner.
-struct FormatHolder {
-    AudioObjectFormat* f = nullptr;
-    ~FormatHolder() { AudioObjectFormatFree(f); }
-};
 
 // One sample of a mono output from a stereo pair: 1 the left, 2 the right,
 // else their average.
@@ -98,16 +93,15 @@ int ProgressJob::OpenAppend()
     int code = QL_FAILURE;
     // Appending a file to itself would read what it writes.
     if (!platform::SameFile(inputFileName, outputFileName) && TakeAppendTargetSnapshot()) {
-        AudioObject* out = AudioObjectOpenUpdate(outputFileName.c_str());
-        code = out ? AudioObjectGetError(out) : QL_FAILURE;
+        sndxio::Stream out { AudioObjectOpenUpdate(outputFileName.c_str()) };
+        code = out ? AudioObjectGetError(out.get()) : QL_FAILURE;
         if (code == QL_SUCCESS) {
-            AudioObjectSetCancel(out, 0);
-            AudioObjectSetProgress(out, &ProgressJob::ProgressCallback);
+            AudioObjectSetCancel(out.get(), 0);
+            AudioObjectSetProgress(out.get(), &ProgressJob::ProgressCallback);
             std::lock_guard<std::mutex> hold(m_outputLock);
-            m_output = out;
+            m_output = out.release();
             return QL_SUCCESS;
         }
-        AudioObjectFree(out);
     }
     m_failureText = "Failed to create output file for append operation!";
     return code;
@@ -122,10 +116,10 @@ int ProgressJob::OpenWav()
     // Converting a file onto itself would destroy it.
     if (platform::SameFile(inputFileName, outputFileName))
         return QL_FAILURE;
-    FormatHolder format { AudioObjectFormatCopy(AudioObjectGetFormat(m_input)) };
-    if (!format.f)
+    sndxio::Format format { AudioObjectFormatCopy(AudioObjectGetFormat(m_input)) };
+    if (!format.get())
         return QL_OUT_OF_MEMORY;
-    AudioObjectFormatSet(format.f, static_cast<float>(outputRate), sampleSizeCode == 1 ? 1 : 2,
+    AudioObjectFormatSet(format.get(), static_cast<float>(outputRate), sampleSizeCode == 1 ? 1 : 2,
         QL_STYLE_UNSPECIFIED, channelCode == 1 ? 1 : 2);
     // Written beside the target, so a failed run leaves the target as it was.
     int error = 0;
@@ -135,16 +129,14 @@ int ProgressJob::OpenWav()
         return QL_FILE_IO_ERROR;
     }
     ::close(fd);
-    AudioObject* out = AudioObjectCreateFile(format.f, m_tempPath.c_str(), QL_FORMAT_WAV);
-    const int code = out ? AudioObjectGetError(out) : QL_FAILURE;
-    if (code != QL_SUCCESS) {
-        AudioObjectFree(out);
+    sndxio::Stream out { AudioObjectCreateFile(format.get(), m_tempPath.c_str(), QL_FORMAT_WAV) };
+    const int code = out ? AudioObjectGetError(out.get()) : QL_FAILURE;
+    if (code != QL_SUCCESS)
         return code;
-    }
-    AudioObjectSetMonoMix(monoMixOption, out);
+    AudioObjectSetMonoMix(monoMixOption, out.get());
     m_failureText.clear();
     std::lock_guard<std::mutex> hold(m_outputLock);
-    m_output = out;
+    m_output = out.release();
     return QL_SUCCESS;
 }
 
@@ -224,8 +216,8 @@ int ProgressJob::RestoreAppendTarget()
 {
     platform::File file;
     const AppendTargetSnapshot& s = m_appendTarget;
-    if (!file.Open(outputFileName, platform::File::ReadWriteExisting).ok() || !file.SetLength(s.length).ok()
-        || !file.WriteAt(0, s.head).ok() || !file.WriteAt(s.tailOffset, s.tail).ok() || !file.Sync().ok())
+    if (!file.Open(outputFileName, platform::File::ReadWriteExisting).ok()
+        || !platform::WritePieces(file, { { 0, s.head }, { s.tailOffset, s.tail } }, s.length).ok())
         return QL_FILE_IO_ERROR;
     return QL_SUCCESS;
 }
@@ -313,14 +305,14 @@ int ProgressJob::ConvertLoop(float gain, int applyVB)
     // the first two.
     const bool mixToMono = inChannels >= 2 && outChannels == 1;
     const int convChannels = inChannels == 1 || mixToMono ? 1 : 2;
-    FormatHolder work { AudioObjectFormatNew() };
-    FormatHolder narrowed { AudioObjectFormatNew() };
-    FormatHolder converted { AudioObjectFormatNew() };
-    if (!work.f || !narrowed.f || !converted.f)
+    sndxio::Format work { AudioObjectFormatNew() };
+    sndxio::Format narrowed { AudioObjectFormatNew() };
+    sndxio::Format converted { AudioObjectFormatNew() };
+    if (!work.get() || !narrowed.get() || !converted.get())
         return QL_OUT_OF_MEMORY;
-    AudioObjectFormatSet(work.f, inRate, 4, QL_STYLE_UNSPECIFIED, inChannels);
-    AudioObjectFormatSet(narrowed.f, inRate, 4, QL_STYLE_UNSPECIFIED, convChannels);
-    AudioObjectFormatSet(converted.f, outRate, 4, QL_STYLE_UNSPECIFIED, outChannels);
+    AudioObjectFormatSet(work.get(), inRate, 4, QL_STYLE_UNSPECIFIED, inChannels);
+    AudioObjectFormatSet(narrowed.get(), inRate, 4, QL_STYLE_UNSPECIFIED, convChannels);
+    AudioObjectFormatSet(converted.get(), outRate, 4, QL_STYLE_UNSPECIFIED, outChannels);
     const int64_t expected = AudioObjectGetSamples(m_input);
     int64_t done = 0;
 
@@ -333,7 +325,7 @@ int ProgressJob::ConvertLoop(float gain, int applyVB)
     else if (codecName.rfind("64 ", 0) == 0)
         hiGain = v.m_hiGainHigh, lowPass = v.m_lowPassHigh;
     VoiceBoostStageStates stages;
-    AudioObjectResampleState* resampler = nullptr;
+    sndxio::Resampler resampler;
 
     // A block is whole frames, so every block starts on the first channel.
     const int64_t blockSamples = std::max(1, kBlockSamples / inChannels) * inChannels;
@@ -360,12 +352,12 @@ int ProgressJob::ConvertLoop(float gain, int applyVB)
             break;
 
         const int64_t frames = got / inChannels;
-        AudioObject* input = AudioObjectNewMemRead(work.f, block.data(), frames);
+        sndxio::Stream input { AudioObjectNewMemRead(work.get(), block.data(), frames) };
         if (!input) {
             result = QL_OUT_OF_MEMORY;
             break;
         }
-        AudioObject* processed = nullptr;
+        sndxio::Stream processed;
         if (applyVB) {
             VoiceBoostStageArgs args;
             args.lastCall = last ? 1 : 0;
@@ -376,12 +368,12 @@ int ProgressJob::ConvertLoop(float gain, int applyVB)
             args.finalGain = gain;
             args.skipUnityFinalGain = 1;
             args.limiterCeiling = outRate > inRate ? v.m_limiterUp : v.m_limiterDown;
-            result = RunVoiceBoostStages(input, v, args, stages, &processed);
+            result = RunVoiceBoostStages(input.get(), v, args, stages, processed.slot());
         }
         // The block's samples after the stages, brought down to the output's
         // channels before the rate changes.
-        const int32_t* samples = processed ? static_cast<const int32_t*>(AudioObjectGetMemBuffer(processed)) : block.data();
-        const int64_t count = processed ? AudioObjectGetSamples(processed) : got;
+        const int32_t* samples = processed ? static_cast<const int32_t*>(AudioObjectGetMemBuffer(processed.get())) : block.data();
+        const int64_t count = processed ? AudioObjectGetSamples(processed.get()) : got;
         const int64_t blockFrames = count / inChannels;
         channelBuffer.resize(static_cast<size_t>(blockFrames * convChannels));
         for (int64_t f = 0; f < blockFrames; ++f) {
@@ -393,40 +385,35 @@ int ProgressJob::ConvertLoop(float gain, int applyVB)
                     channelBuffer[f * convChannels + c] = frame[c];
             }
         }
-        AudioObject* source = result == QL_SUCCESS ? AudioObjectNewMemRead(narrowed.f, channelBuffer.data(), blockFrames) : nullptr;
+        sndxio::Stream source { result == QL_SUCCESS ? AudioObjectNewMemRead(narrowed.get(), channelBuffer.data(), blockFrames) : nullptr };
         if (result == QL_SUCCESS && !source)
             result = QL_OUT_OF_MEMORY;
-        AudioObject* conv = result == QL_SUCCESS ? AudioObjectNewMemWrite(converted.f, nullptr, 0) : nullptr;
+        sndxio::Stream conv { result == QL_SUCCESS ? AudioObjectNewMemWrite(converted.get(), nullptr, 0) : nullptr };
         if (result == QL_SUCCESS && !conv)
             result = QL_OUT_OF_MEMORY;
         if (result == QL_SUCCESS) {
-            if (last && (resampler || AudioObjectGetRate(source) != outRate)) {
+            if (last && (resampler || AudioObjectGetRate(source.get()) != outRate)) {
                 // The resampler's held-back input belongs to the file too.
                 const int flush = 1;
-                result = AudioObjectResampleChunked(source, conv, 1, 1.0f, outRate, 1.0f, &flush, &resampler);
+                result = AudioObjectResampleChunked(source.get(), conv.get(), 1, 1.0f, outRate, 1.0f, &flush, resampler.slot());
             } else {
-                result = AudioObjectConvert(source, conv, &resampler);
+                result = AudioObjectConvert(source.get(), conv.get(), resampler.slot());
             }
             if (result == QL_END_OF_FILE)
                 result = QL_SUCCESS;
         }
         if (result == QL_SUCCESS) {
-            const int64_t written = AudioObjectGetSamples(conv);
+            const int64_t written = AudioObjectGetSamples(conv.get());
             if (written > 0) {
-                const auto* first = static_cast<const int32_t*>(AudioObjectGetMemBuffer(conv));
+                const auto* first = static_cast<const int32_t*>(AudioObjectGetMemBuffer(conv.get()));
                 std::vector<int32_t> outSamples(first, first + written);
                 if (outChannels == 2)
                     CopyChannel(outSamples.data(), written / 2, 4, channelCopy);
                 result = AudioObjectWrite(m_output, outSamples.data(), written, nullptr);
             }
         }
-        AudioObjectFree(conv);
-        AudioObjectFree(source);
-        AudioObjectFree(processed);
-        AudioObjectFree(input);
     }
     const int finish = AudioObjectFinish(m_output);
     FreeVoiceBoostStageStates(stages);
-    AudioObjectResampleFreeState(resampler);
     return result != QL_SUCCESS ? result : finish;
 }

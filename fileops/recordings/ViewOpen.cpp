@@ -6,7 +6,7 @@
 
 #include "base/editions/Editions.h"
 #include "base/helpers/PathHelpers.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "fileops/recordings/OpenGuards.h"
 #include "fileops/recordings/RecordingFiles.h"
 #include "fileops/repair/HeaderRepair.h"
@@ -512,7 +512,16 @@ void CSndEditView::RestorePlayPosition(double position)
         position = 0.0;
     ShowPlayPosition(position);
     m_playStart = position;
+    // A full open has already started playback: its worker lets go of the
+    // stream while it is sought, as every seek under a running playback does.
+    const bool playing = m_isPlaying.load() != 0;
+    if (playing)
+        ParkPlayback();
     m_audio.SeekToTime(static_cast<float>(position));
+    if (playing) {
+        ResumePlaybackThread();
+        SetPlaybackTicks(1);
+    }
 }
 
 int CSndEditView::OpenLastFile()

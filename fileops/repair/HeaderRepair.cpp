@@ -4,6 +4,7 @@
 #include "fileops/repair/HeaderRepair.h"
 
 #include "platform/bytes/ByteOrder.h"
+#include "platform/files/FilePieces.h"
 #include "platform/files/SafeFiles.h"
 
 #include <cerrno>
@@ -198,20 +199,22 @@ int WriteFields(const std::string& path, const std::vector<Field>& fields)
     platform::FileResult result = file.Open(path, platform::File::ReadWriteExisting);
     if (!result.ok())
         return result.error ? result.error : EIO;
-    size_t written = 0;
-    for (; written < fields.size(); ++written) {
-        result = file.WriteAt(fields[written].at, FieldBytes(fields[written].value, fields[written].bigEndian));
-        if (!result.ok())
-            break;
+    std::vector<std::string> values, olds;
+    for (const Field& f : fields) {
+        values.push_back(FieldBytes(f.value, f.bigEndian));
+        olds.push_back(FieldBytes(f.old, f.bigEndian));
     }
-    if (result.ok())
-        result = file.Sync();
+    std::vector<platform::FilePiece> pieces, putBack;
+    for (size_t i = 0; i < fields.size(); ++i)
+        pieces.push_back({ fields[i].at, values[i] });
+    size_t written = 0;
+    result = platform::WritePieces(file, pieces, std::nullopt, &written);
     if (result.ok())
         return 0;
     const int error = result.error ? result.error : EIO;
     for (size_t i = 0; i < written; ++i)
-        file.WriteAt(fields[i].at, FieldBytes(fields[i].old, fields[i].bigEndian));
-    file.Sync();
+        putBack.push_back({ fields[i].at, olds[i] });
+    platform::WritePieces(file, putBack);
     return error;
 }
 

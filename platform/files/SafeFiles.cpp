@@ -1,7 +1,9 @@
 // Safe file operations on POSIX, the trash through Qt.
 #include "platform/files/SafeFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QString>
 
 #include <algorithm>
@@ -386,6 +388,12 @@ FileResult MoveToTrash(const std::string& path)
 {
     if (!FileExists(path))
         return { FileResult::Open, ENOENT };
+    // The user's trash lives in the data folder; without that folder Qt puts
+    // the "trashed" file into a "files" folder of the working directory, that
+    // is, beside the recordings.
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty())
+        QDir().mkpath(data);
     if (!QFile::moveToTrash(QString::fromStdString(path)))
         return { FileResult::Write, EIO };
     return {};

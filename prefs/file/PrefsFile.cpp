@@ -5,7 +5,7 @@
 
 #include "base/editions/Editions.h"
 #include "engine/records/CVoiceBoost.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "platform/archive/MemoryFile.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/files/UserFolders.h"

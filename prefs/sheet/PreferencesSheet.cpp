@@ -6,7 +6,7 @@
 #include "base/editions/Editions.h"
 #include "engine/mixer/CMixerControls.h"
 #include "engine/records/CVoiceBoost.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/FileDialog.h"

@@ -284,23 +284,22 @@ void COptionSettingsSndAttrib::FillMp3Rates(int rate, int channelCode)
 {
     auto* list = static_cast<CComboBox*>(GetDlgItem(kMp3Rates));
     list->ResetContent();
-    Mp3Enc* encoder = mp3EncOpen(rate, channelCode == 2 ? 2 : 1, 0);
+    const sndxio::Encoder encoder { mp3EncOpen(rate, channelCode == 2 ? 2 : 1, 0) };
     if (!encoder) {
         platform::MessageBeep();
         return;
     }
-    if (Mp3EncConfiguration* config = mp3EncGetConfiguration(encoder)) {
+    if (Mp3EncConfiguration* config = mp3EncGetConfiguration(encoder.get())) {
         Mp3EncConfiguration changed = *config;
         changed.allowIntensity = 0;
         changed.allowDownmix = 0;
-        mp3EncSetConfiguration(encoder, &changed);
+        mp3EncSetConfiguration(encoder.get(), &changed);
     }
-    if (const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(encoder))
+    if (const Mp3EncOutputFormatList* formats = mp3EncGetOutputFormats(encoder.get()))
         for (int i = 0; i < formats->count && i < 16; ++i)
             list->AddString(CString(std::to_string(formats->entries[i].bitRate / 1000) + " kbps"));
     const int at = list->FindStringExact(-1, CString(std::to_string(m_mp3BitRate / 1000) + " kbps"));
     list->SetCurSel(at >= 0 ? at : 0);
-    mp3EncClose(encoder);
 }
 
 void COptionSettingsSndAttrib::ApplyQuality(int code)

@@ -6,7 +6,7 @@
 #include "fileops/archives/CArchivesDlg.h"
 #include "fileops/archiveindex/ArchiveIndex.h"
 #include "fileops/archiveindex/DeleteFolderTree.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "platform/win/UserInput.h"
 #include "shell/view/StartupArguments.h"
 

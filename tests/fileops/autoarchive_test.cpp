@@ -6,7 +6,7 @@
 
 #include "fileops/archiveindex/ArchiveIndex.h"
 #include "fileops/cdimage/CExportToCDImage.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/win/UserInput.h"
 #include "tests/fileops/ConversionFiles.h"

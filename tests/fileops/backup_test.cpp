@@ -8,7 +8,7 @@
 #include "EventPump.h"
 
 #include "fileops/backup/Backup.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/files/FreeSpace.h"
 #include "platform/files/SafeFiles.h"

@@ -12,7 +12,7 @@
 
 #include "fileops/cdimage/CExportToCDImage.h"
 #include "fileops/cdimage/DoneEvent.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "platform/win/Controls.h"
 #include "platform/win/UserInput.h"
 #include "shell/view/CSndEditView.h"

@@ -2,8 +2,9 @@
 // route or a click on the form, with what they leave on disk: Append with its
 // progress window, Close with the panels open, New from an agenda template,
 // the exports that refuse a new recording with nothing in it, the conference
-// export's reopen, the edited copy of an imported MP3, Open Last File, the MP3
-// import and the LAN and web archive managers.
+// export's reopen, the edited copy of an imported MP3, Open Last File, Convert
+// of one device's file (the recording reopened on it and back), the MP3 import
+// and the LAN and web archive managers.
 #include "tests/fileops/RecordingViewTest.h"
 
 #include "base/helpers/PathHelpers.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr UINT kCmdNew = 57600, kCmdClose = 57602, kCmdOpenLast = 32857, kCmdAppend = 32799,
                kCmdImportMp3 = 32870, kCmdEditedCopy = 32879, kCmdCf3 = 32881, kCmdLanArchives = 32867,
-               kCmdWebArchives = 32872;
+               kCmdWebArchives = 32872, kCmdConvert = 32826;
 constexpr UINT kCmdMarkers = 32912, kCmdAgenda = 32913;
 constexpr int kDetailsButton = 1379, kDeleteNoteButton = 1132, kNormalRadio = 1447, kSlowRadio = 1448, kFastRadio = 1449;
 // The timer that ends the export dialogs once their worker has stopped.
@@ -382,12 +383,6 @@ TEST_F(FileCommandsTest, ImportedMp3GetsItsNotesAndItsEditedCopyNoEndOfAudio)
 
 TEST_F(FileCommandsTest, OpenLastFileKeepsThePositionOrSaysWhyNot)
 {
-#if defined(__SANITIZE_THREAD__)
-    // Known fault, not yet mended: now and then the playback worker is still
-    // servicing a play device while Open Last File seeks the reopened file,
-    // and the thread checker stops the run on that race.
-    GTEST_SKIP() << "the playback worker's race with Open Last File's seek";
-#endif
     Start(EDITION_TESSALY);
     EXPECT_FALSE(frame->RunCommand(kCmdOpenLast)); // no last file yet
     const std::string rec = Wav("Hearing.wav", 10.0);
@@ -422,6 +417,78 @@ TEST_F(FileCommandsTest, OpenLastFileKeepsThePositionOrSaysWhyNot)
     ASSERT_TRUE(frame->RunCommand(kCmdOpenLast));
     EXPECT_EQ(view->m_fileState, 0);
     ExpectScriptDone();
+}
+
+// ---- Convert of one device's file: the recording reopened on it and back
+
+TEST_F(FileCommandsTest, ConvertOfADeviceFileReopensItAtThePositionAndComesBack)
+{
+    Start(EDITION_TESSALY);
+    const std::string rec = Wav("Court.wav", 6.0), out = folder.file("Court 3-4.wav");
+    std::string device12 = rec, device34 = rec;
+    AddChannelPairSuffix(device12, 1);
+    AddChannelPairSuffix(device34, 2);
+    Wav(fs::path(device34).filename().string(), 4.0);
+    Open(rec);
+    // A three-device recording (as the recording options set it).
+    view->m_recordFileCount = 3;
+    view->m_defaultRecordingType = 0;
+    view->m_playStart = 3.0;
+    const auto choosePair = [](int pair) {
+        return [pair](CDialog& d) {
+            auto& pairs = *static_cast<CComboBox*>(d.GetDlgItem(1515));
+            ASSERT_TRUE(pairs.IsWindowEnabled());
+            user::Select(pairs, pair);
+            user::ClickId(d, IDOK);
+        };
+    };
+
+    // The device's file is converted from the place the recording was at;
+    // afterwards the recording is back, at that place.
+    script->ExpectDialog(236, choosePair(2));
+    script->Expect("Save As", "Wave Files (*.wav)", IDOK, out, "FileSave");
+    script->ExpectDialog(147, [&](CDialog& d) {
+        EXPECT_EQ(view->m_audio.GetFileName(), device34);
+        EXPECT_DOUBLE_EQ(view->m_playStart, 3.0);
+        EXPECT_NEAR(view->m_audio.GetCurrentTime(), 3.0, 0.01);
+        user::ClickId(d, IDOK);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return Ended(d); }, 30000));
+    });
+    ASSERT_TRUE(frame->RunCommand(kCmdConvert));
+    ExpectScriptDone();
+    EXPECT_NEAR(Frames(out), 4 * 22050, 22050 / 100); // the whole device file (the recording has 6 s), at 22050 Hz
+    EXPECT_EQ(view->m_audio.GetFileName(), rec);
+    EXPECT_DOUBLE_EQ(view->m_playStart, 3.0);
+    EXPECT_NEAR(view->m_audio.GetCurrentTime(), 3.0, 0.01);
+
+    // A device file that is missing, or is no sound file: the reopen says
+    // which and the command ends on the recording, at its place.
+    struct Case {
+        const char* what;
+        bool present;
+        std::vector<std::pair<std::string, std::string>> boxes; // title, text
+    };
+    const Case cases[] = {
+        { "missing", false, { { kWarning, "Can't find file: " + device12 + "." } } },
+        { "no sound", true,
+            { { "File Error", "File not opened: " + device12 + ".\nPlease verify correct file name given." },
+                { kWarning, "Can't open file: " + device12 + "." } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.present)
+            testsupport::WriteFileBytes(device12, std::vector<uint8_t>(300, 'x'));
+        script->ExpectDialog(236, choosePair(1));
+        for (const auto& [title, text] : c.boxes)
+            script->Expect(title, text, IDOK);
+        script->Expect("Tamberlyn Error", "Can't open file requested file", IDOK);
+        ASSERT_TRUE(frame->RunCommand(kCmdConvert));
+        ExpectScriptDone();
+        EXPECT_EQ(view->m_audio.GetFileName(), rec);
+        EXPECT_EQ(view->m_fileState, 1);
+        EXPECT_DOUBLE_EQ(view->m_playStart, 3.0);
+        EXPECT_NEAR(view->m_audio.GetCurrentTime(), 3.0, 0.01);
+    }
 }
 
 // A name in upper case is no ".wav": its notes file is not read.

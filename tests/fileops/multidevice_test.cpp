@@ -8,7 +8,7 @@
 #include "EventPump.h"
 #include "ReadSamples.h"
 #include "fileops/backup/Backup.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "fileops/recordings/CFileProperties.h"
 #include "platform/win/UserInput.h"
 

@@ -3,7 +3,7 @@
 // entered, the temporary notes file and the export folders; the name prefix.
 #include "tests/shell/ShellFixture.h"
 
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "platform/files/UserFolders.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/ModalService.h"

@@ -1,8 +1,10 @@
 // A recording's exports in edition 16: Export to MP3, the conference file,
-// Convert, an edited copy, Make Backup and the CD image, each taken with the
-// choices its dialogs offer first. Judged by what each leaves on disk (it is
-// there, it plays as long as the recording, the conference file carries the
-// notes) and by the recording staying byte for byte as it was.
+// Convert, an edited copy, Make Backup, the CD image and Auto Archive, each
+// taken with the choices its dialogs offer first. Judged by what each leaves on
+// disk (it is there, it plays as long as the recording, the conference file
+// carries the notes in its block and the others beside it in a notes file) and
+// by the recording staying byte for byte as it was until Auto Archive moves it
+// into the LAN archive and the trash.
 #include "Journey.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +75,8 @@ TEST(Journey, ExportsOfARecording)
     s.Pause(800);
     s.ClickForm(form::kRecord);
     s.Pause(3000);
+    // A note typed three seconds in: every copy that keeps the notes keeps it there.
+    const double noteSeconds = 3.0;
     s.ClickForm(form::kNewNote);
     s.Type("Exhibit A shown");
     s.Key("Return");
@@ -88,41 +92,55 @@ TEST(Journey, ExportsOfARecording)
     ASSERT_TRUE(wav.has_value());
     const double seconds = wav->Seconds();
 
+    // Where a result keeps the recording's notes.
+    enum class Notes { None, Embedded, NotesFile };
     struct ExportCase {
         const char* name;
         int fileMenuItem;
         const char* extension; // of the file it makes ("" for any)
-        bool audio;            // the result plays as long as the recording
+        bool audio;            // a result plays as long as the recording
+        Notes notes;
     };
     const ExportCase cases[] = {
-        { "mp3", 15, ".mp3", true },
-        { "conference-file", 17, ".cf3", false },
-        { "convert", 13, "", true },
-        { "edited-copy", 16, "", false },
-        { "backup", 10, ".wav", true },
-        { "cd-image", 18, "", false },
+        { "mp3", 15, ".mp3", true, Notes::None },
+        { "conference-file", 17, ".cf3", false, Notes::Embedded },
+        { "convert", 13, "", true, Notes::None },
+        { "edited-copy", 16, "", true, Notes::NotesFile },
+        { "backup", 10, "", true, Notes::NotesFile },
+        { "cd-image", 18, "", true, Notes::NotesFile },
+        // Last: it moves the recording into the LAN archive and off the disk.
+        { "auto-archive", 11, "", true, Notes::NotesFile },
     };
+    const std::string note = "Exhibit A shown";
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        // The conference file and the edited copy open the recording again,
+        // and opening a recording starts its playback: the user stops it, as
+        // the file commands wait for a stopped program.
+        s.ClickForm(form::kStop);
+        s.Pause(800);
         const auto before = FilesUnder(s.Root());
+        const double started = s.Now();
         s.Menu("File", c.fileMenuItem);
         s.Pause(1000);
-        if (std::string(c.name) == "edited-copy" && s.Window("Create Edited Copy")) {
+        if (name == "edited-copy" && s.Window("Create Edited Copy")) {
             s.ClickIn("Create Edited Copy", { 183, 48, 62, 14 }); // Export All ->
             s.Pause(500);
             s.Shot("edited-copy-all-notes");
             s.ClickIn("Create Edited Copy", { 140, 208, 70, 14 }); // Start Export...
         }
-        TakeDefaults(s, c.name);
+        TakeDefaults(s, name);
         // A dialog still open after its defaults is left with Escape, so the
         // next export starts from the main window.
         for (int k = 0; k < 3 && s.Box(); ++k) {
-            s.Shot(std::string(c.name) + "-left-open");
+            s.Shot(name + "-left-open");
             s.Key("Escape");
             s.Pause(800);
         }
         s.Pause(1500);
-        s.Shot(std::string(c.name) + "-done");
+        s.Shot(name + "-done");
+        std::printf("[ figures ] %s: %.1f s from the menu to the main window\n", c.name, s.Now() - started);
         std::vector<fs::path> made;
         for (const fs::path& file : FilesUnder(s.Root()))
             if (!before.count(file) && file.parent_path() != s.Sound()
@@ -135,6 +153,8 @@ TEST(Journey, ExportsOfARecording)
         if (c.audio) {
             bool fullLength = false;
             for (const fs::path& file : made) {
+                if (file.extension() != ".wav" && file.extension() != ".mp3")
+                    continue;
                 const double length = ProbeSeconds(file);
                 std::printf("[ figures ] %s: %s plays %.2f s (recording %.2f s)\n", c.name,
                     file.filename().c_str(), length, seconds);
@@ -142,15 +162,48 @@ TEST(Journey, ExportsOfARecording)
             }
             EXPECT_TRUE(fullLength) << c.name << ": a result plays as long as the recording";
         }
-        if (std::string(c.name) == "conference-file") {
-            bool notes = false;
+        if (c.notes == Notes::Embedded) {
+            bool embedded = false;
             for (const fs::path& file : made) {
                 const auto bytes = FileBytes(file);
                 const std::string signature = "***TAMBERLYN BKM***";
-                notes = notes || std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end()) != bytes.end();
+                embedded = embedded
+                    || (std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end()) != bytes.end()
+                        && std::search(bytes.begin(), bytes.end(), note.begin(), note.end()) != bytes.end());
             }
-            EXPECT_TRUE(notes) << "the conference file carries the notes block";
+            EXPECT_TRUE(embedded) << "the conference file carries the notes block with the note";
         }
-        EXPECT_TRUE(FileBytes(recording) == original) << c.name << " left the recording as it was";
+        if (c.notes == Notes::NotesFile) {
+            bool kept = false;
+            for (const fs::path& file : made) {
+                if (file.extension() != ".bkm")
+                    continue;
+                const auto notes = ReadNotesFile(file);
+                for (const Note& n : notes ? notes->notes : std::vector<Note> {})
+                    if (n.text.find(note) != std::string::npos || n.title.find(note) != std::string::npos) {
+                        std::printf("[ figures ] %s: \"%s\" at %.2f s in %s\n", c.name, note.c_str(),
+                            n.timeMs / 1000.0, file.filename().c_str());
+                        kept = kept || std::abs(n.timeMs / 1000.0 - noteSeconds) < 1.0;
+                    }
+            }
+            EXPECT_TRUE(kept) << c.name << ": its notes file holds the note at its time";
+        }
+        if (name == "auto-archive") {
+            // The recording has gone from its folder, whole into the trash, and
+            // the LAN archive lists its new entry.
+            EXPECT_FALSE(fs::exists(recording));
+            bool trashed = false;
+            for (const fs::path& file : made)
+                trashed = trashed
+                    || (file.filename() == recording.filename() && file.parent_path().parent_path().filename() == "Trash"
+                        && FileBytes(file) == original);
+            EXPECT_TRUE(trashed) << "the recording went whole into the trash";
+            const auto list = FileBytes(s.Documents() / "LANArchive" / "archivelist.txt");
+            const std::string entry = "Exports";
+            EXPECT_NE(std::search(list.begin(), list.end(), entry.begin(), entry.end()), list.end())
+                << "the LAN archive lists the recording";
+        } else {
+            EXPECT_TRUE(FileBytes(recording) == original) << c.name << " left the recording as it was";
+        }
     }
 }

@@ -228,9 +228,9 @@ TEST(SafeFiles, InPlaceUpdatesAndTheirFaults)
 TEST(SafeFiles, TrashTakesTheFileAway)
 {
     TempDir dir;
-    // Keep the trash of this test inside its own folder.
+    // Keep the trash of this test inside its own folder, one not made yet (as
+    // in a new account): the trash is made there, not in the working folder.
     std::string home = dir.file("home");
-    std::filesystem::create_directories(home + "/.local/share");
     const char* oldData = getenv("XDG_DATA_HOME");
     std::string saved = oldData ? oldData : "";
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
@@ -243,6 +243,7 @@ TEST(SafeFiles, TrashTakesTheFileAway)
         unsetenv("XDG_DATA_HOME");
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(platform::FileExists(path));
+    EXPECT_TRUE(platform::FileExists(home + "/.local/share/Trash/files/notes.bkc"));
     EXPECT_FALSE(platform::MoveToTrash(path).ok());
 }
 

@@ -324,6 +324,30 @@ TEST_F(Monitor, SpeakersRules)
     StopRecording();
 }
 
+// A monitor device that cannot be opened: the boxes of the recorder that reads
+// back reach the screen through the view, once, and the recording goes on.
+TEST_F(Monitor, AMonitorDeviceThatWillNotOpenIsReportedAndTheRecordingGoesOn)
+{
+    constexpr int kRecordButton = 1122, kMonitorButton = 1482;
+    NewRecording();
+    // The monitor device's file is a folder: the device cannot be opened.
+    std::filesystem::create_directory(card.file("output2.wav"));
+    user::ClickId(*view, kRecordButton);
+    ASSERT_EQ(view->m_isRecording.load(), 1);
+    script->Expect("Tamberlyn Error", "Failed (6) opening specified sound card (1) for playback of this file.", IDOK);
+    script->Expect("Tamberlyn Error", "Readback stopped: the recording goes on without it.", IDOK);
+    user::ClickId(*view, kMonitorButton);
+    ASSERT_NE(Dialog(), nullptr);
+    Run(3000);
+    EXPECT_TRUE(script->AllAnswered()) << "both boxes were shown";
+    EXPECT_EQ(view->m_recordArray.At(0)->IsReadbackOn(), 0);
+    EXPECT_EQ(view->m_isRecording.load(), 1);
+    const auto size = std::filesystem::file_size(path);
+    Run(1000);
+    EXPECT_GT(std::filesystem::file_size(path), size) << "the recording goes on";
+    StopRecording();
+}
+
 // The value of a control in a virtual mixer's state file, -1 when absent.
 long ControlValue(const std::string& file, const std::string& name)
 {

@@ -11,7 +11,7 @@
 #include "platform/win/CmdUI.h"
 #include "platform/win/ModalFaults.h"
 #include "platform/win/UserInput.h"
-#include "fileops/names/ExportFolders.h"
+#include "base/helpers/ExportFolders.h"
 #include "shell/app/CKelmAp1App.h"
 
 #include <QAbstractButton>

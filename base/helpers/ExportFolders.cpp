@@ -1,0 +1,5 @@
+#include "base/helpers/ExportFolders.h"
+
+CString BackupPath;
+CString LanArchivePath;
+CString WebArchivePath;
