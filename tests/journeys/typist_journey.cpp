@@ -177,7 +177,10 @@ TEST(Journey, TheTypistsDay)
     const auto shownAfter = ParseTime(display);
     EXPECT_TRUE(shownAfter.has_value()) << display;
     if (shownAfter) {
-        EXPECT_NEAR(*shownAfter, *afterAt, 1.0) << "the time display follows: " << display;
+        // It shows the whole seconds of the time heard, read a moment before
+        // the output's mark.
+        EXPECT_LE(*shownAfter, *afterAt + 0.2) << "the time display follows: " << display;
+        EXPECT_GE(*shownAfter, *afterAt - 1.5) << "the time display follows: " << display;
     }
 
     // Slow, Fast and Normal again: the output keeps growing in real time, and
