@@ -4,8 +4,9 @@
 // during the backup step; and an unattended run without a window.
 #include "tests/fileops/ScriptedDialogTest.h"
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include <QDialog>
@@ -77,9 +78,8 @@ TEST_F(CdImageDialogTest, ViewCommandRefusesANameReplacesTheFolderAndExports)
     script.ExpectDialog(253, [&](CDialog& d) {
         // The export folder keeps its "&".
         EXPECT_EQ(Text(d, 1007), CString(dir.file("A&B") + "/"));
-        EXPECT_TRUE(std::regex_match(Text(d, 1257).str(),
-            std::regex(R"(rec \([A-Z][a-z]{2}-\d\d-\d\d \d{1,2}-\d\d-\d\d (AM|PM)\))")))
-            << Text(d, 1257).str();
+        EXPECT_THAT(Text(d, 1257).str(),
+            testing::MatchesRegex(R"(rec \([A-Z][a-z]{2}-[0-9]{2}-[0-9]{2} [0-9]{1,2}-[0-9]{2}-[0-9]{2} (AM|PM)\))"));
         EXPECT_EQ(Text(d, 1260), CString("rec"));
         EXPECT_EQ(Selected(d, 1307), CString("Archive CD"));
         EXPECT_EQ(Selected(d, 1310), CString("Unlimited"));
