@@ -418,8 +418,9 @@ protected:
             }
             bool fresh = true;
             auto again = [&] {
-                if (!fresh)
+                if (!fresh) {
                     ASSERT_TRUE(Prepare(edition, state));
+                }
                 fresh = true;
             };
             // Menu items.
