@@ -240,8 +240,9 @@ TEST_F(FootPedalTest, InitXkeysPedalOutcomesAndTheirTexts)
             EXPECT_EQ(reader.InitXkeysPedal(show), c.result);
             EXPECT_EQ(reader.m_pedalPresent.load(), c.result);
             EXPECT_EQ(PedalDllMissing.load(), UsbUnsupported.load() ? PedalDllMissing.load() : 0);
-            if (!UsbUnsupported.load())
+            if (!UsbUnsupported.load()) {
                 EXPECT_EQ(reader.m_leftLatch + reader.m_centerLatch + reader.m_rightLatch, 0);
+            }
             EXPECT_TRUE(script.AllAnswered());
             EXPECT_TRUE(failures.empty()) << failures.front();
         }
