@@ -336,8 +336,9 @@ TEST_F(PrefsFileTest, TableOfFiles)
             EXPECT_TRUE(view.m_markerAddNow[i] == 0 || view.m_markerAddNow[i] == 1);
         view.SavePreferences();
         EXPECT_EQ(fs::exists(PrefsPath() + ".bak"), c.backupKept);
-        if (c.backupKept)
+        if (c.backupKept) {
             EXPECT_EQ(testsupport::ReadText(PrefsPath() + ".bak"), c.file);
+        }
         // The rewrite is the complete current form, read back whole.
         CSndEditView again;
         Read(again);
