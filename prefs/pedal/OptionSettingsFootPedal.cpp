@@ -66,14 +66,6 @@ constexpr NamedKey kNamedKeys[] = {
 
 const char* const kActions[] = { "Do Nothing", "Add Note", "Edit Note", "Add Next Agenda Item" };
 
-// Reads an atomic into a plain int for the exchange and stores it back.
-void DDX_CheckAtomic(CDataExchange* dx, int id, std::atomic<int>& value)
-{
-    int v = value.load();
-    DDX_Check(dx, id, v);
-    value = v;
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(OptionSettingsFootPedal, CPropertyPage)
@@ -93,7 +85,24 @@ END_MESSAGE_MAP()
 OptionSettingsFootPedal::OptionSettingsFootPedal()
     : CPropertyPage(IDD)
 {
+    // The page's own starting values until the view's are copied in.
+    m_values.leftRecAction = PEDAL_ACTION_NOTHING;
+    m_values.autoRewindSeconds = 2;
+    m_published = m_values;
     FillKeyTable(0);
+}
+
+void OptionSettingsFootPedal::SetPreferences(const PedalPreferences& values)
+{
+    m_values = values;
+    std::lock_guard<std::mutex> hold(m_publishedLock);
+    m_published = values;
+}
+
+PedalPreferences OptionSettingsFootPedal::Published() const
+{
+    std::lock_guard<std::mutex> hold(m_publishedLock);
+    return m_published;
 }
 
 void OptionSettingsFootPedal::FillKeyTable(int addToCombos)
@@ -187,12 +196,12 @@ bool OptionSettingsFootPedal::KeyCondition(int key, int needCtrl, int needShift,
     return (!needCtrl || ctrl) && (!needShift || shift);
 }
 
-int OptionSettingsFootPedal::PollVirtualKeys(bool& handled)
+int OptionSettingsFootPedal::PollVirtualKeys(const PedalPreferences& p, bool& handled)
 {
     handled = false;
     const bool ctrl = GetAsyncKeyState(VK_CONTROL) != 0;
     const bool shift = GetAsyncKeyState(VK_SHIFT) != 0;
-    if (KeyCondition(m_centerKey.load(), m_centerCtrl.load(), m_centerShift.load(), ctrl, shift)) {
+    if (KeyCondition(p.centerKey, p.centerCtrl, p.centerShift, ctrl, shift)) {
         m_centerLatch = 1;
         handled = true;
         return PEDAL_CENTER_DOWN;
@@ -202,7 +211,7 @@ int OptionSettingsFootPedal::PollVirtualKeys(bool& handled)
         handled = true;
         return PEDAL_CENTER_UP;
     }
-    if (KeyCondition(m_leftKey.load(), m_leftCtrl.load(), m_leftShift.load(), ctrl, shift)) {
+    if (KeyCondition(p.leftKey, p.leftCtrl, p.leftShift, ctrl, shift)) {
         if (m_leftLatch.load() == 0) {
             m_leftLatch = 1;
             handled = true;
@@ -211,7 +220,7 @@ int OptionSettingsFootPedal::PollVirtualKeys(bool& handled)
     } else {
         m_leftLatch = 0;
     }
-    if (KeyCondition(m_rightKey.load(), m_rightCtrl.load(), m_rightShift.load(), ctrl, shift)) {
+    if (KeyCondition(p.rightKey, p.rightCtrl, p.rightShift, ctrl, shift)) {
         if (m_rightLatch.load() == 0) {
             m_rightLatch = 1;
             handled = true;
@@ -264,9 +273,10 @@ int OptionSettingsFootPedal::PollUsb()
 
 int OptionSettingsFootPedal::PollPedal()
 {
-    if (m_virtualKeys.load() && !m_pedalPresent.load()) {
+    const PedalPreferences p = Published();
+    if (p.virtualKeys && !m_pedalPresent.load()) {
         bool handled = false;
-        const int event = PollVirtualKeys(handled);
+        const int event = PollVirtualKeys(p, handled);
         if (handled)
             return event;
     }
@@ -275,44 +285,32 @@ int OptionSettingsFootPedal::PollPedal()
     return PollUsb();
 }
 
-FootPedalSettings OptionSettingsFootPedal::Settings() const
-{
-    FootPedalSettings s;
-    s.centerEnabled = m_centerEnabled.load();
-    s.leftEnabled = m_leftEnabled.load();
-    s.rightEnabled = m_rightEnabled.load();
-    s.centerMode = m_centerMode.load();
-    s.leftMode = m_leftMode.load();
-    s.rightMode = m_rightMode.load();
-    s.centerRecAction = m_centerRecAction.load();
-    s.leftRecAction = m_leftRecAction.load();
-    s.rightRecAction = m_rightRecAction.load();
-    return s;
-}
+FootPedalSettings OptionSettingsFootPedal::Settings() const { return Published().PollSettings(); }
 
 void OptionSettingsFootPedal::DoDataExchange(CDataExchange* dx)
 {
     CPropertyPage::DoDataExchange(dx);
-    DDX_CheckAtomic(dx, kCenterEnable, m_centerEnabled);
-    DDX_CheckAtomic(dx, kLeftEnable, m_leftEnabled);
-    DDX_CheckAtomic(dx, kRightEnable, m_rightEnabled);
-    DDX_Text(dx, kLeftSeconds, m_rewindSeconds);
-    DDX_Text(dx, kRightSeconds, m_forwardSeconds);
-    DDX_Text(dx, kAutoRewind, m_autoRewindSeconds);
-    DDX_CheckAtomic(dx, kCenterCtrl, m_centerCtrl);
-    DDX_CheckAtomic(dx, kCenterShift, m_centerShift);
-    DDX_CheckAtomic(dx, kLeftCtrl, m_leftCtrl);
-    DDX_CheckAtomic(dx, kLeftShift, m_leftShift);
-    DDX_CheckAtomic(dx, kRightCtrl, m_rightCtrl);
-    DDX_CheckAtomic(dx, kRightShift, m_rightShift);
-    DDX_CheckAtomic(dx, kVirtualKeys, m_virtualKeys);
+    PedalPreferences& v = m_values;
+    DDX_Check(dx, kCenterEnable, v.centerEnabled);
+    DDX_Check(dx, kLeftEnable, v.leftEnabled);
+    DDX_Check(dx, kRightEnable, v.rightEnabled);
+    DDX_Text(dx, kLeftSeconds, v.rewindSeconds);
+    DDX_Text(dx, kRightSeconds, v.forwardSeconds);
+    DDX_Text(dx, kAutoRewind, v.autoRewindSeconds);
+    DDX_Check(dx, kCenterCtrl, v.centerCtrl);
+    DDX_Check(dx, kCenterShift, v.centerShift);
+    DDX_Check(dx, kLeftCtrl, v.leftCtrl);
+    DDX_Check(dx, kLeftShift, v.leftShift);
+    DDX_Check(dx, kRightCtrl, v.rightCtrl);
+    DDX_Check(dx, kRightShift, v.rightShift);
+    DDX_Check(dx, kVirtualKeys, v.virtualKeys);
 }
 
 void OptionSettingsFootPedal::ShowModeEdits()
 {
-    GetDlgItem(kAutoRewind)->EnableWindow(m_centerMode.load() == 1);
-    GetDlgItem(kLeftSeconds)->EnableWindow(m_leftMode.load() == 1);
-    GetDlgItem(kRightSeconds)->EnableWindow(m_rightMode.load() == 1);
+    GetDlgItem(kAutoRewind)->EnableWindow(m_values.centerMode == 1);
+    GetDlgItem(kLeftSeconds)->EnableWindow(m_values.leftMode == 1);
+    GetDlgItem(kRightSeconds)->EnableWindow(m_values.rightMode == 1);
 }
 
 BOOL OptionSettingsFootPedal::OnInitDialog()
@@ -324,9 +322,9 @@ BOOL OptionSettingsFootPedal::OnInitDialog()
     m_keyNames.RemoveAll();
     m_keyCodes.RemoveAll();
     FillKeyTable(1);
-    combo(kLeftKeyCombo)->SetCurSel(m_leftKey.load());
-    combo(kCenterKeyCombo)->SetCurSel(m_centerKey.load());
-    combo(kRightKeyCombo)->SetCurSel(m_rightKey.load());
+    combo(kLeftKeyCombo)->SetCurSel(m_values.leftKey);
+    combo(kCenterKeyCombo)->SetCurSel(m_values.centerKey);
+    combo(kRightKeyCombo)->SetCurSel(m_values.rightKey);
 
     for (int id : { kLeftAction, kCenterAction, kRightAction }) {
         combo(id)->ResetContent();
@@ -334,51 +332,51 @@ BOOL OptionSettingsFootPedal::OnInitDialog()
             combo(id)->AddString(kActions[a]);
     }
     combo(kCenterAction)->AddString(kActions[3]);
-    combo(kCenterAction)->SetCurSel(m_centerRecAction.load());
-    combo(kRightAction)->SetCurSel(m_rightRecAction.load());
-    combo(kLeftAction)->SetCurSel(m_leftRecAction.load());
+    combo(kCenterAction)->SetCurSel(m_values.centerRecAction);
+    combo(kRightAction)->SetCurSel(m_values.rightRecAction);
+    combo(kLeftAction)->SetCurSel(m_values.leftRecAction);
 
-    CheckRadioButton(kCenterUntilNext, kCenterWhilePressed, m_centerMode.load() == 0 ? kCenterUntilNext : kCenterWhilePressed);
+    CheckRadioButton(kCenterUntilNext, kCenterWhilePressed, m_values.centerMode == 0 ? kCenterUntilNext : kCenterWhilePressed);
     if (!FeatureLeftRight) {
         GetDlgItem(kLeftToggle)->ShowWindow(SW_HIDE);
         GetDlgItem(kRightToggle)->ShowWindow(SW_HIDE);
-        m_leftMode = 1;
-        m_rightMode = 1;
+        m_values.leftMode = 1;
+        m_values.rightMode = 1;
     }
-    CheckRadioButton(kLeftToggle, kLeftRewind, m_leftMode.load() == 0 ? kLeftToggle : kLeftRewind);
-    CheckRadioButton(kRightToggle, kRightForward, m_rightMode.load() == 0 ? kRightToggle : kRightForward);
+    CheckRadioButton(kLeftToggle, kLeftRewind, m_values.leftMode == 0 ? kLeftToggle : kLeftRewind);
+    CheckRadioButton(kRightToggle, kRightForward, m_values.rightMode == 0 ? kRightToggle : kRightForward);
     ShowModeEdits();
     return TRUE;
 }
 
 void OptionSettingsFootPedal::OnCenterMode()
 {
-    m_centerMode = GetCheckedRadioButton(kCenterUntilNext, kCenterWhilePressed) == kCenterWhilePressed ? 1 : 0;
+    m_values.centerMode = GetCheckedRadioButton(kCenterUntilNext, kCenterWhilePressed) == kCenterWhilePressed ? 1 : 0;
     ShowModeEdits();
 }
 
 void OptionSettingsFootPedal::OnLeftMode()
 {
-    m_leftMode = GetCheckedRadioButton(kLeftToggle, kLeftRewind) == kLeftRewind ? 1 : 0;
+    m_values.leftMode = GetCheckedRadioButton(kLeftToggle, kLeftRewind) == kLeftRewind ? 1 : 0;
     ShowModeEdits();
 }
 
 void OptionSettingsFootPedal::OnRightMode()
 {
-    m_rightMode = GetCheckedRadioButton(kRightToggle, kRightForward) == kRightForward ? 1 : 0;
+    m_values.rightMode = GetCheckedRadioButton(kRightToggle, kRightForward) == kRightForward ? 1 : 0;
     ShowModeEdits();
 }
 
-void OptionSettingsFootPedal::OnLeftKey() { m_leftKey = static_cast<CComboBox*>(GetDlgItem(kLeftKeyCombo))->GetCurSel(); }
+void OptionSettingsFootPedal::OnLeftKey() { m_values.leftKey = static_cast<CComboBox*>(GetDlgItem(kLeftKeyCombo))->GetCurSel(); }
 
 void OptionSettingsFootPedal::OnCenterKey()
 {
-    m_centerKey = static_cast<CComboBox*>(GetDlgItem(kCenterKeyCombo))->GetCurSel();
+    m_values.centerKey = static_cast<CComboBox*>(GetDlgItem(kCenterKeyCombo))->GetCurSel();
 }
 
 void OptionSettingsFootPedal::OnRightKey()
 {
-    m_rightKey = static_cast<CComboBox*>(GetDlgItem(kRightKeyCombo))->GetCurSel();
+    m_values.rightKey = static_cast<CComboBox*>(GetDlgItem(kRightKeyCombo))->GetCurSel();
 }
 
 void OptionSettingsFootPedal::OnVirtualKeys()
@@ -397,11 +395,11 @@ void OptionSettingsFootPedal::OnOK()
     OnLeftMode();
     OnRightMode();
     auto selection = [this](int id) { return static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel(); };
-    m_leftRecAction = selection(kLeftAction);
-    m_centerRecAction = selection(kCenterAction);
-    m_rightRecAction = selection(kRightAction);
-    m_leftKey = selection(kLeftKeyCombo);
-    m_centerKey = selection(kCenterKeyCombo);
-    m_rightKey = selection(kRightKeyCombo);
+    m_values.leftRecAction = selection(kLeftAction);
+    m_values.centerRecAction = selection(kCenterAction);
+    m_values.rightRecAction = selection(kRightAction);
+    m_values.leftKey = selection(kLeftKeyCombo);
+    m_values.centerKey = selection(kCenterKeyCombo);
+    m_values.rightKey = selection(kRightKeyCombo);
     InitXkeysPedal(0);
 }
