@@ -238,12 +238,21 @@ TEST(Journey, FourSoundCards)
     const auto [bareX, bareY] = s.FormPoint({ 2, 131, 2, 12 });
     const bool listShown = std::abs(qGray(form.pixel(listX, listY)) - qGray(form.pixel(bareX, bareY))) > 40;
     EXPECT_TRUE(listShown) << "the channel list is shown for a recording of four cards";
+    // A step the busy machine lost (the entry shown is the same afterwards)
+    // is taken again.
+    const auto [fieldX, fieldY] = s.FormPoint(form::kChannel, 0, 0);
+    const auto entryShown = [&, fieldX = fieldX, fieldY = fieldY] {
+        return s.Screen().copy(fieldX + 2, fieldY + 2, 60, 15);
+    };
     for (int channel = 1; channel <= 6 && listShown; ++channel) {
         for (int step = 0; step < (channel == 1 ? 3 : 1); ++step) {
-            s.ClickForm(form::kChannel);
-            s.Pause(400);
-            s.Key("Down");
-            s.Pause(400);
+            const QImage before = entryShown();
+            for (int attempt = 0; attempt < 3 && entryShown() == before; ++attempt) {
+                s.ClickForm(form::kChannel);
+                s.Pause(400);
+                s.Key("Down");
+                s.Pause(600);
+            }
         }
         s.ClickForm(form::kBegin);
         s.ClickForm(form::kPlay);
