@@ -8,18 +8,17 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
+#include "res/ControlIds.h"
 
 class CSndEditView;
 
 class CAgendaItemsDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 278;
+    static constexpr UINT IDD = IDD_AGENDA_PANEL;
     // The panel's smallest size, in pixels.
     static constexpr int kMinWidth = 250;
     static constexpr int kMinHeight = 280;
     // The Up and Down buttons, kept hidden.
-    static constexpr int kUpButton = 1526;
-    static constexpr int kDownButton = 1527;
     explicit CAgendaItemsDlg(CWnd* parent = nullptr);
 
     void SetView(CSndEditView* view);

@@ -9,16 +9,15 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
+#include "res/ControlIds.h"
 
 class CSndEditView;
 
 class MarkersDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 279;
+    static constexpr UINT IDD = IDD_MARKERS_PANEL;
     static constexpr UINT_PTR kFocusTimer = 1;
     // The Up and Down buttons, kept hidden.
-    static constexpr int kUpButton = 1008;
-    static constexpr int kDownButton = 1009;
 
     explicit MarkersDlg(CWnd* parent = nullptr);
 

@@ -8,6 +8,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinDefs.h"
+#include "res/ControlIds.h"
 
 #include <cstdio>
 
@@ -17,34 +18,6 @@ std::atomic<int> PedalDllMissing { 1 };
 std::atomic<int> UsbUnsupported { 0 };
 
 namespace {
-
-// Controls of dialog 254.
-constexpr int kLeftSeconds = 1007;
-constexpr int kRightSeconds = 1009;
-constexpr int kAutoRewind = 1283;
-constexpr int kLeftKeyCombo = 1299;
-constexpr int kCenterKeyCombo = 1301;
-constexpr int kRightKeyCombo = 1304;
-constexpr int kLeftAction = 1306;
-constexpr int kCenterAction = 1307;
-constexpr int kRightAction = 1308;
-constexpr int kCenterUntilNext = 1005;
-constexpr int kCenterWhilePressed = 1006;
-constexpr int kLeftToggle = 1314;
-constexpr int kLeftRewind = 1315;
-constexpr int kRightToggle = 1319;
-constexpr int kRightForward = 1320;
-constexpr int kCenterEnable = 1262;
-constexpr int kLeftEnable = 1261;
-constexpr int kRightEnable = 1263;
-constexpr int kCenterCtrl = 1300;
-constexpr int kCenterShift = 1298;
-constexpr int kLeftCtrl = 1297;
-constexpr int kLeftShift = 1296;
-constexpr int kRightCtrl = 1303;
-constexpr int kRightShift = 1302;
-constexpr int kVirtualKeys = 1305;
-constexpr int kTestButton = 1008;
 
 // Pedal bits of report byte 1.
 constexpr uint8_t kLeftBit = 0x02;
@@ -77,17 +50,17 @@ void DDX_CheckAtomic(CDataExchange* dx, int id, std::atomic<int>& value)
 } // namespace
 
 BEGIN_MESSAGE_MAP(OptionSettingsFootPedal, CPropertyPage)
-    ON_BN_CLICKED(kCenterUntilNext, &OptionSettingsFootPedal::OnCenterMode)
-    ON_BN_CLICKED(kCenterWhilePressed, &OptionSettingsFootPedal::OnCenterMode)
-    ON_BN_CLICKED(kLeftToggle, &OptionSettingsFootPedal::OnLeftMode)
-    ON_BN_CLICKED(kLeftRewind, &OptionSettingsFootPedal::OnLeftMode)
-    ON_BN_CLICKED(kRightToggle, &OptionSettingsFootPedal::OnRightMode)
-    ON_BN_CLICKED(kRightForward, &OptionSettingsFootPedal::OnRightMode)
-    ON_CBN_SELCHANGE(kLeftKeyCombo, &OptionSettingsFootPedal::OnLeftKey)
-    ON_CBN_SELCHANGE(kCenterKeyCombo, &OptionSettingsFootPedal::OnCenterKey)
-    ON_CBN_SELCHANGE(kRightKeyCombo, &OptionSettingsFootPedal::OnRightKey)
-    ON_BN_CLICKED(kVirtualKeys, &OptionSettingsFootPedal::OnVirtualKeys)
-    ON_BN_CLICKED(kTestButton, &OptionSettingsFootPedal::OnTestPedal)
+    ON_BN_CLICKED(IDC_PEDAL_CENTER_UNTIL_NEXT, &OptionSettingsFootPedal::OnCenterMode)
+    ON_BN_CLICKED(IDC_PEDAL_CENTER_WHILE_PRESSED, &OptionSettingsFootPedal::OnCenterMode)
+    ON_BN_CLICKED(IDC_PEDAL_LEFT_TOGGLE, &OptionSettingsFootPedal::OnLeftMode)
+    ON_BN_CLICKED(IDC_PEDAL_LEFT_REWIND, &OptionSettingsFootPedal::OnLeftMode)
+    ON_BN_CLICKED(IDC_PEDAL_RIGHT_TOGGLE, &OptionSettingsFootPedal::OnRightMode)
+    ON_BN_CLICKED(IDC_PEDAL_RIGHT_FORWARD, &OptionSettingsFootPedal::OnRightMode)
+    ON_CBN_SELCHANGE(IDC_PEDAL_LEFT_KEY_COMBO, &OptionSettingsFootPedal::OnLeftKey)
+    ON_CBN_SELCHANGE(IDC_PEDAL_CENTER_KEY_COMBO, &OptionSettingsFootPedal::OnCenterKey)
+    ON_CBN_SELCHANGE(IDC_PEDAL_RIGHT_KEY_COMBO, &OptionSettingsFootPedal::OnRightKey)
+    ON_BN_CLICKED(IDC_PEDAL_VIRTUAL_KEYS, &OptionSettingsFootPedal::OnVirtualKeys)
+    ON_BN_CLICKED(IDC_PEDAL_TEST_BUTTON, &OptionSettingsFootPedal::OnTestPedal)
 END_MESSAGE_MAP()
 
 OptionSettingsFootPedal::OptionSettingsFootPedal()
@@ -102,7 +75,7 @@ void OptionSettingsFootPedal::FillKeyTable(int addToCombos)
         m_keyNames.Add(name);
         m_keyCodes.Add(code);
         if (addToCombos)
-            for (int id : { kLeftKeyCombo, kCenterKeyCombo, kRightKeyCombo })
+            for (int id : { IDC_PEDAL_LEFT_KEY_COMBO, IDC_PEDAL_CENTER_KEY_COMBO, IDC_PEDAL_RIGHT_KEY_COMBO })
                 if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(id)))
                     combo->AddString(name);
     };
@@ -293,92 +266,106 @@ FootPedalSettings OptionSettingsFootPedal::Settings() const
 void OptionSettingsFootPedal::DoDataExchange(CDataExchange* dx)
 {
     CPropertyPage::DoDataExchange(dx);
-    DDX_CheckAtomic(dx, kCenterEnable, m_centerEnabled);
-    DDX_CheckAtomic(dx, kLeftEnable, m_leftEnabled);
-    DDX_CheckAtomic(dx, kRightEnable, m_rightEnabled);
-    DDX_Text(dx, kLeftSeconds, m_rewindSeconds);
-    DDX_Text(dx, kRightSeconds, m_forwardSeconds);
-    DDX_Text(dx, kAutoRewind, m_autoRewindSeconds);
-    DDX_CheckAtomic(dx, kCenterCtrl, m_centerCtrl);
-    DDX_CheckAtomic(dx, kCenterShift, m_centerShift);
-    DDX_CheckAtomic(dx, kLeftCtrl, m_leftCtrl);
-    DDX_CheckAtomic(dx, kLeftShift, m_leftShift);
-    DDX_CheckAtomic(dx, kRightCtrl, m_rightCtrl);
-    DDX_CheckAtomic(dx, kRightShift, m_rightShift);
-    DDX_CheckAtomic(dx, kVirtualKeys, m_virtualKeys);
+    DDX_CheckAtomic(dx, IDC_PEDAL_CENTER_ENABLE, m_centerEnabled);
+    DDX_CheckAtomic(dx, IDC_PEDAL_LEFT_ENABLE, m_leftEnabled);
+    DDX_CheckAtomic(dx, IDC_PEDAL_RIGHT_ENABLE, m_rightEnabled);
+    DDX_Text(dx, IDC_PEDAL_LEFT_SECONDS, m_rewindSeconds);
+    DDX_Text(dx, IDC_PEDAL_RIGHT_SECONDS, m_forwardSeconds);
+    DDX_Text(dx, IDC_PEDAL_AUTO_REWIND, m_autoRewindSeconds);
+    DDX_CheckAtomic(dx, IDC_PEDAL_CENTER_CTRL, m_centerCtrl);
+    DDX_CheckAtomic(dx, IDC_PEDAL_CENTER_SHIFT, m_centerShift);
+    DDX_CheckAtomic(dx, IDC_PEDAL_LEFT_CTRL, m_leftCtrl);
+    DDX_CheckAtomic(dx, IDC_PEDAL_LEFT_SHIFT, m_leftShift);
+    DDX_CheckAtomic(dx, IDC_PEDAL_RIGHT_CTRL, m_rightCtrl);
+    DDX_CheckAtomic(dx, IDC_PEDAL_RIGHT_SHIFT, m_rightShift);
+    DDX_CheckAtomic(dx, IDC_PEDAL_VIRTUAL_KEYS, m_virtualKeys);
 }
 
 void OptionSettingsFootPedal::ShowModeEdits()
 {
-    GetDlgItem(kAutoRewind)->EnableWindow(m_centerMode.load() == 1);
-    GetDlgItem(kLeftSeconds)->EnableWindow(m_leftMode.load() == 1);
-    GetDlgItem(kRightSeconds)->EnableWindow(m_rightMode.load() == 1);
+    GetDlgItem(IDC_PEDAL_AUTO_REWIND)->EnableWindow(m_centerMode.load() == 1);
+    GetDlgItem(IDC_PEDAL_LEFT_SECONDS)->EnableWindow(m_leftMode.load() == 1);
+    GetDlgItem(IDC_PEDAL_RIGHT_SECONDS)->EnableWindow(m_rightMode.load() == 1);
 }
 
 BOOL OptionSettingsFootPedal::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     auto combo = [this](int id) { return static_cast<CComboBox*>(GetDlgItem(id)); };
-    for (int id : { kLeftKeyCombo, kCenterKeyCombo, kRightKeyCombo })
+    for (int id : { IDC_PEDAL_LEFT_KEY_COMBO, IDC_PEDAL_CENTER_KEY_COMBO, IDC_PEDAL_RIGHT_KEY_COMBO })
         combo(id)->ResetContent();
     m_keyNames.RemoveAll();
     m_keyCodes.RemoveAll();
     FillKeyTable(1);
-    combo(kLeftKeyCombo)->SetCurSel(m_leftKey.load());
-    combo(kCenterKeyCombo)->SetCurSel(m_centerKey.load());
-    combo(kRightKeyCombo)->SetCurSel(m_rightKey.load());
+    combo(IDC_PEDAL_LEFT_KEY_COMBO)->SetCurSel(m_leftKey.load());
+    combo(IDC_PEDAL_CENTER_KEY_COMBO)->SetCurSel(m_centerKey.load());
+    combo(IDC_PEDAL_RIGHT_KEY_COMBO)->SetCurSel(m_rightKey.load());
 
-    for (int id : { kLeftAction, kCenterAction, kRightAction }) {
+    for (int id : { IDC_PEDAL_LEFT_ACTION, IDC_PEDAL_CENTER_ACTION, IDC_PEDAL_RIGHT_ACTION }) {
         combo(id)->ResetContent();
         for (int a = 0; a < 3; ++a)
             combo(id)->AddString(kActions[a]);
     }
-    combo(kCenterAction)->AddString(kActions[3]);
-    combo(kCenterAction)->SetCurSel(m_centerRecAction.load());
-    combo(kRightAction)->SetCurSel(m_rightRecAction.load());
-    combo(kLeftAction)->SetCurSel(m_leftRecAction.load());
+    combo(IDC_PEDAL_CENTER_ACTION)->AddString(kActions[3]);
+    combo(IDC_PEDAL_CENTER_ACTION)->SetCurSel(m_centerRecAction.load());
+    combo(IDC_PEDAL_RIGHT_ACTION)->SetCurSel(m_rightRecAction.load());
+    combo(IDC_PEDAL_LEFT_ACTION)->SetCurSel(m_leftRecAction.load());
 
-    CheckRadioButton(kCenterUntilNext, kCenterWhilePressed, m_centerMode.load() == 0 ? kCenterUntilNext : kCenterWhilePressed);
+    CheckRadioButton(IDC_PEDAL_CENTER_UNTIL_NEXT, IDC_PEDAL_CENTER_WHILE_PRESSED,
+        m_centerMode.load() == 0 ? IDC_PEDAL_CENTER_UNTIL_NEXT : IDC_PEDAL_CENTER_WHILE_PRESSED);
     if (!FeatureLeftRight) {
-        GetDlgItem(kLeftToggle)->ShowWindow(SW_HIDE);
-        GetDlgItem(kRightToggle)->ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_PEDAL_LEFT_TOGGLE)->ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_PEDAL_RIGHT_TOGGLE)->ShowWindow(SW_HIDE);
         m_leftMode = 1;
         m_rightMode = 1;
     }
-    CheckRadioButton(kLeftToggle, kLeftRewind, m_leftMode.load() == 0 ? kLeftToggle : kLeftRewind);
-    CheckRadioButton(kRightToggle, kRightForward, m_rightMode.load() == 0 ? kRightToggle : kRightForward);
+    CheckRadioButton(IDC_PEDAL_LEFT_TOGGLE, IDC_PEDAL_LEFT_REWIND,
+        m_leftMode.load() == 0 ? IDC_PEDAL_LEFT_TOGGLE : IDC_PEDAL_LEFT_REWIND);
+    CheckRadioButton(IDC_PEDAL_RIGHT_TOGGLE, IDC_PEDAL_RIGHT_FORWARD,
+        m_rightMode.load() == 0 ? IDC_PEDAL_RIGHT_TOGGLE : IDC_PEDAL_RIGHT_FORWARD);
     ShowModeEdits();
     return TRUE;
 }
 
 void OptionSettingsFootPedal::OnCenterMode()
 {
-    m_centerMode = GetCheckedRadioButton(kCenterUntilNext, kCenterWhilePressed) == kCenterWhilePressed ? 1 : 0;
+    m_centerMode = GetCheckedRadioButton(IDC_PEDAL_CENTER_UNTIL_NEXT, IDC_PEDAL_CENTER_WHILE_PRESSED)
+            == IDC_PEDAL_CENTER_WHILE_PRESSED
+        ? 1
+        : 0;
     ShowModeEdits();
 }
 
 void OptionSettingsFootPedal::OnLeftMode()
 {
-    m_leftMode = GetCheckedRadioButton(kLeftToggle, kLeftRewind) == kLeftRewind ? 1 : 0;
+    m_leftMode = GetCheckedRadioButton(IDC_PEDAL_LEFT_TOGGLE, IDC_PEDAL_LEFT_REWIND) == IDC_PEDAL_LEFT_REWIND
+        ? 1
+        : 0;
     ShowModeEdits();
 }
 
 void OptionSettingsFootPedal::OnRightMode()
 {
-    m_rightMode = GetCheckedRadioButton(kRightToggle, kRightForward) == kRightForward ? 1 : 0;
+    m_rightMode
+        = GetCheckedRadioButton(IDC_PEDAL_RIGHT_TOGGLE, IDC_PEDAL_RIGHT_FORWARD) == IDC_PEDAL_RIGHT_FORWARD
+        ? 1
+        : 0;
     ShowModeEdits();
 }
 
-void OptionSettingsFootPedal::OnLeftKey() { m_leftKey = static_cast<CComboBox*>(GetDlgItem(kLeftKeyCombo))->GetCurSel(); }
+void OptionSettingsFootPedal::OnLeftKey()
+{
+    m_leftKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_LEFT_KEY_COMBO))->GetCurSel();
+}
 
 void OptionSettingsFootPedal::OnCenterKey()
 {
-    m_centerKey = static_cast<CComboBox*>(GetDlgItem(kCenterKeyCombo))->GetCurSel();
+    m_centerKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_CENTER_KEY_COMBO))->GetCurSel();
 }
 
 void OptionSettingsFootPedal::OnRightKey()
 {
-    m_rightKey = static_cast<CComboBox*>(GetDlgItem(kRightKeyCombo))->GetCurSel();
+    m_rightKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_RIGHT_KEY_COMBO))->GetCurSel();
 }
 
 void OptionSettingsFootPedal::OnVirtualKeys()
@@ -397,11 +384,11 @@ void OptionSettingsFootPedal::OnOK()
     OnLeftMode();
     OnRightMode();
     auto selection = [this](int id) { return static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel(); };
-    m_leftRecAction = selection(kLeftAction);
-    m_centerRecAction = selection(kCenterAction);
-    m_rightRecAction = selection(kRightAction);
-    m_leftKey = selection(kLeftKeyCombo);
-    m_centerKey = selection(kCenterKeyCombo);
-    m_rightKey = selection(kRightKeyCombo);
+    m_leftRecAction = selection(IDC_PEDAL_LEFT_ACTION);
+    m_centerRecAction = selection(IDC_PEDAL_CENTER_ACTION);
+    m_rightRecAction = selection(IDC_PEDAL_RIGHT_ACTION);
+    m_leftKey = selection(IDC_PEDAL_LEFT_KEY_COMBO);
+    m_centerKey = selection(IDC_PEDAL_CENTER_KEY_COMBO);
+    m_rightKey = selection(IDC_PEDAL_RIGHT_KEY_COMBO);
     InitXkeysPedal(0);
 }

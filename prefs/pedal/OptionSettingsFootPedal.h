@@ -9,6 +9,7 @@
 #include "platform/archive/Arrays.h"
 #include "platform/pedal/PedalDevice.h"
 #include "platform/win/PropertySheet.h"
+#include "res/ControlIds.h"
 
 #include <atomic>
 
@@ -36,7 +37,7 @@ extern std::atomic<int> UsbUnsupported;
 
 class OptionSettingsFootPedal : public CPropertyPage {
 public:
-    static constexpr UINT IDD = 254;
+    static constexpr UINT IDD = IDD_PEDAL;
     static constexpr int kKeyCount = 74;
 
     OptionSettingsFootPedal();
