@@ -137,6 +137,9 @@ public:
     int Play();
     int StopPlaying();
     int ServicePlayback();
+    // The file's time at the frame the card is playing (the file position
+    // while nothing has been written to the card yet).
+    float HeardTime();
     void SetMonitoring(int flag);
     int EnableReadback();
     int DisableReadback();
@@ -146,7 +149,7 @@ public:
     int IsReadbackOn() const { return m_readback.load(); }
     int StartLiveOutput();
     int IsPlaying() const { return m_playing; }
-    // The file position as the playback worker last left it: what other
+    // The time being heard, as the playback worker last saw it: what other
     // threads read while the worker owns the file.
     float GetPlayedTime() const { return m_playedTime.load(); }
     int IsMonitoring() const { return m_monitoring; }

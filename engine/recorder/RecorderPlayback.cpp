@@ -66,9 +66,20 @@ int CAudioObjectRecord::Play()
         Box("Failed trying to begin playback!", "Tamberlyn error", kErrorBox);
         return code;
     }
-    m_playedTime = GetCurrentTime();
+    m_playedTime = HeardTime();
     m_playing = 1;
     return 0;
+}
+
+float CAudioObjectRecord::HeardTime()
+{
+    // The card plays behind what was read by the sound still queued on it: the
+    // time of the frame being heard is what a listener, and a note typed to
+    // it, goes by.
+    double heard = 0.0;
+    if (m_playDevice && AudioObjectPlayHeardSeconds(m_playDevice, &heard) == QL_SUCCESS)
+        return static_cast<float>(heard);
+    return GetCurrentTime();
 }
 
 int CAudioObjectRecord::StopPlaying()
@@ -98,7 +109,7 @@ int CAudioObjectRecord::ServicePlayback()
         return 0;
     int64_t queued = 0;
     const int status = AudioObjectPlayRefill(m_playDevice, &queued);
-    m_playedTime = GetCurrentTime();
+    m_playedTime = HeardTime();
     if (queued > 0) {
         const uint64_t now = sys::NowMs();
         const uint64_t since = now - m_lastServiceMs;

@@ -157,16 +157,14 @@ int CAudioWorkers::RecordThread()
                 if (status == 0)
                     continue;
                 if (status == kOverrunStatus) {
-                    if (OverrunCount.fetch_add(1) + 1 >= 1) {
-                        const std::string name = m_host->RecordDeviceName(card);
-                        char text[512];
-                        std::snprintf(text, sizeof text, "Buffer Overrun (%d bufffers) on card: %d (%s)",
-                            m_host->RecorderCaptureBufferCount(card), card, name.c_str());
-                        SetOverrunText(text);
-                        m_host->Trace(text);
-                    }
+                    // The worker stops at the first overrun, so each one is reported.
+                    const std::string name = m_host->RecordDeviceName(card);
+                    char text[512];
+                    std::snprintf(text, sizeof text, "Buffer Overrun (%d bufffers) on card: %d (%s)",
+                        m_host->RecorderCaptureBufferCount(card), card, name.c_str());
+                    SetOverrunText(text);
+                    m_host->Trace(text);
                     RecordOverrun = 1;
-                    OverrunCount = 0;
                 } else {
                     m_host->Trace("\nnon-BufferOverrun error\n\n");
                     RecordOverrun = 0;

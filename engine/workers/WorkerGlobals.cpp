@@ -10,7 +10,6 @@ std::atomic<double> PlayLatencySeconds { 0.0 };
 std::atomic<int> RecordingProblem { 0 };
 std::atomic<int> RecordOverrun { 0 };
 std::atomic<int> FileTooBig { 0 };
-std::atomic<int> OverrunCount { 0 };
 std::atomic<double> CurrentTime { 0.0 };
 std::atomic<double> PlayTime { 0.0 };
 std::atomic<float> MeterLeftDb { 0.0f };

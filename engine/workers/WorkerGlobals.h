@@ -17,8 +17,6 @@ extern std::atomic<int> RecordingProblem;
 extern std::atomic<int> RecordOverrun;
 // A size, length or disk limit was reached (recording tick, or a full disk).
 extern std::atomic<int> FileTooBig;
-// Overruns since the last report (RecordThread).
-extern std::atomic<int> OverrunCount;
 // Seconds recorded so far (recording tick) and the play position shown (playback tick).
 extern std::atomic<double> CurrentTime;
 extern std::atomic<double> PlayTime;

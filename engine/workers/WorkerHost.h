@@ -75,6 +75,8 @@ struct FootPedalSettings {
     int centerRecAction = 3;
     int leftRecAction = 2;
     int rightRecAction = 1;
+
+    bool operator==(const FootPedalSettings&) const = default;
 };
 
 // What the foot-pedal poll needs from the main view; every call comes from the

@@ -2,7 +2,7 @@
 // archive and listed there, then moved with its device and notes files out of
 // its folder (audio to the trash). Unattended (before the program exits) the
 // exporter runs without a window and the view waits for its end in a local
-// event loop.
+// event loop with its main window disabled.
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
@@ -12,9 +12,6 @@
 #include "fileops/backup/BackupJob.h"
 #include "base/helpers/ExportFolders.h"
 #include "platform/files/SafeFiles.h"
-
-#include <chrono>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -58,21 +55,12 @@ int BackupStep(CdImageJob& job, const std::string& source, int copies, CBookmark
     backup.m_copies = copies;
     backup.m_notes = notes;
     backup.m_prompts = job.showBoxes;
-    std::atomic<bool> finished { false };
-    std::thread relay([&] {
-        while (!finished.load()) {
-            if (job.cancelFlag().load())
-                backup.Cancel();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
+    backup.m_outsideCancel = &job.cancelFlag();
     int result = backup.PrepareBackupFolder();
     if (result == 1) {
         job.backupTicks = backup.m_steps.load() * 1000 / 200;
         result = backup.DoBackup();
     }
-    finished = true;
-    relay.join();
     if (result == 1)
         FlushFolder(backup.m_folderPath);
     return result;
@@ -142,7 +130,14 @@ void CSndEditView::OnAutoArchive()
         exporter.OnOK();
         // A start that was refused leaves nothing to wait for.
         if (exporter.IsRunning()) {
+            // The wait handles the UI thread's messages: the main window is
+            // disabled meanwhile, as a modal dialog disables its owner, so no
+            // click, key or accelerator starts another command in the view.
+            CWnd* owner = GetParentFrame() ? static_cast<CWnd*>(GetParentFrame()) : this;
+            const BOOL wasDisabled = owner->EnableWindow(FALSE);
             done.Wait();
+            if (!wasDisabled)
+                owner->EnableWindow(TRUE);
             exporter.Job().Join();
             result = exporter.Job().Result() == 1 ? IDOK : IDCANCEL;
         }

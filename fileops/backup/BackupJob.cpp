@@ -112,7 +112,7 @@ bool BackupJob::AskReplace()
         return platform::MessageBox(nullptr, text, kConfirmTitle, flags) == IDYES;
     const auto answer = platform::PostQuestion(text, kConfirmTitle, flags);
     while (!answer->Wait(kAnswerPollMs))
-        if (m_cancel.load())
+        if (Cancelled())
             return false;
     return answer->Result() == IDYES;
 }
@@ -190,7 +190,7 @@ int BackupJob::Ready()
 
 bool BackupJob::CopyInto(const std::string& from, const std::string& name, const char* failure)
 {
-    if (m_cancel.load())
+    if (Cancelled())
         return false;
     if (!platform::CopyFileKeeping(from, WithSlash(m_folderPath) + name, true).ok()) {
         Box(failure, kWarningTitle, MB_ICONWARNING);

@@ -34,6 +34,9 @@ public:
     // 0 (nobody there to ask): the backup goes into a new folder beside it,
     // "<name> (2)", "<name> (3)"...; the earlier backup is kept as it is.
     int m_prompts = 1;
+    // A cancel flag of the caller's (another job's) that stops this run as
+    // Cancel does; read between files, never written.
+    const std::atomic<bool>* m_outsideCancel = nullptr;
 
     // Set by the run.
     std::atomic<int> m_cancel { 0 };  // a cancel asked (any thread); checked between files
@@ -61,6 +64,8 @@ public:
     uint64_t NeededKB() const;
 
 private:
+    // A cancel asked through Cancel or the caller's flag.
+    bool Cancelled() const { return m_cancel.load() || (m_outsideCancel && m_outsideCancel->load()); }
     // Yes/No on an existing folder: shown on the UI thread, else posted and
     // waited for; a cancel while waiting answers No.
     bool AskReplace();

@@ -263,7 +263,7 @@ void CSndEditView::OnNewRecording()
     m_recordBaseName = path;
     m_recordArray.RecordArraySetFileNames(path);
     m_audio.SetFileName(path);
-    const int bitrate = m_recordingType == 5 ? m_soundQualities.m_mp3Bitrate : m_mp3BitRate;
+    const int bitrate = m_recordingType == 5 ? m_soundQualities.m_mp3Bitrate : m_mp3BitRate.load();
     m_recordArray.RecordArraySetMp3Bitrate(bitrate);
     m_audio.SetMp3Bitrate(bitrate);
     if (m_recordArray.RecordArrayBeginAppend() != 0) {

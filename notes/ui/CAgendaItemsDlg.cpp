@@ -15,17 +15,11 @@
 
 namespace {
 
-constexpr UINT_PTR kFocusTimer = 1;
-constexpr UINT kFocusDelayMs = 500;
 constexpr size_t kShownTitle = 200;
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CAgendaItemsDlg, CDialog)
-    ON_WM_CLOSE()
-    ON_WM_TIMER()
-    ON_WM_SIZE()
-    ON_WM_GETMINMAXINFO()
+BEGIN_MESSAGE_MAP(CAgendaItemsDlg, CompanionPanel)
     ON_BN_CLICKED(IDC_AGENDA_PANEL_ADD_ITEM, &CAgendaItemsDlg::OnAddItem)
     ON_BN_CLICKED(IDC_AGENDA_PANEL_UP_BUTTON, &CAgendaItemsDlg::OnUp)
     ON_BN_CLICKED(IDC_AGENDA_PANEL_DOWN_BUTTON, &CAgendaItemsDlg::OnDown)
@@ -34,7 +28,7 @@ BEGIN_MESSAGE_MAP(CAgendaItemsDlg, CDialog)
 END_MESSAGE_MAP()
 
 CAgendaItemsDlg::CAgendaItemsDlg(CWnd* parent)
-    : CDialog(IDD, parent)
+    : CompanionPanel(IDD, parent, kMinWidth, kMinHeight)
 {
 }
 
@@ -54,6 +48,7 @@ void CAgendaItemsDlg::DoDataExchange(CDataExchange* dx)
 BOOL CAgendaItemsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_laidOut = true;
     if (DocketMode) {
         SetWindowText("Current Docket Items");
         SetDlgItemText(IDC_AGENDA_PANEL_EDIT_AGENDA, "Edit Docket");
@@ -139,31 +134,10 @@ void CAgendaItemsDlg::OnDblclkList()
         SaveSelection();
 }
 
-void CAgendaItemsDlg::OnListFocus() { SetTimer(kFocusTimer, kFocusDelayMs); }
+void CAgendaItemsDlg::OnListFocus() { StartFocusReturn(); }
 
-void CAgendaItemsDlg::StepSelection(int step)
+void CAgendaItemsDlg::ReturnFocus()
 {
-    const int count = m_list.GetCount();
-    const int selection = m_list.GetCurSel();
-    int next = selection < 0 ? 0 : selection + step;
-    if (next < 0)
-        next = 0;
-    if (next >= count)
-        next = count - 1;
-    if (count > 0)
-        m_list.SetCurSel(next);
-    SetTimer(kFocusTimer, kFocusDelayMs);
-}
-
-void CAgendaItemsDlg::OnUp() { StepSelection(-1); }
-
-void CAgendaItemsDlg::OnDown() { StepSelection(1); }
-
-void CAgendaItemsDlg::OnTimer(UINT_PTR id)
-{
-    if (id != kFocusTimer)
-        return;
-    KillTimer(kFocusTimer);
     if (!m_view)
         return;
     // Typing goes on in the main window's note entry.
@@ -173,39 +147,19 @@ void CAgendaItemsDlg::OnTimer(UINT_PTR id)
         entry->SetFocus();
 }
 
-BOOL CAgendaItemsDlg::PreTranslateMessage(MSG* msg)
+void CAgendaItemsDlg::PlaceButtons(int cx, int top)
 {
-    // Keys pressed while the panel has the focus do nothing: not the dialog
-    // keys (Enter, Escape) and not the main window's shortcuts.
-    return msg->message == WM_KEYDOWN || msg->message == WM_KEYUP || msg->message == WM_CHAR
-        || msg->message == WM_SYSKEYDOWN || msg->message == WM_SYSKEYUP;
-}
-
-void CAgendaItemsDlg::OnClose() { SaveSelection(); }
-
-void CAgendaItemsDlg::OnGetMinMaxInfo(MINMAXINFO* info)
-{
-    info->ptMinTrackSize = CPoint(kMinWidth, kMinHeight);
-}
-
-void CAgendaItemsDlg::OnSize(UINT type, int cx, int cy)
-{
-    CDialog::OnSize(type, cx, cy);
-    if (!m_list.GetSafeHwnd() || cx <= 0 || cy <= 0)
-        return;
-    m_list.MoveWindow(5, 5, cx - 10, cy - 50);
-    // The buttons along the bottom: Up and Down at the left, Add Item in the middle.
-    const int buttonTop = cy - 40;
+    // Up and Down at the left, Add Item in the middle.
     CWnd* add = GetDlgItem(IDC_AGENDA_PANEL_ADD_ITEM);
     CRect addRect;
     add->GetWindowRect(&addRect);
-    add->MoveWindow((cx - addRect.Width()) / 2, buttonTop, addRect.Width(), addRect.Height());
+    add->MoveWindow((cx - addRect.Width()) / 2, top, addRect.Width(), addRect.Height());
     int x = 5;
     for (int id : { IDC_AGENDA_PANEL_UP_BUTTON, IDC_AGENDA_PANEL_DOWN_BUTTON }) {
         CWnd* button = GetDlgItem(id);
         CRect r;
         button->GetWindowRect(&r);
-        button->MoveWindow(x, buttonTop, r.Width(), r.Height());
+        button->MoveWindow(x, top, r.Width(), r.Height());
         x += r.Width() + 3;
     }
 }

@@ -5,14 +5,10 @@
 #pragma once
 
 #include "notes/bookmarks/Bookmarks.h"
-#include "platform/win/Controls.h"
-#include "platform/win/Dialog.h"
-#include "platform/win/Gdi.h"
+#include "notes/ui/CompanionPanel.h"
 #include "res/ControlIds.h"
 
-class CSndEditView;
-
-class CAgendaItemsDlg : public CDialog {
+class CAgendaItemsDlg : public CompanionPanel {
 public:
     static constexpr UINT IDD = IDD_AGENDA_PANEL;
     // The panel's smallest size, in pixels.
@@ -24,33 +20,20 @@ public:
     void SetView(CSndEditView* view);
     void RefreshList();
     void UpdateListFont();
-    void SaveSelection();
+    void SaveSelection() override;
     void OnAddItem();
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void OnOK() override { }
-    void OnCancel() override { }
-    void OnClose() override;
-    void OnTimer(UINT_PTR id) override;
-    void OnSize(UINT type, int cx, int cy) override;
-    void OnGetMinMaxInfo(MINMAXINFO* info) override;
 
     void OnDblclkList();
     void OnListFocus();
-    void OnUp();
-    void OnDown();
-
-    CListBox& List() { return m_list; }
 
 private:
-    void StepSelection(int step);
-    CSndEditView* m_view = nullptr;
+    void ReturnFocus() override;
+    void PlaceButtons(int cx, int top) override;
     CBookmarks* m_agenda = nullptr;
     CBookmarks* m_notes = nullptr;
-    CListBox m_list;
-    CFont m_listFont;
     int m_listFilled = 0;
 
     DECLARE_MESSAGE_MAP()

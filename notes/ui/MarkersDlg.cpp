@@ -7,21 +7,13 @@
 #include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
-#include <algorithm>
-
 namespace {
 
-constexpr int kMinWidth = 250;
-constexpr int kMinHeight = 266;
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(MarkersDlg, CDialog)
-    ON_WM_CLOSE()
-    ON_WM_TIMER()
-    ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(MarkersDlg, CompanionPanel)
     ON_WM_MOVE()
-    ON_WM_GETMINMAXINFO()
     ON_BN_CLICKED(IDC_MARKERS_PANEL_ADD, &MarkersDlg::OnAddMarker)
     ON_BN_CLICKED(IDC_MARKERS_PANEL_UP_BUTTON, &MarkersDlg::OnUp)
     ON_BN_CLICKED(IDC_MARKERS_PANEL_DOWN_BUTTON, &MarkersDlg::OnDown)
@@ -32,7 +24,7 @@ BEGIN_MESSAGE_MAP(MarkersDlg, CDialog)
 END_MESSAGE_MAP()
 
 MarkersDlg::MarkersDlg(CWnd* parent)
-    : CDialog(IDD, parent)
+    : CompanionPanel(IDD, parent, kMinWidth, kMinHeight)
 {
 }
 
@@ -59,10 +51,10 @@ BOOL MarkersDlg::OnInitDialog()
     m_downButton.LoadBitmaps("MYMARKERAGENDADOWNU", "MYMARKERAGENDADOWND", nullptr, "MYMARKERAGENDADOWNX");
     m_upButton.ShowWindow(SW_HIDE);
     m_downButton.ShowWindow(SW_HIDE);
-    if (m_pView)
-        UpdateListFont(m_list, m_listFont, m_pView->m_notesFontSize, m_pView->m_touchScreen);
+    if (m_view)
+        UpdateListFont(m_list, m_listFont, m_view->m_notesFontSize, m_view->m_touchScreen);
     FillList();
-    const int selection = m_pView ? m_pView->m_markerSelection : 0;
+    const int selection = m_view ? m_view->m_markerSelection : 0;
     if (selection >= 0 && selection < m_list.GetCount())
         m_list.SetCurSel(selection);
     m_laidOut = true;
@@ -85,25 +77,25 @@ void MarkersDlg::FillList()
 
 void MarkersDlg::FocusNoteEntry()
 {
-    if (m_pView)
-        m_pView->FocusNewNote();
+    if (m_view)
+        m_view->FocusNewNote();
 }
 
 void MarkersDlg::SaveSelection()
 {
-    if (!m_pView)
+    if (!m_view)
         return;
-    m_pView->m_markerSelection = m_list.GetCurSel();
-    m_pView->m_markersShown = 1;
+    m_view->m_markerSelection = m_list.GetCurSel();
+    m_view->m_markersShown = 1;
 }
 
 void MarkersDlg::OnAddMarker()
 {
     const int s = m_list.GetCurSel();
-    if (s >= 0 && m_pView) {
-        m_pView->InsertMarker(s + 1);
+    if (s >= 0 && m_view) {
+        m_view->InsertMarker(s + 1);
         FocusNoteEntry();
-        if (m_pView->m_layoutMode == 1 || m_pView->m_fullWidth)
+        if (m_view->m_layoutMode == 1 || m_view->m_fullWidth)
             SaveSelection();
         return;
     }
@@ -112,7 +104,7 @@ void MarkersDlg::OnAddMarker()
 
 void MarkersDlg::OnDblClkList()
 {
-    if (m_pView && m_pView->m_touchScreen)
+    if (m_view && m_view->m_touchScreen)
         return;
     OnAddMarker();
 }
@@ -124,38 +116,15 @@ void MarkersDlg::OnSelChangeList()
     FocusNoteEntry();
 }
 
-void MarkersDlg::OnSetFocusList() { SetTimer(kFocusTimer, 500); }
-
-void MarkersDlg::OnTimer(UINT_PTR id)
-{
-    if (id != kFocusTimer)
-        return;
-    KillTimer(kFocusTimer);
-    FocusNoteEntry();
-}
-
-void MarkersDlg::OnUp()
-{
-    const int s = m_list.GetCurSel();
-    m_list.SetCurSel(s <= 0 ? 0 : s - 1);
-    SetTimer(kFocusTimer, 500);
-}
-
-void MarkersDlg::OnDown()
-{
-    const int s = m_list.GetCurSel();
-    const int last = m_list.GetCount() - 1;
-    m_list.SetCurSel(s < 0 ? 0 : std::min(s + 1, last));
-    SetTimer(kFocusTimer, 500);
-}
+void MarkersDlg::OnSetFocusList() { StartFocusReturn(); }
 
 void MarkersDlg::OnEditMarkers()
 {
     MarkerTables tables = m_markers;
-    if (RunMarkersSheet("Edit Current Markers", tables, m_pView, this)) {
+    if (RunMarkersSheet("Edit Current Markers", tables, m_view, this)) {
         m_markers = tables;
-        if (m_pView) {
-            for (CBookmarks* list : { &m_pView->m_agenda, &m_pView->m_notes }) {
+        if (m_view) {
+            for (CBookmarks* list : { &m_view->m_agenda, &m_view->m_notes }) {
                 list->m_markerLabels = tables.labels;
                 list->m_markerNoArchive = tables.noArchive;
                 list->m_markerSeparateNote = tables.separateNote;
@@ -167,41 +136,23 @@ void MarkersDlg::OnEditMarkers()
     FocusNoteEntry();
 }
 
-BOOL MarkersDlg::PreTranslateMessage(MSG* msg)
-{
-    switch (msg->message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-        return TRUE; // typing belongs to the note entry, not to the panel
-    default:
-        return CDialog::PreTranslateMessage(msg);
-    }
-}
-
-void MarkersDlg::OnClose() { SaveSelection(); }
-
-void MarkersDlg::OnGetMinMaxInfo(MINMAXINFO* info)
-{
-    info->ptMinTrackSize = CPoint(kMinWidth, kMinHeight);
-}
-
 void MarkersDlg::OnSize(UINT type, int cx, int cy)
 {
-    CDialog::OnSize(type, cx, cy);
-    if (!m_laidOut)
-        return;
-    m_list.MoveWindow(5, 5, cx - 10, cy - 50);
-    const int buttonTop = cy - 40;
+    CompanionPanel::OnSize(type, cx, cy);
+    if (m_laidOut)
+        FocusNoteEntry();
+}
+
+void MarkersDlg::PlaceButtons(int cx, int top)
+{
+    // Add at the left, Up and Down at the right.
     CRect add;
     m_addButton.GetWindowRect(&add);
-    m_addButton.MoveWindow(5, buttonTop, add.Width(), add.Height());
+    m_addButton.MoveWindow(5, top, add.Width(), add.Height());
     CRect up;
     m_upButton.GetWindowRect(&up);
-    m_upButton.MoveWindow(cx - 10 - 2 * up.Width(), buttonTop, up.Width(), up.Height());
-    m_downButton.MoveWindow(cx - 5 - up.Width(), buttonTop, up.Width(), up.Height());
-    FocusNoteEntry();
+    m_upButton.MoveWindow(cx - 10 - 2 * up.Width(), top, up.Width(), up.Height());
+    m_downButton.MoveWindow(cx - 5 - up.Width(), top, up.Width(), up.Height());
 }
 
 void MarkersDlg::OnMove(int x, int y)

@@ -5,61 +5,49 @@
 // destroys it.
 #pragma once
 
+#include "notes/ui/CompanionPanel.h"
 #include "notes/ui/MarkersSheet.h"
-#include "platform/win/Controls.h"
-#include "platform/win/Dialog.h"
-#include "platform/win/Gdi.h"
 #include "res/ControlIds.h"
 
-class CSndEditView;
-
-class MarkersDlg : public CDialog {
+class MarkersDlg : public CompanionPanel {
 public:
     static constexpr UINT IDD = IDD_MARKERS_PANEL;
-    static constexpr UINT_PTR kFocusTimer = 1;
+    // The panel's smallest size, in pixels.
+    static constexpr int kMinWidth = 250;
+    static constexpr int kMinHeight = 266;
     // The Up and Down buttons, kept hidden.
 
     explicit MarkersDlg(CWnd* parent = nullptr);
 
-    void SetView(CSndEditView* view) { m_pView = view; }
+    void SetView(CSndEditView* view) { m_view = view; }
     void SetMarkers(const std::vector<std::string>& labels, const std::vector<uint16_t>& noArchive,
         const std::vector<uint16_t>& separateNote);
     void FillList();
     // The view's entry to the "Edit Current Markers" sheet.
     void EditMarkers() { OnEditMarkers(); }
     // Remembers the selection in the view and asks the view to close the panel.
-    void SaveSelection();
+    void SaveSelection() override;
     const MarkerTables& Markers() const { return m_markers; }
 
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
-    BOOL PreTranslateMessage(MSG* msg) override;
-    void OnOK() override { }
-    void OnCancel() override { }
-    void OnClose() override;
-    void OnTimer(UINT_PTR id) override;
     void OnSize(UINT type, int cx, int cy) override;
     void OnMove(int x, int y) override;
-    void OnGetMinMaxInfo(MINMAXINFO* info) override;
 
     void OnAddMarker();
     void OnDblClkList();
     void OnSelChangeList();
     void OnSetFocusList();
-    void OnUp();
-    void OnDown();
     void OnEditMarkers();
 
 private:
     void FocusNoteEntry();
+    void ReturnFocus() override { FocusNoteEntry(); }
+    void PlaceButtons(int cx, int top) override;
 
-    CSndEditView* m_pView = nullptr;
     MarkerTables m_markers;
-    CFont m_listFont;
-    CListBox m_list;
     CBitmapButton m_addButton;
     CBitmapButton m_upButton;
     CBitmapButton m_downButton;
-    bool m_laidOut = false;
     DECLARE_MESSAGE_MAP()
 };

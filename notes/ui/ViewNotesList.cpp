@@ -211,6 +211,10 @@ void CSndEditView::OnDirectionDown()
 
 void CSndEditView::OnChangeSearchText()
 {
+    // The text is kept as it is typed: while playing or recording the ticker
+    // refreshes the form from the members, which would otherwise put the old
+    // search text back over what is being typed.
+    GetDlgItemText(IDC_SEARCH_FIELD, m_strAgendaItem);
     if (m_lastKey == kPauseKey)
         OnSearch();
 }

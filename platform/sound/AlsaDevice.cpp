@@ -294,6 +294,11 @@ public:
         Ask(Request::Reset);
         return Result::Ok;
     }
+    uint64_t PlayedFrames() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_closed ? 0 : Played();
+    }
     Result Close() override
     {
         {

@@ -263,7 +263,14 @@ public:
         for (WaveBuffer* b : m_queue)
             b->done.store(true);
         m_queue.clear();
+        m_played = 0;
         return Result::Ok;
+    }
+    uint64_t PlayedFrames() override
+    {
+        std::lock_guard lock(m_mutex);
+        CatchUp();
+        return m_format.blockAlign ? m_played / m_format.blockAlign : 0;
     }
     Result Close() override
     {
@@ -300,6 +307,7 @@ private:
             if (take && !m_writer.Append(b->data + m_offset, take))
                 m_failed = true;
             m_offset += take;
+            m_played += take;
             bytes -= take;
             if (m_offset < b->length)
                 break;
@@ -314,6 +322,7 @@ private:
     WavWriter m_writer;
     std::deque<WaveBuffer*> m_queue;
     size_t m_offset = 0; // bytes of the front buffer already played
+    uint64_t m_played = 0; // bytes played since the open or the last reset
     Pacer m_pacer { m_format.rate };
     bool m_failed = false;
     bool m_closed = false;

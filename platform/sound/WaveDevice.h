@@ -99,6 +99,9 @@ public:
     virtual Result Write(WaveBuffer* buffer) = 0;
     // Stops at once; every queued buffer is marked done.
     virtual Result Reset() = 0;
+    // Frames the device has played since it was opened or last reset: the
+    // frame being heard now, not the last one queued.
+    virtual uint64_t PlayedFrames() = 0;
     // Closes the device; StillPlaying (and nothing closed) while buffers are
     // queued. A device that is gone for good is closed all the same.
     virtual Result Close() = 0;

@@ -143,7 +143,9 @@ void CFrameWnd::RecalcLayout()
 
 bool CFrameWnd::RunCommand(UINT id)
 {
-    if (id == 0)
+    // A disabled frame (a modal wait of its own) takes no command from its
+    // menus or accelerators.
+    if (id == 0 || !IsWindowEnabled())
         return false;
     QAction* action = m_menuView.FindAction(id);
     CCmdUI ui(id, nullptr, action);

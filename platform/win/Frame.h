@@ -62,7 +62,8 @@ public:
     void RecalcLayout();
 
     // Runs a command as the menu or an accelerator does: its update handler
-    // first; a disabled command does not run. True when it ran.
+    // first; a disabled command, or any command while the frame's window is
+    // disabled, does not run. True when it ran.
     bool RunCommand(UINT id);
 
     BOOL OnCmdMsg(UINT id, UINT code, CCmdUI* ui) override;

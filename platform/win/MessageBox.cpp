@@ -41,12 +41,6 @@ public:
 
 TypingIntoBoxes* currentTyping = nullptr;
 
-bool OnUiThreadNow()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
 ModalAnswer ShowQtBox(QWidget* owner, const ModalRequest& request)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -119,12 +113,10 @@ int RunBox(QWidget* owner, const ModalRequest& request)
         }
         return ShowQtBox(owner, request);
     });
-    if (currentTyping && OnUiThreadNow())
+    if (currentTyping && win::OnUiThread())
         currentTyping->Add(answer.text);
     return answer.result;
 }
-
-bool OnUiThread() { return OnUiThreadNow(); }
 
 // Queues the box for the UI thread; `done` gets its answer there.
 void PostBox(ModalRequest request, std::function<void(int)> done)
@@ -138,7 +130,7 @@ void PostBox(ModalRequest request, std::function<void(int)> done)
 
 int Ask(QWidget* owner, ModalRequest request)
 {
-    if (OnUiThread())
+    if (win::OnUiThread())
         return RunBox(owner, request);
     // Another thread: never wait for the UI thread, which may be waiting for us.
     int safe = SafeBoxAnswer(request.flags);

@@ -2,18 +2,20 @@
 // running application.
 #include "platform/win/WaitCursor.h"
 
+#include "platform/win/Messages.h"
+
 #include <QApplication>
 #include <QCursor>
-#include <QThread>
 #include <atomic>
 
 namespace {
 
 std::atomic<int> shown { 0 };
 
-bool OnUiThread()
+// The override cursor needs a running application.
+bool OnUiThreadOfApp()
 {
-    return qApp && QThread::currentThread() == qApp->thread();
+    return qApp && platform::win::OnUiThread();
 }
 
 } // namespace
@@ -21,13 +23,13 @@ bool OnUiThread()
 CWaitCursor::CWaitCursor()
 {
     shown.fetch_add(1);
-    if (OnUiThread())
+    if (OnUiThreadOfApp())
         QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 CWaitCursor::~CWaitCursor()
 {
-    if (OnUiThread())
+    if (OnUiThreadOfApp())
         QApplication::restoreOverrideCursor();
     shown.fetch_sub(1);
 }

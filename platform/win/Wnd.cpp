@@ -60,7 +60,8 @@ protected:
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
         auto* receiver = qobject_cast<QWidget*>(watched);
-        if (!receiver)
+        // A disabled window takes no keys, its key filters included.
+        if (!receiver || !receiver->window()->isEnabled())
             return false;
         // Key events propagate from the focus widget to its parents; only the
         // first delivery (to the focus widget) is routed.

@@ -275,12 +275,12 @@ void Field43(CArchive& ar, PrefsContext& c) { V(c).m_soundQualities.Serialize(ar
 
 void Fields44To50(CArchive& ar, PrefsContext& c)
 {
-    Int(ar, V(c).m_pedalCenterEnabled);
-    Int(ar, V(c).m_pedalLeftEnabled);
-    Int(ar, V(c).m_pedalRightEnabled);
-    Int(ar, V(c).m_rewindSeconds);
-    Int(ar, V(c).m_forwardSeconds);
-    Int(ar, V(c).m_pedalCenterMode);
+    Int(ar, V(c).m_pedalPrefs.centerEnabled);
+    Int(ar, V(c).m_pedalPrefs.leftEnabled);
+    Int(ar, V(c).m_pedalPrefs.rightEnabled);
+    Int(ar, V(c).m_pedalPrefs.rewindSeconds);
+    Int(ar, V(c).m_pedalPrefs.forwardSeconds);
+    Int(ar, V(c).m_pedalPrefs.centerMode);
     Int(ar, PrefsSpare);
 }
 
@@ -303,7 +303,7 @@ void Fields60To65(CArchive& ar, PrefsContext& c)
     Int(ar, V(c).m_useRemovableRecord);
     Int(ar, V(c).m_autoRemovableRecord);
     Int(ar, V(c).m_useRemovablePlayback);
-    Int(ar, V(c).m_autoRewindSeconds);
+    Int(ar, V(c).m_pedalPrefs.autoRewindSeconds);
     Int(ar, V(c).m_autoRemovablePlayback);
     Int(ar, V(c).m_showOsWarning);
 }
@@ -311,17 +311,20 @@ void Fields60To65(CArchive& ar, PrefsContext& c)
 void Fields66To80(CArchive& ar, PrefsContext& c)
 {
     // Indexes into the pedal's table of 74 keys.
-    IntIn(ar, V(c).m_pedalLeftKey, 0, 73);
-    IntIn(ar, V(c).m_pedalCenterKey, 0, 73);
-    IntIn(ar, V(c).m_pedalRightKey, 0, 73);
-    for (int& modifier : V(c).m_pedalKeyModifiers)
-        Int(ar, modifier);
-    Int(ar, V(c).m_virtualPedalKeys);
-    Int(ar, V(c).m_pedalCenterRecAction);
-    Int(ar, V(c).m_pedalLeftRecAction);
-    Int(ar, V(c).m_pedalRightRecAction);
-    Int(ar, V(c).m_pedalLeftMode);
-    Int(ar, V(c).m_pedalRightMode);
+    IntIn(ar, V(c).m_pedalPrefs.leftKey, 0, 73);
+    IntIn(ar, V(c).m_pedalPrefs.centerKey, 0, 73);
+    IntIn(ar, V(c).m_pedalPrefs.rightKey, 0, 73);
+    // The Control and Shift needs of the centre, left and right keys.
+    PedalPreferences& pedal = V(c).m_pedalPrefs;
+    for (int* modifier : { &pedal.centerCtrl, &pedal.centerShift, &pedal.leftCtrl, &pedal.leftShift,
+             &pedal.rightCtrl, &pedal.rightShift })
+        Int(ar, *modifier);
+    Int(ar, V(c).m_pedalPrefs.virtualKeys);
+    Int(ar, V(c).m_pedalPrefs.centerRecAction);
+    Int(ar, V(c).m_pedalPrefs.leftRecAction);
+    Int(ar, V(c).m_pedalPrefs.rightRecAction);
+    Int(ar, V(c).m_pedalPrefs.leftMode);
+    Int(ar, V(c).m_pedalPrefs.rightMode);
 }
 
 void Fields81To85(CArchive& ar, PrefsContext& c)

@@ -39,14 +39,6 @@ constexpr NamedKey kNamedKeys[] = {
 
 const char* const kActions[] = { "Do Nothing", "Add Note", "Edit Note", "Add Next Agenda Item" };
 
-// Reads an atomic into a plain int for the exchange and stores it back.
-void DDX_CheckAtomic(CDataExchange* dx, int id, std::atomic<int>& value)
-{
-    int v = value.load();
-    DDX_Check(dx, id, v);
-    value = v;
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(OptionSettingsFootPedal, CPropertyPage)
@@ -66,7 +58,24 @@ END_MESSAGE_MAP()
 OptionSettingsFootPedal::OptionSettingsFootPedal()
     : CPropertyPage(IDD)
 {
+    // The page's own starting values until the view's are copied in.
+    m_values.leftRecAction = PEDAL_ACTION_NOTHING;
+    m_values.autoRewindSeconds = 2;
+    m_published = m_values;
     FillKeyTable(0);
+}
+
+void OptionSettingsFootPedal::SetPreferences(const PedalPreferences& values)
+{
+    m_values = values;
+    std::lock_guard<std::mutex> hold(m_publishedLock);
+    m_published = values;
+}
+
+PedalPreferences OptionSettingsFootPedal::Published() const
+{
+    std::lock_guard<std::mutex> hold(m_publishedLock);
+    return m_published;
 }
 
 void OptionSettingsFootPedal::FillKeyTable(int addToCombos)
@@ -160,12 +169,12 @@ bool OptionSettingsFootPedal::KeyCondition(int key, int needCtrl, int needShift,
     return (!needCtrl || ctrl) && (!needShift || shift);
 }
 
-int OptionSettingsFootPedal::PollVirtualKeys(bool& handled)
+int OptionSettingsFootPedal::PollVirtualKeys(const PedalPreferences& p, bool& handled)
 {
     handled = false;
     const bool ctrl = GetAsyncKeyState(VK_CONTROL) != 0;
     const bool shift = GetAsyncKeyState(VK_SHIFT) != 0;
-    if (KeyCondition(m_centerKey.load(), m_centerCtrl.load(), m_centerShift.load(), ctrl, shift)) {
+    if (KeyCondition(p.centerKey, p.centerCtrl, p.centerShift, ctrl, shift)) {
         m_centerLatch = 1;
         handled = true;
         return PEDAL_CENTER_DOWN;
@@ -175,7 +184,7 @@ int OptionSettingsFootPedal::PollVirtualKeys(bool& handled)
         handled = true;
         return PEDAL_CENTER_UP;
     }
-    if (KeyCondition(m_leftKey.load(), m_leftCtrl.load(), m_leftShift.load(), ctrl, shift)) {
+    if (KeyCondition(p.leftKey, p.leftCtrl, p.leftShift, ctrl, shift)) {
         if (m_leftLatch.load() == 0) {
             m_leftLatch = 1;
             handled = true;
@@ -184,7 +193,7 @@ int OptionSettingsFootPedal::PollVirtualKeys(bool& handled)
     } else {
         m_leftLatch = 0;
     }
-    if (KeyCondition(m_rightKey.load(), m_rightCtrl.load(), m_rightShift.load(), ctrl, shift)) {
+    if (KeyCondition(p.rightKey, p.rightCtrl, p.rightShift, ctrl, shift)) {
         if (m_rightLatch.load() == 0) {
             m_rightLatch = 1;
             handled = true;
@@ -237,9 +246,10 @@ int OptionSettingsFootPedal::PollUsb()
 
 int OptionSettingsFootPedal::PollPedal()
 {
-    if (m_virtualKeys.load() && !m_pedalPresent.load()) {
+    const PedalPreferences p = Published();
+    if (p.virtualKeys && !m_pedalPresent.load()) {
         bool handled = false;
-        const int event = PollVirtualKeys(handled);
+        const int event = PollVirtualKeys(p, handled);
         if (handled)
             return event;
     }
@@ -248,44 +258,32 @@ int OptionSettingsFootPedal::PollPedal()
     return PollUsb();
 }
 
-FootPedalSettings OptionSettingsFootPedal::Settings() const
-{
-    FootPedalSettings s;
-    s.centerEnabled = m_centerEnabled.load();
-    s.leftEnabled = m_leftEnabled.load();
-    s.rightEnabled = m_rightEnabled.load();
-    s.centerMode = m_centerMode.load();
-    s.leftMode = m_leftMode.load();
-    s.rightMode = m_rightMode.load();
-    s.centerRecAction = m_centerRecAction.load();
-    s.leftRecAction = m_leftRecAction.load();
-    s.rightRecAction = m_rightRecAction.load();
-    return s;
-}
+FootPedalSettings OptionSettingsFootPedal::Settings() const { return Published().PollSettings(); }
 
 void OptionSettingsFootPedal::DoDataExchange(CDataExchange* dx)
 {
     CPropertyPage::DoDataExchange(dx);
-    DDX_CheckAtomic(dx, IDC_PEDAL_CENTER_ENABLE, m_centerEnabled);
-    DDX_CheckAtomic(dx, IDC_PEDAL_LEFT_ENABLE, m_leftEnabled);
-    DDX_CheckAtomic(dx, IDC_PEDAL_RIGHT_ENABLE, m_rightEnabled);
-    DDX_Text(dx, IDC_PEDAL_LEFT_SECONDS, m_rewindSeconds);
-    DDX_Text(dx, IDC_PEDAL_RIGHT_SECONDS, m_forwardSeconds);
-    DDX_Text(dx, IDC_PEDAL_AUTO_REWIND, m_autoRewindSeconds);
-    DDX_CheckAtomic(dx, IDC_PEDAL_CENTER_CTRL, m_centerCtrl);
-    DDX_CheckAtomic(dx, IDC_PEDAL_CENTER_SHIFT, m_centerShift);
-    DDX_CheckAtomic(dx, IDC_PEDAL_LEFT_CTRL, m_leftCtrl);
-    DDX_CheckAtomic(dx, IDC_PEDAL_LEFT_SHIFT, m_leftShift);
-    DDX_CheckAtomic(dx, IDC_PEDAL_RIGHT_CTRL, m_rightCtrl);
-    DDX_CheckAtomic(dx, IDC_PEDAL_RIGHT_SHIFT, m_rightShift);
-    DDX_CheckAtomic(dx, IDC_PEDAL_VIRTUAL_KEYS, m_virtualKeys);
+    PedalPreferences& v = m_values;
+    DDX_Check(dx, IDC_PEDAL_CENTER_ENABLE, v.centerEnabled);
+    DDX_Check(dx, IDC_PEDAL_LEFT_ENABLE, v.leftEnabled);
+    DDX_Check(dx, IDC_PEDAL_RIGHT_ENABLE, v.rightEnabled);
+    DDX_Text(dx, IDC_PEDAL_LEFT_SECONDS, v.rewindSeconds);
+    DDX_Text(dx, IDC_PEDAL_RIGHT_SECONDS, v.forwardSeconds);
+    DDX_Text(dx, IDC_PEDAL_AUTO_REWIND, v.autoRewindSeconds);
+    DDX_Check(dx, IDC_PEDAL_CENTER_CTRL, v.centerCtrl);
+    DDX_Check(dx, IDC_PEDAL_CENTER_SHIFT, v.centerShift);
+    DDX_Check(dx, IDC_PEDAL_LEFT_CTRL, v.leftCtrl);
+    DDX_Check(dx, IDC_PEDAL_LEFT_SHIFT, v.leftShift);
+    DDX_Check(dx, IDC_PEDAL_RIGHT_CTRL, v.rightCtrl);
+    DDX_Check(dx, IDC_PEDAL_RIGHT_SHIFT, v.rightShift);
+    DDX_Check(dx, IDC_PEDAL_VIRTUAL_KEYS, v.virtualKeys);
 }
 
 void OptionSettingsFootPedal::ShowModeEdits()
 {
-    GetDlgItem(IDC_PEDAL_AUTO_REWIND)->EnableWindow(m_centerMode.load() == 1);
-    GetDlgItem(IDC_PEDAL_LEFT_SECONDS)->EnableWindow(m_leftMode.load() == 1);
-    GetDlgItem(IDC_PEDAL_RIGHT_SECONDS)->EnableWindow(m_rightMode.load() == 1);
+    GetDlgItem(IDC_PEDAL_AUTO_REWIND)->EnableWindow(m_values.centerMode == 1);
+    GetDlgItem(IDC_PEDAL_LEFT_SECONDS)->EnableWindow(m_values.leftMode == 1);
+    GetDlgItem(IDC_PEDAL_RIGHT_SECONDS)->EnableWindow(m_values.rightMode == 1);
 }
 
 BOOL OptionSettingsFootPedal::OnInitDialog()
@@ -297,9 +295,9 @@ BOOL OptionSettingsFootPedal::OnInitDialog()
     m_keyNames.RemoveAll();
     m_keyCodes.RemoveAll();
     FillKeyTable(1);
-    combo(IDC_PEDAL_LEFT_KEY_COMBO)->SetCurSel(m_leftKey.load());
-    combo(IDC_PEDAL_CENTER_KEY_COMBO)->SetCurSel(m_centerKey.load());
-    combo(IDC_PEDAL_RIGHT_KEY_COMBO)->SetCurSel(m_rightKey.load());
+    combo(IDC_PEDAL_LEFT_KEY_COMBO)->SetCurSel(m_values.leftKey);
+    combo(IDC_PEDAL_CENTER_KEY_COMBO)->SetCurSel(m_values.centerKey);
+    combo(IDC_PEDAL_RIGHT_KEY_COMBO)->SetCurSel(m_values.rightKey);
 
     for (int id : { IDC_PEDAL_LEFT_ACTION, IDC_PEDAL_CENTER_ACTION, IDC_PEDAL_RIGHT_ACTION }) {
         combo(id)->ResetContent();
@@ -307,65 +305,51 @@ BOOL OptionSettingsFootPedal::OnInitDialog()
             combo(id)->AddString(kActions[a]);
     }
     combo(IDC_PEDAL_CENTER_ACTION)->AddString(kActions[3]);
-    combo(IDC_PEDAL_CENTER_ACTION)->SetCurSel(m_centerRecAction.load());
-    combo(IDC_PEDAL_RIGHT_ACTION)->SetCurSel(m_rightRecAction.load());
-    combo(IDC_PEDAL_LEFT_ACTION)->SetCurSel(m_leftRecAction.load());
+    combo(IDC_PEDAL_CENTER_ACTION)->SetCurSel(m_values.centerRecAction);
+    combo(IDC_PEDAL_RIGHT_ACTION)->SetCurSel(m_values.rightRecAction);
+    combo(IDC_PEDAL_LEFT_ACTION)->SetCurSel(m_values.leftRecAction);
 
-    CheckRadioButton(IDC_PEDAL_CENTER_UNTIL_NEXT, IDC_PEDAL_CENTER_WHILE_PRESSED,
-        m_centerMode.load() == 0 ? IDC_PEDAL_CENTER_UNTIL_NEXT : IDC_PEDAL_CENTER_WHILE_PRESSED);
+    CheckRadioButton(IDC_PEDAL_CENTER_UNTIL_NEXT, IDC_PEDAL_CENTER_WHILE_PRESSED, m_values.centerMode == 0 ? IDC_PEDAL_CENTER_UNTIL_NEXT : IDC_PEDAL_CENTER_WHILE_PRESSED);
     if (!FeatureLeftRight) {
         GetDlgItem(IDC_PEDAL_LEFT_TOGGLE)->ShowWindow(SW_HIDE);
         GetDlgItem(IDC_PEDAL_RIGHT_TOGGLE)->ShowWindow(SW_HIDE);
-        m_leftMode = 1;
-        m_rightMode = 1;
+        m_values.leftMode = 1;
+        m_values.rightMode = 1;
     }
-    CheckRadioButton(IDC_PEDAL_LEFT_TOGGLE, IDC_PEDAL_LEFT_REWIND,
-        m_leftMode.load() == 0 ? IDC_PEDAL_LEFT_TOGGLE : IDC_PEDAL_LEFT_REWIND);
-    CheckRadioButton(IDC_PEDAL_RIGHT_TOGGLE, IDC_PEDAL_RIGHT_FORWARD,
-        m_rightMode.load() == 0 ? IDC_PEDAL_RIGHT_TOGGLE : IDC_PEDAL_RIGHT_FORWARD);
+    CheckRadioButton(IDC_PEDAL_LEFT_TOGGLE, IDC_PEDAL_LEFT_REWIND, m_values.leftMode == 0 ? IDC_PEDAL_LEFT_TOGGLE : IDC_PEDAL_LEFT_REWIND);
+    CheckRadioButton(IDC_PEDAL_RIGHT_TOGGLE, IDC_PEDAL_RIGHT_FORWARD, m_values.rightMode == 0 ? IDC_PEDAL_RIGHT_TOGGLE : IDC_PEDAL_RIGHT_FORWARD);
     ShowModeEdits();
     return TRUE;
 }
 
 void OptionSettingsFootPedal::OnCenterMode()
 {
-    m_centerMode = GetCheckedRadioButton(IDC_PEDAL_CENTER_UNTIL_NEXT, IDC_PEDAL_CENTER_WHILE_PRESSED)
-            == IDC_PEDAL_CENTER_WHILE_PRESSED
-        ? 1
-        : 0;
+    m_values.centerMode = GetCheckedRadioButton(IDC_PEDAL_CENTER_UNTIL_NEXT, IDC_PEDAL_CENTER_WHILE_PRESSED) == IDC_PEDAL_CENTER_WHILE_PRESSED ? 1 : 0;
     ShowModeEdits();
 }
 
 void OptionSettingsFootPedal::OnLeftMode()
 {
-    m_leftMode = GetCheckedRadioButton(IDC_PEDAL_LEFT_TOGGLE, IDC_PEDAL_LEFT_REWIND) == IDC_PEDAL_LEFT_REWIND
-        ? 1
-        : 0;
+    m_values.leftMode = GetCheckedRadioButton(IDC_PEDAL_LEFT_TOGGLE, IDC_PEDAL_LEFT_REWIND) == IDC_PEDAL_LEFT_REWIND ? 1 : 0;
     ShowModeEdits();
 }
 
 void OptionSettingsFootPedal::OnRightMode()
 {
-    m_rightMode
-        = GetCheckedRadioButton(IDC_PEDAL_RIGHT_TOGGLE, IDC_PEDAL_RIGHT_FORWARD) == IDC_PEDAL_RIGHT_FORWARD
-        ? 1
-        : 0;
+    m_values.rightMode = GetCheckedRadioButton(IDC_PEDAL_RIGHT_TOGGLE, IDC_PEDAL_RIGHT_FORWARD) == IDC_PEDAL_RIGHT_FORWARD ? 1 : 0;
     ShowModeEdits();
 }
 
-void OptionSettingsFootPedal::OnLeftKey()
-{
-    m_leftKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_LEFT_KEY_COMBO))->GetCurSel();
-}
+void OptionSettingsFootPedal::OnLeftKey() { m_values.leftKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_LEFT_KEY_COMBO))->GetCurSel(); }
 
 void OptionSettingsFootPedal::OnCenterKey()
 {
-    m_centerKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_CENTER_KEY_COMBO))->GetCurSel();
+    m_values.centerKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_CENTER_KEY_COMBO))->GetCurSel();
 }
 
 void OptionSettingsFootPedal::OnRightKey()
 {
-    m_rightKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_RIGHT_KEY_COMBO))->GetCurSel();
+    m_values.rightKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_RIGHT_KEY_COMBO))->GetCurSel();
 }
 
 void OptionSettingsFootPedal::OnVirtualKeys()
@@ -384,11 +368,11 @@ void OptionSettingsFootPedal::OnOK()
     OnLeftMode();
     OnRightMode();
     auto selection = [this](int id) { return static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel(); };
-    m_leftRecAction = selection(IDC_PEDAL_LEFT_ACTION);
-    m_centerRecAction = selection(IDC_PEDAL_CENTER_ACTION);
-    m_rightRecAction = selection(IDC_PEDAL_RIGHT_ACTION);
-    m_leftKey = selection(IDC_PEDAL_LEFT_KEY_COMBO);
-    m_centerKey = selection(IDC_PEDAL_CENTER_KEY_COMBO);
-    m_rightKey = selection(IDC_PEDAL_RIGHT_KEY_COMBO);
+    m_values.leftRecAction = selection(IDC_PEDAL_LEFT_ACTION);
+    m_values.centerRecAction = selection(IDC_PEDAL_CENTER_ACTION);
+    m_values.rightRecAction = selection(IDC_PEDAL_RIGHT_ACTION);
+    m_values.leftKey = selection(IDC_PEDAL_LEFT_KEY_COMBO);
+    m_values.centerKey = selection(IDC_PEDAL_CENTER_KEY_COMBO);
+    m_values.rightKey = selection(IDC_PEDAL_RIGHT_KEY_COMBO);
     InitXkeysPedal(0);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/workers/FootPedalPoll.h"
+#include "engine/workers/PedalPreferences.h"
 #include "engine/workers/WorkerHost.h"
 #include "platform/archive/Arrays.h"
 #include "platform/pedal/PedalDevice.h"
@@ -12,6 +13,7 @@
 #include "res/ControlIds.h"
 
 #include <atomic>
+#include <mutex>
 
 // What a recording pedal does (PedalRecordAction).
 enum PedalRecordAction {
@@ -51,49 +53,35 @@ public:
     int InitXkeysPedal(int showMessages);
     // One poll (ticker): a PedalEvent.
     int PollPedal();
-    // The settings the pedal poll acts on.
+    // The published settings the pedal poll acts on.
     FootPedalSettings Settings() const;
 
     void DoDataExchange(CDataExchange* dx) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
-    // Latches, the USB pedal and the fields the ticker reads: atomic, written on
-    // the UI thread, read by the ticker.
+    // The preferences the page shows and edits (UI thread).
+    PedalPreferences m_values;
+    // Takes new preferences and publishes them to the ticker as one update
+    // (UI thread): a poll sees all of them or none.
+    void SetPreferences(const PedalPreferences& values);
+    // The preferences last published, at one moment (any thread).
+    PedalPreferences Published() const;
+
+    // Latches and the USB pedal: atomic, written on the UI thread and the
+    // ticker, read by both.
     std::atomic<int> m_leftLatch { 0 };
     std::atomic<int> m_rightLatch { 0 };
     std::atomic<int> m_centerLatch { 0 };
-    std::atomic<int> m_centerRecAction { 3 };
-    std::atomic<int> m_leftRecAction { 0 };
-    std::atomic<int> m_rightRecAction { 1 };
     std::atomic<int> m_pedalPresent { 0 };
     std::atomic<int> m_deviceIndex { 0 };
-    std::atomic<int> m_centerMode { 1 };
-    std::atomic<int> m_leftMode { 1 };
-    std::atomic<int> m_rightMode { 0 };
-    std::atomic<int> m_leftKey { 34 };
-    std::atomic<int> m_centerKey { 15 };
-    std::atomic<int> m_rightKey { 35 };
     CStringArray m_keyNames;
     CWordArray m_keyCodes;
-    std::atomic<int> m_centerEnabled { 1 };
-    std::atomic<int> m_leftEnabled { 1 };
-    std::atomic<int> m_rightEnabled { 1 };
-    int m_rewindSeconds = 10;
-    int m_forwardSeconds = 10;
-    int m_autoRewindSeconds = 2;
-    std::atomic<int> m_centerCtrl { 1 };
-    std::atomic<int> m_centerShift { 0 };
-    std::atomic<int> m_leftCtrl { 1 };
-    std::atomic<int> m_leftShift { 0 };
-    std::atomic<int> m_rightCtrl { 1 };
-    std::atomic<int> m_rightShift { 0 };
-    std::atomic<int> m_virtualKeys { 1 };
 
 private:
     // A virtual pedal's condition: its key down and its requirements met.
     bool KeyCondition(int key, int needCtrl, int needShift, bool ctrl, bool shift) const;
-    int PollVirtualKeys(bool& handled);
+    int PollVirtualKeys(const PedalPreferences& p, bool& handled);
     int PollUsb();
     void ShowMessage(int showMessages, const char* text, const char* title);
     void ShowModeEdits();
@@ -107,4 +95,7 @@ private:
     void OnVirtualKeys();
     void OnTestPedal();
     DECLARE_MESSAGE_MAP()
+
+    mutable std::mutex m_publishedLock;
+    PedalPreferences m_published;
 };

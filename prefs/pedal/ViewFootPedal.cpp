@@ -26,7 +26,7 @@ public:
     int PollPedalReader() override { return m_view.m_pedal->PollPedal(); }
     int PedalKeyboardInUse() override
     {
-        return m_view.m_pedal->m_virtualKeys.load() && !m_view.m_pedal->m_pedalPresent.load();
+        return m_view.m_pedal->Published().virtualKeys && !m_view.m_pedal->m_pedalPresent.load();
     }
     FootPedalSettings PedalSettings() override { return m_view.m_pedal->Settings(); }
     // The view inserts the note (with the editor when its checks ask) on the UI thread.
@@ -49,32 +49,10 @@ void CSndEditView::TestFootPedalSupport()
 
 void CSndEditView::ApplyPedalPreferences()
 {
-    if (!m_pedal)
-        return;
-    OptionSettingsFootPedal& p = *m_pedal;
-    p.m_virtualKeys = m_virtualPedalKeys;
-    p.m_leftKey = m_pedalLeftKey;
-    p.m_centerKey = m_pedalCenterKey;
-    p.m_rightKey = m_pedalRightKey;
-    p.m_centerCtrl = m_pedalKeyModifiers[0];
-    p.m_centerShift = m_pedalKeyModifiers[1];
-    p.m_leftCtrl = m_pedalKeyModifiers[2];
-    p.m_leftShift = m_pedalKeyModifiers[3];
-    p.m_rightCtrl = m_pedalKeyModifiers[4];
-    p.m_rightShift = m_pedalKeyModifiers[5];
-    p.m_centerRecAction = m_pedalCenterRecAction;
-    p.m_leftRecAction = m_pedalLeftRecAction;
-    p.m_rightRecAction = m_pedalRightRecAction;
-    // The ticker reads the switches and modes from the reader, never the view.
-    p.m_centerEnabled = m_pedalCenterEnabled;
-    p.m_leftEnabled = m_pedalLeftEnabled;
-    p.m_rightEnabled = m_pedalRightEnabled;
-    p.m_centerMode = m_pedalCenterMode;
-    p.m_leftMode = m_pedalLeftMode;
-    p.m_rightMode = m_pedalRightMode;
-    p.m_rewindSeconds = m_rewindSeconds;
-    p.m_forwardSeconds = m_forwardSeconds;
-    p.m_autoRewindSeconds = m_autoRewindSeconds;
+    // The ticker reads the keys, switches and modes from the reader's
+    // published copy, never the view.
+    if (m_pedal)
+        m_pedal->SetPreferences(m_pedalPrefs);
 }
 
 void CSndEditView::InitFootPedalReader()
@@ -83,9 +61,8 @@ void CSndEditView::InitFootPedalReader()
         return;
     if (!m_pedal)
         TestFootPedalSupport();
-    m_pedal->m_virtualKeys = m_virtualPedalKeys;
-    m_pedal->InitXkeysPedal(0);
     ApplyPedalPreferences();
+    m_pedal->InitXkeysPedal(0);
 }
 
 void CSndEditView::PollFootPedal()

@@ -426,55 +426,13 @@ namespace {
 
 void PedalPageFromView(OptionSettingsFootPedal& p, const CSndEditView& v)
 {
-    p.m_centerEnabled = v.m_pedalCenterEnabled;
-    p.m_leftEnabled = v.m_pedalLeftEnabled;
-    p.m_rightEnabled = v.m_pedalRightEnabled;
-    p.m_rewindSeconds = v.m_rewindSeconds;
-    p.m_forwardSeconds = v.m_forwardSeconds;
-    p.m_autoRewindSeconds = v.m_autoRewindSeconds;
-    p.m_centerMode = v.m_pedalCenterMode;
-    p.m_leftMode = v.m_pedalLeftMode;
-    p.m_rightMode = v.m_pedalRightMode;
-    p.m_leftKey = v.m_pedalLeftKey;
-    p.m_centerKey = v.m_pedalCenterKey;
-    p.m_rightKey = v.m_pedalRightKey;
-    p.m_centerCtrl = v.m_pedalKeyModifiers[0];
-    p.m_centerShift = v.m_pedalKeyModifiers[1];
-    p.m_leftCtrl = v.m_pedalKeyModifiers[2];
-    p.m_leftShift = v.m_pedalKeyModifiers[3];
-    p.m_rightCtrl = v.m_pedalKeyModifiers[4];
-    p.m_rightShift = v.m_pedalKeyModifiers[5];
-    p.m_virtualKeys = v.m_virtualPedalKeys;
-    p.m_centerRecAction = v.m_pedalCenterRecAction;
-    p.m_leftRecAction = v.m_pedalLeftRecAction;
-    p.m_rightRecAction = v.m_pedalRightRecAction;
+    p.m_values = v.m_pedalPrefs;
     p.m_pedalPresent = v.m_pedal ? v.m_pedal->m_pedalPresent.load() : 0;
 }
 
 void ViewFromPedalPage(CSndEditView& v, const OptionSettingsFootPedal& p)
 {
-    v.m_pedalCenterEnabled = p.m_centerEnabled;
-    v.m_pedalLeftEnabled = p.m_leftEnabled;
-    v.m_pedalRightEnabled = p.m_rightEnabled;
-    v.m_rewindSeconds = p.m_rewindSeconds;
-    v.m_forwardSeconds = p.m_forwardSeconds;
-    v.m_autoRewindSeconds = p.m_autoRewindSeconds;
-    v.m_pedalCenterMode = p.m_centerMode;
-    v.m_pedalLeftMode = p.m_leftMode;
-    v.m_pedalRightMode = p.m_rightMode;
-    v.m_pedalLeftKey = p.m_leftKey;
-    v.m_pedalCenterKey = p.m_centerKey;
-    v.m_pedalRightKey = p.m_rightKey;
-    v.m_pedalKeyModifiers[0] = p.m_centerCtrl;
-    v.m_pedalKeyModifiers[1] = p.m_centerShift;
-    v.m_pedalKeyModifiers[2] = p.m_leftCtrl;
-    v.m_pedalKeyModifiers[3] = p.m_leftShift;
-    v.m_pedalKeyModifiers[4] = p.m_rightCtrl;
-    v.m_pedalKeyModifiers[5] = p.m_rightShift;
-    v.m_virtualPedalKeys = p.m_virtualKeys;
-    v.m_pedalCenterRecAction = p.m_centerRecAction;
-    v.m_pedalLeftRecAction = p.m_leftRecAction;
-    v.m_pedalRightRecAction = p.m_rightRecAction;
+    v.m_pedalPrefs = p.m_values;
     v.ApplyPedalPreferences();
     if (v.m_pedal)
         v.m_pedal->m_pedalPresent = p.m_pedalPresent.load();

@@ -72,18 +72,27 @@ int CTamberlynUIThread::Run()
     return 0;
 }
 
-void CTamberlynUIThread::StopRecordingTicks()
+bool CTamberlynUIThread::WaitForPollEnd(const std::atomic<int>& inPoll)
 {
-    m_recordingTicks = 0;
-    while (m_inRecordingPoll.load())
+    const uint64_t start = sys::NowMs();
+    while (inPoll.load()) {
+        if (sys::NowMs() - start > kPollWaitMs)
+            return false;
         sys::Sleep(1);
+    }
+    return true;
 }
 
-void CTamberlynUIThread::StopPlaybackTicks()
+bool CTamberlynUIThread::StopRecordingTicks()
+{
+    m_recordingTicks = 0;
+    return WaitForPollEnd(m_inRecordingPoll);
+}
+
+bool CTamberlynUIThread::StopPlaybackTicks()
 {
     m_playbackTicks = 0;
-    while (m_inPlaybackPoll.load())
-        sys::Sleep(1);
+    return WaitForPollEnd(m_inPlaybackPoll);
 }
 
 void CTamberlynUIThread::StopAndWait()

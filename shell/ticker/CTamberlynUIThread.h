@@ -14,6 +14,8 @@ class CTamberlynUIThread {
 public:
     // How long StopAndWait waits for the loop to end, in ms of the clock.
     static constexpr uint64_t kStopWaitMs = 3000;
+    // How long switching a poll off waits for the poll in progress, in ms.
+    static constexpr uint64_t kPollWaitMs = 2000;
 
     CTamberlynUIThread() = default;
     // Asks the loop to end and joins the thread: the object never outlives it.
@@ -34,8 +36,11 @@ public:
     void StartPlaybackTicks() { m_playbackTicks = 1; }
     // Switch a poll off and wait for one in progress to end (UI thread): after
     // the call the poll does not touch what the caller is about to change.
-    void StopRecordingTicks();
-    void StopPlaybackTicks();
+    // The wait lasts kPollWaitMs at most (a poll that waits on the UI thread
+    // would otherwise never end): false then, the switch stays off and the
+    // poll still running ends on its own.
+    bool StopRecordingTicks();
+    bool StopPlaybackTicks();
 
     // Asks the loop to end and waits for it at most kStopWaitMs; a time-out is
     // not reported.
@@ -63,6 +68,9 @@ public:
     std::atomic<int> m_inPlaybackPoll { 0 };
 
 private:
+    // Waits until `inPoll` clears; false after kPollWaitMs.
+    bool WaitForPollEnd(const std::atomic<int>& inPoll);
+
     HWND m_window;
     std::thread m_thread;
 };

@@ -319,21 +319,9 @@ CSndEditView::CSndEditView()
     // Disk timer, custom sound, foot pedal.
     m_diskUpdateMs = DefaultDiskUpdateMs;
     InitCustomSoundDefaults();
-    m_pedalCenterEnabled = m_pedalLeftEnabled = m_pedalRightEnabled = m_virtualPedalKeys = 1;
-    m_pedalCenterMode = 1;
-    m_pedalLeftMode = 1;
-    m_pedalRightMode = 0;
-    m_pedalLeftKey = 34;
-    m_pedalCenterKey = 15;
-    m_pedalRightKey = 35;
-    const int modifiers[6] = { 1, 0, 1, 0, 1, 0 };
-    for (int i = 0; i < 6; ++i)
-        m_pedalKeyModifiers[i] = modifiers[i];
-    m_pedalCenterRecAction = 3;
-    m_pedalLeftRecAction = 2;
-    m_pedalRightRecAction = 1;
+    m_pedalPrefs = PedalPreferences {};
     if (EditionCode == EDITION_HALDEN)
-        m_pedalCenterEnabled = m_pedalLeftEnabled = m_pedalRightEnabled = m_virtualPedalKeys = 0;
+        m_pedalPrefs.centerEnabled = m_pedalPrefs.leftEnabled = m_pedalPrefs.rightEnabled = m_pedalPrefs.virtualKeys = 0;
 
     // Screen: dots per inch, window heights, screen size.
     m_dpi = platform::win::Metrics().Dpi();
@@ -348,9 +336,6 @@ CSndEditView::CSndEditView()
     m_monitorDevice.Empty();
     m_useRemovableRecord = m_autoRemovableRecord = m_useRemovablePlayback = m_autoRemovablePlayback = 0;
     m_useLastDir = 0;
-    m_rewindSeconds = 10;
-    m_forwardSeconds = 10;
-    m_autoRewindSeconds = 5;
     m_lowLevelNotes = 1;
     m_lowLevelDb = 50;
     m_lowLevelSeconds = 15;

@@ -13,6 +13,7 @@
 #include "engine/recorder/RecorderHost.h"
 #include "engine/records/CSoundQualities.h"
 #include "engine/recordtypes/RecordingTypes.h"
+#include "engine/workers/PedalPreferences.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/sys/ScreenSaver.h"
 #include "platform/text/CString.h"
@@ -226,9 +227,10 @@ public:
     int m_prefWidthOut = 0;
     RecordingFormatBlock m_fileFormat;
     int m_twoChannelMode = 0;
-    int m_mp3BitRate = 0;
+    // The ticker's recording-limit check reads these two while the UI thread sets them.
+    std::atomic<int> m_mp3BitRate { 0 };
     int m_defaultRecordingType = 0;
-    int m_recordingType = 0;
+    std::atomic<int> m_recordingType { 0 };
     int m_customTypeChosen = 0;
     int m_appendToFile = 0;
     int m_recordFileCount = 0;
@@ -245,23 +247,9 @@ public:
     int m_confirmStop = 0;
     int m_enableUndo = 0;
     int m_useLastDir = 0;
-    int m_rewindSeconds = 0;
-    int m_forwardSeconds = 0;
-    int m_autoRewindSeconds = 0;
-    int m_pedalCenterEnabled = 0;
-    int m_pedalLeftEnabled = 0;
-    int m_pedalRightEnabled = 0;
-    int m_virtualPedalKeys = 0;
-    int m_pedalCenterMode = 0;
-    int m_pedalLeftMode = 0;
-    int m_pedalRightMode = 0;
-    int m_pedalLeftKey = 0;
-    int m_pedalCenterKey = 0;
-    int m_pedalRightKey = 0;
-    int m_pedalKeyModifiers[6] = {};
-    int m_pedalCenterRecAction = 0;
-    int m_pedalLeftRecAction = 0;
-    int m_pedalRightRecAction = 0;
+    // The foot pedal's keys, switches, modes, recording actions and the
+    // rewind, forward and auto-rewind distances.
+    PedalPreferences m_pedalPrefs;
     CString m_playbackDevice;
     CString m_recordDevice;
     CString m_removablePlaybackDevice;
@@ -284,7 +272,8 @@ public:
     int m_touchScreen = 0;
     int m_fullScreenOnly = 0;
     int m_accessibility = 0;
-    double m_replaySeconds = 0.0;
+    // Read by the ticker's live monitoring, set on the UI thread.
+    std::atomic<double> m_replaySeconds { 0.0 };
     int m_force44kPlayback = 0;
     int m_force44kRecord = 0;
     int m_allowSpeakerSelect = 0;
@@ -560,11 +549,11 @@ public:
     // At the view's first update, before any thread starts: whether the system
     // gives HID devices; makes the reader.
     void TestFootPedalSupport();
-    // Once the preferences are applied (editions with FeatureFootPedal): the reader gets the
-    // virtual-key switch, sets the USB pedal up, then takes the other settings.
+    // Once the preferences are applied (editions with FeatureFootPedal): the reader takes the
+    // pedal preferences and sets the USB pedal up.
     void InitFootPedalReader();
-    // The view's pedal preferences into the reader (keys, modifiers, actions,
-    // enable switches and modes); the Preferences sheet's OK calls it too.
+    // The view's pedal preferences published to the reader as one update;
+    // the Preferences sheet's OK calls it too.
     void ApplyPedalPreferences();
     // Command ID_EDIT_VOICEBOOST "Edit VoiceBoost...".
     void OnEditVoiceBoost();

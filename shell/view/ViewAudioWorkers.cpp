@@ -22,6 +22,10 @@ void CSndEditView::HandWorkersTheSettings()
     m_workers.m_fileFormatChannels = m_fileFormat.channelsIn;
     m_workers.m_lowLevelDb = m_lowLevelDb;
     m_workers.m_cpuWatchdog = m_cpuWatchdog.load();
+    std::vector<std::string> names { m_recordDevice.str() };
+    for (const CString& name : m_recordingArrayNames)
+        names.push_back(name.str());
+    m_workerHost.SetRecordDeviceNames(std::move(names));
 }
 
 void CSndEditView::ResumePlaybackThread()

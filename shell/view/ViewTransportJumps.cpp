@@ -64,7 +64,7 @@ void CSndEditView::JumpBack()
     if (wasPlaying)
         StopPlaybackOnly();
     PrepareReplay();
-    if (m_audio.SkipBack(m_rewindSeconds))
+    if (m_audio.SkipBack(m_pedalPrefs.rewindSeconds))
         ErrorBox("Error rewinding!");
     m_positionMoved = 1;
     m_atEndOfFile = 0;
@@ -79,7 +79,7 @@ void CSndEditView::JumpForward()
     if (wasPlaying)
         StopPlaybackOnly();
     PrepareReplay();
-    if (m_audio.SkipForward(m_forwardSeconds))
+    if (m_audio.SkipForward(m_pedalPrefs.forwardSeconds))
         ErrorBox("Error forwarding!");
     m_positionMoved = 1;
     UpdatePositionDisplay(1);
@@ -90,8 +90,8 @@ void CSndEditView::JumpForward()
 void CSndEditView::StopAndAutoRewind()
 {
     StopPlaybackOnly();
-    if (m_autoRewindSeconds > 0) {
-        if (m_audio.SkipBack(m_autoRewindSeconds))
+    if (m_pedalPrefs.autoRewindSeconds > 0) {
+        if (m_audio.SkipBack(m_pedalPrefs.autoRewindSeconds))
             ErrorBox("Error rewinding!");
         m_positionMoved = 1;
     }

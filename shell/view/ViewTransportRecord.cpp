@@ -223,7 +223,7 @@ void CSndEditView::OnRecord()
     }
 
     CountSoundDevices();
-    const int bitRate = m_recordingType == 5 ? m_soundQualities.m_mp3Bitrate : m_mp3BitRate;
+    const int bitRate = m_recordingType == 5 ? m_soundQualities.m_mp3Bitrate : m_mp3BitRate.load();
     RecordArraySetMp3Bitrate(bitRate);
     m_audio.SetMp3Bitrate(bitRate);
     RecordArraySetOwnerWindow(GetWidget());

@@ -2,14 +2,16 @@
 // new take starts from.
 #include "shell/view/CSndEditView.h"
 
+#include "shell/dialogs/DebugTrace.h"
+
 void CSndEditView::SetRecordingTicks(int on)
 {
     if (!m_pUIThread)
         return;
     if (on)
         m_pUIThread->StartRecordingTicks();
-    else
-        m_pUIThread->StopRecordingTicks();
+    else if (!m_pUIThread->StopRecordingTicks())
+        WriteDebugTrace("The recording poll did not end in time; its ticks are off.");
 }
 
 void CSndEditView::SetPlaybackTicks(int on)
@@ -18,8 +20,8 @@ void CSndEditView::SetPlaybackTicks(int on)
         return;
     if (on)
         m_pUIThread->StartPlaybackTicks();
-    else
-        m_pUIThread->StopPlaybackTicks();
+    else if (!m_pUIThread->StopPlaybackTicks())
+        WriteDebugTrace("The playback poll did not end in time; its ticks are off.");
 }
 
 void CSndEditView::ResetRecordingWatch()

@@ -49,9 +49,16 @@ int CViewWorkerHost::RecorderCaptureBufferCount(int index)
 
 std::string CViewWorkerHost::RecordDeviceName(int card)
 {
-    if (card == 0)
-        return m_view.m_recordDevice.GetString();
-    return m_view.m_recordingArrayNames[card - 1].GetString();
+    std::lock_guard<std::mutex> hold(m_namesLock);
+    if (card < 0 || static_cast<size_t>(card) >= m_recordDeviceNames.size())
+        return {};
+    return m_recordDeviceNames[static_cast<size_t>(card)];
+}
+
+void CViewWorkerHost::SetRecordDeviceNames(std::vector<std::string> names)
+{
+    std::lock_guard<std::mutex> hold(m_namesLock);
+    m_recordDeviceNames = std::move(names);
 }
 
 double CViewWorkerHost::RecordCurrentTime() { return m_view.m_recordArray.RecordArrayGetCurrentTime(); }

@@ -10,6 +10,10 @@
 #include "engine/workers/WorkerHost.h"
 #include "shell/ticker/TickerView.h"
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 class CSndEditView;
 
 class CViewWorkerHost : public IWorkerHost {
@@ -40,8 +44,15 @@ public:
     void HandLiveNotesRefresh() override;
     void SetLevelBars(int left, int right) override;
 
+    // The record worker names a card in its overrun report from this copy of
+    // the view's device names (card 0 first), handed over on the UI thread
+    // before the worker runs, never from the view's own strings.
+    void SetRecordDeviceNames(std::vector<std::string> names);
+
 private:
     CSndEditView& m_view;
+    std::mutex m_namesLock;
+    std::vector<std::string> m_recordDeviceNames;
 };
 
 class CViewDeviceHost : public DeviceSelectionHost {

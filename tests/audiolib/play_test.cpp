@@ -547,6 +547,64 @@ TEST_F(PlayVirtual, APlaybackRoutineMayLengthenEveryBlock)
     AudioObjectFree(source);
 }
 
+namespace {
+
+int Twice(AudioObject*, int32_t* samples, int64_t count, int64_t* outCount)
+{
+    // Each (mono) sample played twice: half speed.
+    for (int64_t i = count - 1; i >= 0; --i)
+        samples[2 * i] = samples[2 * i + 1] = samples[i];
+    *outCount = count * 2;
+    return 0;
+}
+
+} // namespace
+
+// The heard time is the source's time at the frame the card plays, seconds
+// behind the read position while the buffers are queued, and slowed down with
+// the playback routine.
+TEST_F(PlayVirtual, TheHeardTimeIsTheFrameBeingPlayedNotTheLastQueued)
+{
+    AudioObjectFormat f { 8000.0f, 2, QL_STYLE_SIGNED, 1 };
+    std::vector<int16_t> samples(8000 * 20);
+    AudioObject* source = AudioObjectNewMemRead(&f, samples.data(), samples.size());
+    struct Case {
+        const char* name;
+        AudioObjectPlayCallback routine;
+        double rate; // source seconds per second heard
+    };
+    for (const Case& c : { Case { "plain", nullptr, 1.0 }, Case { "half speed", Twice, 0.5 } }) {
+        SCOPED_TRACE(c.name);
+        AudioObjectPlayDevice* device = nullptr;
+        ASSERT_EQ(AudioObjectPlayOpen(&device, &f, nullptr, nullptr, 0), 0);
+        AudioObjectPlaySetCallback(device, c.routine);
+        double heard = -1;
+        EXPECT_EQ(AudioObjectPlayHeardSeconds(device, &heard), QL_CALLER_ERROR) << "nothing written yet";
+        int64_t queued = 0, read = 0;
+        ASSERT_EQ(AudioObjectPlayRange(device, source, &queued, 2.0f, 15.0f), 0);
+        ASSERT_EQ(AudioObjectPlayHeardSeconds(device, &heard), 0);
+        EXPECT_NEAR(heard, 2.0, 1e-3);
+        // Sixteen buffers of 992 frames are queued ahead: the read position is
+        // two seconds on, the card is not.
+        EXPECT_NEAR(AudioObjectGetPosition(source), 2.0 + 16 * 992 / 8000.0, 1e-3);
+        for (int ms = 0; ms < 3000; ms += 10) {
+            clock.Advance(10);
+            ASSERT_EQ(AudioObjectPlayRefill(device, &read), 0);
+        }
+        ASSERT_EQ(AudioObjectPlayHeardSeconds(device, &heard), 0);
+        EXPECT_NEAR(heard, 2.0 + 3.0 * c.rate, 2e-3);
+        // A reset starts the count again from where the range restarts.
+        ASSERT_EQ(AudioObjectPlayReset(device), 0);
+        EXPECT_EQ(AudioObjectPlayHeardSeconds(device, &heard), QL_CALLER_ERROR);
+        ASSERT_EQ(AudioObjectPlayRange(device, source, &queued, 9.0f, 5.0f), 0);
+        clock.Advance(40);
+        ASSERT_EQ(AudioObjectPlayHeardSeconds(device, &heard), 0);
+        EXPECT_NEAR(heard, 9.0 + 0.04 * c.rate, 2e-3);
+        ASSERT_EQ(AudioObjectPlayClose(device), 0);
+    }
+    AudioObjectFree(source);
+}
+
 TEST_F(PlayVirtual, ADeviceThatBreaksDownStopsPlaybackWith11)
 {
     // The output file cannot grow past 20000 bytes: the device fails after

@@ -110,7 +110,6 @@ void ResetGlobals()
     RecordError = 0;
     RecordOpenFailed = 0;
     FileTooBig = 0;
-    OverrunCount = 0;
     CurrentTime = 0.0;
     CaptureBufferCount = 32;
     RecordThreadSleepMs = 1;

@@ -12,6 +12,7 @@
 #include "tests/fileops/ConversionFiles.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +29,9 @@ namespace user = platform::win::user;
 using namespace conversionfiles;
 
 namespace {
+
+// The Auto Archive command of the menu and the archive button.
+constexpr UINT kAutoArchiveCommand = 32920;
 
 bool PumpUntil(const std::function<bool()>& done)
 {
@@ -209,15 +213,27 @@ TEST_F(AutoArchiveTest, ACancelOrAFailedExportKeepsEveryFile)
     EXPECT_TRUE(archiveindex::ReadStrict(folder.file("lan")).entries.files.empty());
 }
 
-TEST_F(AutoArchiveTest, UnattendedBeforeExitShowsNothing)
+// While the run waits for the exporter the main window is disabled: Auto
+// Archive asked again through the menu's route does not start a second run.
+TEST_F(AutoArchiveTest, UnattendedBeforeExitShowsNothingAndTakesNoCommandWhileItWaits)
 {
     Load(EDITION_POMBREY);
     view->m_archivePrompts = 0;
     const std::string audio = testsupport::ReadText(source);
-    view->OnAutoArchive();
+    bool sawWait = false, ranAgain = true;
+    QTimer::singleShot(0, [&] {
+        if (frame->IsWindowEnabled())
+            return;
+        sawWait = true;
+        ranAgain = frame->RunCommand(kAutoArchiveCommand);
+    });
+    ASSERT_TRUE(frame->RunCommand(kAutoArchiveCommand));
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_TRUE(script->Seen().empty());
     ExpectArchivedAndGone(audio);
+    EXPECT_TRUE(sawWait);
+    EXPECT_FALSE(ranAgain);
+    EXPECT_TRUE(frame->IsWindowEnabled());
 }
 
 // Nobody is there to say whether an earlier backup of the same name may go:

@@ -5,7 +5,6 @@
 #include "tests/fileops/ScriptedDialogTest.h"
 
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include <QDialog>
@@ -23,6 +22,21 @@ namespace user = platform::win::user;
 namespace fs = std::filesystem;
 
 namespace {
+
+// A text's shape: capitals as "A", small letters as "a", digits as "9".
+std::string Shape(const std::string& text)
+{
+    std::string shape = text;
+    for (char& c : shape) {
+        if (c >= 'A' && c <= 'Z')
+            c = 'A';
+        else if (c >= 'a' && c <= 'z')
+            c = 'a';
+        else if (c >= '0' && c <= '9')
+            c = '9';
+    }
+    return shape;
+}
 
 class CdImageDialogTest : public ScriptedDialogTest {
 protected:
@@ -77,9 +91,12 @@ TEST_F(CdImageDialogTest, ViewCommandRefusesANameReplacesTheFolderAndExports)
     script.ExpectDialog(253, [&](CDialog& d) {
         // The export folder keeps its "&".
         EXPECT_EQ(Text(d, 1007), CString(dir.file("A&B") + "/"));
-        EXPECT_TRUE(std::regex_match(Text(d, 1257).str(),
-            std::regex(R"(rec \([A-Z][a-z]{2}-\d\d-\d\d \d{1,2}-\d\d-\d\d (AM|PM)\))")))
-            << Text(d, 1257).str();
+        const std::string folder = Text(d, 1257).str();
+        const std::string shape = Shape(folder);
+        EXPECT_TRUE(folder.rfind("rec (", 0) == 0
+            && (shape == "aaa (Aaa-99-99 9-99-99 AA)" || shape == "aaa (Aaa-99-99 99-99-99 AA)")
+            && (folder.find(" AM)") != std::string::npos || folder.find(" PM)") != std::string::npos))
+            << folder;
         EXPECT_EQ(Text(d, 1260), CString("rec"));
         EXPECT_EQ(Selected(d, 1307), CString("Archive CD"));
         EXPECT_EQ(Selected(d, 1310), CString("Unlimited"));

@@ -4,14 +4,13 @@
 // are files of the recording, and the copy of an MP3 recording.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "fileops/export/Mp3ExportJob.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/notesblock/NotesBlock.h"
 #include "tests/fileops/ExportFixtures.h"
+#include "tests/support/WaitUntil.h"
 
 namespace {
 
@@ -126,7 +125,8 @@ TEST_F(Mp3Export, CancelOnItsThreadLeavesNoFile)
         run.Start();
         EXPECT_TRUE(run.Running());
         // Some blocks in, the VoiceBoost stages a block ahead.
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return run.ProgressPosition() > 0 || !run.Running(); }));
+        EXPECT_TRUE(run.Running()) << "a minute of audio is still being encoded";
         run.RequestCancel();
         run.Join();
         EXPECT_FALSE(run.Running());

@@ -50,6 +50,7 @@ constexpr FormPlace kSearch { 145, 160, 260, 14 };
 constexpr FormPlace kAgenda { 414, 160, 42, 14 };
 constexpr FormPlace kMarkers { 466, 160, 42, 14 };
 constexpr FormPlace kNotesList { 8, 180, 435, 95 };
+constexpr FormPlace kSearchResult { 159, 272, 60, 8 };
 constexpr FormPlace kNoteTime { 8, 281, 51, 14 };
 constexpr FormPlace kNewNote { 62, 281, 394, 14 };
 constexpr FormPlace kAddNote { 466, 281, 47, 14 };

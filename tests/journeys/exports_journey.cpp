@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 using namespace journey;
@@ -75,8 +76,6 @@ TEST(Journey, ExportsOfARecording)
     s.Pause(800);
     s.ClickForm(form::kRecord);
     s.Pause(3000);
-    // A note typed three seconds in: every copy that keeps the notes keeps it there.
-    const double noteSeconds = 3.0;
     s.ClickForm(form::kNewNote);
     s.Type("Exhibit A shown");
     s.Key("Return");
@@ -91,6 +90,19 @@ TEST(Journey, ExportsOfARecording)
     const auto wav = ReadWav(recording);
     ASSERT_TRUE(wav.has_value());
     const double seconds = wav->Seconds();
+    // The note's time in the recording's notes file: every copy that keeps the
+    // notes beside it keeps the note there.
+    const std::string note = "Exhibit A shown";
+    const auto HasNote = [&](const Note& n) {
+        return n.text.find(note) != std::string::npos || n.title.find(note) != std::string::npos;
+    };
+    std::optional<double> noteSeconds;
+    if (const auto notes = ReadNotesFile(s.Documents() / "Exports.bkm"))
+        for (const Note& n : notes->notes)
+            if (HasNote(n))
+                noteSeconds = n.timeMs / 1000.0;
+    ASSERT_TRUE(noteSeconds.has_value()) << "the recording's notes file holds the note";
+    std::printf("[ figures ] the note is at %.2f s of %.2f s\n", *noteSeconds, seconds);
 
     // Where a result keeps the recording's notes.
     enum class Notes { None, Embedded, NotesFile };
@@ -111,7 +123,6 @@ TEST(Journey, ExportsOfARecording)
         // Last: it moves the recording into the LAN archive and off the disk.
         { "auto-archive", 11, "", true, Notes::NotesFile },
     };
-    const std::string note = "Exhibit A shown";
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
@@ -180,10 +191,10 @@ TEST(Journey, ExportsOfARecording)
                     continue;
                 const auto notes = ReadNotesFile(file);
                 for (const Note& n : notes ? notes->notes : std::vector<Note> {})
-                    if (n.text.find(note) != std::string::npos || n.title.find(note) != std::string::npos) {
+                    if (HasNote(n)) {
                         std::printf("[ figures ] %s: \"%s\" at %.2f s in %s\n", c.name, note.c_str(),
                             n.timeMs / 1000.0, file.filename().c_str());
-                        kept = kept || std::abs(n.timeMs / 1000.0 - noteSeconds) < 1.0;
+                        kept = kept || std::abs(n.timeMs / 1000.0 - *noteSeconds) < 0.01;
                     }
             }
             EXPECT_TRUE(kept) << c.name << ": its notes file holds the note at its time";

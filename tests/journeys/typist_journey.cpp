@@ -17,11 +17,8 @@ namespace {
 constexpr int kRate = 22050;
 constexpr double kSeconds = 90;
 constexpr double kSweepFrom = 200, kSweepTo = 2000;
-// A note made while playing takes the play position, which is where the player
-// reads: it runs ahead of what the card has played by the sound queued on the
-// card (up to two 250 ms buffers here), so the note may stand up to half a
-// second after the moment heard.
-constexpr double kNoteTolerance = 0.6;
+// A note made while playing takes the time being heard.
+constexpr double kNoteTolerance = 0.2;
 // 50 ms of output is enough to find its place in the sweep.
 constexpr size_t kPiece = kRate / 20;
 
@@ -97,6 +94,20 @@ int SelectedRow(Session& s, int rows)
         if (qGray(screen.pixel(x + 600, y + 6 + 13 * row)) < 160)
             return row;
     return -1;
+}
+
+// White pixels (the form's label text) in a place of the form.
+int WhitePixels(Session& s, const FormPlace& place)
+{
+    const QImage screen = s.Screen();
+    const auto [x0, y0] = s.FormPoint(place, 0, 0);
+    const auto [x1, y1] = s.FormPoint(place, 1, 1);
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (screen.valid(x, y) && qGray(screen.pixel(x, y)) > 220)
+                ++n;
+    return n;
 }
 
 } // namespace
@@ -239,7 +250,9 @@ TEST(Journey, TheTypistsDay)
     EXPECT_TRUE(boostLike < 0.98 || std::abs(boostLevel / plainLevel - 1) > 0.1)
         << "VoiceBoost changes what is heard";
 
-    // Search: Find, Enter and Up each select the note they find.
+    // A search while playing: the hit is selected and playback goes on from
+    // it (the list follows the sound past the notes, so from the last one Find
+    // looks up, the direction at start).
     auto search = [&](const char* text) {
         s.ClickForm(form::kSearch);
         s.Key("ctrl+a");
@@ -247,19 +260,61 @@ TEST(Journey, TheTypistsDay)
     };
     search("Witness");
     s.ClickForm(form::kFind);
+    const double foundAt = s.Now();
+    s.Pause(300);
+    s.Shot("search-while-playing");
+    EXPECT_EQ(SelectedRow(s, 3), 1) << "Find while playing selects the hit";
+    s.Pause(900);
+    const OutputMark playingOn = t.Mark();
+    out = ReadWav(t.Output());
+    const auto playingFrom = t.PositionAt(out->samples, playingOn, nullptr);
+    ASSERT_TRUE(playingFrom.has_value());
+    EXPECT_GE(*playingFrom, typedAt[1] - 0.3) << "playback goes on from the note found";
+    EXPECT_LE(*playingFrom, typedAt[1] + (playingOn.at - foundAt) + 0.5) << "playback goes on from the note found";
+
+    // Search, with playback stopped so that the selection is the search's
+    // alone: from the last note, Find looks up, Up too, Down turns the
+    // direction down, and Enter in the search field searches on in it; at the
+    // end of the list "Not Found." shows and the selection stays.
+    s.ClickForm(form::kStop);
+    s.Pause(1000);
+    s.ClickNoteRow(2);
     s.Pause(700);
-    EXPECT_EQ(SelectedRow(s, 3), 1) << "Find selects the note it finds";
-    s.Shot("found-by-find");
-    search("Counsel");
-    s.ClickForm(form::kFindUp);
-    s.Pause(700);
-    EXPECT_EQ(SelectedRow(s, 3), 0) << "Up searches back";
-    s.Shot("found-by-up");
-    search("Typo");
-    s.Key("Return");
-    s.Pause(700);
-    EXPECT_EQ(SelectedRow(s, 3), 2) << "Enter in the search field searches";
-    s.Shot("found-by-enter");
+    ASSERT_EQ(SelectedRow(s, 3), 2) << "the clicked note is selected";
+    const int quietLabel = WhitePixels(s, form::kSearchResult);
+    struct SearchStep {
+        const char* text;
+        const char* how; // "find", "up", "down" or "enter"
+        int row; // the row selected afterwards
+        bool notFound;
+    };
+    const SearchStep steps[] = {
+        { "Witness", "find", 1, false },
+        { "counsel", "up", 0, false },
+        { "Typo", "enter", 0, true },
+        { "Witness", "down", 1, false },
+        { "Typo", "enter", 2, false },
+        { "Typo", "find", 2, true },
+    };
+    for (const SearchStep& step : steps) {
+        search(step.text);
+        const std::string how = step.how;
+        if (how == "enter")
+            s.Key("Return");
+        else
+            s.ClickForm(how == "find" ? form::kFind : how == "up" ? form::kFindUp : form::kFindDown);
+        s.Pause(700);
+        const std::string name = std::string(step.text) + " by " + how;
+        EXPECT_EQ(SelectedRow(s, 3), step.row) << name;
+        const int label = WhitePixels(s, form::kSearchResult);
+        if (step.notFound) {
+            EXPECT_GT(label, quietLabel + 20) << name << ": \"Not Found.\" shows";
+        } else {
+            EXPECT_LE(label, quietLabel + 5) << name << ": no \"Not Found.\"";
+        }
+        s.Shot("search-" + std::string(step.text) + "-" + how);
+    }
+    // The typo note, found last, stays selected.
 
     // The selected typo note deleted; the first note's title edited.
     s.ClickForm(form::kDeleteNote);

@@ -6,14 +6,13 @@
 
 #include "platform/pedal/PedalDevice.h"
 #include "platform/pedal/ScriptedPedal.h"
+#include "tests/support/WaitUntil.h"
 
 #include <linux/uhid.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace platform::pedal;
@@ -152,28 +151,23 @@ TEST(PedalUhid, HeldReleasedAndUnpluggedThroughHidapi)
     PedalEntry entries[25];
     int count = 0;
     // The kernel makes the hidraw node a moment after the device.
-    for (int tries = 0; tries < 100 && count == 0; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        Enumerate(0x05F3, entries, 25, &count);
-    }
-    ASSERT_GE(count, 1);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Enumerate(0x05F3, entries, 25, &count) == 0 && count >= 1; }));
     EXPECT_EQ(entries[0].usagePage, 0x0Cu);
     ASSERT_EQ(platform::pedal::Setup(0), 0) << "no access to the hidraw node: see the udev rule in scripts/udev";
     uint8_t report[kReportBytes] {};
+    // The report reaches the node a moment after it is sent.
+    auto reads = [&](uint8_t bits) {
+        return testsupport::WaitUntil([&] { return ReadLast(0, report) == 0 && report[1] == bits; });
+    };
     ASSERT_TRUE(pedal.Send(0x04));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(ReadLast(0, report), 0);
+    ASSERT_TRUE(reads(0x04));
     EXPECT_EQ(report[0], 0);
-    EXPECT_EQ(report[1], 0x04);
     ASSERT_EQ(ReadLast(0, report), 0);
     EXPECT_EQ(report[1], 0x04) << "held";
     ASSERT_TRUE(pedal.Send(0x00));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_EQ(ReadLast(0, report), 0);
-    EXPECT_EQ(report[1], 0x00) << "released";
+    EXPECT_TRUE(reads(0x00)) << "released";
     pedal.Destroy();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(ReadLast(0, report), kDeviceGone);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return ReadLast(0, report) == kDeviceGone; }));
     Close(0);
 }
 

@@ -66,6 +66,13 @@ protected:
     {
         return [this, bits] { pedal.Press(bits); };
     }
+    // Publishes the reader's preferences with `change` made, as the view does.
+    static void Change(OptionSettingsFootPedal& reader, const std::function<void(PedalPreferences&)>& change)
+    {
+        PedalPreferences p = reader.m_values;
+        change(p);
+        reader.SetPreferences(p);
+    }
 
     ScriptedKeyboard keys;
     ScriptedPedal pedal;
@@ -97,7 +104,7 @@ TEST_F(FootPedalTest, KeyTableHasTheSeventyFourKeys)
 TEST_F(FootPedalTest, VirtualKeysGiveTheCentreWhileHeldAndTheSidesOncePerPress)
 {
     OptionSettingsFootPedal r;
-    r.m_centerCtrl = r.m_leftCtrl = r.m_rightCtrl = 0;
+    Change(r, [](PedalPreferences& p) { p.centerCtrl = p.leftCtrl = p.rightCtrl = 0; });
     const int center = 186, left = '8', right = '9';
     EXPECT_EQ(Polls(r, { Press(center), {}, {}, Release(center), {} }), (Events { 1, 1, 1, 4, 0 }));
     EXPECT_EQ(Polls(r, { Press(left), {}, Release(left), {}, Press(left), Release(left) }),
@@ -107,7 +114,7 @@ TEST_F(FootPedalTest, VirtualKeysGiveTheCentreWhileHeldAndTheSidesOncePerPress)
     EXPECT_EQ(Polls(r, { Press(center), Press(left), Release(center), {}, Release(left) }),
         (Events { 1, 1, 4, 5, 0 }));
     // Key 13 is the Up arrow, not the space bar.
-    r.m_centerKey = 13;
+    Change(r, [](PedalPreferences& p) { p.centerKey = 13; });
     EXPECT_EQ(Polls(r, { Press(' '), Release(' '), Press(38), Release(38) }), (Events { 0, 0, 1, 4 }));
 }
 
@@ -118,11 +125,50 @@ TEST_F(FootPedalTest, VirtualKeysHonourTheControlAndShiftRequirements)
     EXPECT_EQ(Polls(r, { Press(center), Press(kShift), Press(kCtrl), Release(center), Release(kCtrl),
                            Release(kShift) }),
         (Events { 0, 0, 1, 4, 0, 0 }));
-    r.m_centerShift = 1;
+    Change(r, [](PedalPreferences& p) { p.centerShift = 1; });
     EXPECT_EQ(Polls(r, { Press(kCtrl), Press(center), Press(kShift), Release(kCtrl), Release(center) }),
         (Events { 0, 0, 1, 4, 0 }));
-    r.m_virtualKeys = 0;
+    Change(r, [](PedalPreferences& p) { p.virtualKeys = 0; });
     EXPECT_EQ(Polls(r, { Press(kCtrl), Press(kShift), Press(center) }), (Events { 0, 0, 0 }));
+}
+
+// The ticker reads the preferences while the Preferences sheet's OK publishes
+// new ones: every read is one whole set, never half of each.
+TEST_F(FootPedalTest, ThePollReadsWholePreferencesWhileNewOnesArePublished)
+{
+    OptionSettingsFootPedal r;
+    PedalPreferences a;
+    PedalPreferences b;
+    b.virtualKeys = 0;
+    b.leftKey = b.centerKey = b.rightKey = 1;
+    b.centerCtrl = b.leftCtrl = b.rightCtrl = 0;
+    b.centerShift = b.leftShift = b.rightShift = 1;
+    b.centerRecAction = b.leftRecAction = b.rightRecAction = 0;
+    b.centerEnabled = b.leftEnabled = b.rightEnabled = 0;
+    b.centerMode = b.leftMode = 0;
+    b.rightMode = 1;
+    b.rewindSeconds = b.forwardSeconds = b.autoRewindSeconds = 1;
+    r.SetPreferences(a);
+    const FootPedalSettings settingsA = a.PollSettings(), settingsB = b.PollSettings();
+
+    std::atomic<bool> done { false };
+    std::atomic<int> torn { 0 }, reads { 0 };
+    std::thread ticker([&] {
+        while (!done.load()) {
+            const PedalPreferences seen = r.Published();
+            const FootPedalSettings settings = r.Settings();
+            if (!(seen == a || seen == b))
+                ++torn;
+            if (!(settings == settingsA || settings == settingsB))
+                ++torn;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < 20000 || reads.load() < 100; ++i)
+        r.SetPreferences(i % 2 ? a : b);
+    done = true;
+    ticker.join();
+    EXPECT_EQ(torn.load(), 0);
 }
 
 TEST_F(FootPedalTest, UsbPedalGivesTheCentreWhileDownAndTheSidesOnRelease)
@@ -136,14 +182,14 @@ TEST_F(FootPedalTest, UsbPedalGivesTheCentreWhileDownAndTheSidesOnRelease)
     // came up and fires when it is released.
     EXPECT_EQ(Polls(r, { Report(0x06), {}, Report(0x02), {}, Report(0x00) }), (Events { 1, 1, 4, 0, 5 }));
     // While the USB pedal answers the virtual keys are not read.
-    r.m_centerCtrl = 0;
+    Change(r, [](PedalPreferences& p) { p.centerCtrl = 0; });
     EXPECT_EQ(Polls(r, { Press(186), Release(186) }), (Events { 0, 0 }));
 }
 
 TEST_F(FootPedalTest, AGonePedalTurnsTheUsbPedalOffAndTheVirtualKeysOn)
 {
     OptionSettingsFootPedal r;
-    r.m_centerCtrl = 0;
+    Change(r, [](PedalPreferences& p) { p.centerCtrl = 0; });
     ASSERT_EQ(r.InitXkeysPedal(0), 1);
     pedal.Unplug();
     EXPECT_EQ(r.PollPedal(), 0);
@@ -194,8 +240,9 @@ TEST_F(FootPedalTest, InitXkeysPedalOutcomesAndTheirTexts)
             EXPECT_EQ(reader.InitXkeysPedal(show), c.result);
             EXPECT_EQ(reader.m_pedalPresent.load(), c.result);
             EXPECT_EQ(PedalDllMissing.load(), UsbUnsupported.load() ? PedalDllMissing.load() : 0);
-            if (!UsbUnsupported.load())
+            if (!UsbUnsupported.load()) {
                 EXPECT_EQ(reader.m_leftLatch + reader.m_centerLatch + reader.m_rightLatch, 0);
+            }
             EXPECT_TRUE(script.AllAnswered());
             EXPECT_TRUE(failures.empty()) << failures.front();
         }
@@ -253,8 +300,8 @@ TEST_F(FootPedalPageTest, PageShowsTheSettingsAndTakesThemOnOk)
     InitTamberlynFeatures(EDITION_POMBREY);
     ASSERT_TRUE(FeatureLeftRight);
     OptionSettingsFootPedal page;
-    page.m_leftMode = 0;
-    page.m_leftRecAction = 2;
+    page.m_values.leftMode = 0;
+    page.m_values.leftRecAction = 2;
     RunPage(page, [&](CPropertySheet& sheet) {
         for (const std::string& p : CheckLayout(page, "prefs_page254").problems)
             ADD_FAILURE() << p;
@@ -277,12 +324,12 @@ TEST_F(FootPedalPageTest, PageShowsTheSettingsAndTakesThemOnOk)
         user::SetCheck(*page.GetDlgItem(1298), true);
         user::ClickId(sheet, IDOK);
     });
-    EXPECT_EQ(page.m_centerMode.load(), 0);
-    EXPECT_EQ(page.m_leftMode.load(), 1);
-    EXPECT_EQ(page.m_centerKey.load(), 13);
-    EXPECT_EQ(page.m_rightRecAction.load(), 2);
-    EXPECT_EQ(page.m_rewindSeconds, 7);
-    EXPECT_EQ(page.m_centerShift.load(), 1);
+    EXPECT_EQ(page.m_values.centerMode, 0);
+    EXPECT_EQ(page.m_values.leftMode, 1);
+    EXPECT_EQ(page.m_values.centerKey, 13);
+    EXPECT_EQ(page.m_values.rightRecAction, 2);
+    EXPECT_EQ(page.m_values.rewindSeconds, 7);
+    EXPECT_EQ(page.m_values.centerShift, 1);
     EXPECT_EQ(page.m_pedalPresent.load(), 1) << "OK sets the pedal up without a message";
 }
 
@@ -291,8 +338,8 @@ TEST_F(FootPedalPageTest, WithoutLeftRightTheToggleIsHiddenAndBothSidesStoreOne)
     InitTamberlynFeatures(EDITION_TESSALY);
     ASSERT_FALSE(FeatureLeftRight);
     OptionSettingsFootPedal page;
-    page.m_leftMode = 0;
-    page.m_rightMode = 0;
+    page.m_values.leftMode = 0;
+    page.m_values.rightMode = 0;
     RunPage(page, [&](CPropertySheet& sheet) {
         EXPECT_FALSE(page.GetDlgItem(1314)->IsWindowVisible());
         EXPECT_FALSE(page.GetDlgItem(1319)->IsWindowVisible());
@@ -302,8 +349,8 @@ TEST_F(FootPedalPageTest, WithoutLeftRightTheToggleIsHiddenAndBothSidesStoreOne)
             ADD_FAILURE() << p;
         user::ClickId(sheet, IDOK);
     });
-    EXPECT_EQ(page.m_leftMode.load(), 1);
-    EXPECT_EQ(page.m_rightMode.load(), 1);
+    EXPECT_EQ(page.m_values.leftMode, 1);
+    EXPECT_EQ(page.m_values.rightMode, 1);
 }
 
 TEST_F(FootPedalPageTest, TestButtonShowsTheOutcome)

@@ -38,12 +38,12 @@ public:
             const double at = m_audio.GetCurrentTime();
             m_audio.StopPlaying();
             m_isPlaying = 0;
-            m_audio.SeekToTime(std::max(0.0, at - m_autoRewindSeconds));
+            m_audio.SeekToTime(std::max(0.0, at - m_pedalPrefs.autoRewindSeconds));
             stoppedAt = at;
             return 0;
         }
         if (message == RegisterWindowMessage("REWIND_AUDIO")) {
-            m_audio.SeekToTime(std::max(0.0, static_cast<double>(m_audio.GetCurrentTime()) - m_rewindSeconds));
+            m_audio.SeekToTime(std::max(0.0, static_cast<double>(m_audio.GetCurrentTime()) - m_pedalPrefs.rewindSeconds));
             ++rewinds;
             return 0;
         }
@@ -77,11 +77,11 @@ TEST_F(ShellTest, PedalPlaysWhilePressedRewindsAndToggles)
     CFrameWnd frame;
     PedalView view;
     ASSERT_TRUE(CreateMainWindow(frame, view));
-    view.m_pedalCenterMode = 1; // play while pressed
-    view.m_pedalLeftMode = 1;   // rewind
-    view.m_pedalRightMode = 0;  // toggle
-    view.m_rewindSeconds = 10;
-    view.m_autoRewindSeconds = 5;
+    view.m_pedalPrefs.centerMode = 1; // play while pressed
+    view.m_pedalPrefs.leftMode = 1;   // rewind
+    view.m_pedalPrefs.rightMode = 0;  // toggle
+    view.m_pedalPrefs.rewindSeconds = 10;
+    view.m_pedalPrefs.autoRewindSeconds = 5;
     view.TestFootPedalSupport();
     UsbUnsupported = 0;
     view.InitFootPedalReader();

@@ -446,13 +446,19 @@ TEST_F(LiveNotesTest, GrowthIsMeasuredPastFourGigabytes)
     }
     ASSERT_EQ(::truncate(wav.c_str(), fiveGiB), 0);
     CSndEditView::s_growthWaitMs = 300;
+    // The recording grows by a block every few milliseconds until the check
+    // has measured it, so its two sizes differ however the threads are timed.
+    std::atomic<bool> measured { false };
     std::thread grower([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        (void)::truncate(wav.c_str(), fiveGiB + 4096);
+        for (int64_t size = fiveGiB + 4096; !measured.load(); size += 4096) {
+            (void)::truncate(wav.c_str(), size);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     });
     EXPECT_EQ(view().CheckNotesFileGrowing(CString(wav)), 1);
+    measured = true;
     grower.join();
-    EXPECT_EQ(view().m_lastFileSize, fiveGiB);
+    EXPECT_GE(view().m_lastFileSize, fiveGiB);
     EXPECT_EQ(view().CheckNotesFileGrowing(CString(wav)), 0);
     EXPECT_EQ(view().m_followLive.load(), 0);
     CSndEditView::s_growthWaitMs = 1500;

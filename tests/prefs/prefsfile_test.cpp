@@ -336,8 +336,9 @@ TEST_F(PrefsFileTest, TableOfFiles)
             EXPECT_TRUE(view.m_markerAddNow[i] == 0 || view.m_markerAddNow[i] == 1);
         view.SavePreferences();
         EXPECT_EQ(fs::exists(PrefsPath() + ".bak"), c.backupKept);
-        if (c.backupKept)
+        if (c.backupKept) {
             EXPECT_EQ(testsupport::ReadText(PrefsPath() + ".bak"), c.file);
+        }
         // The rewrite is the complete current form, read back whole.
         CSndEditView again;
         Read(again);
@@ -373,8 +374,8 @@ TEST_F(PrefsFileTest, OutOfRangeValuesKeepTheirDefaults)
     EXPECT_EQ(view.m_fileFormat.fileTypeCode, 2);
     EXPECT_EQ(view.m_defaultRecordingType, 1);
     EXPECT_EQ(RecordBufferIndex.load(), 0);
-    EXPECT_EQ(view.m_pedalCenterKey, 15);
-    EXPECT_EQ(view.m_pedalLeftKey, 40);
+    EXPECT_EQ(view.m_pedalPrefs.centerKey, 15);
+    EXPECT_EQ(view.m_pedalPrefs.leftKey, 40);
     EXPECT_EQ(view.m_windowPos, CPoint(100, 60));
     EXPECT_EQ(view.m_arrayDeviceCount, 1);
     EXPECT_EQ(PlayBufferMs.load(), 500);

@@ -325,7 +325,7 @@ TEST_F(PrefSheetTest, AfterOkThePreferencesFileHoldsTheChangedValues)
     EXPECT_EQ(reader.m_filePrefix.str(), "Hearing");
     EXPECT_EQ(reader.m_diskUpdateMs, 2500);
     EXPECT_EQ(reader.m_lowLevelDb, 44);
-    EXPECT_EQ(reader.m_rewindSeconds, 7);
+    EXPECT_EQ(reader.m_pedalPrefs.rewindSeconds, 7);
 }
 
 } // namespace

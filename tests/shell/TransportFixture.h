@@ -201,3 +201,19 @@ inline std::vector<int16_t> Ramp(int64_t n)
         v[static_cast<size_t>(i)] = static_cast<int16_t>((i * 53) % 30000 - 15000);
     return v;
 }
+
+// A test whose take may still run at its end: the end stops it (answering the
+// stop question) and reports what the modal script found wrong.
+class RecordingSessionTest : public TransportTest {
+protected:
+    void TearDown() override
+    {
+        if (view && view->m_isRecording) {
+            script->Expect("Tamberlyn Confirmation", "Do you want to stop recording?", IDYES);
+            view->OnStopButton();
+        }
+        for (const auto& f : failures)
+            ADD_FAILURE() << f;
+        TransportTest::TearDown();
+    }
+};

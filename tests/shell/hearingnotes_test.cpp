@@ -26,18 +26,8 @@ namespace {
 
 namespace user = platform::win::user;
 
-class HearingNotes : public TransportTest {
+class HearingNotes : public RecordingSessionTest {
 protected:
-    void TearDown() override
-    {
-        if (view && view->m_isRecording) {
-            script->Expect("Tamberlyn Confirmation", "Do you want to stop recording?", IDYES);
-            view->OnStopButton();
-        }
-        for (const auto& f : failures)
-            ADD_FAILURE() << f;
-        TransportTest::TearDown();
-    }
     // The window shown and in front, as the clerk has it.
     void Show()
     {

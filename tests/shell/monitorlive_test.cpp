@@ -18,11 +18,11 @@ namespace {
 
 namespace user = platform::win::user;
 
-class LiveMonitor : public TransportTest {
+class LiveMonitor : public RecordingSessionTest {
 protected:
     void SetUp() override
     {
-        TransportTest::SetUp();
+        RecordingSessionTest::SetUp();
         wavfixture::Write(card.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(Ramp(22050 * 40)));
         OpenView(EDITION_POMBREY);
         ApplyType(RECTYPE_MEETING);
@@ -31,16 +31,6 @@ protected:
         view->m_pMixer = std::make_unique<CMixerControls>();
         view->m_pMixer->Init(view->m_recordDevice.GetString(), view->m_playbackDevice.GetString(), 0, 0);
         MakeFileAsNew(folder.file("Meeting 121726.wav"));
-    }
-    void TearDown() override
-    {
-        if (view && view->m_isRecording) {
-            script->Expect("Tamberlyn Confirmation", "Do you want to stop recording?", IDYES);
-            view->OnStopButton();
-        }
-        for (const auto& f : failures)
-            ADD_FAILURE() << f;
-        TransportTest::TearDown();
     }
     // Seconds a playback device has played so far; Live plays on the monitor
     // device, the card's second output.

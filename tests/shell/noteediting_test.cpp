@@ -84,7 +84,9 @@ TEST_F(NotesEditing, TypedNoteTakesTheTimeOfItsFirstKeystroke)
 {
     Play();
     PlayTo(2.0);
-    const double first = view->m_audio.GetCurrentTime();
+    // The time being heard: the card still holds what was last read.
+    const double first = view->m_audio.GetPlayedTime();
+    EXPECT_LT(first, view->m_audio.GetCurrentTime() - 0.2);
     TypeChars("m");
     EXPECT_EQ(view->m_editNewNote.GetWindowText(), "m");
     PlayTo(5.0);
@@ -170,7 +172,7 @@ TEST_F(NotesEditing, EnterWithAnEmptyEntryAddsAnEmptyNoteAtThatMoment)
 {
     Play();
     PlayTo(3.0);
-    const double now = view->m_audio.GetCurrentTime();
+    const double now = view->m_audio.GetPlayedTime();
     Key(Qt::Key_Return);
     ASSERT_EQ(view->m_notes.GetCount(), 1);
     EXPECT_EQ(view->m_notes.Notes()[0].title, "");
@@ -262,6 +264,27 @@ TEST_F(NotesEditing, SearchDownThroughTheNotes)
     user::PressKey(view->m_editAgendaItem.GetWidget(), Qt::Key_Return);
     EXPECT_EQ(view->m_listNotes.GetCurSel(), 0);
     EXPECT_EQ(view->m_notes.GetCount(), 4);
+}
+
+// While a file plays the ticker refreshes the form from the members over and
+// over: a search typed meanwhile stays in its field and is what is searched.
+TEST_F(NotesEditing, ASearchTypedWhilePlayingIsKeptAndFound)
+{
+    AddNotes({ { 2000, "Counsel objects" }, { 5000, "Witness answers" } });
+    view->m_listNotes.SetCurSel(-1);
+    view->m_editAgendaItem.SetFocus();
+    // The refresh the ticker posts while playing.
+    const UINT refresh = RegisterWindowMessage("UPDATE_ME_BABY");
+    for (const char* key : { "W", "i", "t" }) {
+        user::Type(view->m_editAgendaItem, key);
+        view->SendMessage(refresh, 0, 0);
+    }
+    CString text;
+    view->GetDlgItemText(1389, text);
+    EXPECT_EQ(text, "Wit");
+    user::ClickId(*view, 1504);
+    EXPECT_EQ(view->m_listNotes.GetCurSel(), 1);
+    EXPECT_EQ(view->m_strSearchResult, "                  ");
 }
 
 TEST_F(NotesEditing, Delete)

@@ -7,6 +7,7 @@
 #include "platform/win/Wnd.h"
 #include "shell/ticker/CTamberlynUIThread.h"
 #include "tests/support/EventPump.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
     ~FakeTickerView() override { DestroyWindow(); }
 
     void PollRecording() override { ++recordingPolls; if (onRecordingPoll) onRecordingPoll(); }
-    void PollPlayback() override { ++playbackPolls; }
+    void PollPlayback() override { ++playbackPolls; if (onPlaybackPoll) onPlaybackPoll(); }
     void PollFootPedal() override { ++pedalPolls; }
     HWND TickerWindow() override { return GetSafeHwnd(); }
     void TickerEnded() override { ++ended; }
@@ -41,6 +42,7 @@ public:
     std::atomic<int> recordingPolls { 0 }, playbackPolls { 0 }, pedalPolls { 0 }, ended { 0 };
     int refreshes = 0;
     std::function<void()> onRecordingPoll;
+    std::function<void()> onPlaybackPoll;
 };
 
 using TickerTest = ShellTest;
@@ -151,6 +153,59 @@ TEST_F(TickerTest, StuckPollStopAndWaitGivesUpAfterThreeSecondsOfTheClock)
     const uint64_t again = clock.NowMs();
     ticker.StopAndWait();
     EXPECT_EQ(clock.NowMs(), again);
+}
+
+TEST_F(TickerTest, SwitchingAStuckPollOffGivesUpAfterItsBoundAndLeavesTheTicksOff)
+{
+    // One row a poll: its switch, its stop, and the view's hook that runs in it.
+    struct Row {
+        const char* name;
+        void (CTamberlynUIThread::*start)();
+        bool (CTamberlynUIThread::*stop)();
+        std::function<void()> FakeTickerView::*hook;
+        std::atomic<int> FakeTickerView::*polls;
+    };
+    const Row rows[] = {
+        { "recording", &CTamberlynUIThread::StartRecordingTicks, &CTamberlynUIThread::StopRecordingTicks,
+            &FakeTickerView::onRecordingPoll, &FakeTickerView::recordingPolls },
+        { "playback", &CTamberlynUIThread::StartPlaybackTicks, &CTamberlynUIThread::StopPlaybackTicks,
+            &FakeTickerView::onPlaybackPoll, &FakeTickerView::playbackPolls },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sys::ManualClock clock;
+        sys::ScopedClock useClock(&clock);
+        FakeTickerView view;
+        std::atomic<bool> inPoll { false }, release { false };
+        view.*row.hook = [&] {
+            inPoll = true;
+            while (!release.load())
+                std::this_thread::yield();
+        };
+        CTamberlynUIThread ticker;
+        ticker.SetView(&view);
+        (ticker.*row.start)();
+        ASSERT_TRUE(ticker.CreateThread());
+        while (!inPoll.load())
+            std::this_thread::yield();
+
+        const uint64_t start = clock.NowMs();
+        EXPECT_FALSE((ticker.*row.stop)());
+        const uint64_t waited = clock.NowMs() - start;
+        EXPECT_GT(waited, CTamberlynUIThread::kPollWaitMs);
+        EXPECT_LE(waited, CTamberlynUIThread::kPollWaitMs + 2);
+
+        // The poll that was running ends on its own and no other starts.
+        release = true;
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return ticker.m_inRecordingPoll.load() == 0 && ticker.m_inPlaybackPoll.load() == 0;
+        }));
+        EXPECT_TRUE((ticker.*row.stop)());
+        const int polls = (view.*row.polls).load();
+        ticker.Tick();
+        EXPECT_EQ((view.*row.polls).load(), polls);
+        ticker.EndThread();
+    }
 }
 
 } // namespace

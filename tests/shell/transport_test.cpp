@@ -155,6 +155,29 @@ TEST_F(Transport, StopAnsweredNoRecordsOnWithItsTick)
         ADD_FAILURE() << f;
 }
 
+// The record worker names the card of an overrun from the device names the
+// take started with, copied when the worker was handed its settings, never
+// from the view's strings that the preferences may be changing meanwhile.
+TEST_F(Transport, TheRecordWorkerNamesTheDevicesTheTakeStartedWith)
+{
+    NewMeeting(20);
+    view->m_recordingArrayNames[0] = "Bench";
+    const std::string main = view->m_recordDevice.str();
+    view->OnRecordButton();
+    ASSERT_EQ(view->m_isRecording.load(), 1);
+    view->m_recordDevice = "Changed";
+    view->m_recordingArrayNames[0] = "Changed too";
+    EXPECT_EQ(view->m_workerHost.RecordDeviceName(0), main);
+    EXPECT_EQ(view->m_workerHost.RecordDeviceName(1), "Bench");
+    EXPECT_EQ(view->m_workerHost.RecordDeviceName(CSndEditView::kArrayNameCount + 1), "");
+    view->m_recordDevice = main;
+    ExpectStopQuestion(IDYES);
+    view->OnStopButton();
+    EXPECT_EQ(view->m_isRecording.load(), 0);
+    for (const auto& f : failures)
+        ADD_FAILURE() << f;
+}
+
 // The stop question's timer puts a box the window manager placed elsewhere
 // back under the Stop button, level with the view's left edge.
 TEST_F(Transport, TheStopQuestionIsMovedUnderTheStopButton)

@@ -231,7 +231,7 @@ TEST_F(Boxes, JumpsAndPlayStartsThatFailSayWhy)
         { "forward, nothing open", [](TransportTest& t) { t.view->JumpForward(); }, kError, "Error forwarding!" },
         { "pedal stop with auto-rewind, nothing open",
             [](TransportTest& t) {
-                t.view->m_autoRewindSeconds = 3;
+                t.view->m_pedalPrefs.autoRewindSeconds = 3;
                 t.view->StopAndAutoRewind();
             },
             kError, "Error rewinding!" },

@@ -35,6 +35,10 @@ int AudioObjectPlayAll(AudioObjectPlayDevice* device, AudioObject* source, int64
 // *read receives the samples read from the source.
 int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read);
 int AudioObjectPlayReset(AudioObjectPlayDevice* device);
+// The source's time in seconds at the frame the device is playing now (not the
+// last one queued), into *seconds; QL_CALLER_ERROR and nothing stored before
+// anything was written.
+int AudioObjectPlayHeardSeconds(AudioObjectPlayDevice* device, double* seconds);
 int AudioObjectPlayClose(AudioObjectPlayDevice* device);
 // Converts `count` internal samples of `source` into the device's format.
 int AudioObjectPlayConvertSamples(

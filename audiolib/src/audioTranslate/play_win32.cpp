@@ -113,6 +113,14 @@ int Broken(AudioObjectPlayDevice* device)
 
 int Write(AudioObjectPlayDevice* device, AudioObjectPlayBuffer& b)
 {
+    const uint32_t frameBytes = device->waveFormat.blockAlign ? device->waveFormat.blockAlign : 1;
+    b.mapped = true;
+    b.deviceStart = device->framesWritten;
+    b.deviceFrames = b.header.length / frameBytes;
+    b.sourceFrames = device->blockSourceFrames;
+    b.sourceStart = device->nextSourceFrame;
+    device->nextSourceFrame += b.sourceFrames;
+    device->framesWritten += b.deviceFrames;
     if (device->waveOut->Write(&b.header) == sound::Result::Ok)
         return QL_SUCCESS;
     b.prepared = false;
@@ -279,6 +287,7 @@ int AudioObjectPlayRange(
     const int seek = AudioObjectSeekFrame(source, startFrame);
     if (seek != QL_SUCCESS)
         return seek;
+    device->nextSourceFrame = startFrame;
     if (device->endSamples < 1) {
         device->atEnd = true;
         if (device->completion)
@@ -307,6 +316,7 @@ int AudioObjectPlayRange(
             device->atEnd = true;
             break;
         }
+        device->blockSourceFrames = got / std::max(1, AudioObjectGetChannels(source));
         const int queuedCode = Queue(device, b, Process(device, got), QL_FILE_IO_ERROR);
         if (queuedCode != QL_SUCCESS)
             return queuedCode;
@@ -381,6 +391,7 @@ int AudioObjectPlayRefill(AudioObjectPlayDevice* device, int64_t* read)
         return EndResult(device);
     }
     const int64_t play = Process(device, got);
+    device->blockSourceFrames = got / std::max(1, AudioObjectGetChannels(device->source));
     device->samplesQueued += got;
     if (device->samplesQueued >= device->endSamples && !device->keepReading)
         device->atEnd = true;
@@ -401,7 +412,39 @@ int AudioObjectPlayReset(AudioObjectPlayDevice* device)
     if (!device || !device->setUp || !device->open)
         return QL_INTERNAL_ERROR;
     device->started = false;
+    // The device counts its frames from the reset on, and so do the buffers.
+    for (AudioObjectPlayBuffer& b : device->buffers)
+        b.mapped = false;
+    device->framesWritten = 0;
     return device->waveOut->Reset() == sound::Result::Ok ? QL_SUCCESS : QL_HARDWARE_ERROR;
+}
+
+int AudioObjectPlayHeardSeconds(AudioObjectPlayDevice* device, double* seconds)
+{
+    if (!device || !device->open || !device->source || !seconds)
+        return QL_CALLER_ERROR;
+    const double rate = AudioObjectGetRate(device->source);
+    if (!(rate > 0.0))
+        return QL_CALLER_ERROR;
+    const uint64_t played = device->waveOut->PlayedFrames();
+    // The buffer the device is in, or, when it has played them all, the end of
+    // the last one.
+    const AudioObjectPlayBuffer* last = nullptr;
+    for (const AudioObjectPlayBuffer& b : device->buffers) {
+        if (!b.mapped)
+            continue;
+        if (played >= b.deviceStart && played < b.deviceStart + b.deviceFrames) {
+            const double into = static_cast<double>(played - b.deviceStart) / static_cast<double>(b.deviceFrames);
+            *seconds = (static_cast<double>(b.sourceStart) + into * static_cast<double>(b.sourceFrames)) / rate;
+            return QL_SUCCESS;
+        }
+        if (b.deviceStart + b.deviceFrames <= played && (!last || b.deviceStart > last->deviceStart))
+            last = &b;
+    }
+    if (!last)
+        return QL_CALLER_ERROR;
+    *seconds = static_cast<double>(last->sourceStart + last->sourceFrames) / rate;
+    return QL_SUCCESS;
 }
 
 int AudioObjectPlayClose(AudioObjectPlayDevice* device)

@@ -14,6 +14,14 @@ struct AudioObjectPlayBuffer {
     uint8_t* data;
     sound::WaveBuffer header;
     bool prepared; // handed to the device since it was last emptied
+    // Where the buffer stands, once written: its frames in the device's count
+    // and the source frames its block was made from (a slowed or hurried
+    // block plays more or fewer frames than it read).
+    bool mapped;
+    uint64_t deviceStart;
+    uint64_t deviceFrames;
+    int64_t sourceStart;
+    int64_t sourceFrames;
 };
 
 struct AudioObjectPlayDevice {
@@ -40,6 +48,9 @@ struct AudioObjectPlayDevice {
     bool keepReading; // copy of the source's flag at the start
     std::unique_ptr<sound::OutputDevice> waveOut;
     uint32_t startTime; // tick when the buffers were first written
+    int64_t nextSourceFrame; // source frame the next block is read from
+    int64_t blockSourceFrames; // source frames of the block last read
+    uint64_t framesWritten; // device frames written since the start or the last reset
     AudioObjectPlayCallback routine;
 };
 
