@@ -3,6 +3,7 @@
 #include "res/ResourceParts.h"
 
 #include "platform/win/Resources.h"
+#include "res/ControlIds.h"
 
 namespace res {
 
@@ -14,31 +15,33 @@ namespace {
 DialogTemplate AgendaEditor()
 {
     DialogTemplate d;
-    d.id = 241;
+    d.id = IDD_EDIT_AGENDA;
     d.caption = "Edit Agenda";
     d.w = 400;
     d.h = 269;
     d.controls = {
-        { 1509, K::GroupBox, "Agenda Items", 7, 7, 190, 200 },
-        { 1177, K::ListBox, "", 14, 19, 176, 130, StyleNotify | StyleVScroll },
-        { 1189, K::PushButton, "Add New Item", 14, 153, 84, 14 },
-        { 1216, K::PushButton, "Edit Item", 106, 153, 84, 14 },
-        { 1221, K::PushButton, "Delete Item", 14, 171, 84, 14 },
-        { 1288, K::PushButton, "Up", 106, 171, 40, 14 },
-        { 1289, K::PushButton, "Down", 150, 171, 40, 14 },
-        { 1176, K::PushButton, "Copy Agenda From Template", 14, 189, 176, 14 },
-        { 1510, K::GroupBox, "Agenda Text File", 203, 7, 190, 200 },
-        { 1007, K::Edit, "", 210, 20, 136, 12, StyleReadOnly | StyleAutoHScroll },
-        { 1008, K::PushButton, "Open", 350, 19, 36, 14 },
-        { 1214, K::ListBox, "", 210, 37, 176, 148, StyleNotify | StyleExtendedSel | StyleVScroll },
-        { 1225, K::PushButton, "Create Item from Text File", 210, 189, 176, 14 },
+        { IDC_EDIT_AGENDA_ITEMS_GROUP, K::GroupBox, "Agenda Items", 7, 7, 190, 200 },
+        { IDC_EDIT_AGENDA_ITEMS, K::ListBox, "", 14, 19, 176, 130, StyleNotify | StyleVScroll },
+        { IDC_EDIT_AGENDA_ADD_NEW, K::PushButton, "Add New Item", 14, 153, 84, 14 },
+        { IDC_EDIT_AGENDA_EDIT_ITEM, K::PushButton, "Edit Item", 106, 153, 84, 14 },
+        { IDC_EDIT_AGENDA_DELETE_ITEM, K::PushButton, "Delete Item", 14, 171, 84, 14 },
+        { IDC_EDIT_AGENDA_UP, K::PushButton, "Up", 106, 171, 40, 14 },
+        { IDC_EDIT_AGENDA_DOWN, K::PushButton, "Down", 150, 171, 40, 14 },
+        { IDC_EDIT_AGENDA_COPY_TEMPLATE, K::PushButton, "Copy Agenda From Template", 14, 189, 176, 14 },
+        { IDC_EDIT_AGENDA_TEXT_GROUP, K::GroupBox, "Agenda Text File", 203, 7, 190, 200 },
+        { IDC_EDIT_AGENDA_TEXT_FILE, K::Edit, "", 210, 20, 136, 12, StyleReadOnly | StyleAutoHScroll },
+        { IDC_EDIT_AGENDA_OPEN, K::PushButton, "Open", 350, 19, 36, 14 },
+        { IDC_EDIT_AGENDA_TEXT_LINES, K::ListBox, "", 210, 37, 176, 148,
+            StyleNotify | StyleExtendedSel | StyleVScroll },
+        { IDC_EDIT_AGENDA_CREATE_FROM_TEXT, K::PushButton, "Create Item from Text File", 210, 189, 176, 14 },
         // The template file being edited; shown only in template mode.
-        { 1223, K::Edit, "", 7, 211, 386, 12, StyleReadOnly | StyleAutoHScroll },
-        { 1511, K::Label, "Markers are saved with this agenda, click here to edit them:", 7, 230, 220, 8 },
-        { 1370, K::PushButton, "Edit Markers", 230, 227, 60, 14 },
+        { IDC_EDIT_AGENDA_TEMPLATE_NAME, K::Edit, "", 7, 211, 386, 12, StyleReadOnly | StyleAutoHScroll },
+        { IDC_EDIT_AGENDA_MARKERS_HINT, K::Label,
+            "Markers are saved with this agenda, click here to edit them:", 7, 230, 220, 8 },
+        { IDC_EDIT_AGENDA_EDIT_MARKERS, K::PushButton, "Edit Markers", 230, 227, 60, 14 },
         // The title travels with the dialog's data but is never shown, nor is Save As.
-        { 1284, K::Edit, "", 7, 248, 60, 12, StyleAutoHScroll, StateHidden },
-        { 1224, K::PushButton, "Save As...", 70, 248, 50, 14, StyleNone, StateHidden },
+        { IDC_EDIT_AGENDA_TITLE, K::Edit, "", 7, 248, 60, 12, StyleAutoHScroll, StateHidden },
+        { IDC_EDIT_AGENDA_SAVE_AS, K::PushButton, "Save As...", 70, 248, 50, 14, StyleNone, StateHidden },
         { 1, K::DefPushButton, "OK", 283, 248, 50, 14 },
         { 2, K::PushButton, "Cancel", 343, 248, 50, 14 },
     };
@@ -48,15 +51,16 @@ DialogTemplate AgendaEditor()
 DialogTemplate AgendaItemEditor()
 {
     DialogTemplate d;
-    d.id = 243;
+    d.id = IDD_AGENDA_ITEM;
     d.caption = "Edit Agenda Item";
     d.w = 260;
     d.h = 130;
     d.controls = {
         { -1, K::Label, "Title:", 7, 9, 26, 8 },
-        { 1179, K::Edit, "", 36, 7, 217, 12, StyleAutoHScroll },
+        { IDC_AGENDA_ITEM_TITLE, K::Edit, "", 36, 7, 217, 12, StyleAutoHScroll },
         { -1, K::Label, "Details:", 7, 25, 28, 8 },
-        { 1168, K::Edit, "", 36, 23, 217, 80, StyleMultiLine | StyleWantReturn | StyleVScroll },
+        { IDC_AGENDA_ITEM_DETAILS, K::Edit, "", 36, 23, 217, 80,
+            StyleMultiLine | StyleWantReturn | StyleVScroll },
         { 1, K::DefPushButton, "OK", 145, 109, 50, 14 },
         { 2, K::PushButton, "Cancel", 203, 109, 50, 14 },
     };
@@ -68,17 +72,20 @@ DialogTemplate AgendaItemEditor()
 DialogTemplate AgendaPanel()
 {
     DialogTemplate d;
-    d.id = 278;
+    d.id = IDD_AGENDA_PANEL;
     d.caption = "Current Agenda Items";
     d.w = 168;
     d.h = 174;
     d.controls = {
-        { 1381, K::ListBox, "", 3, 3, 161, 143, StyleNotify | StyleVScroll },
-        { 1008, K::BitmapButton, "MYADDAGENDAITEM", 63, 153, 42, 14 },
-        { 1526, K::BitmapButton, "MYMARKERAGENDAUP", 3, 153, 11, 14, StyleNone, StateHidden },
-        { 1527, K::BitmapButton, "MYMARKERAGENDADOWN", 16, 153, 11, 14, StyleNone, StateHidden },
-        { 1158, K::PushButton, "Edit Agenda", 115, 153, 50, 14, StyleNone, StateHidden },
-        { 1284, K::Edit, "", 29, 155, 30, 12, StyleAutoHScroll, StateHidden },
+        { IDC_AGENDA_PANEL_LIST, K::ListBox, "", 3, 3, 161, 143, StyleNotify | StyleVScroll },
+        { IDC_AGENDA_PANEL_ADD_ITEM, K::BitmapButton, "MYADDAGENDAITEM", 63, 153, 42, 14 },
+        { IDC_AGENDA_PANEL_UP_BUTTON, K::BitmapButton, "MYMARKERAGENDAUP", 3, 153, 11, 14, StyleNone,
+            StateHidden },
+        { IDC_AGENDA_PANEL_DOWN_BUTTON, K::BitmapButton, "MYMARKERAGENDADOWN", 16, 153, 11, 14, StyleNone,
+            StateHidden },
+        { IDC_AGENDA_PANEL_EDIT_AGENDA, K::PushButton, "Edit Agenda", 115, 153, 50, 14, StyleNone,
+            StateHidden },
+        { IDC_AGENDA_PANEL_TITLE, K::Edit, "", 29, 155, 30, 12, StyleAutoHScroll, StateHidden },
     };
     return d;
 }

@@ -1,9 +1,10 @@
-// Form 291, the main view's form: 514 x 382 dialog units with the controls the
+// The main view's form: 514 x 382 dialog units with the controls the
 // view hides or shows by edition, and a row of controls parked below the visible
 // area that the view binds but never shows.
 #include "res/ResourceParts.h"
 
 #include "platform/win/Resources.h"
+#include "res/ControlIds.h"
 
 namespace res {
 
@@ -25,75 +26,75 @@ constexpr int kFormHeight = 382;
 std::vector<ControlTemplate> VisibleControls()
 {
     return {
-        { 1122, K::BitmapButton, "MYRECORD", 8, 10, 60, 25 },
-        { 1129, K::BitmapButton, "MYPLAYMON", 8, 10, 42, 14, StyleNone, kHidden | kDisabled },
-        { 1121, K::BitmapButton, "MYSTOP", 74, 10, 60, 25, StyleNone, kDisabled },
-        { 1120, K::BitmapButton, "MYPLAY", 140, 10, 60, 25, StyleNone, kDisabled },
-        { 1135, K::BitmapButton, "MYPAUSE", 206, 10, 60, 25, StyleNone, kDisabled },
-        { 1103, K::BitmapButton, "MYARCH", 464, 10, 42, 25, StyleNone, kDisabled },
-        { 1105, K::BitmapButton, "MYBACKUP", 464, 10, 42, 25, StyleNone, kDisabled },
-        { 1013, K::ProgressBar, "", 355, 15, 98, 7 },
-        { 1093, K::Edit, "", 278, 18, 66, 12, kReadOnly | kCentre },
-        { 1323, K::Bitmap, "265", 355, 21, 98, 2 },
-        { 1012, K::ProgressBar, "", 355, 23, 98, 7 },
+        { IDC_RECORD, K::BitmapButton, "MYRECORD", 8, 10, 60, 25 },
+        { IDC_PLAY_MONITOR, K::BitmapButton, "MYPLAYMON", 8, 10, 42, 14, StyleNone, kHidden | kDisabled },
+        { IDC_STOP, K::BitmapButton, "MYSTOP", 74, 10, 60, 25, StyleNone, kDisabled },
+        { IDC_PLAY, K::BitmapButton, "MYPLAY", 140, 10, 60, 25, StyleNone, kDisabled },
+        { IDC_PAUSE, K::BitmapButton, "MYPAUSE", 206, 10, 60, 25, StyleNone, kDisabled },
+        { IDC_AUTO_ARCHIVE, K::BitmapButton, "MYARCH", 464, 10, 42, 25, StyleNone, kDisabled },
+        { IDC_BACKUP, K::BitmapButton, "MYBACKUP", 464, 10, 42, 25, StyleNone, kDisabled },
+        { IDC_UPPER_METER, K::ProgressBar, "", 355, 15, 98, 7 },
+        { IDC_TIME_FIELD, K::Edit, "", 278, 18, 66, 12, kReadOnly | kCentre },
+        { IDC_METER_SCALE, K::Bitmap, "265", 355, 21, 98, 2 },
+        { IDC_LOWER_METER, K::ProgressBar, "", 355, 23, 98, 7 },
         // "Time" (16 units) and "Level Meter" (38) widened by one unit into free
         // room, so their texts are not cut in the dialog font.
-        { 1397, K::Label, "Time", 299, 31, 17, 8 },
-        { 1417, K::Label, "Level Meter", 387, 31, 39, 8 },
+        { IDC_TIME_LABEL, K::Label, "Time", 299, 31, 17, 8 },
+        { IDC_LEVEL_METER_LABEL, K::Label, "Level Meter", 387, 31, 39, 8 },
         { -1, K::Bitmap, "280", 0, 47, kFormWidth, 2 },
-        { 1101, K::Edit, "", 129, 55, 181, 13, kReadOnly },
-        { 1106, K::Edit, "", 332, 55, 73, 13, kReadOnly | kCentre },
-        { 1100, K::BitmapButton, "MYOPEN", 414, 55, 42, 26 },
-        { 1102, K::BitmapButton, "MYCLOSE", 414, 55, 42, 26 },
-        { 1099, K::BitmapButton, "MYNEW", 463, 55, 42, 26 },
-        { 1107, K::Edit, "", 8, 56, 94, 25, kReadOnly | StyleMultiLine | kCentre },
-        { 1401, K::Label, "File", 110, 57, 15, 8, StyleRight },
-        { 1402, K::Label, "Date:", 313, 57, 18, 8, StyleRight },
-        { 1284, K::Edit, "", 129, 68, 276, 13, StyleNone, kDisabled },
-        { 1400, K::Label, "Title", 112, 72, 14, 8, StyleRight },
+        { IDC_FILE_NAME, K::Edit, "", 129, 55, 181, 13, kReadOnly },
+        { IDC_DATE_FIELD, K::Edit, "", 332, 55, 73, 13, kReadOnly | kCentre },
+        { IDC_OPEN, K::BitmapButton, "MYOPEN", 414, 55, 42, 26 },
+        { IDC_CLOSE, K::BitmapButton, "MYCLOSE", 414, 55, 42, 26 },
+        { IDC_NEW, K::BitmapButton, "MYNEW", 463, 55, 42, 26 },
+        { IDC_STATUS_FIELD, K::Edit, "", 8, 56, 94, 25, kReadOnly | StyleMultiLine | kCentre },
+        { IDC_FILE_LABEL, K::Label, "File", 110, 57, 15, 8, StyleRight },
+        { IDC_DATE_LABEL, K::Label, "Date:", 313, 57, 18, 8, StyleRight },
+        { IDC_TITLE_FIELD, K::Edit, "", 129, 68, 276, 13, StyleNone, kDisabled },
+        { IDC_TITLE_LABEL, K::Label, "Title", 112, 72, 14, 8, StyleRight },
         { -1, K::Bitmap, "280", 0, 89, kFormWidth, 2 },
-        { 1124, K::BitmapButton, "MYBEG", 8, 98, 42, 23, StyleNone, kDisabled },
-        { 1125, K::BitmapButton, "MYRW", 59, 98, 42, 23, StyleNone, kDisabled },
-        { 1096, K::Trackbar, "", 112, 98, 293, 23 },
-        { 1126, K::BitmapButton, "MYFF", 414, 98, 42, 23, StyleNone, kDisabled },
-        { 1325, K::CheckBox, "Popup", 466, 98, 36, 9 },
-        { 1324, K::CheckBox, "Zoom", 466, 110, 33, 9, StyleNone, kDisabled },
+        { IDC_BEGIN, K::BitmapButton, "MYBEG", 8, 98, 42, 23, StyleNone, kDisabled },
+        { IDC_REWIND, K::BitmapButton, "MYRW", 59, 98, 42, 23, StyleNone, kDisabled },
+        { IDC_TIME_LINE, K::Trackbar, "", 112, 98, 293, 23 },
+        { IDC_FORWARD, K::BitmapButton, "MYFF", 414, 98, 42, 23, StyleNone, kDisabled },
+        { IDC_POPUP, K::CheckBox, "Popup", 466, 98, 36, 9 },
+        { IDC_ZOOM, K::CheckBox, "Zoom", 466, 110, 33, 9, StyleNone, kDisabled },
         // 16 units tall, not 15, so the second line is not cut.
-        { 1399, K::Label, "Play\nLevel", 89, 128, 20, 16, StyleNone, kHidden },
-        { 1011, K::Trackbar, "", 112, 128, 96, 16, StyleNoTicks, kHidden },
-        { 1128, K::BitmapButton, "MYOPTIONS", 414, 130, 42, 14, StyleNone, kDisabled },
-        { 1508, K::BitmapButton, "MYLISKET", 414, 130, 42, 14, StyleNone, kHidden | kDisabled },
-        { 1482, K::BitmapButton, "MYMONITOR", 466, 130, 42, 14, StyleNone, kDisabled },
+        { IDC_PLAY_LEVEL_LABEL, K::Label, "Play\nLevel", 89, 128, 20, 16, StyleNone, kHidden },
+        { IDC_LEVEL_SLIDER, K::Trackbar, "", 112, 128, 96, 16, StyleNoTicks, kHidden },
+        { IDC_OPTIONS, K::BitmapButton, "MYOPTIONS", 414, 130, 42, 14, StyleNone, kDisabled },
+        { IDC_LISKET, K::BitmapButton, "MYLISKET", 414, 130, 42, 14, StyleNone, kHidden | kDisabled },
+        { IDC_MONITOR, K::BitmapButton, "MYMONITOR", 466, 130, 42, 14, StyleNone, kDisabled },
         // The channel combo's height is its dropped-down list's.
-        { 1390, K::ComboBox, "", 7, 131, 66, 111, StyleNone, kHidden },
-        { 1491, K::Label, "Speed", 217, 135, 22, 8 },
-        { 1447, K::RadioButton, "Normal", 244, 134, 37, 10, StyleGroup, kDisabled },
+        { IDC_CHANNEL_COMBO, K::ComboBox, "", 7, 131, 66, 111, StyleNone, kHidden },
+        { IDC_SPEED_LABEL, K::Label, "Speed", 217, 135, 22, 8 },
+        { IDC_SPEED_NORMAL, K::RadioButton, "Normal", 244, 134, 37, 10, StyleGroup, kDisabled },
         // Slow and Fast widened by two units (from 29 and 27) into the free room
         // to their right, so the texts clear the radio mark.
-        { 1448, K::RadioButton, "Slow", 281, 134, 31, 10, StyleNone, kDisabled },
-        { 1449, K::RadioButton, "Fast", 313, 134, 29, 10, StyleNone, kDisabled },
-        { 1419, K::CheckBox, "VoiceBoost", 354, 134, 50, 10, StyleNone, kDisabled },
+        { IDC_SPEED_SLOW, K::RadioButton, "Slow", 281, 134, 31, 10, StyleNone, kDisabled },
+        { IDC_SPEED_FAST, K::RadioButton, "Fast", 313, 134, 29, 10, StyleNone, kDisabled },
+        { IDC_VOICEBOOST, K::CheckBox, "VoiceBoost", 354, 134, 50, 10, StyleNone, kDisabled },
         // Widened by one unit (from 44) into the room before the form's edge.
-        { 1418, K::CheckBox, "Speakers", 466, 134, 45, 10 },
+        { IDC_SPEAKERS, K::CheckBox, "Speakers", 466, 134, 45, 10 },
         { -1, K::Bitmap, "280", 0, 152, kFormWidth, 2 },
-        { 1131, K::BitmapButton, "MYEDITNOTE", 8, 160, 28, 14, StyleNone, kDisabled },
-        { 1132, K::BitmapButton, "MYDELNOTE", 42, 160, 28, 14, StyleNone, kDisabled },
-        { 1379, K::BitmapButton, "MYDETAILS", 42, 160, 28, 14, StyleNone, kHidden },
-        { 1505, K::BitmapButton, "MYFIND", 80, 160, 28, 14, StyleNone, kDisabled },
-        { 1506, K::BitmapButton, "MYUP", 113, 160, 11, 14, StyleNone, kDisabled },
-        { 1504, K::BitmapButton, "MYDOWN", 126, 160, 11, 14, StyleNone, kDisabled },
-        { 1389, K::Edit, "", 145, 160, 260, 14, StyleAutoHScroll, kDisabled },
-        { 1377, K::BitmapButton, "MYAGENDA", 414, 160, 42, 14 },
-        { 1507, K::BitmapButton, "MYDOCKET", 414, 160, 42, 14, StyleNone, kHidden },
-        { 1376, K::BitmapButton, "MYMARKERS", 466, 160, 42, 14 },
-        { 1175, K::ListBox, "", 8, 180, 435, 95, StyleNotify | StyleVScroll },
-        { 1404, K::Label, "Time", 8, 272, 17, 8 },
-        { 1405, K::Label, "New Note", 63, 272, 33, 8 },
+        { IDC_EDIT_NOTE, K::BitmapButton, "MYEDITNOTE", 8, 160, 28, 14, StyleNone, kDisabled },
+        { IDC_DELETE_NOTE, K::BitmapButton, "MYDELNOTE", 42, 160, 28, 14, StyleNone, kDisabled },
+        { IDC_DETAILS, K::BitmapButton, "MYDETAILS", 42, 160, 28, 14, StyleNone, kHidden },
+        { IDC_FIND, K::BitmapButton, "MYFIND", 80, 160, 28, 14, StyleNone, kDisabled },
+        { IDC_FIND_UP, K::BitmapButton, "MYUP", 113, 160, 11, 14, StyleNone, kDisabled },
+        { IDC_FIND_DOWN, K::BitmapButton, "MYDOWN", 126, 160, 11, 14, StyleNone, kDisabled },
+        { IDC_SEARCH_FIELD, K::Edit, "", 145, 160, 260, 14, StyleAutoHScroll, kDisabled },
+        { IDC_AGENDA, K::BitmapButton, "MYAGENDA", 414, 160, 42, 14 },
+        { IDC_DOCKET, K::BitmapButton, "MYDOCKET", 414, 160, 42, 14, StyleNone, kHidden },
+        { IDC_MARKERS, K::BitmapButton, "MYMARKERS", 466, 160, 42, 14 },
+        { IDC_NOTES_LIST, K::ListBox, "", 8, 180, 435, 95, StyleNotify | StyleVScroll },
+        { IDC_NOTE_TIME_LABEL, K::Label, "Time", 8, 272, 17, 8 },
+        { IDC_NEW_NOTE_LABEL, K::Label, "New Note", 63, 272, 33, 8 },
         // Widened by one unit (from 59), as the two "Time" labels.
-        { 1416, K::Label, "Search Not Found", 159, 272, 60, 8 },
-        { 1095, K::Edit, "", 8, 281, 51, 14, kReadOnly | kCentre },
-        { 1378, K::Edit, "", 62, 281, 394, 14, StyleAutoHScroll },
-        { 1130, K::BitmapButton, "MYADDNOTE", 466, 281, 47, 14 },
+        { IDC_SEARCH_RESULT, K::Label, "Search Not Found", 159, 272, 60, 8 },
+        { IDC_NOTE_TIME, K::Edit, "", 8, 281, 51, 14, kReadOnly | kCentre },
+        { IDC_NOTE_ENTRY, K::Edit, "", 62, 281, 394, 14, StyleAutoHScroll },
+        { IDC_ADD_NOTE, K::BitmapButton, "MYADDNOTE", 466, 281, 47, 14 },
     };
 }
 
@@ -103,26 +104,26 @@ std::vector<ControlTemplate> ParkedControls()
 {
     const unsigned hidden = kHidden;
     return {
-        { 1408, K::RadioButton, "Off", 8, 390, 26, 10, StyleGroup, hidden },
-        { 1409, K::RadioButton, "Live", 38, 390, 30, 10, StyleNone, hidden },
-        { 1410, K::RadioButton, "Confidence", 72, 390, 54, 10, StyleNone, hidden },
-        { 1411, K::RadioButton, "Playback", 130, 390, 46, 10, StyleNone, hidden },
-        { 1413, K::RadioButton, "Up", 180, 390, 26, 10, StyleGroup, hidden },
-        { 1414, K::RadioButton, "Down", 210, 390, 35, 10, StyleNone, hidden },
-        { 1109, K::Label, "Source", 250, 391, 25, 8, StyleNone, hidden },
-        { 1396, K::Label, "Time", 280, 391, 17, 8, StyleNone, hidden },
-        { 1412, K::Label, "Playback Level", 300, 391, 52, 8, StyleNone, hidden },
-        { 1485, K::Label, "Channel", 356, 391, 30, 8, StyleNone, hidden },
-        { 1094, K::Edit, "", 8, 404, 66, 12, kReadOnly | kCentre, hidden },
-        { 1007, K::Edit, "", 78, 404, 66, 12, kReadOnly, hidden },
-        { 1014, K::Trackbar, "", 148, 404, 96, 16, StyleNoTicks, hidden },
-        { 1134, K::BitmapButton, "MYSTOP", 8, 424, 60, 25, StyleNone, hidden },
-        { 1123, K::BitmapButton, "MYUNDO", 72, 424, 42, 14, StyleNone, hidden },
-        { 1415, K::BitmapButton, "MYSEARCH", 118, 424, 28, 14, StyleNone, hidden },
-        { 1133, K::BitmapButton, "MYEDITAGENDA", 150, 424, 42, 14, StyleNone, hidden },
-        { 1008, K::BitmapButton, "MYMIXER", 196, 424, 42, 14, StyleNone, hidden },
+        { IDC_MONITOR_OFF, K::RadioButton, "Off", 8, 390, 26, 10, StyleGroup, hidden },
+        { IDC_MONITOR_LIVE, K::RadioButton, "Live", 38, 390, 30, 10, StyleNone, hidden },
+        { IDC_MONITOR_CONFIDENCE, K::RadioButton, "Confidence", 72, 390, 54, 10, StyleNone, hidden },
+        { IDC_MONITOR_PLAYBACK, K::RadioButton, "Playback", 130, 390, 46, 10, StyleNone, hidden },
+        { IDC_DIRECTION_UP, K::RadioButton, "Up", 180, 390, 26, 10, StyleGroup, hidden },
+        { IDC_DIRECTION_DOWN, K::RadioButton, "Down", 210, 390, 35, 10, StyleNone, hidden },
+        { IDC_SOURCE_LABEL, K::Label, "Source", 250, 391, 25, 8, StyleNone, hidden },
+        { IDC_SOURCE_TIME_LABEL, K::Label, "Time", 280, 391, 17, 8, StyleNone, hidden },
+        { IDC_PLAYBACK_LEVEL_LABEL, K::Label, "Playback Level", 300, 391, 52, 8, StyleNone, hidden },
+        { IDC_CHANNEL_LABEL, K::Label, "Channel", 356, 391, 30, 8, StyleNone, hidden },
+        { IDC_POSITION_FIELD, K::Edit, "", 8, 404, 66, 12, kReadOnly | kCentre, hidden },
+        { IDC_SOURCE_FIELD, K::Edit, "", 78, 404, 66, 12, kReadOnly, hidden },
+        { IDC_SOURCE_SLIDER, K::Trackbar, "", 148, 404, 96, 16, StyleNoTicks, hidden },
+        { IDC_SMALL_STOP, K::BitmapButton, "MYSTOP", 8, 424, 60, 25, StyleNone, hidden },
+        { IDC_UNDO, K::BitmapButton, "MYUNDO", 72, 424, 42, 14, StyleNone, hidden },
+        { IDC_SEARCH, K::BitmapButton, "MYSEARCH", 118, 424, 28, 14, StyleNone, hidden },
+        { IDC_EDIT_AGENDA, K::BitmapButton, "MYEDITAGENDA", 150, 424, 42, 14, StyleNone, hidden },
+        { IDC_MIXER, K::BitmapButton, "MYMIXER", 196, 424, 42, 14, StyleNone, hidden },
         // The meter scale for screens off 96 dpi, right of the form.
-        { 1516, K::Bitmap, "281", kFormWidth + 6, 21, 98, 2, StyleNone, hidden },
+        { IDC_METER_SCALE_HIGH_DPI, K::Bitmap, "281", kFormWidth + 6, 21, 98, 2, StyleNone, hidden },
     };
 }
 
@@ -131,7 +132,7 @@ std::vector<ControlTemplate> ParkedControls()
 void RegisterMainForm()
 {
     DialogTemplate form;
-    form.id = 291;
+    form.id = IDD_MAIN_FORM;
     form.w = kFormWidth;
     form.h = kFormHeight;
     form.isForm = true;
@@ -140,12 +141,19 @@ void RegisterMainForm()
         form.controls.push_back(std::move(c));
     form.overlapsAllowed = {
         // Alternates sharing one place; the view shows at most one of each pair.
-        { 1122, 1129 }, { 1103, 1105 }, { 1100, 1102 }, { 1128, 1508 },
-        { 1132, 1379 }, { 1377, 1507 }, { 1418, 1482 },
+        { IDC_RECORD, IDC_PLAY_MONITOR },
+        { IDC_AUTO_ARCHIVE, IDC_BACKUP },
+        { IDC_OPEN, IDC_CLOSE },
+        { IDC_OPTIONS, IDC_LISKET },
+        { IDC_DELETE_NOTE, IDC_DETAILS },
+        { IDC_AGENDA, IDC_DOCKET },
+        { IDC_SPEAKERS, IDC_MONITOR },
         // The meter scale tucks under the upper meter's bottom edge.
-        { 1013, 1323 },
+        { IDC_UPPER_METER, IDC_METER_SCALE },
         // The labels over the notes list's bottom edge.
-        { 1175, 1404 }, { 1175, 1405 }, { 1175, 1416 },
+        { IDC_NOTES_LIST, IDC_NOTE_TIME_LABEL },
+        { IDC_NOTES_LIST, IDC_NEW_NOTE_LABEL },
+        { IDC_NOTES_LIST, IDC_SEARCH_RESULT },
     };
     RegisterDialog(std::move(form));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win/Resources.h"
+#include "res/ControlIds.h"
 
 namespace res {
 
@@ -22,55 +23,90 @@ MenuItemTemplate Popup(std::string text, std::vector<MenuItemTemplate> items)
 MenuTemplate MainMenu()
 {
     MenuTemplate m;
-    m.id = 129;
+    m.id = IDR_MAIN_MENU;
     m.items = {
-        Popup("&File", {
-            Item(57600, "&New...\tCtrl+N"), Item(57601, "&Open...\tCtrl+O"), Item(32857, "Open Last File"),
-            Item(32931, "Open Backup"), Item(32799, "A&ppend..."), Item(57602, "&Close\tCtrl+W"),
-            Separator(),
-            Item(32915, "Restart..."), Item(32914, "Delete..."), Item(32921, "Rename..."),
-            Item(32824, "&File Properties..."), Item(32794, "Make Backup..."), Item(32920, "Auto Archive..."),
-            Item(32877, "Copy Filename to Clipboard"),
-            Separator(),
-            Item(32826, "&Convert..."), Item(32870, "Import from MP3..."), Item(32853, "Export to MP3..."),
-            Item(32879, "Create Edited Copy..."), Item(32881, "Export to Conference File (CF3)..."),
-            Item(32861, "Export To CD Image..."), Item(32867, "Manage LAN Archives..."),
-            Item(32872, "Manage Web Archives..."), Item(32856, "Export Notes..."),
-            Separator(),
-            Item(57665, "E&xit"),
-        }),
-        Popup("&Edit", {
-            Item(57644, "Cancel Undo"), Item(32805, "Preferences..."), Item(32841, "Edit VoiceBoost..."),
-            Separator(),
-            Item(32924, "Note Copy...\tCtrl+C"), Item(32925, "Note Paste...\tCtrl+V"),
-            Separator(),
-            Item(32935, "Undo\tCtrl+Z"),
-        }),
-        Popup("&View", { Item(32912, "Markers"), Item(32913, "Agenda") }),
-        Popup("&Agenda", {
-            Item(32846, "Copy Agenda From Template..."), Item(32929, "Edit Markers..."),
-            Item(32847, "Edit Agenda..."), Item(32848, "Clear All Agenda Items"),
-            Separator(),
-            Item(32849, "Create New Template..."), Item(32850, "Edit Template..."),
-            Item(32863, "Save As Template..."),
-        }),
-        Popup("&Controls", {
-            Item(32938, "&Record\tr"), Item(32939, "&Stop\ts"), Item(32940, "&Play\tp"), Item(32941, "P&ause\ta"),
-            Separator(),
-            Item(32942, "&Begin\tb"), Item(32943, "Re&wind\tw"), Item(32944, "&Forward\tf"),
-            Separator(),
-            Item(32945, "&Options\to"), Item(32946, "&Monitor\tm"),
-            Separator(),
-            Item(32947, "&New Note\tn"), Item(32948, "&Edit\te"), Item(32949, "De&lete\tl"),
-            Item(32950, "F&ind\ti"), Item(32951, "Find &Up\tu"), Item(32952, "Find &Down\td"),
-        }),
-        Popup("&Help", {
-            Item(32803, "Help"),
-            Separator(),
-            Item(32876, "Online Support"), Item(32919, "Online Sales"),
-            Separator(),
-            Item(57664, "&About..."),
-        }),
+        Popup("&File",
+            {
+                Item(ID_FILE_NEW, "&New...\tCtrl+N"),
+                Item(ID_FILE_OPEN, "&Open...\tCtrl+O"),
+                Item(ID_OPEN_LAST_FILE, "Open Last File"),
+                Item(ID_OPEN_BACKUP, "Open Backup"),
+                Item(ID_APPEND, "A&ppend..."),
+                Item(ID_FILE_CLOSE, "&Close\tCtrl+W"),
+                Separator(),
+                Item(ID_RESTART, "Restart..."),
+                Item(ID_DELETE_FILE, "Delete..."),
+                Item(ID_RENAME, "Rename..."),
+                Item(ID_FILE_PROPERTIES, "&File Properties..."),
+                Item(ID_MAKE_BACKUP, "Make Backup..."),
+                Item(ID_AUTO_ARCHIVE, "Auto Archive..."),
+                Item(ID_COPY_FILE_NAME, "Copy Filename to Clipboard"),
+                Separator(),
+                Item(ID_CONVERT, "&Convert..."),
+                Item(ID_IMPORT_MP3, "Import from MP3..."),
+                Item(ID_EXPORT_MP3, "Export to MP3..."),
+                Item(ID_CREATE_EDITED_COPY, "Create Edited Copy..."),
+                Item(ID_EXPORT_CF3, "Export to Conference File (CF3)..."),
+                Item(ID_EXPORT_CD_IMAGE, "Export To CD Image..."),
+                Item(ID_MANAGE_LAN_ARCHIVES, "Manage LAN Archives..."),
+                Item(ID_MANAGE_WEB_ARCHIVES, "Manage Web Archives..."),
+                Item(ID_EXPORT_NOTES, "Export Notes..."),
+                Separator(),
+                Item(ID_APP_EXIT, "E&xit"),
+            }),
+        Popup("&Edit",
+            {
+                Item(ID_CANCEL_UNDO, "Cancel Undo"),
+                Item(ID_PREFERENCES, "Preferences..."),
+                Item(ID_EDIT_VOICEBOOST, "Edit VoiceBoost..."),
+                Separator(),
+                Item(ID_NOTE_COPY, "Note Copy...\tCtrl+C"),
+                Item(ID_NOTE_PASTE, "Note Paste...\tCtrl+V"),
+                Separator(),
+                Item(ID_UNDO_RECORDING, "Undo\tCtrl+Z"),
+            }),
+        Popup("&View", { Item(ID_VIEW_MARKERS, "Markers"), Item(ID_VIEW_AGENDA, "Agenda") }),
+        Popup("&Agenda",
+            {
+                Item(ID_COPY_AGENDA_FROM_TEMPLATE, "Copy Agenda From Template..."),
+                Item(ID_EDIT_MARKERS, "Edit Markers..."),
+                Item(ID_EDIT_AGENDA, "Edit Agenda..."),
+                Item(ID_CLEAR_AGENDA, "Clear All Agenda Items"),
+                Separator(),
+                Item(ID_CREATE_TEMPLATE, "Create New Template..."),
+                Item(ID_EDIT_TEMPLATE, "Edit Template..."),
+                Item(ID_SAVE_AS_TEMPLATE, "Save As Template..."),
+            }),
+        Popup("&Controls",
+            {
+                Item(ID_CONTROLS_RECORD, "&Record\tr"),
+                Item(ID_CONTROLS_STOP, "&Stop\ts"),
+                Item(ID_CONTROLS_PLAY, "&Play\tp"),
+                Item(ID_CONTROLS_PAUSE, "P&ause\ta"),
+                Separator(),
+                Item(ID_CONTROLS_BEGIN, "&Begin\tb"),
+                Item(ID_CONTROLS_REWIND, "Re&wind\tw"),
+                Item(ID_CONTROLS_FORWARD, "&Forward\tf"),
+                Separator(),
+                Item(ID_CONTROLS_OPTIONS, "&Options\to"),
+                Item(ID_CONTROLS_MONITOR, "&Monitor\tm"),
+                Separator(),
+                Item(ID_CONTROLS_NEW_NOTE, "&New Note\tn"),
+                Item(ID_CONTROLS_EDIT_NOTE, "&Edit\te"),
+                Item(ID_CONTROLS_DELETE, "De&lete\tl"),
+                Item(ID_CONTROLS_FIND, "F&ind\ti"),
+                Item(ID_CONTROLS_FIND_UP, "Find &Up\tu"),
+                Item(ID_CONTROLS_FIND_DOWN, "Find &Down\td"),
+            }),
+        Popup("&Help",
+            {
+                Item(ID_HELP_PAGE, "Help"),
+                Separator(),
+                Item(ID_ONLINE_SUPPORT, "Online Support"),
+                Item(ID_ONLINE_SALES, "Online Sales"),
+                Separator(),
+                Item(ID_APP_ABOUT, "&About..."),
+            }),
     };
     return m;
 }
@@ -78,21 +114,27 @@ MenuTemplate MainMenu()
 AcceleratorTable MainAccelerators()
 {
     AcceleratorTable t;
-    t.id = 129;
+    t.id = IDR_MAIN_MENU;
     t.entries = {
-        { "Ctrl+Z", 32935 },
+        { "Ctrl+Z", ID_UNDO_RECORDING },
         // Enter is one key to the user: the main and the keypad Enter both count.
-        { "Return", 32911 }, { "Enter", 32911 },
-        { "Ctrl+Return", 32917 }, { "Ctrl+Enter", 32917 },
-        { "Ins", 32918 },
-        { "Ctrl+C", 32924 }, { "Ctrl+V", 32925 }, { "Ctrl+F", 32916 },
-        { "Ctrl+N", 57600 }, { "Ctrl+O", 57601 }, { "Ctrl+W", 57602 },
+        { "Return", ID_ADD_NOTE },
+        { "Enter", ID_ADD_NOTE },
+        { "Ctrl+Return", ID_FOCUS_NOTE_ENTRY },
+        { "Ctrl+Enter", ID_FOCUS_NOTE_ENTRY },
+        { "Ins", ID_ADD_NOTE_WITH_EDITOR },
+        { "Ctrl+C", ID_NOTE_COPY },
+        { "Ctrl+V", ID_NOTE_PASTE },
+        { "Ctrl+F", ID_FOCUS_SEARCH },
+        { "Ctrl+N", ID_FILE_NEW },
+        { "Ctrl+O", ID_FILE_OPEN },
+        { "Ctrl+W", ID_FILE_CLOSE },
     };
     // The marker keys: F1..F12 and Shift+F1..Shift+F12 in command order.
     for (int k = 1; k <= 12; ++k)
-        t.entries.push_back({ "F" + std::to_string(k), 32886 + k });
+        t.entries.push_back({ "F" + std::to_string(k), ID_MARKER_KEY_FIRST - 1 + k });
     for (int k = 1; k <= 12; ++k)
-        t.entries.push_back({ "Shift+F" + std::to_string(k), 32898 + k });
+        t.entries.push_back({ "Shift+F" + std::to_string(k), ID_MARKER_KEY_FIRST + 11 + k });
     return t;
 }
 

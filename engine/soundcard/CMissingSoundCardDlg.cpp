@@ -7,21 +7,10 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/System.h"
-
-namespace {
-
-constexpr int kRecordingName = 1503;
-constexpr int kPlaybackName = 1502;
-constexpr int kRetry = 1005;
-constexpr int kInternal = 1006;
-constexpr int kExit = 1007;
-constexpr int kCancelButton = 1279;
-
-
-} // namespace
+#include "res/ControlIds.h"
 
 BEGIN_MESSAGE_MAP(CMissingSoundCardDlg, CDialog)
-    ON_BN_CLICKED(kCancelButton, &CMissingSoundCardDlg::OnCancel)
+    ON_BN_CLICKED(IDC_MISSING_CARD_CANCEL_BUTTON, &CMissingSoundCardDlg::OnCancel)
 END_MESSAGE_MAP()
 
 CMissingSoundCardDlg::CMissingSoundCardDlg(CWnd* parent)
@@ -48,15 +37,15 @@ int CMissingSoundCardDlg::RetryDevices()
 void CMissingSoundCardDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Text(dx, kRecordingName, m_recordingDeviceName);
-    DDX_Text(dx, kPlaybackName, m_playbackDeviceName);
+    DDX_Text(dx, IDC_MISSING_CARD_RECORDING_NAME, m_recordingDeviceName);
+    DDX_Text(dx, IDC_MISSING_CARD_PLAYBACK_NAME, m_playbackDeviceName);
 }
 
 BOOL CMissingSoundCardDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     platform::win::WrapMultiLineButtons(*this);
-    CheckRadioButton(kRetry, kExit, kRetry);
+    CheckRadioButton(IDC_MISSING_CARD_RETRY, IDC_MISSING_CARD_EXIT, IDC_MISSING_CARD_RETRY);
     SetWindowText("Tamberlyn  - Missing Sound Card");
     UpdateData(FALSE);
     return TRUE;
@@ -64,8 +53,8 @@ BOOL CMissingSoundCardDlg::OnInitDialog()
 
 void CMissingSoundCardDlg::OnOK()
 {
-    switch (GetCheckedRadioButton(kRetry, kExit)) {
-    case kRetry: {
+    switch (GetCheckedRadioButton(IDC_MISSING_CARD_RETRY, IDC_MISSING_CARD_EXIT)) {
+    case IDC_MISSING_CARD_RETRY: {
         const int bits = RetryDevices();
         const bool missing = m_playbackOnly ? (bits & kOutputMissing) != 0 : bits != 0;
         if (missing) {
@@ -76,10 +65,10 @@ void CMissingSoundCardDlg::OnOK()
         EndDialog(IDOK);
         return;
     }
-    case kInternal:
+    case IDC_MISSING_CARD_INTERNAL:
         EndDialog(kUseInternalDevice);
         return;
-    case kExit:
+    case IDC_MISSING_CARD_EXIT:
         platform::win::TerminateProcess(0);
         return;
     default:

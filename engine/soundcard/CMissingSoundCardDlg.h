@@ -6,10 +6,11 @@
 
 #include "platform/text/CString.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 class CMissingSoundCardDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 258;
+    static constexpr UINT IDD = IDD_MISSING_CARD;
     static constexpr int kUseInternalDevice = 99;
     // RetryDevices bits.
     static constexpr int kOutputMissing = 1 << 0;

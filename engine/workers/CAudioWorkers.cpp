@@ -108,7 +108,7 @@ bool CAudioWorkers::WaitFor(const std::atomic<int>& flag, int value, uint32_t po
     }
 }
 
-void CAudioWorkers::PausePlaybackthread()
+void CAudioWorkers::PausePlaybackThread()
 {
     m_playThreadRun = 0;
     if (!WaitFor(m_playThreadIdle, 1, sys::PollPeriodMs(), kHandshakeLimitMs))

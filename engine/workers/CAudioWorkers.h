@@ -27,7 +27,7 @@ public:
     // Handshakes (UI thread). A pause or exit that the worker does not answer
     // within 2 s ends the program through the host's hardware error; a resume
     // waits a short while for the worker to start and never fails.
-    void PausePlaybackthread();
+    void PausePlaybackThread();
     void ResumePlaybackThread();
     void ExitPlaybackThread();
     void PauseRecordThread();

@@ -4,6 +4,7 @@
 #include "fileops/archiveindex/ArchiveIndex.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
+#include "res/ControlIds.h"
 
 #include <algorithm>
 #include <string>
@@ -49,7 +50,7 @@ void CArchiveList::CollectOffered()
 void CArchiveList::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1266, m_listArchives);
+    DDX_Control(dx, IDC_ARCHIVE_LIST_ARCHIVES, m_listArchives);
 }
 
 BOOL CArchiveList::OnInitDialog()

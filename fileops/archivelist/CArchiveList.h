@@ -7,13 +7,14 @@
 #include "platform/text/CString.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 #include <cstdint>
 #include <vector>
 
 class CArchiveList : public CDialog {
 public:
-    static constexpr UINT IDD = 286;
+    static constexpr UINT IDD = IDD_ARCHIVE_LIST;
     explicit CArchiveList(CWnd* parent = nullptr);
 
     // Reads <folder>/archivelist.txt; 1 when at least one entry can be offered
@@ -27,7 +28,7 @@ public:
     void OnOK() override;
     void OnCancel() override;
 
-    CListBox m_listArchives; // 1266
+    CListBox m_listArchives; // IDC_ARCHIVE_LIST_ARCHIVES
     CStringArray m_files;
     CStringArray m_titles;
     CString m_resultPath;

@@ -13,6 +13,7 @@
 #include "platform/files/SafeFiles.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 #include "shell/view/StartupArguments.h"
 
@@ -27,8 +28,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kList = 1266;
-constexpr int kEntryButtons[] = { 1267, 1268, 1272, 1273, 1274 };
+constexpr int kEntryButtons[]
+    = { IDC_ARCHIVES_DELETE, IDC_ARCHIVES_RENAME, IDC_ARCHIVES_PLAY, IDC_ARCHIVES_UP, IDC_ARCHIVES_DOWN };
 // A list box's "selection cancelled" notification.
 constexpr UINT kSelCancel = 3;
 constexpr const char* kConfirm = "Tamberlyn Confirmation";
@@ -56,14 +57,14 @@ std::function<bool(const std::string&, const std::vector<std::string>&)> CArchiv
       };
 
 BEGIN_MESSAGE_MAP(CArchivesDlg, CDialog)
-ON_BN_CLICKED(1008, &CArchivesDlg::OnAdd)
-ON_BN_CLICKED(1267, &CArchivesDlg::OnDelete)
-ON_BN_CLICKED(1268, &CArchivesDlg::OnRename)
-ON_BN_CLICKED(1272, &CArchivesDlg::OnPlay)
-ON_BN_CLICKED(1273, &CArchivesDlg::OnUp)
-ON_BN_CLICKED(1274, &CArchivesDlg::OnDown)
-ON_LBN_SELCHANGE(1266, &CArchivesDlg::OnSelChange)
-ON_CONTROL(kSelCancel, 1266, &CArchivesDlg::OnSelCancel)
+ON_BN_CLICKED(IDC_ARCHIVES_ADD, &CArchivesDlg::OnAdd)
+ON_BN_CLICKED(IDC_ARCHIVES_DELETE, &CArchivesDlg::OnDelete)
+ON_BN_CLICKED(IDC_ARCHIVES_RENAME, &CArchivesDlg::OnRename)
+ON_BN_CLICKED(IDC_ARCHIVES_PLAY, &CArchivesDlg::OnPlay)
+ON_BN_CLICKED(IDC_ARCHIVES_UP, &CArchivesDlg::OnUp)
+ON_BN_CLICKED(IDC_ARCHIVES_DOWN, &CArchivesDlg::OnDown)
+ON_LBN_SELCHANGE(IDC_ARCHIVES_LIST, &CArchivesDlg::OnSelChange)
+ON_CONTROL(kSelCancel, IDC_ARCHIVES_LIST, &CArchivesDlg::OnSelCancel)
 END_MESSAGE_MAP()
 
 CArchivesDlg::CArchivesDlg(CWnd* parent)
@@ -101,16 +102,16 @@ void CArchivesDlg::Report(const std::string& problem)
 void CArchivesDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, 1274, m_btnDown);
-    DDX_Control(dx, 1273, m_btnUp);
-    DDX_Control(dx, 1272, m_btnPlay);
-    DDX_Control(dx, 1268, m_btnRename);
+    DDX_Control(dx, IDC_ARCHIVES_DOWN, m_btnDown);
+    DDX_Control(dx, IDC_ARCHIVES_UP, m_btnUp);
+    DDX_Control(dx, IDC_ARCHIVES_PLAY, m_btnPlay);
+    DDX_Control(dx, IDC_ARCHIVES_RENAME, m_btnRename);
     DDX_Control(dx, 1, m_btnClose);
-    DDX_Control(dx, 1008, m_btnAdd);
-    DDX_Control(dx, 1267, m_btnDelete);
-    DDX_Control(dx, kList, m_listArchives);
-    DDX_Text(dx, 1257, m_folderName);
-    DDX_Text(dx, 1258, m_title);
+    DDX_Control(dx, IDC_ARCHIVES_ADD, m_btnAdd);
+    DDX_Control(dx, IDC_ARCHIVES_DELETE, m_btnDelete);
+    DDX_Control(dx, IDC_ARCHIVES_LIST, m_listArchives);
+    DDX_Text(dx, IDC_ARCHIVES_FOLDER_NAME, m_folderName);
+    DDX_Text(dx, IDC_ARCHIVES_TITLE, m_title);
 }
 
 void CArchivesDlg::LoadArchiveList()

@@ -11,6 +11,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 
 #include <functional>
 #include <string>
@@ -24,20 +25,20 @@ struct Entries;
 
 class CArchivesDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 259;
+    static constexpr UINT IDD = IDD_ARCHIVES;
 
     explicit CArchivesDlg(CWnd* parent = nullptr);
 
-    CButton m_btnDown;      // 1274
-    CButton m_btnUp;        // 1273
-    CButton m_btnPlay;      // 1272
-    CButton m_btnRename;    // 1268
+    CButton m_btnDown;      // IDC_ARCHIVES_DOWN
+    CButton m_btnUp;        // IDC_ARCHIVES_UP
+    CButton m_btnPlay;      // IDC_ARCHIVES_PLAY
+    CButton m_btnRename;    // IDC_ARCHIVES_RENAME
     CButton m_btnClose;     // 1
-    CButton m_btnAdd;       // 1008
-    CButton m_btnDelete;    // 1267
-    CListBox m_listArchives; // 1266
-    CString m_folderName;   // 1257
-    CString m_title;        // 1258
+    CButton m_btnAdd;       // IDC_ARCHIVES_ADD
+    CButton m_btnDelete;    // IDC_ARCHIVES_DELETE
+    CListBox m_listArchives; // IDC_ARCHIVES_LIST
+    CString m_folderName;   // IDC_ARCHIVES_FOLDER_NAME
+    CString m_title;        // IDC_ARCHIVES_TITLE
     CBookmarks* m_notes = nullptr;
     CBookmarks* m_agenda = nullptr;
     CString m_recordingPath;

@@ -5,6 +5,7 @@
 #include "fileops/archiveindex/ArchiveIndex.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
+#include "res/ControlIds.h"
 
 CEditArchive::CEditArchive(CWnd* parent)
     : CDialog(IDD, parent)
@@ -14,8 +15,8 @@ CEditArchive::CEditArchive(CWnd* parent)
 void CEditArchive::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Text(dx, 1007, m_folderName);
-    DDX_Text(dx, 1008, m_title);
+    DDX_Text(dx, IDC_EDIT_ARCHIVE_FOLDER_NAME, m_folderName);
+    DDX_Text(dx, IDC_EDIT_ARCHIVE_TITLE, m_title);
 }
 
 void CEditArchive::OnOK()

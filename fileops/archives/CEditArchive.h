@@ -5,16 +5,17 @@
 #include "platform/text/CString.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 
 class CEditArchive : public CDialog {
 public:
-    static constexpr UINT IDD = 260;
+    static constexpr UINT IDD = IDD_EDIT_ARCHIVE;
 
     explicit CEditArchive(CWnd* parent = nullptr);
 
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
 
-    CString m_folderName; // 1007
-    CString m_title;      // 1008
+    CString m_folderName; // IDC_EDIT_ARCHIVE_FOLDER_NAME
+    CString m_title;      // IDC_EDIT_ARCHIVE_TITLE
 };

@@ -4,18 +4,15 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MessageBox.h"
+#include "res/ControlIds.h"
 
 namespace {
 constexpr int kStart = 1;
-constexpr int kBrowse = 1008;
-constexpr int kProgress = 1258;
-constexpr int kRoot = 1007;
-constexpr int kName = 1322;
 } // namespace
 
 BEGIN_MESSAGE_MAP(Backup, CDialog)
 ON_WM_TIMER()
-ON_BN_CLICKED(1008, &Backup::OnBrowse)
+ON_BN_CLICKED(IDC_BACKUP_BROWSE, &Backup::OnBrowse)
 END_MESSAGE_MAP()
 
 Backup::Backup(CWnd* parent)
@@ -38,12 +35,12 @@ void Backup::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, kStart, m_btnStart);
-    DDX_Control(dx, kBrowse, m_btnBrowse);
-    DDX_Control(dx, kProgress, m_progress);
+    DDX_Control(dx, IDC_BACKUP_BROWSE, m_btnBrowse);
+    DDX_Control(dx, IDC_BACKUP_PROGRESS, m_progress);
     CString root(m_backupRoot);
     CString name(m_backupName);
-    DDX_Text(dx, kRoot, root);
-    DDX_Text(dx, kName, name);
+    DDX_Text(dx, IDC_BACKUP_ROOT, root);
+    DDX_Text(dx, IDC_BACKUP_NAME, name);
     m_backupRoot = root.str();
     m_backupName = name.str();
 }

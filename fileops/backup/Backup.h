@@ -10,6 +10,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/text/CString.h"
+#include "res/ControlIds.h"
 
 #include <atomic>
 #include <string>
@@ -17,7 +18,7 @@
 
 class Backup : public CDialog, public BackupJob {
 public:
-    static constexpr UINT IDD = 264;
+    static constexpr UINT IDD = IDD_BACKUP;
     static constexpr UINT_PTR kProgressTimer = 77;
     static constexpr UINT kTickMs = 500;
 

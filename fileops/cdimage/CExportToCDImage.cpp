@@ -19,14 +19,11 @@
 #include "platform/files/FileIdentity.h"
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 namespace {
 
-constexpr int kExportDir = 1007, kDirLabel = 1281, kFolderName = 1257, kTitle = 1260, kFormat = 1307,
-              kFormatLabel = 1308, kTimeList = 1310, kTimeLabel = 1311, kPreRoll = 1320, kVoiceBoost = 1494,
-              kMarkers = 1499, kMarkerMinutes = 1500, kMarkerLabel = 1501, kProgressLabel = 1309, kUpper = 1258,
-              kLower = 1259;
 constexpr const char* kTimeLines[] = { "30 minutes", "45 minutes", "60 minutes", "70 minutes", "80 minutes",
     "90 minutes", "120 minutes", "Unlimited", "700Meg Data" };
 constexpr int kSeventy = 3, kUnlimited = 7, kDataLine = 8;
@@ -61,7 +58,7 @@ std::string Replaced(std::string text, char from, char to)
 
 BEGIN_MESSAGE_MAP(CExportToCDImage, CDialog)
 ON_WM_TIMER()
-ON_CBN_SELCHANGE(1307, &CExportToCDImage::OnFormatChange)
+ON_CBN_SELCHANGE(IDC_CD_IMAGE_FORMAT, &CExportToCDImage::OnFormatChange)
 END_MESSAGE_MAP()
 
 CExportToCDImage::CExportToCDImage(CWnd* parent)
@@ -119,24 +116,24 @@ BOOL CExportToCDImage::OnInitDialog()
         SetWindowText(CString(m_caption));
     m_title = m_notes ? m_notes->m_title : std::string();
 
-    SetDlgItemText(kExportDir, CString(m_exportDir));
-    SetDlgItemText(kFolderName, CString(m_folderName));
-    SetDlgItemText(kTitle, CString(m_title));
+    SetDlgItemText(IDC_CD_IMAGE_EXPORT_DIR, CString(m_exportDir));
+    SetDlgItemText(IDC_CD_IMAGE_FOLDER_NAME, CString(m_folderName));
+    SetDlgItemText(IDC_CD_IMAGE_TITLE, CString(m_title));
     if (!m_dirLabel.empty())
-        SetDlgItemText(kDirLabel, CString(m_dirLabel));
+        SetDlgItemText(IDC_CD_IMAGE_DIR_LABEL, CString(m_dirLabel));
     if (!m_progressLabel.empty())
-        SetDlgItemText(kProgressLabel, CString(m_progressLabel));
-    SetDlgItemText(kMarkerMinutes, CString(std::to_string(m_sectionMinutes)));
-    if (auto* c = static_cast<CButton*>(GetDlgItem(kMarkers)))
+        SetDlgItemText(IDC_CD_IMAGE_PROGRESS_LABEL, CString(m_progressLabel));
+    SetDlgItemText(IDC_CD_IMAGE_MARKER_MINUTES, CString(std::to_string(m_sectionMinutes)));
+    if (auto* c = static_cast<CButton*>(GetDlgItem(IDC_CD_IMAGE_MARKERS)))
         c->SetCheck(m_sectionMarkers ? BST_CHECKED : BST_UNCHECKED);
-    if (auto* c = static_cast<CButton*>(GetDlgItem(kVoiceBoost)))
+    if (auto* c = static_cast<CButton*>(GetDlgItem(IDC_CD_IMAGE_VOICEBOOST)))
         c->SetCheck(BST_UNCHECKED);
-    for (int id : { kUpper, kLower })
+    for (int id : { IDC_CD_IMAGE_UPPER, IDC_CD_IMAGE_LOWER })
         if (auto* bar = static_cast<CProgressCtrl*>(GetDlgItem(id)))
             bar->SetRange32(0, 100);
 
-    auto* times = static_cast<CComboBox*>(GetDlgItem(kTimeList));
-    auto* formats = static_cast<CComboBox*>(GetDlgItem(kFormat));
+    auto* times = static_cast<CComboBox*>(GetDlgItem(IDC_CD_IMAGE_TIME_LIST));
+    auto* formats = static_cast<CComboBox*>(GetDlgItem(IDC_CD_IMAGE_FORMAT));
     for (const char* line : kTimeLines)
         times->AddString(CString(line));
     formats->AddString(CString("Audio CD"));
@@ -150,12 +147,13 @@ BOOL CExportToCDImage::OnInitDialog()
     }
     OnFormatChange();
     if (!m_showFormatChoices)
-        for (int id : { kFormat, kFormatLabel, kTimeList, kTimeLabel, kPreRoll }) {
+        for (int id : { IDC_CD_IMAGE_FORMAT, IDC_CD_IMAGE_FORMAT_LABEL, IDC_CD_IMAGE_TIME_LIST,
+                 IDC_CD_IMAGE_TIME_LABEL, IDC_CD_IMAGE_PRE_ROLL }) {
             GetDlgItem(id)->EnableWindow(FALSE);
             GetDlgItem(id)->ShowWindow(SW_HIDE);
         }
     const bool web = m_kind == CdImageJob::kWeb;
-    for (int id : { kMarkers, kMarkerMinutes, kMarkerLabel })
+    for (int id : { IDC_CD_IMAGE_MARKERS, IDC_CD_IMAGE_MARKER_MINUTES, IDC_CD_IMAGE_MARKER_LABEL })
         GetDlgItem(id)->ShowWindow(web ? SW_SHOW : SW_HIDE);
     // Unattended: the window stays out of sight while it runs.
     if (!m_archivePrompts)
@@ -165,9 +163,9 @@ BOOL CExportToCDImage::OnInitDialog()
 
 void CExportToCDImage::OnFormatChange()
 {
-    auto* formats = static_cast<CComboBox*>(GetDlgItem(kFormat));
-    auto* times = static_cast<CComboBox*>(GetDlgItem(kTimeList));
-    auto* preRoll = static_cast<CButton*>(GetDlgItem(kPreRoll));
+    auto* formats = static_cast<CComboBox*>(GetDlgItem(IDC_CD_IMAGE_FORMAT));
+    auto* times = static_cast<CComboBox*>(GetDlgItem(IDC_CD_IMAGE_TIME_LIST));
+    auto* preRoll = static_cast<CButton*>(GetDlgItem(IDC_CD_IMAGE_PRE_ROLL));
     CString line;
     m_formatChoice = formats->GetCurSel();
     if (m_formatChoice >= 0)
@@ -194,16 +192,17 @@ void CExportToCDImage::OnFormatChange()
 
 void CExportToCDImage::EnableInputs(bool enable)
 {
-    for (int id : { kFolderName, kTitle, kFormat, kVoiceBoost, IDOK })
+    for (int id :
+        { IDC_CD_IMAGE_FOLDER_NAME, IDC_CD_IMAGE_TITLE, IDC_CD_IMAGE_FORMAT, IDC_CD_IMAGE_VOICEBOOST, IDOK })
         GetDlgItem(id)->EnableWindow(enable);
     // The time list and pre-roll stay as the format leaves them.
     CString line;
-    auto* formats = static_cast<CComboBox*>(GetDlgItem(kFormat));
+    auto* formats = static_cast<CComboBox*>(GetDlgItem(IDC_CD_IMAGE_FORMAT));
     if (formats->GetCurSel() >= 0)
         formats->GetLBText(formats->GetCurSel(), line);
     const bool audioCd = line.str() == "Audio CD";
-    GetDlgItem(kTimeList)->EnableWindow(enable && audioCd);
-    GetDlgItem(kPreRoll)->EnableWindow(enable && audioCd);
+    GetDlgItem(IDC_CD_IMAGE_TIME_LIST)->EnableWindow(enable && audioCd);
+    GetDlgItem(IDC_CD_IMAGE_PRE_ROLL)->EnableWindow(enable && audioCd);
 }
 
 void CExportToCDImage::OnOK()
@@ -211,18 +210,18 @@ void CExportToCDImage::OnOK()
     if (m_started)
         return;
     CString text;
-    GetDlgItemText(kFolderName, text);
+    GetDlgItemText(IDC_CD_IMAGE_FOLDER_NAME, text);
     m_folderName = text.str();
-    GetDlgItemText(kTitle, text);
+    GetDlgItemText(IDC_CD_IMAGE_TITLE, text);
     m_title = text.str();
-    GetDlgItemText(kMarkerMinutes, text);
+    GetDlgItemText(IDC_CD_IMAGE_MARKER_MINUTES, text);
     m_sectionMinutes = std::atoi(text.str().c_str());
-    m_sectionMarkers = static_cast<CButton*>(GetDlgItem(kMarkers))->GetCheck() == BST_CHECKED;
-    m_preRoll = static_cast<CButton*>(GetDlgItem(kPreRoll))->GetCheck() == BST_CHECKED;
-    m_applyVoiceBoost = static_cast<CButton*>(GetDlgItem(kVoiceBoost))->GetCheck() == BST_CHECKED;
-    const int timeLine = static_cast<CComboBox*>(GetDlgItem(kTimeList))->GetCurSel();
+    m_sectionMarkers = static_cast<CButton*>(GetDlgItem(IDC_CD_IMAGE_MARKERS))->GetCheck() == BST_CHECKED;
+    m_preRoll = static_cast<CButton*>(GetDlgItem(IDC_CD_IMAGE_PRE_ROLL))->GetCheck() == BST_CHECKED;
+    m_applyVoiceBoost = static_cast<CButton*>(GetDlgItem(IDC_CD_IMAGE_VOICEBOOST))->GetCheck() == BST_CHECKED;
+    const int timeLine = static_cast<CComboBox*>(GetDlgItem(IDC_CD_IMAGE_TIME_LIST))->GetCurSel();
     OnFormatChange();
-    m_preRoll = static_cast<CButton*>(GetDlgItem(kPreRoll))->GetCheck() == BST_CHECKED;
+    m_preRoll = static_cast<CButton*>(GetDlgItem(IDC_CD_IMAGE_PRE_ROLL))->GetCheck() == BST_CHECKED;
     m_maxMinutes = CdImageJob::MinutesForTimeLine(timeLine, m_sampleRate, m_channels, m_sampleWidth);
     EnableInputs(false);
     if (StartExport())
@@ -251,7 +250,7 @@ int CExportToCDImage::StartExport()
         return refuse("Please do not use titles containing the ampersand ('&') character.");
     // "|" separates the archive index's fields: a title never holds one.
     m_title = Replaced(Replaced(m_title, '&', '+'), '|', '/');
-    SetDlgItemText(kTitle, CString(m_title));
+    SetDlgItemText(IDC_CD_IMAGE_TITLE, CString(m_title));
 
     const std::string entry = m_exportDir + m_folderName;
     if (FolderExists(entry)) {
@@ -315,15 +314,15 @@ int CExportToCDImage::StartExport()
 
 void CExportToCDImage::ShowProgress(const std::string& text)
 {
-    SetDlgItemText(kProgressLabel, CString(text));
+    SetDlgItemText(IDC_CD_IMAGE_PROGRESS_LABEL, CString(text));
 }
 
 void CExportToCDImage::OnTimer(UINT_PTR id)
 {
     if (!m_started || (id != kExportTimer && id != kBackupTimer))
         return CDialog::OnTimer(id);
-    auto* lower = static_cast<CProgressCtrl*>(GetDlgItem(kLower));
-    auto* upper = static_cast<CProgressCtrl*>(GetDlgItem(kUpper));
+    auto* lower = static_cast<CProgressCtrl*>(GetDlgItem(IDC_CD_IMAGE_LOWER));
+    auto* upper = static_cast<CProgressCtrl*>(GetDlgItem(IDC_CD_IMAGE_UPPER));
     if (id == kBackupTimer) {
         if (!m_job.inBackup) {
             KillTimer(kBackupTimer);
@@ -384,7 +383,7 @@ void CExportToCDImage::EndRun()
     m_job.Join();
     m_started = false;
     CString title;
-    GetDlgItemText(kTitle, title);
+    GetDlgItemText(IDC_CD_IMAGE_TITLE, title);
     if (m_notes)
         m_notes->m_title = title.str();
     End(m_job.Result() == 1 && !m_cancel.load() ? IDOK : IDCANCEL);
@@ -421,7 +420,7 @@ void CExportToCDImage::OnCancel()
     }
     KillTimer(kExportTimer);
     CString title;
-    GetDlgItemText(kTitle, title);
+    GetDlgItemText(IDC_CD_IMAGE_TITLE, title);
     if (m_notes)
         m_notes->m_title = title.str();
     End(0);

@@ -19,6 +19,7 @@
 #include "fileops/cdimage/CdImageJob.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 
 class CBookmarks;
 class CDoneEvent;
@@ -29,7 +30,7 @@ class CExportToCDImage : public CDialog {
     CdImageJob m_job;
 
 public:
-    static constexpr UINT IDD = 253;
+    static constexpr UINT IDD = IDD_CD_IMAGE;
     static constexpr UINT_PTR kExportTimer = 9735;
     static constexpr UINT_PTR kBackupTimer = 11;
 

@@ -4,17 +4,12 @@
 #include "base/editions/Editions.h"
 #include "fileops/export/ConvertChoices.h"
 #include "platform/win/Controls.h"
-
-namespace {
-constexpr int kSourceText = 1143;
-constexpr int kPairList = 1515;
-constexpr int kTypeList = 1518;
-} // namespace
+#include "res/ControlIds.h"
 
 BEGIN_MESSAGE_MAP(CConvertDialog, CDialog)
-ON_CBN_SELCHANGE(1515, &CConvertDialog::OnSelchangeChannelPair)
-ON_BN_CLICKED(1022, &CConvertDialog::OnChannelsRadio)
-ON_BN_CLICKED(1023, &CConvertDialog::OnChannelsRadio)
+ON_CBN_SELCHANGE(IDC_CONVERT_PAIR_LIST, &CConvertDialog::OnSelchangeChannelPair)
+ON_BN_CLICKED(IDC_CONVERT_MONO, &CConvertDialog::OnChannelsRadio)
+ON_BN_CLICKED(IDC_CONVERT_STEREO, &CConvertDialog::OnChannelsRadio)
 END_MESSAGE_MAP()
 
 CConvertDialog::CConvertDialog(CWnd* parent)
@@ -33,20 +28,20 @@ void CConvertDialog::SetSourceFormat(int rate, int bytesPerSample, int channels,
 BOOL CConvertDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(kSourceText, CString(m_sourceText));
+    SetDlgItemText(IDC_CONVERT_SOURCE_TEXT, CString(m_sourceText));
     for (int id : { 1024, 1025 })
         if (CWnd* radio = GetDlgItem(id))
             radio->ShowWindow(FeatureLeftRight ? SW_SHOW : SW_HIDE);
     if (m_sourceChannels == 1) {
-        CheckRadioButton(1022, 1025, 1022);
+        CheckRadioButton(IDC_CONVERT_MONO, IDC_CONVERT_RIGHT, IDC_CONVERT_MONO);
         for (int id : { 1024, 1025 })
             if (CWnd* radio = GetDlgItem(id))
                 radio->EnableWindow(FALSE);
     } else {
-        CheckRadioButton(1022, 1025, 1023);
+        CheckRadioButton(IDC_CONVERT_MONO, IDC_CONVERT_RIGHT, IDC_CONVERT_STEREO);
     }
     SetWindowText(CString("Tamberlyn  File Conversion"));
-    if (auto* pairs = static_cast<CComboBox*>(GetDlgItem(kPairList))) {
+    if (auto* pairs = static_cast<CComboBox*>(GetDlgItem(IDC_CONVERT_PAIR_LIST))) {
         pairs->ResetContent();
         for (const std::string& line : convertchoices::ChannelPairLines(m_pairCount))
             pairs->AddString(CString(line));
@@ -60,7 +55,7 @@ BOOL CConvertDialog::OnInitDialog()
 
 void CConvertDialog::FillNewFileTypeList()
 {
-    if (auto* types = static_cast<CComboBox*>(GetDlgItem(kTypeList))) {
+    if (auto* types = static_cast<CComboBox*>(GetDlgItem(IDC_CONVERT_TYPE_LIST))) {
         types->ResetContent();
         types->AddString(CString("Wav 22.04kHz, 16-bit"));
         types->SetCurSel(0);
@@ -74,13 +69,13 @@ void CConvertDialog::OnChannelsRadio()
 
 void CConvertDialog::OnSelchangeChannelPair()
 {
-    if (auto* pairs = static_cast<CComboBox*>(GetDlgItem(kPairList)))
+    if (auto* pairs = static_cast<CComboBox*>(GetDlgItem(IDC_CONVERT_PAIR_LIST)))
         m_channelPair = std::max(0, pairs->GetCurSel());
 }
 
 void CConvertDialog::OnOK()
 {
-    const int radio = GetCheckedRadioButton(1022, 1025);
+    const int radio = GetCheckedRadioButton(IDC_CONVERT_MONO, IDC_CONVERT_RIGHT);
     const convertchoices::ConvertOutput out = convertchoices::OutputForRadio(radio);
     m_outputRate = out.rate;
     m_outputBytes = out.bytesPerSample;

@@ -5,10 +5,11 @@
 
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 
 class CConvertDialog : public CDialog {
 public:
-    static constexpr UINT IDD = 236;
+    static constexpr UINT IDD = IDD_CONVERT;
 
     explicit CConvertDialog(CWnd* parent = nullptr);
 

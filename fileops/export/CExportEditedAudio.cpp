@@ -11,15 +11,12 @@
 #include "platform/win/Controls.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/MessageBox.h"
+#include "res/ControlIds.h"
 
 namespace {
-constexpr int kOriginal = 1346;
-constexpr int kExported = 1347;
-constexpr int kFileType = 1358;
-constexpr int kProgress = 1258;
-constexpr int kMoveUp = 1273;
-constexpr int kMoveDown = 1274;
-constexpr int kButtons[] = { 1352, 1350, 1356, 1348, 1008, kFileType, kMoveUp, kMoveDown, IDOK };
+constexpr int kButtons[] = { IDC_EDITED_COPY_REMOVE_ALL, IDC_EDITED_COPY_REMOVE, IDC_EDITED_COPY_EDIT_NOTE,
+    IDC_EDITED_COPY_EXPORT_ALL, IDC_EDITED_COPY_EXPORT, IDC_EDITED_COPY_FILE_TYPE, IDC_EDITED_COPY_MOVE_UP,
+    IDC_EDITED_COPY_MOVE_DOWN, IDOK };
 constexpr UINT kRunTimerMs = 200;
 constexpr uint32_t kShortestSectionMs = 5;
 constexpr const char* kConfirmTitle = "Tamberlyn Confirmation";
@@ -27,15 +24,15 @@ constexpr const char* kConfirmTitle = "Tamberlyn Confirmation";
 
 BEGIN_MESSAGE_MAP(CExportEditedAudio, CDialog)
 ON_WM_TIMER()
-ON_BN_CLICKED(1008, &CExportEditedAudio::OnExport)
-ON_BN_CLICKED(1348, &CExportEditedAudio::OnExportAll)
-ON_BN_CLICKED(1350, &CExportEditedAudio::OnRemove)
-ON_BN_CLICKED(1352, &CExportEditedAudio::OnRemoveAll)
-ON_BN_CLICKED(1273, &CExportEditedAudio::OnMoveUp)
-ON_BN_CLICKED(1274, &CExportEditedAudio::OnMoveDown)
-ON_BN_CLICKED(1356, &CExportEditedAudio::OnEditNote)
-ON_LBN_SELCHANGE(1347, &CExportEditedAudio::OnSelchangeExported)
-ON_LBN_SELCHANGE(1346, &CExportEditedAudio::OnSelchangeOriginal)
+ON_BN_CLICKED(IDC_EDITED_COPY_EXPORT, &CExportEditedAudio::OnExport)
+ON_BN_CLICKED(IDC_EDITED_COPY_EXPORT_ALL, &CExportEditedAudio::OnExportAll)
+ON_BN_CLICKED(IDC_EDITED_COPY_REMOVE, &CExportEditedAudio::OnRemove)
+ON_BN_CLICKED(IDC_EDITED_COPY_REMOVE_ALL, &CExportEditedAudio::OnRemoveAll)
+ON_BN_CLICKED(IDC_EDITED_COPY_MOVE_UP, &CExportEditedAudio::OnMoveUp)
+ON_BN_CLICKED(IDC_EDITED_COPY_MOVE_DOWN, &CExportEditedAudio::OnMoveDown)
+ON_BN_CLICKED(IDC_EDITED_COPY_EDIT_NOTE, &CExportEditedAudio::OnEditNote)
+ON_LBN_SELCHANGE(IDC_EDITED_COPY_EXPORTED, &CExportEditedAudio::OnSelchangeExported)
+ON_LBN_SELCHANGE(IDC_EDITED_COPY_ORIGINAL, &CExportEditedAudio::OnSelchangeOriginal)
 END_MESSAGE_MAP()
 
 CExportEditedAudio::CExportEditedAudio(CWnd* parent)
@@ -63,8 +60,14 @@ void CExportEditedAudio::SetSource(const std::string& path, double lengthSeconds
     m_job.clipFolder = platform::ProgramFolder() + "/ArchiveAudio";
 }
 
-CListBox& CExportEditedAudio::Original() { return *static_cast<CListBox*>(GetDlgItem(kOriginal)); }
-CListBox& CExportEditedAudio::Exported() { return *static_cast<CListBox*>(GetDlgItem(kExported)); }
+CListBox& CExportEditedAudio::Original()
+{
+    return *static_cast<CListBox*>(GetDlgItem(IDC_EDITED_COPY_ORIGINAL));
+}
+CListBox& CExportEditedAudio::Exported()
+{
+    return *static_cast<CListBox*>(GetDlgItem(IDC_EDITED_COPY_EXPORTED));
+}
 
 BOOL CExportEditedAudio::OnInitDialog()
 {
@@ -73,19 +76,19 @@ BOOL CExportEditedAudio::OnInitDialog()
     notes.RemoveEndOfAudio();
     notes.AddEndOfAudio(m_lengthSeconds);
     FillOriginal(0);
-    for (int id : { kMoveUp, kMoveDown }) {
+    for (int id : { IDC_EDITED_COPY_MOVE_UP, IDC_EDITED_COPY_MOVE_DOWN }) {
         if (CWnd* button = GetDlgItem(id)) {
             if (EditionCode == EDITION_POMBREY)
                 button->ShowWindow(SW_HIDE);
             button->EnableWindow(FALSE);
         }
     }
-    if (auto* types = static_cast<CComboBox*>(GetDlgItem(kFileType))) {
+    if (auto* types = static_cast<CComboBox*>(GetDlgItem(IDC_EDITED_COPY_FILE_TYPE))) {
         for (const char* type : { "MP3", "WAV", "CF3" })
             types->AddString(CString(type));
         types->SetCurSel(EDITED_MP3);
     }
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
+    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(IDC_EXPORT_RUN_PROGRESS)))
         progress->SetRange32(0, 100);
     return TRUE;
 }
@@ -182,9 +185,9 @@ void CExportEditedAudio::OnMoveDown() { MoveSelected(1); }
 void CExportEditedAudio::UpdateMoveButtons()
 {
     const int line = Exported().GetCurSel();
-    if (CWnd* up = GetDlgItem(kMoveUp))
+    if (CWnd* up = GetDlgItem(IDC_EDITED_COPY_MOVE_UP))
         up->EnableWindow(line > 0);
-    if (CWnd* down = GetDlgItem(kMoveDown))
+    if (CWnd* down = GetDlgItem(IDC_EDITED_COPY_MOVE_DOWN))
         down->EnableWindow(line >= 0 && line < Exported().GetCount() - 1);
 }
 
@@ -239,7 +242,7 @@ void CExportEditedAudio::OnEditNote()
 
 int CExportEditedAudio::ChooseOutputFile()
 {
-    auto* types = static_cast<CComboBox*>(GetDlgItem(kFileType));
+    auto* types = static_cast<CComboBox*>(GetDlgItem(IDC_EDITED_COPY_FILE_TYPE));
     m_job.fileType = types ? std::max(0, types->GetCurSel()) : EDITED_MP3;
     static const char* const kExtensions[] = { ".mp3", ".wav", ".cf3" };
     static const char* const kFilters[] = { "MP3,Bkm Files (*.mp3,*.bkm)|*.mp3;*.bkm||",
@@ -273,7 +276,7 @@ void CExportEditedAudio::EnableControls(bool enable)
     for (int id : kButtons)
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(enable);
-    for (int id : { kOriginal, kExported })
+    for (int id : { IDC_EDITED_COPY_ORIGINAL, IDC_EDITED_COPY_EXPORTED })
         if (CWnd* list = GetDlgItem(id))
             list->EnableWindow(enable);
     if (enable)

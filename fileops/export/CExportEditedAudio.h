@@ -11,13 +11,14 @@
 #include "fileops/export/EditedCopyJob.h"
 #include "fileops/export/ExportRunDialog.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 
 class CListBox;
 class CSndEditView;
 
 class CExportEditedAudio : public CExportRunDialog {
 public:
-    static constexpr UINT IDD = 270;
+    static constexpr UINT IDD = IDD_EDITED_COPY;
 
     explicit CExportEditedAudio(CWnd* parent = nullptr);
     ~CExportEditedAudio() override;

@@ -6,10 +6,9 @@
 #include "engine/records/CVoiceBoost.h"
 #include "platform/win/Controls.h"
 #include "platform/win/FileDialog.h"
+#include "res/ControlIds.h"
 
 namespace {
-constexpr int kVoiceBoostCheck = 1494;
-constexpr int kProgress = 1258;
 constexpr UINT kRunTimerMs = 500;
 } // namespace
 
@@ -59,7 +58,7 @@ int CExportToCF3::AskTargetFile()
 BOOL CExportToCF3::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
+    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(IDC_EXPORT_RUN_PROGRESS)))
         progress->SetRange32(0, 100);
     if (!AskTargetFile()) {
         SetStatus("File creation cancelled.");
@@ -67,7 +66,7 @@ BOOL CExportToCF3::OnInitDialog()
         return TRUE;
     }
     SetStatus("Exporting to: " + m_job.targetPath);
-    if (auto* check = static_cast<CButton*>(GetDlgItem(kVoiceBoostCheck)))
+    if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_CF3_VOICEBOOST_CHECK)))
         check->SetCheck(BST_UNCHECKED);
     return TRUE;
 }
@@ -76,7 +75,7 @@ void CExportToCF3::OnOK()
 {
     if (Running())
         return;
-    auto* check = static_cast<CButton*>(GetDlgItem(kVoiceBoostCheck));
+    auto* check = static_cast<CButton*>(GetDlgItem(IDC_CF3_VOICEBOOST_CHECK));
     m_job.applyVoiceBoost = check && check->GetCheck() == BST_CHECKED;
     // One snapshot of the export settings for the run; the live ones are untouched.
     m_job.voiceBoost = ExportVoiceBoost.Snapshot();
@@ -85,7 +84,7 @@ void CExportToCF3::OnOK()
 
 void CExportToCF3::EnableControls(bool enable)
 {
-    for (int id : { IDOK, kVoiceBoostCheck })
+    for (int id : { IDOK, IDC_CF3_VOICEBOOST_CHECK })
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(enable);
 }

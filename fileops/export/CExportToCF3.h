@@ -10,10 +10,11 @@
 #include "fileops/export/Cf3ExportJob.h"
 #include "fileops/export/ExportRunDialog.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 
 class CExportToCF3 : public CExportRunDialog {
 public:
-    static constexpr UINT IDD = 273;
+    static constexpr UINT IDD = IDD_CF3;
 
     explicit CExportToCF3(CWnd* parent = nullptr);
     ~CExportToCF3() override;

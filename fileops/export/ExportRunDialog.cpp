@@ -3,10 +3,9 @@
 
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
+#include "res/ControlIds.h"
 
 namespace {
-constexpr int kStatus = 1007;
-constexpr int kProgress = 1258;
 constexpr UINT_PTR kRunTimer = 1;
 } // namespace
 
@@ -21,7 +20,7 @@ CExportRunDialog::~CExportRunDialog() = default;
 
 void CExportRunDialog::SetStatus(const std::string& text)
 {
-    SetDlgItemText(kStatus, CString(text));
+    SetDlgItemText(IDC_EXPORT_RUN_STATUS, CString(text));
 }
 
 void CExportRunDialog::StartRun()
@@ -38,7 +37,7 @@ void CExportRunDialog::OnTimer(UINT_PTR id)
 {
     if (id != kRunTimer || !m_started)
         return CDialog::OnTimer(id);
-    auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress));
+    auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(IDC_EXPORT_RUN_PROGRESS));
     if (progress)
         progress->SetPos(m_run.ProgressPosition());
     const std::string status = m_run.StatusText();

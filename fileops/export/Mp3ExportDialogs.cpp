@@ -18,24 +18,9 @@
 #include "platform/win/Controls.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/System.h"
+#include "res/ControlIds.h"
 
 namespace {
-constexpr int kBitRateList = 1005;
-constexpr int kProgress = 1006;
-constexpr int kStatus = 1013;
-constexpr int kInputEdit = 1227;
-constexpr int kOutputEdit = 1228;
-constexpr int kVoiceBoostCheck = 1494;
-constexpr int kAdvancedButton = 1008;
-constexpr int kQualityList = 1007;
-constexpr int kInputText = 1004;
-constexpr int kSimpleFormatText = 1007;
-constexpr int kCbr = 1010;
-constexpr int kVbr = 1009;
-constexpr int kDownmix = 1011;
-constexpr int kIntensity = 1012;
-constexpr int kFirstRadio = 1016;
-constexpr int kLastRadio = 1020;
 constexpr UINT_PTR kRunTimer = 1;
 constexpr UINT kRunTimerMs = 100;
 
@@ -103,7 +88,7 @@ void CMp3ExportDialogBase::FillBitRateList(int rate, int mode)
         QApplication::beep();
         return;
     }
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kBitRateList));
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MP3_BIT_RATE_LIST));
     if (!list)
         return;
     list->ResetContent();
@@ -115,21 +100,21 @@ void CMp3ExportDialogBase::FillBitRateList(int rate, int mode)
 BOOL CMp3ExportDialogBase::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(kInputEdit, CString(m_input));
-    SetDlgItemText(kOutputEdit, CString(m_output));
-    if (auto* check = static_cast<CButton*>(GetDlgItem(kVoiceBoostCheck)))
+    SetDlgItemText(IDC_MP3_INPUT_EDIT, CString(m_input));
+    SetDlgItemText(IDC_MP3_OUTPUT_EDIT, CString(m_output));
+    if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MP3_VOICEBOOST_CHECK)))
         check->SetCheck(m_voiceBoost ? BST_CHECKED : BST_UNCHECKED);
-    for (int id : { 1018, 1019 })
+    for (int id : { IDC_MP3_LEFT, IDC_MP3_RIGHT })
         if (CWnd* radio = GetDlgItem(id))
             radio->ShowWindow(FeatureLeftRight ? SW_SHOW : SW_HIDE);
     if (m_channels == 1)
-        for (int id = kFirstRadio; id <= kLastRadio; ++id)
+        for (int id = IDC_MP3_FIRST_RADIO; id <= IDC_MP3_LAST_RADIO; ++id)
             if (CWnd* radio = GetDlgItem(id))
                 radio->EnableWindow(FALSE);
-    CheckRadioButton(kFirstRadio, kLastRadio, kFirstRadio);
-    m_checkedRadio = kFirstRadio;
+    CheckRadioButton(IDC_MP3_FIRST_RADIO, IDC_MP3_LAST_RADIO, IDC_MP3_FIRST_RADIO);
+    m_checkedRadio = IDC_MP3_FIRST_RADIO;
     FillBitRateList(m_rate, 1);
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress))) {
+    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MP3_PROGRESS))) {
         progress->SetRange32(0, Mp3ExportJob::kProgressRange);
         progress->SetPos(0);
     }
@@ -147,10 +132,10 @@ void CMp3ExportDialogBase::OnChannelRadio(int mode)
 
 void CMp3ExportDialogBase::EnableControls(bool enable)
 {
-    for (int id : { IDOK, kBitRateList, kVoiceBoostCheck, kAdvancedButton })
+    for (int id : { IDOK, IDC_MP3_BIT_RATE_LIST, IDC_MP3_VOICEBOOST_CHECK, IDC_MP3_ADVANCED_BUTTON })
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(enable);
-    for (int id = kFirstRadio; id <= kLastRadio; ++id)
+    for (int id = IDC_MP3_FIRST_RADIO; id <= IDC_MP3_LAST_RADIO; ++id)
         if (CWnd* radio = GetDlgItem(id))
             radio->EnableWindow(enable && m_channels != 1);
     EnableOwnControls(enable);
@@ -160,11 +145,11 @@ void CMp3ExportDialogBase::OnOK()
 {
     if (m_job)
         return;
-    if (auto* check = static_cast<CButton*>(GetDlgItem(kVoiceBoostCheck)))
+    if (auto* check = static_cast<CButton*>(GetDlgItem(IDC_MP3_VOICEBOOST_CHECK)))
         m_voiceBoost = check->GetCheck() == BST_CHECKED;
-    m_checkedRadio = GetCheckedRadioButton(kFirstRadio, kLastRadio);
+    m_checkedRadio = GetCheckedRadioButton(IDC_MP3_FIRST_RADIO, IDC_MP3_LAST_RADIO);
     if (m_checkedRadio == 0)
-        m_checkedRadio = kFirstRadio;
+        m_checkedRadio = IDC_MP3_FIRST_RADIO;
     StartFile(0);
 }
 
@@ -178,10 +163,10 @@ void CMp3ExportDialogBase::StartFile(int n)
         AddChannelPairSuffix(job->inputPath, n);
         AddChannelPairSuffix(job->outputPath, n);
     }
-    SetDlgItemText(kInputEdit, CString(job->inputPath));
-    SetDlgItemText(kOutputEdit, CString(job->outputPath));
-    job->channelChoice = m_checkedRadio - kFirstRadio + 1;
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kBitRateList));
+    SetDlgItemText(IDC_MP3_INPUT_EDIT, CString(job->inputPath));
+    SetDlgItemText(IDC_MP3_OUTPUT_EDIT, CString(job->outputPath));
+    job->channelChoice = m_checkedRadio - IDC_MP3_FIRST_RADIO + 1;
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MP3_BIT_RATE_LIST));
     job->formatIndex = list ? list->GetCurSel() : -1;
     job->applyVoiceBoost = m_voiceBoost;
     // One snapshot of the export settings for the whole run.
@@ -199,11 +184,11 @@ void CMp3ExportDialogBase::OnTimer(UINT_PTR id)
 {
     if (id != kRunTimer || !m_job)
         return CDialog::OnTimer(id);
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
+    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MP3_PROGRESS)))
         progress->SetPos(m_job->ProgressPosition());
     const std::string status = m_job->StatusText();
     if (!status.empty())
-        SetDlgItemText(kStatus, CString(status));
+        SetDlgItemText(IDC_MP3_STATUS, CString(status));
     // A box of the cancel question is open: its answer decides first.
     if (!m_job->Running() && !m_asking)
         RunEnded();
@@ -214,14 +199,14 @@ void CMp3ExportDialogBase::RunEnded()
     KillTimer(kRunTimer);
     m_job->Join();
     m_lastJob = std::move(m_job);
-    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(kProgress)))
+    if (auto* progress = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MP3_PROGRESS)))
         progress->SetPos(0);
     const std::string failure = m_lastJob->FailureText();
     if (!failure.empty())
         platform::MessageBox(GetWidget(), failure, m_lastJob->FailureTitle(), MB_OK | MB_ICONERROR);
     EnableControls(true);
     if (!m_advanced)
-        if (CWnd* list = GetDlgItem(kBitRateList))
+        if (CWnd* list = GetDlgItem(IDC_MP3_BIT_RATE_LIST))
             list->EnableWindow(FALSE);
     if (m_lastJob->Result() != 0)
         return; // cancelled or failed: the dialog stays open with its choices
@@ -249,12 +234,12 @@ void CMp3ExportDialogBase::OnCancel()
 
 BEGIN_MESSAGE_MAP(CMP3SimpleExportDlg, CDialog)
 ON_WM_TIMER()
-ON_BN_CLICKED(1008, &CMP3SimpleExportDlg::OnAdvanced)
-ON_BN_CLICKED(1016, &CMP3SimpleExportDlg::OnMono)
-ON_BN_CLICKED(1017, &CMP3SimpleExportDlg::OnStereo)
-ON_BN_CLICKED(1018, &CMP3SimpleExportDlg::OnLeft)
-ON_BN_CLICKED(1019, &CMP3SimpleExportDlg::OnRight)
-ON_BN_CLICKED(1020, &CMP3SimpleExportDlg::OnStereo)
+ON_BN_CLICKED(IDC_MP3_ADVANCED_BUTTON, &CMP3SimpleExportDlg::OnAdvanced)
+ON_BN_CLICKED(IDC_MP3_MONO, &CMP3SimpleExportDlg::OnMono)
+ON_BN_CLICKED(IDC_MP3_STEREO, &CMP3SimpleExportDlg::OnStereo)
+ON_BN_CLICKED(IDC_MP3_LEFT, &CMP3SimpleExportDlg::OnLeft)
+ON_BN_CLICKED(IDC_MP3_RIGHT, &CMP3SimpleExportDlg::OnRight)
+ON_BN_CLICKED(IDC_MP3_ALL, &CMP3SimpleExportDlg::OnStereo)
 END_MESSAGE_MAP()
 
 CMP3SimpleExportDlg::CMP3SimpleExportDlg(CWnd* parent)
@@ -265,9 +250,9 @@ CMP3SimpleExportDlg::CMP3SimpleExportDlg(CWnd* parent)
 BOOL CMP3SimpleExportDlg::OnInitDialog()
 {
     CMp3ExportDialogBase::OnInitDialog();
-    SetDlgItemText(kSimpleFormatText, CString(m_inputFormat));
+    SetDlgItemText(IDC_MP3_SIMPLE_FORMAT_TEXT, CString(m_inputFormat));
     // The last entry: the lowest bit rate the encoder offers.
-    if (auto* list = static_cast<CComboBox*>(GetDlgItem(kBitRateList)))
+    if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MP3_BIT_RATE_LIST)))
         list->SetCurSel(list->GetCount() - 1);
     return TRUE;
 }
@@ -289,13 +274,13 @@ void CMP3SimpleExportDlg::ConfigureJob(Mp3ExportJob& job)
 
 BEGIN_MESSAGE_MAP(CMP3ExportDlg, CDialog)
 ON_WM_TIMER()
-ON_BN_CLICKED(1016, &CMP3ExportDlg::OnMono)
-ON_BN_CLICKED(1017, &CMP3ExportDlg::OnStereo)
-ON_BN_CLICKED(1018, &CMP3ExportDlg::OnLeft)
-ON_BN_CLICKED(1019, &CMP3ExportDlg::OnRight)
-ON_BN_CLICKED(1020, &CMP3ExportDlg::OnStereo)
-ON_BN_CLICKED(1010, &CMP3ExportDlg::OnCbr)
-ON_BN_CLICKED(1009, &CMP3ExportDlg::OnVbr)
+ON_BN_CLICKED(IDC_MP3_MONO, &CMP3ExportDlg::OnMono)
+ON_BN_CLICKED(IDC_MP3_STEREO, &CMP3ExportDlg::OnStereo)
+ON_BN_CLICKED(IDC_MP3_LEFT, &CMP3ExportDlg::OnLeft)
+ON_BN_CLICKED(IDC_MP3_RIGHT, &CMP3ExportDlg::OnRight)
+ON_BN_CLICKED(IDC_MP3_ALL, &CMP3ExportDlg::OnStereo)
+ON_BN_CLICKED(IDC_MP3_CBR, &CMP3ExportDlg::OnCbr)
+ON_BN_CLICKED(IDC_MP3_VBR, &CMP3ExportDlg::OnVbr)
 END_MESSAGE_MAP()
 
 CMP3ExportDlg::CMP3ExportDlg(CWnd* parent)
@@ -307,14 +292,14 @@ BOOL CMP3ExportDlg::OnInitDialog()
 {
     CMp3ExportDialogBase::OnInitDialog();
     OnCbr();
-    if (auto* downmix = static_cast<CButton*>(GetDlgItem(kDownmix)))
+    if (auto* downmix = static_cast<CButton*>(GetDlgItem(IDC_MP3_DOWNMIX)))
         downmix->SetCheck(BST_CHECKED);
-    if (auto* intensity = static_cast<CButton*>(GetDlgItem(kIntensity)))
+    if (auto* intensity = static_cast<CButton*>(GetDlgItem(IDC_MP3_INTENSITY)))
         intensity->SetCheck(BST_UNCHECKED);
     char text[64];
     std::snprintf(text, sizeof text, "%iHz %s", m_rate, m_channels == 1 ? "Mono" : "Stereo");
-    SetDlgItemText(kInputText, CString(text));
-    if (auto* qualities = static_cast<CComboBox*>(GetDlgItem(kQualityList))) {
+    SetDlgItemText(IDC_MP3_INPUT_TEXT, CString(text));
+    if (auto* qualities = static_cast<CComboBox*>(GetDlgItem(IDC_MP3_QUALITY_LIST))) {
         qualities->ResetContent();
         for (const char* quality : kQualities)
             qualities->AddString(CString(quality));
@@ -326,8 +311,8 @@ BOOL CMP3ExportDlg::OnInitDialog()
 void CMP3ExportDlg::OnCbr()
 {
     m_vbr = false;
-    CheckRadioButton(kCbr, kCbr, kCbr);
-    if (auto* vbr = static_cast<CButton*>(GetDlgItem(kVbr)))
+    CheckRadioButton(IDC_MP3_CBR, IDC_MP3_CBR, IDC_MP3_CBR);
+    if (auto* vbr = static_cast<CButton*>(GetDlgItem(IDC_MP3_VBR)))
         vbr->SetCheck(BST_UNCHECKED);
     EnableOwnControls(true);
 }
@@ -335,23 +320,23 @@ void CMP3ExportDlg::OnCbr()
 void CMP3ExportDlg::OnVbr()
 {
     m_vbr = true;
-    if (auto* vbr = static_cast<CButton*>(GetDlgItem(kVbr)))
+    if (auto* vbr = static_cast<CButton*>(GetDlgItem(IDC_MP3_VBR)))
         vbr->SetCheck(BST_CHECKED);
-    if (auto* cbr = static_cast<CButton*>(GetDlgItem(kCbr)))
+    if (auto* cbr = static_cast<CButton*>(GetDlgItem(IDC_MP3_CBR)))
         cbr->SetCheck(BST_UNCHECKED);
     EnableOwnControls(true);
 }
 
 void CMP3ExportDlg::EnableOwnControls(bool enable)
 {
-    for (int id : { kCbr, kVbr, kIntensity })
+    for (int id : { IDC_MP3_CBR, IDC_MP3_VBR, IDC_MP3_INTENSITY })
         if (CWnd* control = GetDlgItem(id))
             control->EnableWindow(enable);
-    if (CWnd* downmix = GetDlgItem(kDownmix))
+    if (CWnd* downmix = GetDlgItem(IDC_MP3_DOWNMIX))
         downmix->EnableWindow(enable && !m_vbr);
-    if (CWnd* list = GetDlgItem(kBitRateList))
+    if (CWnd* list = GetDlgItem(IDC_MP3_BIT_RATE_LIST))
         list->EnableWindow(enable && !m_vbr);
-    if (CWnd* qualities = GetDlgItem(kQualityList))
+    if (CWnd* qualities = GetDlgItem(IDC_MP3_QUALITY_LIST))
         qualities->EnableWindow(enable && m_vbr);
 }
 
@@ -361,11 +346,11 @@ void CMP3ExportDlg::ConfigureJob(Mp3ExportJob& job)
         auto* box = static_cast<CButton*>(GetDlgItem(id));
         return box && box->GetCheck() == BST_CHECKED ? 1 : 0;
     };
-    job.allowIntensity = checked(kIntensity);
-    job.allowDownmix = checked(kDownmix);
+    job.allowIntensity = checked(IDC_MP3_INTENSITY);
+    job.allowDownmix = checked(IDC_MP3_DOWNMIX);
     job.vbrQuality = 0;
     if (m_vbr) {
-        auto* qualities = static_cast<CComboBox*>(GetDlgItem(kQualityList));
+        auto* qualities = static_cast<CComboBox*>(GetDlgItem(IDC_MP3_QUALITY_LIST));
         const int position = qualities ? std::max(0, qualities->GetCurSel()) : 2;
         job.vbrQuality = (position + 1) * 20;
     }

@@ -13,6 +13,7 @@
 #include "fileops/export/Mp3ExportJob.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 
 class QObject;
 
@@ -61,7 +62,7 @@ protected:
     int m_channels = 2;
     int m_bytes = 2;
     int m_recordingType = 0;
-    int m_checkedRadio = 1016;
+    int m_checkedRadio = IDC_MP3_MONO;
     std::string m_inputFormat;
 
 private:
@@ -79,7 +80,7 @@ private:
 
 class CMP3SimpleExportDlg : public CMp3ExportDialogBase {
 public:
-    static constexpr UINT IDD = 246;
+    static constexpr UINT IDD = IDD_MP3_SIMPLE;
     explicit CMP3SimpleExportDlg(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;
@@ -91,7 +92,7 @@ public:
 
 protected:
     void ConfigureJob(Mp3ExportJob& job) override;
-    bool EncodesAllFiles() const override { return m_checkedRadio == 1020; }
+    bool EncodesAllFiles() const override { return m_checkedRadio == IDC_MP3_ALL; }
 
 private:
     DECLARE_MESSAGE_MAP()
@@ -99,7 +100,7 @@ private:
 
 class CMP3ExportDlg : public CMp3ExportDialogBase {
 public:
-    static constexpr UINT IDD = 244;
+    static constexpr UINT IDD = IDD_MP3_ADVANCED;
     explicit CMP3ExportDlg(CWnd* parent = nullptr);
 
     BOOL OnInitDialog() override;

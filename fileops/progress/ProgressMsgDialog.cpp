@@ -8,6 +8,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/Messages.h"
 #include "platform/win/System.h"
+#include "res/ControlIds.h"
 
 namespace {
 
@@ -15,15 +16,8 @@ namespace {
 UINT ProgressStepMessage = 0;
 UINT RunEndedMessage = 0;
 
-constexpr int kMessageText = 1017;
-constexpr int kApplyCheck = 1068;
-constexpr int kBitRateList = 1067;
-constexpr int kBitRateLabel = 1145;
-constexpr int kVoiceBoostGroup = 1249;
-constexpr int kMicGroup = 1250;
-constexpr int kMicClose = 1005;
-constexpr int kMicFar = 1006;
-constexpr int kMetadataEdits[] = { 1008, 1007, 1009 };
+constexpr int kMetadataEdits[]
+    = { IDC_PROGRESS_METADATA_EDIT_1, IDC_PROGRESS_METADATA_EDIT_2, IDC_PROGRESS_METADATA_EDIT_3 };
 constexpr const char* kErrorTitle = "Tamberlyn error";
 
 std::string WithName(const char* format, const std::string& a, const std::string& b = {})
@@ -36,7 +30,7 @@ std::string WithName(const char* format, const std::string& a, const std::string
 } // namespace
 
 BEGIN_MESSAGE_MAP(ProgressMsgDialog, CDialog)
-ON_BN_CLICKED(1068, &ProgressMsgDialog::OnApplyVoiceBoost)
+ON_BN_CLICKED(IDC_PROGRESS_APPLY_CHECK, &ProgressMsgDialog::OnApplyVoiceBoost)
 ON_REGISTERED_MESSAGE(ProgressStepMessage, &ProgressMsgDialog::OnProgressStep)
 ON_REGISTERED_MESSAGE(RunEndedMessage, &ProgressMsgDialog::OnRunEnded)
 END_MESSAGE_MAP()
@@ -89,22 +83,24 @@ BOOL ProgressMsgDialog::OnInitDialog()
         button->MoveWindow(r);
     }
     if (m_job.operation == PROGRESS_APPEND) {
-        for (int id : { kVoiceBoostGroup, kMicGroup, kMicClose, kMicFar, kBitRateLabel })
+        for (int id : { IDC_PROGRESS_VOICEBOOST_GROUP, IDC_PROGRESS_MIC_GROUP, IDC_PROGRESS_MIC_CLOSE,
+                 IDC_PROGRESS_MIC_FAR, IDC_PROGRESS_BIT_RATE_LABEL })
             GetDlgItem(id)->ShowWindow(SW_HIDE);
-        SetDlgItemText(kMessageText, "Click the Begin button to start appending.");
+        SetDlgItemText(IDC_PROGRESS_MESSAGE_TEXT, "Click the Begin button to start appending.");
         SetDlgItemText(IDOK, "Begin append");
     } else {
-        SetDlgItemText(kMessageText, "Click the Begin button to start converting to Wav.");
+        SetDlgItemText(IDC_PROGRESS_MESSAGE_TEXT, "Click the Begin button to start converting to Wav.");
         SetDlgItemText(IDOK, "Begin conversion");
-        GetDlgItem(kApplyCheck)->ShowWindow(SW_SHOW);
-        GetDlgItem(kBitRateList)->ShowWindow(SW_SHOW);
-        CheckDlgButton(kApplyCheck, m_applyVoiceBoost ? BST_CHECKED : BST_UNCHECKED);
-        auto* list = static_cast<CComboBox*>(GetDlgItem(kBitRateList));
+        GetDlgItem(IDC_PROGRESS_APPLY_CHECK)->ShowWindow(SW_SHOW);
+        GetDlgItem(IDC_PROGRESS_BIT_RATE_LIST)->ShowWindow(SW_SHOW);
+        CheckDlgButton(IDC_PROGRESS_APPLY_CHECK, m_applyVoiceBoost ? BST_CHECKED : BST_UNCHECKED);
+        auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_PROGRESS_BIT_RATE_LIST));
         list->ResetContent();
         for (const char* entry : { "Low Bitrate", "Medium Bitrate", "High Bitrate" })
             list->AddString(entry);
         list->SetCurSel(0);
-        CheckRadioButton(kMicClose, kMicFar, m_micPlacement == 1 ? kMicFar : kMicClose);
+        CheckRadioButton(IDC_PROGRESS_MIC_CLOSE, IDC_PROGRESS_MIC_FAR,
+            m_micPlacement == 1 ? IDC_PROGRESS_MIC_FAR : IDC_PROGRESS_MIC_CLOSE);
         FollowCheckBox();
     }
     GetDlgItem(IDOK)->EnableWindow(TRUE);
@@ -114,8 +110,8 @@ BOOL ProgressMsgDialog::OnInitDialog()
 
 void ProgressMsgDialog::FollowCheckBox()
 {
-    const BOOL on = IsDlgButtonChecked(kApplyCheck) == BST_CHECKED;
-    for (int id : { kBitRateList, kMicClose, kMicFar })
+    const BOOL on = IsDlgButtonChecked(IDC_PROGRESS_APPLY_CHECK) == BST_CHECKED;
+    for (int id : { IDC_PROGRESS_BIT_RATE_LIST, IDC_PROGRESS_MIC_CLOSE, IDC_PROGRESS_MIC_FAR })
         GetDlgItem(id)->EnableWindow(on);
 }
 
@@ -139,15 +135,15 @@ void ProgressMsgDialog::EnableChoices()
 {
     for (int id : kMetadataEdits)
         GetDlgItem(id)->EnableWindow(TRUE);
-    GetDlgItem(kBitRateList)->EnableWindow(TRUE);
-    GetDlgItem(kApplyCheck)->EnableWindow(TRUE);
+    GetDlgItem(IDC_PROGRESS_BIT_RATE_LIST)->EnableWindow(TRUE);
+    GetDlgItem(IDC_PROGRESS_APPLY_CHECK)->EnableWindow(TRUE);
     FollowCheckBox();
 }
 
 // The codec name of the selected bit-rate entry; false after its box.
 bool ProgressMsgDialog::PickCodecName()
 {
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kBitRateList));
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_PROGRESS_BIT_RATE_LIST));
     const int index = list->GetCurSel();
     if (index == CB_ERR) {
         platform::MessageBox(GetWidget(), "Error getting current selection index!", kErrorTitle, MB_OK | MB_TASKMODAL);
@@ -202,12 +198,12 @@ void ProgressMsgDialog::RunOperation()
     }
     for (int id : kMetadataEdits)
         GetDlgItem(id)->EnableWindow(FALSE);
-    GetDlgItem(kBitRateList)->EnableWindow(FALSE);
-    GetDlgItem(kApplyCheck)->EnableWindow(FALSE);
+    GetDlgItem(IDC_PROGRESS_BIT_RATE_LIST)->EnableWindow(FALSE);
+    GetDlgItem(IDC_PROGRESS_APPLY_CHECK)->EnableWindow(FALSE);
     // The run takes the live VoiceBoost set with this placement; the live set
     // itself stays as it is.
-    m_job.micPlacement = IsDlgButtonChecked(kMicFar) == BST_CHECKED ? 1 : 0;
-    m_job.applyVoiceBoost = IsDlgButtonChecked(kApplyCheck) == BST_CHECKED ? 1 : 0;
+    m_job.micPlacement = IsDlgButtonChecked(IDC_PROGRESS_MIC_FAR) == BST_CHECKED ? 1 : 0;
+    m_job.applyVoiceBoost = IsDlgButtonChecked(IDC_PROGRESS_APPLY_CHECK) == BST_CHECKED ? 1 : 0;
     GetDlgItem(IDOK)->EnableWindow(FALSE);
     SetDlgItemText(IDCANCEL, "Stop");
     m_stopRequested = 0;
@@ -216,10 +212,10 @@ void ProgressMsgDialog::RunOperation()
     m_bar1 = CreateBar(1, CRect(110, 50, 350, 65), ProgressJob::kBar1Range, "INTERNAL ERROR");
     if (m_job.operation == PROGRESS_APPEND) {
         m_wait = std::make_unique<CWaitCursor>();
-        SetDlgItemText(kMessageText, WithName("Appending file %s", m_job.inputFileName).c_str());
+        SetDlgItemText(IDC_PROGRESS_MESSAGE_TEXT, WithName("Appending file %s", m_job.inputFileName).c_str());
         result = m_job.Open();
     } else {
-        SetDlgItemText(kMessageText,
+        SetDlgItemText(IDC_PROGRESS_MESSAGE_TEXT,
             WithName("Wav conversion of %s to %s in progress.", m_job.inputFileName, m_job.outputFileName).c_str());
         result = m_job.Open();
         if (result == QL_SUCCESS) {
@@ -232,7 +228,7 @@ void ProgressMsgDialog::RunOperation()
             // The conversion shows its progress on bar 2 alone, at bar 1's place.
             if (m_bar1)
                 m_bar1->ShowWindow(SW_HIDE);
-            SetDlgItemText(kMessageText, "Converting File...");
+            SetDlgItemText(IDC_PROGRESS_MESSAGE_TEXT, "Converting File...");
         }
     }
     if (!m_job.FailureText().empty())
@@ -286,7 +282,7 @@ void ProgressMsgDialog::ShowOutcome(int result)
         // same: the file is put back as it was before.
         m_job.UndoFinishedAppend();
         SetDlgItemText(IDCANCEL, "Dismiss");
-        SetDlgItemText(kMessageText, "You stopped the process. Press the Dismiss button.");
+        SetDlgItemText(IDC_PROGRESS_MESSAGE_TEXT, "You stopped the process. Press the Dismiss button.");
         EnableChoices();
         EndDialog(IDCANCEL);
         return;
@@ -295,7 +291,7 @@ void ProgressMsgDialog::ShowOutcome(int result)
         EndDialog(IDOK);
         return;
     }
-    SetDlgItemText(kMessageText,
+    SetDlgItemText(IDC_PROGRESS_MESSAGE_TEXT,
         result == QL_FILE_IO_ERROR
             ? "File I/O problems. May be out of disk space or read-only disk. Press the Dismiss button."
             : "Process failed. Press the Dismiss button.");

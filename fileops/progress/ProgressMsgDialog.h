@@ -13,10 +13,11 @@
 #include "platform/win/Dialog.h"
 #include "platform/win/MessageMap.h"
 #include "platform/win/WaitCursor.h"
+#include "res/ControlIds.h"
 
 class ProgressMsgDialog : public CDialog, private IProgressSink {
 public:
-    static constexpr UINT IDD = 147;
+    static constexpr UINT IDD = IDD_PROGRESS;
 
     explicit ProgressMsgDialog(CWnd* parent = nullptr);
     ~ProgressMsgDialog() override;

@@ -4,6 +4,7 @@
 #include "base/helpers/PathHelpers.h"
 #include "base/helpers/TimeFormat.h"
 #include "platform/win/DataExchange.h"
+#include "res/ControlIds.h"
 
 #include <cstdio>
 #include <ctime>
@@ -18,17 +19,17 @@ CFileProperties::CFileProperties(CWnd* parent)
 void CFileProperties::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Text(dx, 1114, m_size);
-    DDX_Text(dx, 1118, m_channels);
-    DDX_Text(dx, 1112, m_created);
-    DDX_Text(dx, 1115, m_duration);
-    DDX_Text(dx, 1113, m_modified);
-    DDX_Text(dx, 1111, m_name);
-    DDX_Text(dx, 1116, m_sampleRate);
-    DDX_Text(dx, 1117, m_sampleSize);
-    DDX_Text(dx, 1142, m_audioType);
-    DDX_Text(dx, 1007, m_folder);
-    DDX_Text(dx, 1119, m_associated);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_SIZE, m_size);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_CHANNELS, m_channels);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_CREATED, m_created);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_DURATION, m_duration);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_MODIFIED, m_modified);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_NAME, m_name);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_SAMPLE_RATE, m_sampleRate);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_SAMPLE_SIZE, m_sampleSize);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_AUDIO_TYPE, m_audioType);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_FOLDER, m_folder);
+    DDX_Text(dx, IDC_FILE_PROPERTIES_ASSOCIATED, m_associated);
 }
 
 std::string FormatPropertiesDate(std::time_t when)

@@ -4,26 +4,27 @@
 
 #include "platform/text/CString.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 #include <string>
 
 class CFileProperties : public CDialog {
 public:
-    static constexpr UINT IDD = 186;
+    static constexpr UINT IDD = IDD_FILE_PROPERTIES;
     explicit CFileProperties(CWnd* parent = nullptr);
     void DoDataExchange(CDataExchange* dx) override;
 
-    CString m_size;         // 1114
-    CString m_channels;     // 1118
-    CString m_created;      // 1112
-    CString m_duration;     // 1115
-    CString m_modified;     // 1113
-    CString m_name;         // 1111
-    CString m_sampleRate;   // 1116
-    CString m_sampleSize;   // 1117
-    CString m_audioType;    // 1142
-    CString m_folder;       // 1007
-    CString m_associated;   // 1119
+    CString m_size;         // IDC_FILE_PROPERTIES_SIZE
+    CString m_channels;     // IDC_FILE_PROPERTIES_CHANNELS
+    CString m_created;      // IDC_FILE_PROPERTIES_CREATED
+    CString m_duration;     // IDC_FILE_PROPERTIES_DURATION
+    CString m_modified;     // IDC_FILE_PROPERTIES_MODIFIED
+    CString m_name;         // IDC_FILE_PROPERTIES_NAME
+    CString m_sampleRate;   // IDC_FILE_PROPERTIES_SAMPLE_RATE
+    CString m_sampleSize;   // IDC_FILE_PROPERTIES_SAMPLE_SIZE
+    CString m_audioType;    // IDC_FILE_PROPERTIES_AUDIO_TYPE
+    CString m_folder;       // IDC_FILE_PROPERTIES_FOLDER
+    CString m_associated;   // IDC_FILE_PROPERTIES_ASSOCIATED
 };
 
 // What the box shows of a recording, worked out without the window.

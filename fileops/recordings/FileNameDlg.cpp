@@ -9,17 +9,13 @@
 #include "platform/win/FileDialog.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 #include <algorithm>
 #include <string>
 
 namespace {
-
-constexpr int kName = 1007;
-constexpr int kTemplate = 1008;
-constexpr int kTypeListId = 1217;
-constexpr int kQuality = 1512;
 
 const char* const kChannelTypes[] = { "2-Channel", "4-Channel", "6-Channel", "8-Channel", "10-Channel",
     "12-Channel", "14-Channel" };
@@ -35,7 +31,7 @@ std::string NewFileTypeName(int type)
 }
 
 BEGIN_MESSAGE_MAP(FileNameDlg, CDialog)
-    ON_BN_CLICKED(kTemplate, &FileNameDlg::OnTemplate)
+    ON_BN_CLICKED(IDC_FILE_NAME_TEMPLATE, &FileNameDlg::OnTemplate)
 END_MESSAGE_MAP()
 
 FileNameDlg::FileNameDlg(CSndEditView* view)
@@ -47,9 +43,9 @@ FileNameDlg::FileNameDlg(CSndEditView* view)
 void FileNameDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kTypeListId, m_typeList);
-    DDX_Text(dx, kName, m_name);
-    DDX_Text(dx, kQuality, m_qualityText);
+    DDX_Control(dx, IDC_FILE_NAME_TYPE_LIST, m_typeList);
+    DDX_Text(dx, IDC_FILE_NAME_NAME, m_name);
+    DDX_Text(dx, IDC_FILE_NAME_QUALITY, m_qualityText);
 }
 
 void FileNameDlg::SetSoundQuality(int type)
@@ -84,7 +80,7 @@ BOOL FileNameDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (EditionCode == EDITION_HALDEN && m_view && m_view->m_notesListMode == 0)
-        if (CWnd* button = GetDlgItem(kTemplate))
+        if (CWnd* button = GetDlgItem(IDC_FILE_NAME_TEMPLATE))
             button->ShowWindow(SW_HIDE);
     m_typeList.ResetContent();
     const std::string mp3 = m_multichannelFormat == 256 ? "(MP3)" : "";
@@ -108,7 +104,7 @@ BOOL FileNameDlg::OnInitDialog()
     m_qualityText = NewFileTypeName(m_recordingType);
     UpdateData(FALSE);
     SetNameFont();
-    if (auto* name = static_cast<CEdit*>(GetDlgItem(kName))) {
+    if (auto* name = static_cast<CEdit*>(GetDlgItem(IDC_FILE_NAME_NAME))) {
         name->SetFocus();
         name->SetSel(0, -1);
     }
@@ -120,7 +116,7 @@ void FileNameDlg::SetNameFont()
     int height = m_fontSize == 0 ? 13 : m_fontSize == 1 ? 16 : std::clamp(m_fontSize, 10, 22);
     m_nameFont.DeleteObject();
     m_nameFont.CreateFont(height, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0x22, "");
-    CWnd* name = GetDlgItem(kName);
+    CWnd* name = GetDlgItem(IDC_FILE_NAME_NAME);
     if (!name)
         return;
     name->SetFont(&m_nameFont);
@@ -136,7 +132,7 @@ void FileNameDlg::OnOK()
     UpdateData(TRUE);
     if (!IsValidFileName(m_name.str())) {
         platform::MessageBox(GetWidget(), "Please enter valid folder name", "Invalid character", MB_OK);
-        if (auto* name = static_cast<CEdit*>(GetDlgItem(kName))) {
+        if (auto* name = static_cast<CEdit*>(GetDlgItem(IDC_FILE_NAME_NAME))) {
             name->SetFocus();
             name->SetSel(0, -1);
         }
@@ -171,7 +167,7 @@ void FileNameDlg::OnTemplate()
         m_view->AppendDateStamp(name);
     m_name = name;
     UpdateData(FALSE);
-    if (auto* field = static_cast<CEdit*>(GetDlgItem(kName))) {
+    if (auto* field = static_cast<CEdit*>(GetDlgItem(IDC_FILE_NAME_NAME))) {
         field->SetFocus();
         field->SetSel(m_name.GetLength(), m_name.GetLength());
     }

@@ -7,6 +7,7 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
+#include "res/ControlIds.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ class CSndEditView;
 
 class FileNameDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 185;
+    static constexpr UINT IDD = IDD_FILE_NAME;
     explicit FileNameDlg(CSndEditView* view);
 
     // The type proposed; chooses the type list's entry by edition.
@@ -30,9 +31,9 @@ public:
     int m_multichannelFormat = 256;
     int m_fontSize = 0;
     unsigned char m_templateChosen = 0;
-    CComboBox m_typeList; // 1217
-    CString m_name;       // 1007
-    CString m_qualityText; // 1512
+    CComboBox m_typeList; // IDC_FILE_NAME_TYPE_LIST
+    CString m_name;       // IDC_FILE_NAME_NAME
+    CString m_qualityText; // IDC_FILE_NAME_QUALITY
     CString m_templatePath;
     CSndEditView* m_view = nullptr;
     CFont m_nameFont;

@@ -9,11 +9,9 @@
 #include "notes/files/NotesFiles.h"
 #include "notes/ui/ViewNotesHost.h"
 #include "notes/ui/ViewRecordingType.h"
+#include "res/ControlIds.h"
 
 namespace {
-
-constexpr int kCloseButton = 1102;
-constexpr int kDetailsButton = 1379;
 
 bool IsProtectedType(int type) { return type == 1 || (type >= 6 && type <= 22); }
 
@@ -51,10 +49,10 @@ int CSndEditView::WriteNotesOfFinishedFile()
 
 int CSndEditView::FinishCurrentFile()
 {
-    // 1.
+    // The play object and the recorders let go of the file.
     m_audio.CloseFile();
     m_recordArray.RecordArrayCloseFiles();
-    // 2. An empty new recording whose notes nobody touched is not kept.
+    // An empty new recording whose notes nobody touched is not kept.
     if (m_newEmptyRecording && !m_notes.m_modified && !m_agenda.m_modified) {
         m_recordArray.RecordArrayDeleteFiles();
         RemoveNotesFiles();
@@ -62,18 +60,18 @@ int CSndEditView::FinishCurrentFile()
         ResetNotes(0);
         return 1;
     }
-    // 3. Nothing is written beside a file that is gone.
+    // Nothing is written beside a file that is gone.
     if (CurrentFilePath.IsEmpty() || !recordingfiles::IsRegularFile(CurrentFilePath.str()))
         return 1;
-    // 4.
+    // A recording of a protected type is left read-only.
     if (IsProtectedType(::GetRecordingType(ViewRecordingTypeState(*this, m_recordingType)))) {
         ViewNotesHost host(*this);
         CNotesFiles files(m_notes, m_agenda, m_boxes, host);
         files.SetReadOnly(CurrentFilePath.str());
     }
-    // 5.
+    // The finished file is the one Open Last File reopens.
     m_lastFile = CurrentFilePath;
-    // 6. A failed write keeps the file loaded (the play object opened again)
+    // A failed write keeps the file loaded (the play object opened again)
     // so that its notes are not lost.
     if (!WriteNotesOfFinishedFile()) {
         m_audio.OpenFile(CurrentFilePath.str());
@@ -84,20 +82,20 @@ int CSndEditView::FinishCurrentFile()
 
 int CSndEditView::CloseCurrentFile()
 {
-    // 1. A recording in progress keeps its files: not closed. Playback lets
+    // A recording in progress keeps its files: not closed. Playback lets
     // go of the file first, its worker parked.
     if (m_isRecording.load() || !openguards::ReleasePlayObject(*this))
         return 0;
     if (m_fileState == 0)
         return 1;
-    // 2. A note being typed is kept.
+    // A note being typed is kept.
     if (m_noteTimeCaptured && m_editNewNote.GetSafeHwnd() && m_editNewNote.GetWidget()->hasFocus()) {
         UpdateData(TRUE);
         const std::string typed = m_strNewNote.str();
         if (!StartsWith(typed, "Start Recording") && !StartsWith(typed, "Stop Recording"))
             AddTypedNote();
     }
-    // 3.
+    // The file is finished; a notes write that failed keeps it open.
     if (!FinishCurrentFile())
         return 0;
     if (m_notesEnabled) {
@@ -107,16 +105,17 @@ int CSndEditView::CloseCurrentFile()
     // The panels of the closed file go with it.
     DestroyChildPanels(0);
     SetPlaybackVoiceBoost(0);
-    // 4.
+    // The files are closed and made read-only, unless another instance still
+    // records the followed file.
     m_audio.CloseFile();
     m_recordArray.RecordArrayCloseFiles();
     if (!CurrentFilePath.IsEmpty())
         m_recordArray.RecordArraySetReadOnly(CurrentFilePath.str(), m_followLive != 0);
-    // 5.
+    // No current file any more.
     m_recordBaseName.Empty();
     CurrentFilePath.Empty();
     m_followLive = 0;
-    // 6.
+    // The transport, the form's texts and the file's flags as for no file.
     m_transport.Set(0, 0, 0, 0);
     m_strAgendaItem.Empty();
     m_strNoteTime.Empty();
@@ -130,7 +129,7 @@ int CSndEditView::CloseCurrentFile()
     ClearFileLoaded();
     if (m_notesEnabled)
         EnableNoteButtons();
-    for (int id : { kCloseButton, kDetailsButton })
+    for (int id : { IDC_CLOSE, IDC_DETAILS })
         if (CWnd* button = GetDlgItem(id))
             button->EnableWindow(FALSE);
     m_lastNotesSize = 0;

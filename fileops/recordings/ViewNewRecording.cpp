@@ -155,24 +155,24 @@ void CSndEditView::OnNewButton()
 
 void CSndEditView::OnNewRecording()
 {
-    // 1.
+    // The folder of the new recording, and the note texts cleared.
     std::string dir = m_recordArray.RecordArrayGetRecordingDir();
     if (dir.empty())
         dir = m_defaultDir.str();
     m_strNewNote.Empty();
     m_strNoteTime.Empty();
     m_strAgendaItem.Empty();
-    // 2.
+    // The name dialog starts from the preferences' format and type.
     FileNameDlg dlg(this);
     dlg.m_multichannelFormat = m_multichannelFormat;
     dlg.m_fontSize = m_notesFontSize;
     dlg.SetSoundQuality(m_defaultRecordingType);
-    // 3. An unusable folder ends New; the program goes on.
+    // An unusable folder ends New; the program goes on.
     if (!EnterDefaultRecordingDir()) {
         WarningBox(kBadFolder);
         return;
     }
-    // 4, 5 and 7: the name, asked again until it is usable. Nothing has been
+    // The name, asked again until it is usable. Nothing has been
     // finished yet, so a refused or cancelled name changes nothing.
     std::string name;
     for (;;) {
@@ -208,7 +208,7 @@ void CSndEditView::OnNewRecording()
             }
             name = dlg.m_name.str();
         }
-        // 8. The proposal kept counts as no name.
+        // The proposal kept counts as no name.
         if (!proposal.empty() && name == proposal)
             name.clear();
         const char* refusal = name.empty() ? nullptr : NameRefusal(name);
@@ -216,7 +216,7 @@ void CSndEditView::OnNewRecording()
             break;
         WarningBox(refusal);
     }
-    // 6. Only now is the current file finished; a notes write that failed keeps it.
+    // Only now is the current file finished; a notes write that failed keeps it.
     // The player lets go of the file first: the script's New comes while it
     // may still play, and its worker reads the file until parked.
     if (m_isPlaying)
@@ -246,7 +246,7 @@ void CSndEditView::OnNewRecording()
         AbandonOpen();
         return;
     }
-    // 9.
+    // The new files are made empty under the new name.
     m_atEndOfFile = 0;
     const auto couldNotCreate = [&] {
         CString text;
@@ -275,7 +275,7 @@ void CSndEditView::OnNewRecording()
         AbandonOpen();
         return;
     }
-    // 10.
+    // The form, the transport and the file's flags as for an empty recording.
     ShowFileName(path);
     OnCopyFileNameToClipboard();
     m_transport.Set(1, 0, 0, 0);
@@ -295,7 +295,8 @@ void CSndEditView::OnNewRecording()
     UpdateStatusText();
     ResetPositionDisplay(1);
     SetFileLoaded();
-    // 11.
+    // The notes start with the title, the default texts, the markers and the
+    // sound quality of the new recording, and a template's agenda.
     if (m_notesEnabled) {
         std::string title = GetFileNamePart(path);
         ReplaceFileExtension(title, "");
@@ -330,7 +331,7 @@ void CSndEditView::OnNewRecording()
         m_notes.m_soundQualities.CopyValues(m_soundQualities);
         m_notes.m_soundQualities.m_qualityType = m_recordingType;
     }
-    // 12.
+    // No agenda item or marker selected; typing goes to the note entry.
     m_agendaSelection = 0;
     m_markerSelection = 0;
     ArrangeWindows();

@@ -16,6 +16,7 @@
 #include "platform/win/FileDialog.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WaitCursor.h"
+#include "res/ControlIds.h"
 #include "shell/dialogs/DebugTrace.h"
 #include "shell/view/StartupArguments.h"
 
@@ -29,9 +30,6 @@
 
 namespace {
 
-constexpr int kCloseButton = 1102;
-constexpr int kDetailsButton = 1379;
-constexpr int kPlayMonitorButton = 1129;
 constexpr size_t kClipboardTextMax = 4095;
 
 // The Open dialog's filters and first selection by edition.
@@ -157,7 +155,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     // The file that was open is finished; a notes write that failed keeps it.
     if (!CloseCurrentFile())
         return 0;
-    // 4.
+    // A file another program holds without sharing is refused.
     if (!platform::CanOpenForRead(path)) {
         if (!quiet)
             ErrorBox("File cannot be shared: " + path);
@@ -173,12 +171,12 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     m_followLive = 0;
     if (EditionCode == EDITION_VANTREL && !OpenLiveRecordingAllowed(path))
         return 0;
-    // 7.
+    // The play object opens the file.
     if (m_audio.OpenFile(path) != 0) {
         m_audio.SetKeepPositions(0);
         return 0;
     }
-    // 8.
+    // It is the current file now.
     CurrentFilePath = path;
     m_playFileName = path;
     m_recordBaseName = path;
@@ -237,7 +235,7 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
             }
         }
     }
-    // 12.
+    // Position, channel and take start afresh for the opened file.
     m_mp3Channels = 0;
     UpdatePositionDisplay(1);
     m_channelIndex = 0;
@@ -248,14 +246,14 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     m_newEmptyRecording = 0;
     m_undoAvailable = 0;
     m_tookRecording = 0;
-    // 13.
+    // The file's date on the form, and the file loaded.
     ShowFileDate(CString(path));
     ReloadCurrentFile();
     SetFileLoaded();
-    // 14.
+    // With "use last directory" new recordings go beside this one.
     if (m_useLastDir)
         SetDefaultRecordingDir(GetDirectoryPart(path).c_str());
-    // 15.
+    // A read-only file is write-protected until the user allows a change.
     if (platform::IsReadOnly(path)) {
         m_fileWriteProtected = 1;
         m_modifyAllowed = 0;
@@ -286,11 +284,11 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     // The speed controls, except in the editions that never show them.
     if (EditionCode != EDITION_TOBRIN && EditionCode != EDITION_HALDEN)
         ShowSpeedControls(1);
-    if (CWnd* close = GetDlgItem(kCloseButton))
+    if (CWnd* close = GetDlgItem(IDC_CLOSE))
         close->EnableWindow(TRUE);
     // Details sits where Delete Note is: only the edition without Delete Note shows it.
     // Close disables it: the open makes it usable again.
-    if (CWnd* details = GetDlgItem(kDetailsButton)) {
+    if (CWnd* details = GetDlgItem(IDC_DETAILS)) {
         details->EnableWindow(TRUE);
         if (EditionCode == EDITION_TOBRIN)
             details->ShowWindow(SW_SHOW);
@@ -308,16 +306,16 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
             }
         }
     }
-    // 19.
+    // These editions read a quality type of 8 from a notes file as 14.
     if ((EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL || EditionCode == EDITION_POMBREY)
         && m_notes.m_soundQualities.m_qualityType == 8 && !embedded)
         m_notes.m_soundQualities.m_qualityType = 14;
-    // 20.
+    // The recording type follows the file, which becomes the last file.
     SetRecordingTypeFromFile();
     m_lastFile = CurrentFilePath;
     m_playStart = 0.0;
     m_atEndOfFile = 0;
-    // 21.
+    // Playback waits at the start; typing goes to the note entry.
     PlayFrom(0);
     OnFocusNoteEntry();
     ArrangeWindows();
@@ -332,7 +330,7 @@ int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
     int allowed = 1;
     if (LiveNotesFileExists()) {
         m_followLive = LiveNotesStopped() ? 0 : 1;
-        if (CWnd* button = GetDlgItem(kPlayMonitorButton))
+        if (CWnd* button = GetDlgItem(IDC_PLAY_MONITOR))
             button->EnableWindow(m_followLive ? TRUE : FALSE);
     } else if (CheckNotesFileGrowing(CString(path))) {
         allowed = 0;
@@ -342,7 +340,7 @@ int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)
         // Nothing is open, so nothing is followed.
         m_followLive = 0;
         m_audio.SetClampToDuration(1);
-        if (CWnd* button = GetDlgItem(kPlayMonitorButton))
+        if (CWnd* button = GetDlgItem(IDC_PLAY_MONITOR))
             button->EnableWindow(FALSE);
         openguards::ShowRecordingBusy(*this);
     }

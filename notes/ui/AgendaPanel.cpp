@@ -43,7 +43,7 @@ void CSndEditView::OpenAgendaPanel()
     int w = m_agendaRect.Width(), h = m_agendaRect.Height();
     KeepPanelOnScreen(m_pAgendaDlg.get(), x, y, w, h);
     m_agendaRect = CRect(CPoint(x, y), CSize(w, h));
-    if (CWnd* entry = GetDlgItem(1378))
+    if (CWnd* entry = GetDlgItem(IDC_NOTE_ENTRY))
         entry->SetFocus();
 }
 

@@ -4,32 +4,27 @@
 
 #include "base/editions/Editions.h"
 #include "notes/ui/CompanionPanels.h"
-#include "notes/ui/NoteControls.h"
 #include "notes/ui/NoteText.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageMap.h"
 #include "platform/win/WindowExtras.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 #include <QWidget>
 
 namespace {
 
-constexpr int kList = 1381;
-constexpr int kAddItem = 1008;
-constexpr int kUp = CAgendaItemsDlg::kUpButton;
-constexpr int kDown = CAgendaItemsDlg::kDownButton;
-constexpr int kEditAgenda = 1158;
 constexpr size_t kShownTitle = 200;
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(CAgendaItemsDlg, CompanionPanel)
-    ON_BN_CLICKED(kAddItem, &CAgendaItemsDlg::OnAddItem)
-    ON_BN_CLICKED(kUp, &CAgendaItemsDlg::OnUp)
-    ON_BN_CLICKED(kDown, &CAgendaItemsDlg::OnDown)
-    ON_LBN_DBLCLK(kList, &CAgendaItemsDlg::OnDblclkList)
-    ON_CONTROL(LBN_SETFOCUS, kList, &CAgendaItemsDlg::OnListFocus)
+    ON_BN_CLICKED(IDC_AGENDA_PANEL_ADD_ITEM, &CAgendaItemsDlg::OnAddItem)
+    ON_BN_CLICKED(IDC_AGENDA_PANEL_UP_BUTTON, &CAgendaItemsDlg::OnUp)
+    ON_BN_CLICKED(IDC_AGENDA_PANEL_DOWN_BUTTON, &CAgendaItemsDlg::OnDown)
+    ON_LBN_DBLCLK(IDC_AGENDA_PANEL_LIST, &CAgendaItemsDlg::OnDblclkList)
+    ON_CONTROL(LBN_SETFOCUS, IDC_AGENDA_PANEL_LIST, &CAgendaItemsDlg::OnListFocus)
 END_MESSAGE_MAP()
 
 CAgendaItemsDlg::CAgendaItemsDlg(CWnd* parent)
@@ -47,7 +42,7 @@ void CAgendaItemsDlg::SetView(CSndEditView* view)
 void CAgendaItemsDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
+    DDX_Control(dx, IDC_AGENDA_PANEL_LIST, m_list);
 }
 
 BOOL CAgendaItemsDlg::OnInitDialog()
@@ -56,21 +51,21 @@ BOOL CAgendaItemsDlg::OnInitDialog()
     m_laidOut = true;
     if (DocketMode) {
         SetWindowText("Current Docket Items");
-        SetDlgItemText(kEditAgenda, "Edit Docket");
+        SetDlgItemText(IDC_AGENDA_PANEL_EDIT_AGENDA, "Edit Docket");
     }
     const bool docketWording = EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL;
-    if (auto* add = dynamic_cast<CBitmapButton*>(GetDlgItem(kAddItem))) {
+    if (auto* add = dynamic_cast<CBitmapButton*>(GetDlgItem(IDC_AGENDA_PANEL_ADD_ITEM))) {
         if (docketWording)
             add->LoadBitmaps("MYADDDOCKETITEMU", "MYADDDOCKETITEMD", nullptr, "MYADDDOCKETITEMX");
         else
             add->LoadBitmaps("MYADDAGENDAITEMU", "MYADDAGENDAITEMD", nullptr, "MYADDAGENDAITEMX");
     }
-    if (auto* up = dynamic_cast<CBitmapButton*>(GetDlgItem(kUp)))
+    if (auto* up = dynamic_cast<CBitmapButton*>(GetDlgItem(IDC_AGENDA_PANEL_UP_BUTTON)))
         up->LoadBitmaps("MYMARKERAGENDAUPU", "MYMARKERAGENDAUPD", nullptr, "MYMARKERAGENDAUPX");
-    if (auto* down = dynamic_cast<CBitmapButton*>(GetDlgItem(kDown)))
+    if (auto* down = dynamic_cast<CBitmapButton*>(GetDlgItem(IDC_AGENDA_PANEL_DOWN_BUTTON)))
         down->LoadBitmaps("MYMARKERAGENDADOWNU", "MYMARKERAGENDADOWND", nullptr, "MYMARKERAGENDADOWNX");
-    GetDlgItem(kUp)->ShowWindow(SW_HIDE);
-    GetDlgItem(kDown)->ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_AGENDA_PANEL_UP_BUTTON)->ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_AGENDA_PANEL_DOWN_BUTTON)->ShowWindow(SW_HIDE);
     // The panel is sized by the user within its smallest size.
     if (QWidget* widget = GetWidget()) {
         if (widget->isWindow()) {
@@ -100,7 +95,7 @@ void CAgendaItemsDlg::RefreshList()
         m_list.AddString(CString(notetext::ClipCharacters(item.title, kShownTitle)));
     const int selection = m_view->m_agendaSelection;
     m_list.SetCurSel(selection >= 0 && selection < m_list.GetCount() ? selection : 0);
-    GetDlgItem(kAddItem)->EnableWindow(m_list.GetCount() > 0);
+    GetDlgItem(IDC_AGENDA_PANEL_ADD_ITEM)->EnableWindow(m_list.GetCount() > 0);
     m_listFilled = 1;
 }
 
@@ -148,19 +143,19 @@ void CAgendaItemsDlg::ReturnFocus()
     // Typing goes on in the main window's note entry.
     if (QWidget* main = m_view->GetWidget() ? m_view->GetWidget()->window() : nullptr)
         main->activateWindow();
-    if (CWnd* entry = m_view->GetDlgItem(notecontrols::kNoteEntry))
+    if (CWnd* entry = m_view->GetDlgItem(IDC_NOTE_ENTRY))
         entry->SetFocus();
 }
 
 void CAgendaItemsDlg::PlaceButtons(int cx, int top)
 {
     // Up and Down at the left, Add Item in the middle.
-    CWnd* add = GetDlgItem(kAddItem);
+    CWnd* add = GetDlgItem(IDC_AGENDA_PANEL_ADD_ITEM);
     CRect addRect;
     add->GetWindowRect(&addRect);
     add->MoveWindow((cx - addRect.Width()) / 2, top, addRect.Width(), addRect.Height());
     int x = 5;
-    for (int id : { kUp, kDown }) {
+    for (int id : { IDC_AGENDA_PANEL_UP_BUTTON, IDC_AGENDA_PANEL_DOWN_BUTTON }) {
         CWnd* button = GetDlgItem(id);
         CRect r;
         button->GetWindowRect(&r);

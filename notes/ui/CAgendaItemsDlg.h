@@ -6,16 +6,15 @@
 
 #include "notes/bookmarks/Bookmarks.h"
 #include "notes/ui/CompanionPanel.h"
+#include "res/ControlIds.h"
 
 class CAgendaItemsDlg : public CompanionPanel {
 public:
-    static constexpr UINT IDD = 278;
+    static constexpr UINT IDD = IDD_AGENDA_PANEL;
     // The panel's smallest size, in pixels.
     static constexpr int kMinWidth = 250;
     static constexpr int kMinHeight = 280;
     // The Up and Down buttons, kept hidden.
-    static constexpr int kUpButton = 1526;
-    static constexpr int kDownButton = 1527;
     explicit CAgendaItemsDlg(CWnd* parent = nullptr);
 
     void SetView(CSndEditView* view);

@@ -10,6 +10,7 @@
 #include "platform/win/FileDialog.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 #include <fstream>
@@ -18,24 +19,6 @@
 
 namespace {
 
-constexpr int kTextFile = 1007;
-constexpr int kOpen = 1008;
-constexpr int kItems = 1177;
-constexpr int kTextLines = 1214;
-constexpr int kAddNew = 1189;
-constexpr int kEditItem = 1216;
-constexpr int kDeleteItem = 1221;
-constexpr int kUp = 1288;
-constexpr int kDown = 1289;
-constexpr int kCopyTemplate = 1176;
-constexpr int kCreateFromText = 1225;
-constexpr int kEditMarkers = 1370;
-constexpr int kSaveAs = 1224;
-constexpr int kTemplateName = 1223;
-constexpr int kTitle = 1284;
-constexpr int kMarkersHint = 1511;
-constexpr int kItemsGroup = 1509;
-constexpr int kTextGroup = 1510;
 constexpr size_t kShownTitle = 200;
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
@@ -44,16 +27,16 @@ bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == 
 
 BEGIN_MESSAGE_MAP(CEditAgendaDlg, CDialog)
     ON_WM_CLOSE()
-    ON_BN_CLICKED(kAddNew, &CEditAgendaDlg::OnAddNewItem)
-    ON_BN_CLICKED(kEditItem, &CEditAgendaDlg::OnEditItem)
-    ON_LBN_DBLCLK(kItems, &CEditAgendaDlg::OnEditItem)
-    ON_BN_CLICKED(kDeleteItem, &CEditAgendaDlg::OnDeleteItem)
-    ON_BN_CLICKED(kUp, &CEditAgendaDlg::OnUp)
-    ON_BN_CLICKED(kDown, &CEditAgendaDlg::OnDown)
-    ON_BN_CLICKED(kCopyTemplate, &CEditAgendaDlg::OnCopyFromTemplate)
-    ON_BN_CLICKED(kOpen, &CEditAgendaDlg::OnOpenTextFile)
-    ON_BN_CLICKED(kCreateFromText, &CEditAgendaDlg::OnCreateItemFromText)
-    ON_BN_CLICKED(kEditMarkers, &CEditAgendaDlg::OnEditMarkers)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_ADD_NEW, &CEditAgendaDlg::OnAddNewItem)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_EDIT_ITEM, &CEditAgendaDlg::OnEditItem)
+    ON_LBN_DBLCLK(IDC_EDIT_AGENDA_ITEMS, &CEditAgendaDlg::OnEditItem)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_DELETE_ITEM, &CEditAgendaDlg::OnDeleteItem)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_UP, &CEditAgendaDlg::OnUp)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_DOWN, &CEditAgendaDlg::OnDown)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_COPY_TEMPLATE, &CEditAgendaDlg::OnCopyFromTemplate)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_OPEN, &CEditAgendaDlg::OnOpenTextFile)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_CREATE_FROM_TEXT, &CEditAgendaDlg::OnCreateItemFromText)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA_EDIT_MARKERS, &CEditAgendaDlg::OnEditMarkers)
 END_MESSAGE_MAP()
 
 CEditAgendaDlg::CEditAgendaDlg(CWnd* parent)
@@ -107,12 +90,12 @@ std::string CEditAgendaDlg::TextFileLine(const std::string& line)
 void CEditAgendaDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kItems, m_items);
-    DDX_Control(dx, kTextLines, m_textLines);
-    DDX_Text(dx, kTextFile, m_textFilePath);
-    DDX_Text(dx, kTemplateName, m_templateName);
-    DDX_Text(dx, kTitle, m_title);
-    DDX_Text(dx, kMarkersHint, m_markersHint);
+    DDX_Control(dx, IDC_EDIT_AGENDA_ITEMS, m_items);
+    DDX_Control(dx, IDC_EDIT_AGENDA_TEXT_LINES, m_textLines);
+    DDX_Text(dx, IDC_EDIT_AGENDA_TEXT_FILE, m_textFilePath);
+    DDX_Text(dx, IDC_EDIT_AGENDA_TEMPLATE_NAME, m_templateName);
+    DDX_Text(dx, IDC_EDIT_AGENDA_TITLE, m_title);
+    DDX_Text(dx, IDC_EDIT_AGENDA_MARKERS_HINT, m_markersHint);
 }
 
 BOOL CEditAgendaDlg::OnInitDialog()
@@ -121,13 +104,13 @@ BOOL CEditAgendaDlg::OnInitDialog()
         m_markersHint = DocketMode ? "Markers are saved with this docket, click here to edit them:"
                                    : "Markers are saved with this agenda, click here to edit them:";
     CDialog::OnInitDialog();
-    GetDlgItem(kSaveAs)->ShowWindow(SW_HIDE);
-    GetDlgItem(kTemplateName)->ShowWindow(m_liveMode ? SW_HIDE : SW_SHOW);
+    GetDlgItem(IDC_EDIT_AGENDA_SAVE_AS)->ShowWindow(SW_HIDE);
+    GetDlgItem(IDC_EDIT_AGENDA_TEMPLATE_NAME)->ShowWindow(m_liveMode ? SW_HIDE : SW_SHOW);
     if (DocketMode) {
         SetWindowText(m_liveMode ? "Edit Docket" : "Edit Docket Template");
-        SetDlgItemText(kCopyTemplate, "Copy Docket From Template");
-        SetDlgItemText(kItemsGroup, "Docket Items");
-        SetDlgItemText(kTextGroup, "Docket Text File");
+        SetDlgItemText(IDC_EDIT_AGENDA_COPY_TEMPLATE, "Copy Docket From Template");
+        SetDlgItemText(IDC_EDIT_AGENDA_ITEMS_GROUP, "Docket Items");
+        SetDlgItemText(IDC_EDIT_AGENDA_TEXT_GROUP, "Docket Text File");
     } else if (!m_liveMode) {
         SetWindowText("Edit Agenda Template");
     }
@@ -237,7 +220,7 @@ void CEditAgendaDlg::OnCopyFromTemplate()
     if (!chosen.ok)
         return;
     m_templateName = CString(chosen.path);
-    GetDlgItem(kEditItem)->EnableWindow(TRUE);
+    GetDlgItem(IDC_EDIT_AGENDA_EDIT_ITEM)->EnableWindow(TRUE);
     if (m_view && m_view->ReadAgendaFile(chosen.path, m_working) < 0)
         Warn("Failed to read agenda file!", "Tamberlyn");
     UpdateData(FALSE);

@@ -7,6 +7,7 @@
 #include "platform/text/CString.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ class CSndEditView;
 
 class CEditAgendaDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 241;
+    static constexpr UINT IDD = IDD_EDIT_AGENDA;
     explicit CEditAgendaDlg(CWnd* parent = nullptr);
 
     // The list to edit (copied into the working copy), or none for an empty one.

@@ -3,6 +3,7 @@
 #include "notes/ui/CEditAgendaItemDlg.h"
 
 #include "platform/win/DataExchange.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 CEditAgendaItemDlg::CEditAgendaItemDlg(CWnd* parent)
@@ -13,8 +14,8 @@ CEditAgendaItemDlg::CEditAgendaItemDlg(CWnd* parent)
 void CEditAgendaItemDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Text(dx, 1179, m_title);
-    DDX_Text(dx, 1168, m_details);
+    DDX_Text(dx, IDC_AGENDA_ITEM_TITLE, m_title);
+    DDX_Text(dx, IDC_AGENDA_ITEM_DETAILS, m_details);
 }
 
 BOOL CEditAgendaItemDlg::OnInitDialog()

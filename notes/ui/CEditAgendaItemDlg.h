@@ -3,10 +3,11 @@
 
 #include "platform/text/CString.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 class CEditAgendaItemDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 243;
+    static constexpr UINT IDD = IDD_AGENDA_ITEM;
     explicit CEditAgendaItemDlg(CWnd* parent = nullptr);
 
     void DoDataExchange(CDataExchange* dx) override;

@@ -7,22 +7,11 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 namespace {
 
-constexpr int kTime = 1007;
-constexpr int kTimeOfDay = 1008;
-constexpr int kType = 1166;
-constexpr int kTitle = 1179;
-constexpr int kDetails = 1168;
-constexpr int kNoArchive = 1289;
-constexpr int kCutAudio = 1290;
-constexpr int kNewCdFolder = 1321;
-constexpr int kPlay = 1240;
-constexpr int kStop = 1241;
-constexpr int kBack = 1242;
-constexpr int kForward = 1243;
 constexpr int kTypeCount = 24;
 constexpr double kDaySeconds = 86400.0;
 
@@ -42,13 +31,13 @@ bool StartsWith(const CString& text, const char* prefix)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CEditBookmark, CDialog)
-    ON_BN_CLICKED(kPlay, &CEditBookmark::OnPlay)
-    ON_BN_CLICKED(kStop, &CEditBookmark::OnStopPreview)
-    ON_BN_CLICKED(kBack, &CEditBookmark::OnStepBack)
-    ON_BN_CLICKED(kForward, &CEditBookmark::OnStepForward)
-    ON_BN_CLICKED(kNoArchive, &CEditBookmark::OnNoArchiveOrCut)
-    ON_BN_CLICKED(kCutAudio, &CEditBookmark::OnNoArchiveOrCut)
-    ON_BN_CLICKED(kNewCdFolder, &CEditBookmark::OnNewCdFolder)
+    ON_BN_CLICKED(IDC_NOTE_EDITOR_PLAY, &CEditBookmark::OnPlay)
+    ON_BN_CLICKED(IDC_NOTE_EDITOR_STOP, &CEditBookmark::OnStopPreview)
+    ON_BN_CLICKED(IDC_NOTE_EDITOR_BACK, &CEditBookmark::OnStepBack)
+    ON_BN_CLICKED(IDC_NOTE_EDITOR_FORWARD, &CEditBookmark::OnStepForward)
+    ON_BN_CLICKED(IDC_NOTE_EDITOR_NO_ARCHIVE, &CEditBookmark::OnNoArchiveOrCut)
+    ON_BN_CLICKED(IDC_NOTE_EDITOR_CUT_AUDIO, &CEditBookmark::OnNoArchiveOrCut)
+    ON_BN_CLICKED(IDC_NOTE_EDITOR_NEW_CD_FOLDER, &CEditBookmark::OnNewCdFolder)
 END_MESSAGE_MAP()
 
 CEditBookmark::CEditBookmark(CWnd* parent)
@@ -59,15 +48,15 @@ CEditBookmark::CEditBookmark(CWnd* parent)
 void CEditBookmark::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kType, m_typeList);
-    DDX_Text(dx, kTime, m_fields.time);
-    DDX_Text(dx, kTimeOfDay, m_fields.timeOfDay);
-    DDX_CBIndex(dx, kType, m_fields.kind);
-    DDX_Text(dx, kTitle, m_fields.title);
-    DDX_Text(dx, kDetails, m_fields.text);
-    DDX_Check(dx, kNoArchive, m_fields.noArchive);
-    DDX_Check(dx, kCutAudio, m_fields.cutAudio);
-    DDX_Check(dx, kNewCdFolder, m_fields.newCdFolder);
+    DDX_Control(dx, IDC_NOTE_EDITOR_TYPE, m_typeList);
+    DDX_Text(dx, IDC_NOTE_EDITOR_TIME, m_fields.time);
+    DDX_Text(dx, IDC_NOTE_EDITOR_TIME_OF_DAY, m_fields.timeOfDay);
+    DDX_CBIndex(dx, IDC_NOTE_EDITOR_TYPE, m_fields.kind);
+    DDX_Text(dx, IDC_NOTE_EDITOR_TITLE, m_fields.title);
+    DDX_Text(dx, IDC_NOTE_EDITOR_DETAILS, m_fields.text);
+    DDX_Check(dx, IDC_NOTE_EDITOR_NO_ARCHIVE, m_fields.noArchive);
+    DDX_Check(dx, IDC_NOTE_EDITOR_CUT_AUDIO, m_fields.cutAudio);
+    DDX_Check(dx, IDC_NOTE_EDITOR_NEW_CD_FOLDER, m_fields.newCdFolder);
 }
 
 bool CEditBookmark::IsReserved() const
@@ -87,25 +76,25 @@ BOOL CEditBookmark::OnInitDialog()
     m_typeList.SetCurSel(m_fields.kind);
 
     if (m_fields.newCdFolder) {
-        GetDlgItem(kNoArchive)->EnableWindow(FALSE);
-        GetDlgItem(kCutAudio)->EnableWindow(FALSE);
+        GetDlgItem(IDC_NOTE_EDITOR_NO_ARCHIVE)->EnableWindow(FALSE);
+        GetDlgItem(IDC_NOTE_EDITOR_CUT_AUDIO)->EnableWindow(FALSE);
     } else if (m_fields.noArchive || m_fields.cutAudio) {
-        GetDlgItem(kNewCdFolder)->EnableWindow(FALSE);
+        GetDlgItem(IDC_NOTE_EDITOR_NEW_CD_FOLDER)->EnableWindow(FALSE);
     }
     const bool reserved = IsReserved();
     if (reserved) {
-        GetDlgItem(kTitle)->EnableWindow(FALSE);
-        GetDlgItem(kType)->EnableWindow(FALSE);
-        GetDlgItem(kTime)->EnableWindow(FALSE);
+        GetDlgItem(IDC_NOTE_EDITOR_TITLE)->EnableWindow(FALSE);
+        GetDlgItem(IDC_NOTE_EDITOR_TYPE)->EnableWindow(FALSE);
+        GetDlgItem(IDC_NOTE_EDITOR_TIME)->EnableWindow(FALSE);
     }
     const bool preview = m_view && !m_view->m_isRecording && m_view->m_monitorMode != 1;
-    GetDlgItem(kPlay)->EnableWindow(preview);
-    GetDlgItem(kStop)->EnableWindow(preview);
-    GetDlgItem(kBack)->EnableWindow(preview && !reserved);
-    GetDlgItem(kForward)->EnableWindow(preview && !reserved);
+    GetDlgItem(IDC_NOTE_EDITOR_PLAY)->EnableWindow(preview);
+    GetDlgItem(IDC_NOTE_EDITOR_STOP)->EnableWindow(preview);
+    GetDlgItem(IDC_NOTE_EDITOR_BACK)->EnableWindow(preview && !reserved);
+    GetDlgItem(IDC_NOTE_EDITOR_FORWARD)->EnableWindow(preview && !reserved);
 
     if (!reserved) {
-        auto* title = static_cast<CEdit*>(GetDlgItem(kTitle));
+        auto* title = static_cast<CEdit*>(GetDlgItem(IDC_NOTE_EDITOR_TITLE));
         title->SetFocus();
         const int end = m_fields.title.GetLength();
         title->SetSel(end, end);
@@ -176,15 +165,16 @@ void CEditBookmark::OnStepForward() { StepTime(1.0); }
 
 void CEditBookmark::OnNoArchiveOrCut()
 {
-    const bool either = IsDlgButtonChecked(kNoArchive) || IsDlgButtonChecked(kCutAudio);
-    GetDlgItem(kNewCdFolder)->EnableWindow(!either);
+    const bool either
+        = IsDlgButtonChecked(IDC_NOTE_EDITOR_NO_ARCHIVE) || IsDlgButtonChecked(IDC_NOTE_EDITOR_CUT_AUDIO);
+    GetDlgItem(IDC_NOTE_EDITOR_NEW_CD_FOLDER)->EnableWindow(!either);
 }
 
 void CEditBookmark::OnNewCdFolder()
 {
-    const bool on = IsDlgButtonChecked(kNewCdFolder) != 0;
-    GetDlgItem(kNoArchive)->EnableWindow(!on);
-    GetDlgItem(kCutAudio)->EnableWindow(!on);
+    const bool on = IsDlgButtonChecked(IDC_NOTE_EDITOR_NEW_CD_FOLDER) != 0;
+    GetDlgItem(IDC_NOTE_EDITOR_NO_ARCHIVE)->EnableWindow(!on);
+    GetDlgItem(IDC_NOTE_EDITOR_CUT_AUDIO)->EnableWindow(!on);
 }
 
 void CEditBookmark::StopPreview()

@@ -5,6 +5,7 @@
 #include "platform/text/CString.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ NoteEditFields FieldsOfCurrentNote(const CBookmarks& list);
 
 class CEditBookmark : public CDialog {
 public:
-    static constexpr UINT IDD = 239;
+    static constexpr UINT IDD = IDD_NOTE_EDITOR;
     explicit CEditBookmark(CWnd* parent = nullptr);
 
     // The view that plays a preview; none: no preview.

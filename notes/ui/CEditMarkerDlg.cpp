@@ -2,15 +2,12 @@
 #include "notes/ui/CEditMarkerDlg.h"
 
 #include "platform/win/DataExchange.h"
+#include "res/ControlIds.h"
 
 #include <cstdio>
 
 namespace {
 
-constexpr int kText = 1008;
-constexpr int kNoArchive = 1289;
-constexpr int kSeparateNote = 1483;
-constexpr int kKeys = 1365;
 constexpr int kKeyCount = 24;
 
 } // namespace
@@ -23,10 +20,10 @@ CEditMarkerDlg::CEditMarkerDlg(CWnd* parent)
 void CEditMarkerDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kKeys, m_keys);
-    DDX_Text(dx, kText, m_text);
-    DDX_Check(dx, kNoArchive, m_noArchive);
-    DDX_Check(dx, kSeparateNote, m_separateNote);
+    DDX_Control(dx, IDC_EDIT_MARKER_KEYS, m_keys);
+    DDX_Text(dx, IDC_EDIT_MARKER_TEXT, m_text);
+    DDX_Check(dx, IDC_EDIT_MARKER_NO_ARCHIVE, m_noArchive);
+    DDX_Check(dx, IDC_EDIT_MARKER_SEPARATE_NOTE, m_separateNote);
 }
 
 BOOL CEditMarkerDlg::OnInitDialog()
@@ -43,7 +40,7 @@ BOOL CEditMarkerDlg::OnInitDialog()
         m_keys.AddString(name);
     }
     m_keys.SetCurSel(m_keyIndex >= 0 && m_keyIndex < kKeyCount ? m_keyIndex : -1);
-    if (CWnd* text = GetDlgItem(kText))
+    if (CWnd* text = GetDlgItem(IDC_EDIT_MARKER_TEXT))
         text->SetFocus();
     SetWindowText(m_caption);
     return FALSE; // the focus is set

@@ -5,10 +5,11 @@
 #include "platform/text/CString.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 class CEditMarkerDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 275;
+    static constexpr UINT IDD = IDD_EDIT_MARKER;
     explicit CEditMarkerDlg(CWnd* parent = nullptr);
 
     void DoDataExchange(CDataExchange* dx) override;

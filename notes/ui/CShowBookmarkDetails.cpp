@@ -2,6 +2,7 @@
 #include "notes/ui/CShowBookmarkDetails.h"
 
 #include "platform/win/DataExchange.h"
+#include "res/ControlIds.h"
 
 CShowBookmarkDetails::CShowBookmarkDetails(CWnd* parent)
     : CDialog(IDD, parent)
@@ -20,8 +21,8 @@ void CShowBookmarkDetails::SetDetails(
 void CShowBookmarkDetails::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Text(dx, 1007, m_time);
-    DDX_Text(dx, 1008, m_timeOfDay);
-    DDX_Text(dx, 1179, m_title);
-    DDX_Text(dx, 1168, m_text);
+    DDX_Text(dx, IDC_NOTE_DETAILS_TIME, m_time);
+    DDX_Text(dx, IDC_NOTE_DETAILS_TIME_OF_DAY, m_timeOfDay);
+    DDX_Text(dx, IDC_NOTE_DETAILS_TITLE, m_title);
+    DDX_Text(dx, IDC_NOTE_DETAILS_TEXT, m_text);
 }

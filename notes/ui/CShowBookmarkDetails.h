@@ -3,12 +3,13 @@
 
 #include "platform/text/CString.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 class CSndEditView;
 
 class CShowBookmarkDetails : public CDialog {
 public:
-    static constexpr UINT IDD = 289;
+    static constexpr UINT IDD = IDD_NOTE_DETAILS;
     explicit CShowBookmarkDetails(CWnd* parent = nullptr);
 
     void SetView(CSndEditView* view) { m_view = view; }

@@ -4,28 +4,23 @@
 #include "notes/ui/CompanionPanels.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
-
 
 namespace {
 
-constexpr int kList = 1364;
-constexpr int kAdd = 1371;
-constexpr int kUp = MarkersDlg::kUpButton;
-constexpr int kDown = MarkersDlg::kDownButton;
-constexpr int kEditMarkers = 1370;
 
 } // namespace
 
 BEGIN_MESSAGE_MAP(MarkersDlg, CompanionPanel)
     ON_WM_MOVE()
-    ON_BN_CLICKED(kAdd, &MarkersDlg::OnAddMarker)
-    ON_BN_CLICKED(kUp, &MarkersDlg::OnUp)
-    ON_BN_CLICKED(kDown, &MarkersDlg::OnDown)
-    ON_BN_CLICKED(kEditMarkers, &MarkersDlg::OnEditMarkers)
-    ON_LBN_DBLCLK(kList, &MarkersDlg::OnDblClkList)
-    ON_LBN_SELCHANGE(kList, &MarkersDlg::OnSelChangeList)
-    ON_CONTROL(LBN_SETFOCUS, kList, &MarkersDlg::OnSetFocusList)
+    ON_BN_CLICKED(IDC_MARKERS_PANEL_ADD, &MarkersDlg::OnAddMarker)
+    ON_BN_CLICKED(IDC_MARKERS_PANEL_UP_BUTTON, &MarkersDlg::OnUp)
+    ON_BN_CLICKED(IDC_MARKERS_PANEL_DOWN_BUTTON, &MarkersDlg::OnDown)
+    ON_BN_CLICKED(IDC_MARKERS_PANEL_EDIT_MARKERS, &MarkersDlg::OnEditMarkers)
+    ON_LBN_DBLCLK(IDC_MARKERS_PANEL_LIST, &MarkersDlg::OnDblClkList)
+    ON_LBN_SELCHANGE(IDC_MARKERS_PANEL_LIST, &MarkersDlg::OnSelChangeList)
+    ON_CONTROL(LBN_SETFOCUS, IDC_MARKERS_PANEL_LIST, &MarkersDlg::OnSetFocusList)
 END_MESSAGE_MAP()
 
 MarkersDlg::MarkersDlg(CWnd* parent)
@@ -42,17 +37,17 @@ void MarkersDlg::SetMarkers(const std::vector<std::string>& labels, const std::v
 void MarkersDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
+    DDX_Control(dx, IDC_MARKERS_PANEL_LIST, m_list);
 }
 
 BOOL MarkersDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_addButton.SubclassDlgItem(kAdd, this);
+    m_addButton.SubclassDlgItem(IDC_MARKERS_PANEL_ADD, this);
     m_addButton.LoadBitmaps("MYADDMARKERU", "MYADDMARKERD", nullptr, "MYADDMARKERX");
-    m_upButton.SubclassDlgItem(kUp, this);
+    m_upButton.SubclassDlgItem(IDC_MARKERS_PANEL_UP_BUTTON, this);
     m_upButton.LoadBitmaps("MYMARKERAGENDAUPU", "MYMARKERAGENDAUPD", nullptr, "MYMARKERAGENDAUPX");
-    m_downButton.SubclassDlgItem(kDown, this);
+    m_downButton.SubclassDlgItem(IDC_MARKERS_PANEL_DOWN_BUTTON, this);
     m_downButton.LoadBitmaps("MYMARKERAGENDADOWNU", "MYMARKERAGENDADOWND", nullptr, "MYMARKERAGENDADOWNX");
     m_upButton.ShowWindow(SW_HIDE);
     m_downButton.ShowWindow(SW_HIDE);
@@ -74,7 +69,7 @@ void MarkersDlg::FillList()
     m_list.ResetContent();
     for (int i = 1; i < MarkerTables::kCount; ++i)
         m_list.AddString(CString(MarkerListLine(i, m_markers.labels[static_cast<size_t>(i)])));
-    if (CWnd* add = GetDlgItem(kAdd))
+    if (CWnd* add = GetDlgItem(IDC_MARKERS_PANEL_ADD))
         add->EnableWindow(TRUE);
     m_list.SetCurSel(selection);
     UpdateData(FALSE);
@@ -116,7 +111,7 @@ void MarkersDlg::OnDblClkList()
 
 void MarkersDlg::OnSelChangeList()
 {
-    if (CWnd* add = GetDlgItem(kAdd))
+    if (CWnd* add = GetDlgItem(IDC_MARKERS_PANEL_ADD))
         add->EnableWindow(TRUE);
     FocusNoteEntry();
 }

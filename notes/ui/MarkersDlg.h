@@ -7,16 +7,15 @@
 
 #include "notes/ui/CompanionPanel.h"
 #include "notes/ui/MarkersSheet.h"
+#include "res/ControlIds.h"
 
 class MarkersDlg : public CompanionPanel {
 public:
-    static constexpr UINT IDD = 279;
+    static constexpr UINT IDD = IDD_MARKERS_PANEL;
     // The panel's smallest size, in pixels.
     static constexpr int kMinWidth = 250;
     static constexpr int kMinHeight = 266;
     // The Up and Down buttons, kept hidden.
-    static constexpr int kUpButton = 1008;
-    static constexpr int kDownButton = 1009;
 
     explicit MarkersDlg(CWnd* parent = nullptr);
 

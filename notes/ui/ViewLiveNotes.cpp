@@ -8,6 +8,7 @@
 #include "base/helpers/PathHelpers.h"
 #include "notes/files/LiveNotesFile.h"
 #include "platform/files/SafeFiles.h"
+#include "res/ControlIds.h"
 
 #include <chrono>
 #include <thread>
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr const char* kReadFailed = "Failed to read BKC notes file!";
-constexpr int kPlayMonitorButton = 1129;
-constexpr int kArchiveButton = 1103;
 
 enum class LastNote { None, Start, Stop, Other };
 
@@ -54,9 +53,9 @@ int CSndEditView::CheckNotesFileGrowing(const CString& path)
     std::this_thread::sleep_for(std::chrono::milliseconds(s_growthWaitMs));
     const int64_t second = sizeOf(path.str());
     m_followLive = second > m_lastFileSize ? 1 : 0;
-    if (CWnd* button = GetDlgItem(kPlayMonitorButton))
+    if (CWnd* button = GetDlgItem(IDC_PLAY_MONITOR))
         button->EnableWindow(m_followLive ? TRUE : FALSE);
-    if (CWnd* button = GetDlgItem(kArchiveButton))
+    if (CWnd* button = GetDlgItem(IDC_AUTO_ARCHIVE))
         button->EnableWindow(CanPlay() ? TRUE : FALSE);
     m_audio.SetClampToDuration(m_followLive ? 0 : 1);
     return m_followLive;

@@ -16,6 +16,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/TypingIntoBoxes.h"
 #include "platform/win/WaitCursor.h"
+#include "res/ControlIds.h"
 
 using namespace notecontrols;
 
@@ -135,11 +136,11 @@ void CSndEditView::AddTypedNote()
     for (; focused && !focus; focused = focused->parentWidget())
         focus = CWnd::FromWidget(focused);
     const int focusId = focus ? focus->GetDlgCtrlID() : 0;
-    if (focusId == kSearchField) {
+    if (focusId == IDC_SEARCH_FIELD) {
         OnSearch();
         return;
     }
-    if (focusId != kNoteEntry)
+    if (focusId != IDC_NOTE_ENTRY)
         return;
     BeginNoteTiming();
     const std::string text = m_strNewNote.GetString();
@@ -198,7 +199,7 @@ void CSndEditView::OnMarkerKey(UINT id)
 {
     // F1..F12 are markers 1..12, Shift+F1..F12 markers 13..24.
     if (::TypeKeepsNotes(ViewRecordingTypeState(*this, m_recordingType)) && m_fileState)
-        InsertMarker(static_cast<int>(id) - 32887 + 1);
+        InsertMarker(static_cast<int>(id) - ID_MARKER_KEY_FIRST + 1);
 }
 
 void CSndEditView::InsertMarker(int i)
@@ -282,16 +283,16 @@ void CSndEditView::OnSetFocusNoteEntry()
         return;
     m_typingState = 1;
     m_focusField = 1;
-    if (CWnd* markers = GetDlgItem(kMarkersButton))
+    if (CWnd* markers = GetDlgItem(IDC_MARKERS))
         markers->EnableWindow(MarkersButtonEnabled() ? TRUE : FALSE);
-    if (CWnd* agenda = GetDlgItem(kAgendaButton))
+    if (CWnd* agenda = GetDlgItem(IDC_AGENDA))
         agenda->EnableWindow(AgendaButtonEnabled() ? TRUE : FALSE);
-    for (int id : { kRadioUp, kRadioDown })
+    for (int id : { IDC_DIRECTION_UP, IDC_DIRECTION_DOWN })
         GetDlgItem(id)->EnableWindow(FALSE);
     const BOOL notes = (EditionCode != EDITION_HALDEN || m_notesListMode) && m_notesEnabled
         && !CurrentFilePath.IsEmpty();
     if (notes) {
-        GetDlgItem(kAddNote)->EnableWindow(TRUE);
+        GetDlgItem(IDC_ADD_NOTE)->EnableWindow(TRUE);
         m_editNewNote.EnableWindow(TRUE);
     }
 }
@@ -300,8 +301,8 @@ void CSndEditView::OnSetFocusSearch()
 {
     m_typingState = 0;
     m_focusField = 0;
-    GetDlgItem(kAddNote)->EnableWindow(FALSE);
-    for (int id : { kRadioUp, kRadioDown })
+    GetDlgItem(IDC_ADD_NOTE)->EnableWindow(FALSE);
+    for (int id : { IDC_DIRECTION_UP, IDC_DIRECTION_DOWN })
         GetDlgItem(id)->EnableWindow(TRUE);
     if (EditionCode == EDITION_HALDEN && m_notesListMode == 0)
         m_strAgendaItem.Empty();
@@ -336,7 +337,9 @@ void CSndEditView::OnFocusNoteEntry()
 
 void CSndEditView::RestoreNoteFocus()
 {
-    const int id = m_focusField == 0 ? kSearchField : m_focusField == 2 ? kTitleField : kNoteEntry;
+    const int id = m_focusField == 0 ? IDC_SEARCH_FIELD
+        : m_focusField == 2          ? IDC_TITLE_FIELD
+                                     : IDC_NOTE_ENTRY;
     if (CWnd* field = GetDlgItem(id))
         field->SetFocus();
 }

@@ -16,6 +16,7 @@
 #include "notes/ui/ViewNotesHost.h"
 #include "notes/ui/ViewRecordingType.h"
 #include "platform/win/WaitCursor.h"
+#include "res/ControlIds.h"
 
 using namespace notecontrols;
 
@@ -75,11 +76,11 @@ void CSndEditView::EnableNoteButtons()
     if (!m_notesEnabled || m_sliderDragging)
         return;
     const BOOL notes = m_notes.GetCount() > 0;
-    for (int id : { kEditNote, kDeleteNote })
+    for (int id : { IDC_EDIT_NOTE, IDC_DELETE_NOTE })
         GetDlgItem(id)->EnableWindow(notes);
-    for (int id : { kFind, kUp, kDown, kSearchField })
+    for (int id : { IDC_FIND, IDC_FIND_UP, IDC_FIND_DOWN, IDC_SEARCH_FIELD })
         GetDlgItem(id)->EnableWindow(notes && !m_monitoring);
-    for (int id : { kAddNote, kNotesList, kNoteEntry })
+    for (int id : { IDC_ADD_NOTE, IDC_NOTES_LIST, IDC_NOTE_ENTRY })
         GetDlgItem(id)->EnableWindow(m_fileState != 0);
 }
 
@@ -185,14 +186,14 @@ void CSndEditView::OnSearch()
 void CSndEditView::OnSearchUp()
 {
     m_searchForward = 0;
-    CheckRadioButton(kRadioUp, kRadioDown, kRadioUp);
+    CheckRadioButton(IDC_DIRECTION_UP, IDC_DIRECTION_DOWN, IDC_DIRECTION_UP);
     OnSearch();
 }
 
 void CSndEditView::OnSearchDown()
 {
     m_searchForward = 1;
-    CheckRadioButton(kRadioUp, kRadioDown, kRadioDown);
+    CheckRadioButton(IDC_DIRECTION_UP, IDC_DIRECTION_DOWN, IDC_DIRECTION_DOWN);
     OnSearch();
 }
 
@@ -213,7 +214,7 @@ void CSndEditView::OnChangeSearchText()
     // The text is kept as it is typed: while playing or recording the ticker
     // refreshes the form from the members, which would otherwise put the old
     // search text back over what is being typed.
-    GetDlgItemText(kSearchField, m_strAgendaItem);
+    GetDlgItemText(IDC_SEARCH_FIELD, m_strAgendaItem);
     if (m_lastKey == kPauseKey)
         OnSearch();
 }

@@ -7,16 +7,10 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/MessageMap.h"
 #include "prefs/markers/MarkerFile.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 namespace {
-
-constexpr int kList = 1364;
-constexpr int kEdit = 1008;
-constexpr int kDelete = 1367;
-constexpr int kClearAll = 1361;
-constexpr int kSave = 1368;
-constexpr int kLoad = 1369;
 
 const char* const kFilter = "Text Files|*.txt*||";
 const char* const kWarningTitle = "Tamberlyn Warning";
@@ -24,12 +18,12 @@ const char* const kWarningTitle = "Tamberlyn Warning";
 } // namespace
 
 BEGIN_MESSAGE_MAP(OptionSettingsMarkers, CPropertyPage)
-    ON_LBN_DBLCLK(kList, &OptionSettingsMarkers::OnListDblClk)
-    ON_BN_CLICKED(kEdit, &OptionSettingsMarkers::OnEdit)
-    ON_BN_CLICKED(kClearAll, &OptionSettingsMarkers::OnClearAll)
-    ON_BN_CLICKED(kDelete, &OptionSettingsMarkers::OnDelete)
-    ON_BN_CLICKED(kSave, &OptionSettingsMarkers::SaveMarkerFile)
-    ON_BN_CLICKED(kLoad, &OptionSettingsMarkers::LoadMarkerFile)
+    ON_LBN_DBLCLK(IDC_MARKERS_PAGE_LIST, &OptionSettingsMarkers::OnListDblClk)
+    ON_BN_CLICKED(IDC_MARKERS_PAGE_EDIT, &OptionSettingsMarkers::OnEdit)
+    ON_BN_CLICKED(IDC_MARKERS_PAGE_CLEAR_ALL, &OptionSettingsMarkers::OnClearAll)
+    ON_BN_CLICKED(IDC_MARKERS_PAGE_DELETE, &OptionSettingsMarkers::OnDelete)
+    ON_BN_CLICKED(IDC_MARKERS_PAGE_SAVE, &OptionSettingsMarkers::SaveMarkerFile)
+    ON_BN_CLICKED(IDC_MARKERS_PAGE_LOAD, &OptionSettingsMarkers::LoadMarkerFile)
 END_MESSAGE_MAP()
 
 OptionSettingsMarkers::OptionSettingsMarkers()
@@ -61,7 +55,7 @@ void OptionSettingsMarkers::GetMarkers(MarkerTables& tables) const { tables = Ta
 void OptionSettingsMarkers::DoDataExchange(CDataExchange* dx)
 {
     CPropertyPage::DoDataExchange(dx);
-    DDX_Control(dx, kList, m_list);
+    DDX_Control(dx, IDC_MARKERS_PAGE_LIST, m_list);
 }
 
 BOOL OptionSettingsMarkers::OnInitDialog()

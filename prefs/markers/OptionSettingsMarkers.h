@@ -8,12 +8,13 @@
 #include "notes/ui/MarkersSheet.h"
 #include "platform/win/Controls.h"
 #include "platform/win/PropertySheet.h"
+#include "res/ControlIds.h"
 
 class CSndEditView;
 
 class OptionSettingsMarkers : public CPropertyPage {
 public:
-    static constexpr UINT IDD = 274;
+    static constexpr UINT IDD = IDD_MARKERS_PAGE;
 
     OptionSettingsMarkers();
 

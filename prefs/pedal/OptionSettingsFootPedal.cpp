@@ -8,6 +8,7 @@
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinDefs.h"
+#include "res/ControlIds.h"
 
 #include <cstdio>
 
@@ -17,34 +18,6 @@ std::atomic<int> PedalDllMissing { 1 };
 std::atomic<int> UsbUnsupported { 0 };
 
 namespace {
-
-// Controls of dialog 254.
-constexpr int kLeftSeconds = 1007;
-constexpr int kRightSeconds = 1009;
-constexpr int kAutoRewind = 1283;
-constexpr int kLeftKeyCombo = 1299;
-constexpr int kCenterKeyCombo = 1301;
-constexpr int kRightKeyCombo = 1304;
-constexpr int kLeftAction = 1306;
-constexpr int kCenterAction = 1307;
-constexpr int kRightAction = 1308;
-constexpr int kCenterUntilNext = 1005;
-constexpr int kCenterWhilePressed = 1006;
-constexpr int kLeftToggle = 1314;
-constexpr int kLeftRewind = 1315;
-constexpr int kRightToggle = 1319;
-constexpr int kRightForward = 1320;
-constexpr int kCenterEnable = 1262;
-constexpr int kLeftEnable = 1261;
-constexpr int kRightEnable = 1263;
-constexpr int kCenterCtrl = 1300;
-constexpr int kCenterShift = 1298;
-constexpr int kLeftCtrl = 1297;
-constexpr int kLeftShift = 1296;
-constexpr int kRightCtrl = 1303;
-constexpr int kRightShift = 1302;
-constexpr int kVirtualKeys = 1305;
-constexpr int kTestButton = 1008;
 
 // Pedal bits of report byte 1.
 constexpr uint8_t kLeftBit = 0x02;
@@ -69,17 +42,17 @@ const char* const kActions[] = { "Do Nothing", "Add Note", "Edit Note", "Add Nex
 } // namespace
 
 BEGIN_MESSAGE_MAP(OptionSettingsFootPedal, CPropertyPage)
-    ON_BN_CLICKED(kCenterUntilNext, &OptionSettingsFootPedal::OnCenterMode)
-    ON_BN_CLICKED(kCenterWhilePressed, &OptionSettingsFootPedal::OnCenterMode)
-    ON_BN_CLICKED(kLeftToggle, &OptionSettingsFootPedal::OnLeftMode)
-    ON_BN_CLICKED(kLeftRewind, &OptionSettingsFootPedal::OnLeftMode)
-    ON_BN_CLICKED(kRightToggle, &OptionSettingsFootPedal::OnRightMode)
-    ON_BN_CLICKED(kRightForward, &OptionSettingsFootPedal::OnRightMode)
-    ON_CBN_SELCHANGE(kLeftKeyCombo, &OptionSettingsFootPedal::OnLeftKey)
-    ON_CBN_SELCHANGE(kCenterKeyCombo, &OptionSettingsFootPedal::OnCenterKey)
-    ON_CBN_SELCHANGE(kRightKeyCombo, &OptionSettingsFootPedal::OnRightKey)
-    ON_BN_CLICKED(kVirtualKeys, &OptionSettingsFootPedal::OnVirtualKeys)
-    ON_BN_CLICKED(kTestButton, &OptionSettingsFootPedal::OnTestPedal)
+    ON_BN_CLICKED(IDC_PEDAL_CENTER_UNTIL_NEXT, &OptionSettingsFootPedal::OnCenterMode)
+    ON_BN_CLICKED(IDC_PEDAL_CENTER_WHILE_PRESSED, &OptionSettingsFootPedal::OnCenterMode)
+    ON_BN_CLICKED(IDC_PEDAL_LEFT_TOGGLE, &OptionSettingsFootPedal::OnLeftMode)
+    ON_BN_CLICKED(IDC_PEDAL_LEFT_REWIND, &OptionSettingsFootPedal::OnLeftMode)
+    ON_BN_CLICKED(IDC_PEDAL_RIGHT_TOGGLE, &OptionSettingsFootPedal::OnRightMode)
+    ON_BN_CLICKED(IDC_PEDAL_RIGHT_FORWARD, &OptionSettingsFootPedal::OnRightMode)
+    ON_CBN_SELCHANGE(IDC_PEDAL_LEFT_KEY_COMBO, &OptionSettingsFootPedal::OnLeftKey)
+    ON_CBN_SELCHANGE(IDC_PEDAL_CENTER_KEY_COMBO, &OptionSettingsFootPedal::OnCenterKey)
+    ON_CBN_SELCHANGE(IDC_PEDAL_RIGHT_KEY_COMBO, &OptionSettingsFootPedal::OnRightKey)
+    ON_BN_CLICKED(IDC_PEDAL_VIRTUAL_KEYS, &OptionSettingsFootPedal::OnVirtualKeys)
+    ON_BN_CLICKED(IDC_PEDAL_TEST_BUTTON, &OptionSettingsFootPedal::OnTestPedal)
 END_MESSAGE_MAP()
 
 OptionSettingsFootPedal::OptionSettingsFootPedal()
@@ -111,7 +84,7 @@ void OptionSettingsFootPedal::FillKeyTable(int addToCombos)
         m_keyNames.Add(name);
         m_keyCodes.Add(code);
         if (addToCombos)
-            for (int id : { kLeftKeyCombo, kCenterKeyCombo, kRightKeyCombo })
+            for (int id : { IDC_PEDAL_LEFT_KEY_COMBO, IDC_PEDAL_CENTER_KEY_COMBO, IDC_PEDAL_RIGHT_KEY_COMBO })
                 if (auto* combo = dynamic_cast<CComboBox*>(GetDlgItem(id)))
                     combo->AddString(name);
     };
@@ -291,92 +264,92 @@ void OptionSettingsFootPedal::DoDataExchange(CDataExchange* dx)
 {
     CPropertyPage::DoDataExchange(dx);
     PedalPreferences& v = m_values;
-    DDX_Check(dx, kCenterEnable, v.centerEnabled);
-    DDX_Check(dx, kLeftEnable, v.leftEnabled);
-    DDX_Check(dx, kRightEnable, v.rightEnabled);
-    DDX_Text(dx, kLeftSeconds, v.rewindSeconds);
-    DDX_Text(dx, kRightSeconds, v.forwardSeconds);
-    DDX_Text(dx, kAutoRewind, v.autoRewindSeconds);
-    DDX_Check(dx, kCenterCtrl, v.centerCtrl);
-    DDX_Check(dx, kCenterShift, v.centerShift);
-    DDX_Check(dx, kLeftCtrl, v.leftCtrl);
-    DDX_Check(dx, kLeftShift, v.leftShift);
-    DDX_Check(dx, kRightCtrl, v.rightCtrl);
-    DDX_Check(dx, kRightShift, v.rightShift);
-    DDX_Check(dx, kVirtualKeys, v.virtualKeys);
+    DDX_Check(dx, IDC_PEDAL_CENTER_ENABLE, v.centerEnabled);
+    DDX_Check(dx, IDC_PEDAL_LEFT_ENABLE, v.leftEnabled);
+    DDX_Check(dx, IDC_PEDAL_RIGHT_ENABLE, v.rightEnabled);
+    DDX_Text(dx, IDC_PEDAL_LEFT_SECONDS, v.rewindSeconds);
+    DDX_Text(dx, IDC_PEDAL_RIGHT_SECONDS, v.forwardSeconds);
+    DDX_Text(dx, IDC_PEDAL_AUTO_REWIND, v.autoRewindSeconds);
+    DDX_Check(dx, IDC_PEDAL_CENTER_CTRL, v.centerCtrl);
+    DDX_Check(dx, IDC_PEDAL_CENTER_SHIFT, v.centerShift);
+    DDX_Check(dx, IDC_PEDAL_LEFT_CTRL, v.leftCtrl);
+    DDX_Check(dx, IDC_PEDAL_LEFT_SHIFT, v.leftShift);
+    DDX_Check(dx, IDC_PEDAL_RIGHT_CTRL, v.rightCtrl);
+    DDX_Check(dx, IDC_PEDAL_RIGHT_SHIFT, v.rightShift);
+    DDX_Check(dx, IDC_PEDAL_VIRTUAL_KEYS, v.virtualKeys);
 }
 
 void OptionSettingsFootPedal::ShowModeEdits()
 {
-    GetDlgItem(kAutoRewind)->EnableWindow(m_values.centerMode == 1);
-    GetDlgItem(kLeftSeconds)->EnableWindow(m_values.leftMode == 1);
-    GetDlgItem(kRightSeconds)->EnableWindow(m_values.rightMode == 1);
+    GetDlgItem(IDC_PEDAL_AUTO_REWIND)->EnableWindow(m_values.centerMode == 1);
+    GetDlgItem(IDC_PEDAL_LEFT_SECONDS)->EnableWindow(m_values.leftMode == 1);
+    GetDlgItem(IDC_PEDAL_RIGHT_SECONDS)->EnableWindow(m_values.rightMode == 1);
 }
 
 BOOL OptionSettingsFootPedal::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     auto combo = [this](int id) { return static_cast<CComboBox*>(GetDlgItem(id)); };
-    for (int id : { kLeftKeyCombo, kCenterKeyCombo, kRightKeyCombo })
+    for (int id : { IDC_PEDAL_LEFT_KEY_COMBO, IDC_PEDAL_CENTER_KEY_COMBO, IDC_PEDAL_RIGHT_KEY_COMBO })
         combo(id)->ResetContent();
     m_keyNames.RemoveAll();
     m_keyCodes.RemoveAll();
     FillKeyTable(1);
-    combo(kLeftKeyCombo)->SetCurSel(m_values.leftKey);
-    combo(kCenterKeyCombo)->SetCurSel(m_values.centerKey);
-    combo(kRightKeyCombo)->SetCurSel(m_values.rightKey);
+    combo(IDC_PEDAL_LEFT_KEY_COMBO)->SetCurSel(m_values.leftKey);
+    combo(IDC_PEDAL_CENTER_KEY_COMBO)->SetCurSel(m_values.centerKey);
+    combo(IDC_PEDAL_RIGHT_KEY_COMBO)->SetCurSel(m_values.rightKey);
 
-    for (int id : { kLeftAction, kCenterAction, kRightAction }) {
+    for (int id : { IDC_PEDAL_LEFT_ACTION, IDC_PEDAL_CENTER_ACTION, IDC_PEDAL_RIGHT_ACTION }) {
         combo(id)->ResetContent();
         for (int a = 0; a < 3; ++a)
             combo(id)->AddString(kActions[a]);
     }
-    combo(kCenterAction)->AddString(kActions[3]);
-    combo(kCenterAction)->SetCurSel(m_values.centerRecAction);
-    combo(kRightAction)->SetCurSel(m_values.rightRecAction);
-    combo(kLeftAction)->SetCurSel(m_values.leftRecAction);
+    combo(IDC_PEDAL_CENTER_ACTION)->AddString(kActions[3]);
+    combo(IDC_PEDAL_CENTER_ACTION)->SetCurSel(m_values.centerRecAction);
+    combo(IDC_PEDAL_RIGHT_ACTION)->SetCurSel(m_values.rightRecAction);
+    combo(IDC_PEDAL_LEFT_ACTION)->SetCurSel(m_values.leftRecAction);
 
-    CheckRadioButton(kCenterUntilNext, kCenterWhilePressed, m_values.centerMode == 0 ? kCenterUntilNext : kCenterWhilePressed);
+    CheckRadioButton(IDC_PEDAL_CENTER_UNTIL_NEXT, IDC_PEDAL_CENTER_WHILE_PRESSED, m_values.centerMode == 0 ? IDC_PEDAL_CENTER_UNTIL_NEXT : IDC_PEDAL_CENTER_WHILE_PRESSED);
     if (!FeatureLeftRight) {
-        GetDlgItem(kLeftToggle)->ShowWindow(SW_HIDE);
-        GetDlgItem(kRightToggle)->ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_PEDAL_LEFT_TOGGLE)->ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_PEDAL_RIGHT_TOGGLE)->ShowWindow(SW_HIDE);
         m_values.leftMode = 1;
         m_values.rightMode = 1;
     }
-    CheckRadioButton(kLeftToggle, kLeftRewind, m_values.leftMode == 0 ? kLeftToggle : kLeftRewind);
-    CheckRadioButton(kRightToggle, kRightForward, m_values.rightMode == 0 ? kRightToggle : kRightForward);
+    CheckRadioButton(IDC_PEDAL_LEFT_TOGGLE, IDC_PEDAL_LEFT_REWIND, m_values.leftMode == 0 ? IDC_PEDAL_LEFT_TOGGLE : IDC_PEDAL_LEFT_REWIND);
+    CheckRadioButton(IDC_PEDAL_RIGHT_TOGGLE, IDC_PEDAL_RIGHT_FORWARD, m_values.rightMode == 0 ? IDC_PEDAL_RIGHT_TOGGLE : IDC_PEDAL_RIGHT_FORWARD);
     ShowModeEdits();
     return TRUE;
 }
 
 void OptionSettingsFootPedal::OnCenterMode()
 {
-    m_values.centerMode = GetCheckedRadioButton(kCenterUntilNext, kCenterWhilePressed) == kCenterWhilePressed ? 1 : 0;
+    m_values.centerMode = GetCheckedRadioButton(IDC_PEDAL_CENTER_UNTIL_NEXT, IDC_PEDAL_CENTER_WHILE_PRESSED) == IDC_PEDAL_CENTER_WHILE_PRESSED ? 1 : 0;
     ShowModeEdits();
 }
 
 void OptionSettingsFootPedal::OnLeftMode()
 {
-    m_values.leftMode = GetCheckedRadioButton(kLeftToggle, kLeftRewind) == kLeftRewind ? 1 : 0;
+    m_values.leftMode = GetCheckedRadioButton(IDC_PEDAL_LEFT_TOGGLE, IDC_PEDAL_LEFT_REWIND) == IDC_PEDAL_LEFT_REWIND ? 1 : 0;
     ShowModeEdits();
 }
 
 void OptionSettingsFootPedal::OnRightMode()
 {
-    m_values.rightMode = GetCheckedRadioButton(kRightToggle, kRightForward) == kRightForward ? 1 : 0;
+    m_values.rightMode = GetCheckedRadioButton(IDC_PEDAL_RIGHT_TOGGLE, IDC_PEDAL_RIGHT_FORWARD) == IDC_PEDAL_RIGHT_FORWARD ? 1 : 0;
     ShowModeEdits();
 }
 
-void OptionSettingsFootPedal::OnLeftKey() { m_values.leftKey = static_cast<CComboBox*>(GetDlgItem(kLeftKeyCombo))->GetCurSel(); }
+void OptionSettingsFootPedal::OnLeftKey() { m_values.leftKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_LEFT_KEY_COMBO))->GetCurSel(); }
 
 void OptionSettingsFootPedal::OnCenterKey()
 {
-    m_values.centerKey = static_cast<CComboBox*>(GetDlgItem(kCenterKeyCombo))->GetCurSel();
+    m_values.centerKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_CENTER_KEY_COMBO))->GetCurSel();
 }
 
 void OptionSettingsFootPedal::OnRightKey()
 {
-    m_values.rightKey = static_cast<CComboBox*>(GetDlgItem(kRightKeyCombo))->GetCurSel();
+    m_values.rightKey = static_cast<CComboBox*>(GetDlgItem(IDC_PEDAL_RIGHT_KEY_COMBO))->GetCurSel();
 }
 
 void OptionSettingsFootPedal::OnVirtualKeys()
@@ -395,11 +368,11 @@ void OptionSettingsFootPedal::OnOK()
     OnLeftMode();
     OnRightMode();
     auto selection = [this](int id) { return static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel(); };
-    m_values.leftRecAction = selection(kLeftAction);
-    m_values.centerRecAction = selection(kCenterAction);
-    m_values.rightRecAction = selection(kRightAction);
-    m_values.leftKey = selection(kLeftKeyCombo);
-    m_values.centerKey = selection(kCenterKeyCombo);
-    m_values.rightKey = selection(kRightKeyCombo);
+    m_values.leftRecAction = selection(IDC_PEDAL_LEFT_ACTION);
+    m_values.centerRecAction = selection(IDC_PEDAL_CENTER_ACTION);
+    m_values.rightRecAction = selection(IDC_PEDAL_RIGHT_ACTION);
+    m_values.leftKey = selection(IDC_PEDAL_LEFT_KEY_COMBO);
+    m_values.centerKey = selection(IDC_PEDAL_CENTER_KEY_COMBO);
+    m_values.rightKey = selection(IDC_PEDAL_RIGHT_KEY_COMBO);
     InitXkeysPedal(0);
 }

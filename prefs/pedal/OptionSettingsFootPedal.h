@@ -10,6 +10,7 @@
 #include "platform/archive/Arrays.h"
 #include "platform/pedal/PedalDevice.h"
 #include "platform/win/PropertySheet.h"
+#include "res/ControlIds.h"
 
 #include <atomic>
 #include <mutex>
@@ -38,7 +39,7 @@ extern std::atomic<int> UsbUnsupported;
 
 class OptionSettingsFootPedal : public CPropertyPage {
 public:
-    static constexpr UINT IDD = 254;
+    static constexpr UINT IDD = IDD_PEDAL;
     static constexpr int kKeyCount = 74;
 
     OptionSettingsFootPedal();

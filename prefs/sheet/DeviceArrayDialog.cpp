@@ -5,14 +5,10 @@
 #include "engine/mixer/CMixerControls.h"
 #include "platform/win/Controls.h"
 #include "platform/win/MessageMap.h"
-
-namespace {
-constexpr int kFirstCombo = 1035;
-constexpr int kDefault = 1008;
-} // namespace
+#include "res/ControlIds.h"
 
 BEGIN_MESSAGE_MAP(CEditDeviceArray, CDialog)
-    ON_BN_CLICKED(kDefault, &CEditDeviceArray::OnDefault)
+    ON_BN_CLICKED(IDC_DEVICE_ARRAY_DEFAULT, &CEditDeviceArray::OnDefault)
 END_MESSAGE_MAP()
 
 CEditDeviceArray::CEditDeviceArray(CWnd* parent)
@@ -31,7 +27,10 @@ int CEditDeviceArray::FindExact(CComboBox& combo, const CString& name)
     return -1;
 }
 
-CComboBox& CEditDeviceArray::Combo(int k) { return *static_cast<CComboBox*>(GetDlgItem(kFirstCombo + k)); }
+CComboBox& CEditDeviceArray::Combo(int k)
+{
+    return *static_cast<CComboBox*>(GetDlgItem(IDC_DEVICE_ARRAY_FIRST_COMBO + k));
+}
 
 BOOL CEditDeviceArray::OnInitDialog()
 {

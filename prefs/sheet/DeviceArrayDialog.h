@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 #include <array>
 
@@ -10,7 +11,7 @@ class CComboBox;
 
 class CEditDeviceArray : public CDialog {
 public:
-    static constexpr UINT IDD = 287;
+    static constexpr UINT IDD = IDD_DEVICE_ARRAY;
     static constexpr int kEntries = 6;
     explicit CEditDeviceArray(CWnd* parent = nullptr);
 

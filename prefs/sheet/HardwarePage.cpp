@@ -15,22 +15,13 @@
 #include "platform/win/MessageMap.h"
 #include "prefs/file/PrefsRecord.h"
 #include "prefs/sheet/DeviceArrayDialog.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 #include "shell/view/StartupArguments.h"
 
 #include <QString>
 
 namespace {
-
-constexpr int kRecordCombo = 1035, kArrayCombo = 1037, kPlaybackCombo = 1039, kSourceCombo = 1041;
-constexpr int kMonitorCombo = 1431, kArrayLabel = 1427, kArrayEdit = 1477;
-constexpr int kMicInput = 1084, kLineInput = 1085, kLevelControl = 1245;
-constexpr int kDiskUpdate = 1007, kRemovableSource = 1277, kRemovableRecord = 1276, kRemovablePlayback = 1279;
-constexpr int kUseRemovableRecord = 1278, kAutoRecord = 1280, kUseRemovablePlayback = 1281, kAutoPlayback = 1284;
-constexpr int kArrayCount = 1426, kMonitorDelay = 1437, kForce44kPlayback = 1292, kForce44kRecord = 1456;
-constexpr int kAllowSpeaker = 1464, kLiveMonitoring = 1465;
-constexpr int kPriority = 1246, kRecordBuffer = 1249, kPlayBuffers = 1247, kPlayBufferMs = 1248;
-constexpr int kSetRemovableRecord = 1008, kSetRemovablePlayback = 1009, kClearRecord = 1282, kClearPlayback = 1283;
 
 constexpr const char* kCloseQuestion =
     "You can't modify the recording devices of your currently open file.\nDo you want to close this file now?";
@@ -44,29 +35,29 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 } // namespace
 
 BEGIN_MESSAGE_MAP(COptionSettingsDevices, CPropertyPage)
-    ON_CBN_SELCHANGE(kRecordCombo, &COptionSettingsDevices::OnRecordDevice)
-    ON_CBN_SELCHANGE(kSourceCombo, &COptionSettingsDevices::OnRecordSource)
-    ON_CBN_SELCHANGE(kArrayCombo, &COptionSettingsDevices::OnArrayDevice)
-    ON_BN_CLICKED(kSetRemovableRecord, &COptionSettingsDevices::OnSetRemovableRecord)
-    ON_BN_CLICKED(kSetRemovablePlayback, &COptionSettingsDevices::OnSetRemovablePlayback)
-    ON_BN_CLICKED(kClearRecord, &COptionSettingsDevices::OnClearRemovableRecord)
-    ON_BN_CLICKED(kClearPlayback, &COptionSettingsDevices::OnClearRemovablePlayback)
-    ON_BN_CLICKED(kAutoRecord, &COptionSettingsDevices::OnAutoRecord)
-    ON_BN_CLICKED(kAutoPlayback, &COptionSettingsDevices::OnAutoPlayback)
-    ON_BN_CLICKED(kLiveMonitoring, &COptionSettingsDevices::OnLiveMonitoring)
-    ON_BN_CLICKED(kForce44kPlayback, &COptionSettingsDevices::OnForce44k)
-    ON_BN_CLICKED(kForce44kRecord, &COptionSettingsDevices::OnForce44k)
-    ON_BN_CLICKED(kArrayEdit, &COptionSettingsDevices::OnEditArray)
-    ON_CONTROL(CBN_SETFOCUS, kRecordCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_DROPDOWN, kRecordCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_SETFOCUS, kArrayCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_DROPDOWN, kArrayCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_SETFOCUS, kPlaybackCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_DROPDOWN, kPlaybackCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_SETFOCUS, kSourceCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_DROPDOWN, kSourceCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_SETFOCUS, kMonitorCombo, &COptionSettingsDevices::OnDeviceComboActivated)
-    ON_CONTROL(CBN_DROPDOWN, kMonitorCombo, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CBN_SELCHANGE(IDC_HARDWARE_RECORD_COMBO, &COptionSettingsDevices::OnRecordDevice)
+    ON_CBN_SELCHANGE(IDC_HARDWARE_SOURCE_COMBO, &COptionSettingsDevices::OnRecordSource)
+    ON_CBN_SELCHANGE(IDC_HARDWARE_ARRAY_COMBO, &COptionSettingsDevices::OnArrayDevice)
+    ON_BN_CLICKED(IDC_HARDWARE_SET_REMOVABLE_RECORD, &COptionSettingsDevices::OnSetRemovableRecord)
+    ON_BN_CLICKED(IDC_HARDWARE_SET_REMOVABLE_PLAYBACK, &COptionSettingsDevices::OnSetRemovablePlayback)
+    ON_BN_CLICKED(IDC_HARDWARE_CLEAR_RECORD, &COptionSettingsDevices::OnClearRemovableRecord)
+    ON_BN_CLICKED(IDC_HARDWARE_CLEAR_PLAYBACK, &COptionSettingsDevices::OnClearRemovablePlayback)
+    ON_BN_CLICKED(IDC_HARDWARE_AUTO_RECORD, &COptionSettingsDevices::OnAutoRecord)
+    ON_BN_CLICKED(IDC_HARDWARE_AUTO_PLAYBACK, &COptionSettingsDevices::OnAutoPlayback)
+    ON_BN_CLICKED(IDC_HARDWARE_LIVE_MONITORING, &COptionSettingsDevices::OnLiveMonitoring)
+    ON_BN_CLICKED(IDC_HARDWARE_FORCE_44K_PLAYBACK, &COptionSettingsDevices::OnForce44k)
+    ON_BN_CLICKED(IDC_HARDWARE_FORCE_44K_RECORD, &COptionSettingsDevices::OnForce44k)
+    ON_BN_CLICKED(IDC_HARDWARE_ARRAY_EDIT, &COptionSettingsDevices::OnEditArray)
+    ON_CONTROL(CBN_SETFOCUS, IDC_HARDWARE_RECORD_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, IDC_HARDWARE_RECORD_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_SETFOCUS, IDC_HARDWARE_ARRAY_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, IDC_HARDWARE_ARRAY_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_SETFOCUS, IDC_HARDWARE_PLAYBACK_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, IDC_HARDWARE_PLAYBACK_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_SETFOCUS, IDC_HARDWARE_SOURCE_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, IDC_HARDWARE_SOURCE_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_SETFOCUS, IDC_HARDWARE_MONITOR_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
+    ON_CONTROL(CBN_DROPDOWN, IDC_HARDWARE_MONITOR_COMBO, &COptionSettingsDevices::OnDeviceComboActivated)
 END_MESSAGE_MAP()
 
 COptionSettingsDevices::COptionSettingsDevices(CMixerControls* mixer)
@@ -243,23 +234,23 @@ void COptionSettingsDevices::OnDeviceComboActivated() { RefreshDeviceLists(); }
 
 void COptionSettingsDevices::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Check(dx, kMicInput, m_micInput);
-    DDX_Check(dx, kLineInput, m_lineInput);
-    DDX_Check(dx, kLevelControl, m_levelControl);
-    DDX_Text(dx, kDiskUpdate, m_diskUpdateMs);
-    DDX_Text(dx, kRemovableSource, m_removableRecordSource);
-    DDX_Text(dx, kRemovableRecord, m_removableRecordDevice);
-    DDX_Text(dx, kRemovablePlayback, m_removablePlaybackDevice);
-    DDX_Check(dx, kUseRemovableRecord, m_useRemovableRecord);
-    DDX_Check(dx, kAutoRecord, m_autoRemovableRecord);
-    DDX_Check(dx, kUseRemovablePlayback, m_useRemovablePlayback);
-    DDX_Check(dx, kAutoPlayback, m_autoRemovablePlayback);
-    DDX_Text(dx, kArrayCount, m_arrayDeviceCount);
-    DDX_Text(dx, kMonitorDelay, m_monitorDelay);
-    DDX_Check(dx, kForce44kPlayback, m_force44kPlayback);
-    DDX_Check(dx, kForce44kRecord, m_force44kRecord);
-    DDX_Check(dx, kAllowSpeaker, m_allowSpeakerSelect);
-    DDX_Check(dx, kLiveMonitoring, m_liveMonitoring);
+    DDX_Check(dx, IDC_HARDWARE_MIC_INPUT, m_micInput);
+    DDX_Check(dx, IDC_HARDWARE_LINE_INPUT, m_lineInput);
+    DDX_Check(dx, IDC_HARDWARE_LEVEL_CONTROL, m_levelControl);
+    DDX_Text(dx, IDC_HARDWARE_DISK_UPDATE, m_diskUpdateMs);
+    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_SOURCE, m_removableRecordSource);
+    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_RECORD, m_removableRecordDevice);
+    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_PLAYBACK, m_removablePlaybackDevice);
+    DDX_Check(dx, IDC_HARDWARE_USE_REMOVABLE_RECORD, m_useRemovableRecord);
+    DDX_Check(dx, IDC_HARDWARE_AUTO_RECORD, m_autoRemovableRecord);
+    DDX_Check(dx, IDC_HARDWARE_USE_REMOVABLE_PLAYBACK, m_useRemovablePlayback);
+    DDX_Check(dx, IDC_HARDWARE_AUTO_PLAYBACK, m_autoRemovablePlayback);
+    DDX_Text(dx, IDC_HARDWARE_ARRAY_COUNT, m_arrayDeviceCount);
+    DDX_Text(dx, IDC_HARDWARE_MONITOR_DELAY, m_monitorDelay);
+    DDX_Check(dx, IDC_HARDWARE_FORCE_44K_PLAYBACK, m_force44kPlayback);
+    DDX_Check(dx, IDC_HARDWARE_FORCE_44K_RECORD, m_force44kRecord);
+    DDX_Check(dx, IDC_HARDWARE_ALLOW_SPEAKER, m_allowSpeakerSelect);
+    DDX_Check(dx, IDC_HARDWARE_LIVE_MONITORING, m_liveMonitoring);
 }
 
 void COptionSettingsDevices::Enable(std::initializer_list<int> ids, bool on)
@@ -297,16 +288,18 @@ void COptionSettingsDevices::FillDevices()
         const int at = FindComboString(id, wanted);
         combo->SetCurSel(at >= 0 ? at : 0);
     };
-    fill(kRecordCombo, mixer.GetInputDevs(), m_pView ? m_pView->m_recordDevice : m_recordDevice);
-    fill(kArrayCombo, mixer.GetInputDevs(), m_arrayNames[0]);
-    fill(kPlaybackCombo, mixer.GetOutputDevs(), m_pView ? m_pView->m_playbackDevice : m_playbackDevice);
-    fill(kMonitorCombo, mixer.GetOutputDevs(), m_pView ? m_pView->m_monitorDevice : m_monitorDevice);
+    fill(IDC_HARDWARE_RECORD_COMBO, mixer.GetInputDevs(), m_pView ? m_pView->m_recordDevice : m_recordDevice);
+    fill(IDC_HARDWARE_ARRAY_COMBO, mixer.GetInputDevs(), m_arrayNames[0]);
+    fill(IDC_HARDWARE_PLAYBACK_COMBO, mixer.GetOutputDevs(),
+        m_pView ? m_pView->m_playbackDevice : m_playbackDevice);
+    fill(IDC_HARDWARE_MONITOR_COMBO, mixer.GetOutputDevs(),
+        m_pView ? m_pView->m_monitorDevice : m_monitorDevice);
 }
 
 void COptionSettingsDevices::FillSources()
 {
     CMixerControls& mixer = *m_pMixer;
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(kSourceCombo));
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_SOURCE_COMBO));
     combo->ResetContent();
     int count = 0, controls = 0;
     mixer.GetRecordSourceCount(count, controls);
@@ -323,44 +316,49 @@ void COptionSettingsDevices::FillSources()
     }
     combo->EnableWindow(TRUE);
     CString& source = m_pView ? m_pView->m_recordSource : m_recordSource;
-    const int at = FindComboString(kSourceCombo, source);
+    const int at = FindComboString(IDC_HARDWARE_SOURCE_COMBO, source);
     if (at >= 0) {
         combo->SetCurSel(at);
         return;
     }
     mixer.SelectRecordSource(0);
     source = CString(mixer.RecordSourceName);
-    combo->SetCurSel(std::max(0, FindComboString(kSourceCombo, source)));
+    combo->SetCurSel(std::max(0, FindComboString(IDC_HARDWARE_SOURCE_COMBO, source)));
 }
 
 void COptionSettingsDevices::EnableByEdition()
 {
-    Show({ kArrayEdit }, false);
-    Enable({ kLiveMonitoring }, true);
-    Enable({ kMonitorCombo }, m_pView ? m_pView->m_liveMonitoring != 0 : m_liveMonitoring != 0);
+    Show({ IDC_HARDWARE_ARRAY_EDIT }, false);
+    Enable({ IDC_HARDWARE_LIVE_MONITORING }, true);
+    Enable({ IDC_HARDWARE_MONITOR_COMBO }, m_pView ? m_pView->m_liveMonitoring != 0 : m_liveMonitoring != 0);
     switch (EditionCode) {
     case EDITION_HALDEN:
-        Show({ kArrayCombo, kArrayLabel, kArrayEdit }, true);
-        Enable({ kMonitorCombo, kLiveMonitoring }, false);
+        Show({ IDC_HARDWARE_ARRAY_COMBO, IDC_HARDWARE_ARRAY_LABEL, IDC_HARDWARE_ARRAY_EDIT }, true);
+        Enable({ IDC_HARDWARE_MONITOR_COMBO, IDC_HARDWARE_LIVE_MONITORING }, false);
         break;
     case EDITION_VANTREL:
-        Show({ kLiveMonitoring }, false);
+        Show({ IDC_HARDWARE_LIVE_MONITORING }, false);
         m_liveMonitoring = 1;
         if (m_pView)
             m_pView->m_liveMonitoring = 1;
-        Enable({ kMonitorCombo }, true);
-        Enable({ kRecordCombo, kArrayCombo }, false);
-        Show({ kArrayEdit }, false);
-        Enable({ kSourceCombo, kUseRemovableRecord, kRecordBuffer, kArrayCount, kClearRecord, kRemovableRecord,
-                   kRemovableSource, kSetRemovableRecord, kForce44kRecord, kAutoRecord, kPriority, kDiskUpdate },
+        Enable({ IDC_HARDWARE_MONITOR_COMBO }, true);
+        Enable({ IDC_HARDWARE_RECORD_COMBO, IDC_HARDWARE_ARRAY_COMBO }, false);
+        Show({ IDC_HARDWARE_ARRAY_EDIT }, false);
+        Enable({ IDC_HARDWARE_SOURCE_COMBO, IDC_HARDWARE_USE_REMOVABLE_RECORD, IDC_HARDWARE_RECORD_BUFFER,
+                   IDC_HARDWARE_ARRAY_COUNT, IDC_HARDWARE_CLEAR_RECORD, IDC_HARDWARE_REMOVABLE_RECORD,
+                   IDC_HARDWARE_REMOVABLE_SOURCE, IDC_HARDWARE_SET_REMOVABLE_RECORD,
+                   IDC_HARDWARE_FORCE_44K_RECORD, IDC_HARDWARE_AUTO_RECORD, IDC_HARDWARE_PRIORITY,
+                   IDC_HARDWARE_DISK_UPDATE },
             false);
         break;
     case EDITION_POMBREY:
-        Show({ kArrayCombo, kArrayLabel, kArrayEdit }, true);
+        Show({ IDC_HARDWARE_ARRAY_COMBO, IDC_HARDWARE_ARRAY_LABEL, IDC_HARDWARE_ARRAY_EDIT }, true);
         break;
     case EDITION_LISKET:
     case EDITION_TOBRIN:
-        Enable({ kArrayCombo, kArrayCount, kSourceCombo, kRecordCombo }, false);
+        Enable({ IDC_HARDWARE_ARRAY_COMBO, IDC_HARDWARE_ARRAY_COUNT, IDC_HARDWARE_SOURCE_COMBO,
+                   IDC_HARDWARE_RECORD_COMBO },
+            false);
         break;
     default:
         break;
@@ -396,10 +394,11 @@ BOOL COptionSettingsDevices::OnInitDialog()
         buffers.push_back(CString(std::to_string(n) + " buffers"));
     for (int ms = 125; ms <= 1000; ms += 125)
         sizes.push_back(CString(std::to_string(ms) + " mSec."));
-    list(kPlayBuffers, buffers, PlayBufferCount.load() / 2 - 1);
-    list(kPlayBufferMs, sizes, PlayBufferMs.load() / 125 - 1);
-    list(kPriority, { "Medium", "High" }, RecordPriority);
-    list(kRecordBuffer, { "Automatic", "50 mSec.", "100 mSec.", "250 mSec." }, RecordBufferIndex.load());
+    list(IDC_HARDWARE_PLAY_BUFFERS, buffers, PlayBufferCount.load() / 2 - 1);
+    list(IDC_HARDWARE_PLAY_BUFFER_MS, sizes, PlayBufferMs.load() / 125 - 1);
+    list(IDC_HARDWARE_PRIORITY, { "Medium", "High" }, RecordPriority);
+    list(IDC_HARDWARE_RECORD_BUFFER, { "Automatic", "50 mSec.", "100 mSec.", "250 mSec." },
+        RecordBufferIndex.load());
 
     EnableByEdition();
 
@@ -416,8 +415,11 @@ BOOL COptionSettingsDevices::OnInitDialog()
         }
     }
     if (m_devicesEditable == 0)
-        Enable({ kArrayCombo, kArrayCount, kSourceCombo, kRecordCombo, kPriority, kRecordBuffer, kUseRemovableRecord,
-                   kAutoRecord, kDiskUpdate, kForce44kRecord, kSetRemovableRecord, kClearRecord },
+        Enable(
+            { IDC_HARDWARE_ARRAY_COMBO, IDC_HARDWARE_ARRAY_COUNT, IDC_HARDWARE_SOURCE_COMBO,
+                IDC_HARDWARE_RECORD_COMBO, IDC_HARDWARE_PRIORITY, IDC_HARDWARE_RECORD_BUFFER,
+                IDC_HARDWARE_USE_REMOVABLE_RECORD, IDC_HARDWARE_AUTO_RECORD, IDC_HARDWARE_DISK_UPDATE,
+                IDC_HARDWARE_FORCE_44K_RECORD, IDC_HARDWARE_SET_REMOVABLE_RECORD, IDC_HARDWARE_CLEAR_RECORD },
             false);
     UpdateData(FALSE);
     return TRUE;
@@ -426,8 +428,8 @@ BOOL COptionSettingsDevices::OnInitDialog()
 void COptionSettingsDevices::OnRecordDevice()
 {
     RefreshDeviceLists();
-    auto* record = static_cast<CComboBox*>(GetDlgItem(kRecordCombo));
-    auto* playback = static_cast<CComboBox*>(GetDlgItem(kPlaybackCombo));
+    auto* record = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_RECORD_COMBO));
+    auto* playback = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PLAYBACK_COMBO));
     m_pMixer->Init(record->GetCurSel(), std::max(0, playback->GetCurSel()), 0, 0);
     m_pMixer->SelectRecordSource(0);
     if (m_pView)
@@ -439,7 +441,7 @@ void COptionSettingsDevices::OnRecordDevice()
 void COptionSettingsDevices::OnRecordSource()
 {
     RefreshDeviceLists();
-    const CString chosen = SelectedText(kSourceCombo);
+    const CString chosen = SelectedText(IDC_HARDWARE_SOURCE_COMBO);
     if (!m_pMixer->SelectRecordSourceByName(chosen.str()))
         platform::MessageBox(GetWidget(), kSourceRefused, "Tamberlyn Warning", MB_OK | MB_ICONWARNING);
 }
@@ -447,23 +449,23 @@ void COptionSettingsDevices::OnRecordSource()
 void COptionSettingsDevices::OnArrayDevice()
 {
     RefreshDeviceLists();
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(kArrayCombo));
-    m_arrayNames[0] = SelectedText(kArrayCombo);
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_ARRAY_COMBO));
+    m_arrayNames[0] = SelectedText(IDC_HARDWARE_ARRAY_COMBO);
     m_arrayIds[0] = combo->GetCurSel();
 }
 
 void COptionSettingsDevices::OnSetRemovableRecord()
 {
     UpdateData(TRUE);
-    m_removableRecordSource = SelectedText(kSourceCombo);
-    m_removableRecordDevice = SelectedText(kRecordCombo);
+    m_removableRecordSource = SelectedText(IDC_HARDWARE_SOURCE_COMBO);
+    m_removableRecordDevice = SelectedText(IDC_HARDWARE_RECORD_COMBO);
     UpdateData(FALSE);
 }
 
 void COptionSettingsDevices::OnSetRemovablePlayback()
 {
     UpdateData(TRUE);
-    m_removablePlaybackDevice = SelectedText(kPlaybackCombo);
+    m_removablePlaybackDevice = SelectedText(IDC_HARDWARE_PLAYBACK_COMBO);
     UpdateData(FALSE);
 }
 
@@ -500,7 +502,7 @@ void COptionSettingsDevices::OnAutoPlayback()
 
 void COptionSettingsDevices::OnLiveMonitoring()
 {
-    Enable({ kMonitorCombo }, IsDlgButtonChecked(kLiveMonitoring) != 0);
+    Enable({ IDC_HARDWARE_MONITOR_COMBO }, IsDlgButtonChecked(IDC_HARDWARE_LIVE_MONITORING) != 0);
 }
 
 void COptionSettingsDevices::OnForce44k() { UpdateData(TRUE); }
@@ -513,8 +515,8 @@ void COptionSettingsDevices::OnEditArray()
     dialog.DoModal();
     for (int k = 0; k < kArrayEntries; ++k)
         m_arrayNames[static_cast<size_t>(k)] = dialog.m_names[static_cast<size_t>(k)];
-    const int at = FindComboString(kArrayCombo, m_arrayNames[0]);
-    static_cast<CComboBox*>(GetDlgItem(kArrayCombo))->SetCurSel(at >= 0 ? at : 0);
+    const int at = FindComboString(IDC_HARDWARE_ARRAY_COMBO, m_arrayNames[0]);
+    static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_ARRAY_COMBO))->SetCurSel(at >= 0 ? at : 0);
 }
 
 void COptionSettingsDevices::OnOK()
@@ -522,15 +524,18 @@ void COptionSettingsDevices::OnOK()
     RefreshDeviceLists();
     UpdateData(TRUE);
     m_okRan = true;
-    auto* playback = static_cast<CComboBox*>(GetDlgItem(kPlaybackCombo));
+    auto* playback = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PLAYBACK_COMBO));
     if (playback->GetCurSel() >= 0) {
         m_pMixer->SoundOutID = m_pMixer->CurSoundOutID = playback->GetCurSel();
-        m_playbackDevice = SelectedText(kPlaybackCombo);
+        m_playbackDevice = SelectedText(IDC_HARDWARE_PLAYBACK_COMBO);
     }
-    if (static_cast<CComboBox*>(GetDlgItem(kMonitorCombo))->GetCurSel() >= 0)
-        m_monitorDevice = SelectedText(kMonitorCombo);
-    PlayBufferCount = 2 * std::max(0, static_cast<CComboBox*>(GetDlgItem(kPlayBuffers))->GetCurSel()) + 2;
-    PlayBufferMs = 125 * std::max(0, static_cast<CComboBox*>(GetDlgItem(kPlayBufferMs))->GetCurSel()) + 125;
+    if (static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_MONITOR_COMBO))->GetCurSel() >= 0)
+        m_monitorDevice = SelectedText(IDC_HARDWARE_MONITOR_COMBO);
+    PlayBufferCount
+        = 2 * std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PLAY_BUFFERS))->GetCurSel()) + 2;
+    PlayBufferMs
+        = 125 * std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PLAY_BUFFER_MS))->GetCurSel())
+        + 125;
     if (m_pView) {
         CSndEditView& v = *m_pView;
         v.m_removablePlaybackDevice = m_removablePlaybackDevice;
@@ -545,22 +550,23 @@ void COptionSettingsDevices::OnOK()
     }
     if (m_devicesEditable == 0)
         return;
-    auto* record = static_cast<CComboBox*>(GetDlgItem(kRecordCombo));
+    auto* record = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_RECORD_COMBO));
     if (record->GetCurSel() >= 0) {
         m_pMixer->SoundInID = m_pMixer->CurSoundInID = record->GetCurSel();
-        m_recordDevice = SelectedText(kRecordCombo);
-        const CString source = SelectedText(kSourceCombo);
+        m_recordDevice = SelectedText(IDC_HARDWARE_RECORD_COMBO);
+        const CString source = SelectedText(IDC_HARDWARE_SOURCE_COMBO);
         m_recordSource = source.IsEmpty() ? CString("unknown") : source;
     }
-    auto* array = static_cast<CComboBox*>(GetDlgItem(kArrayCombo));
+    auto* array = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_ARRAY_COMBO));
     if (array->GetCurSel() >= 0) {
         m_arrayIds[0] = array->GetCurSel();
-        m_arrayNames[0] = SelectedText(kArrayCombo);
+        m_arrayNames[0] = SelectedText(IDC_HARDWARE_ARRAY_COMBO);
     }
-    MicInput = IsDlgButtonChecked(kMicInput) ? 1 : 0;
-    LineInput = IsDlgButtonChecked(kLineInput) ? 1 : 0;
-    RecordPriority = std::max(0, static_cast<CComboBox*>(GetDlgItem(kPriority))->GetCurSel());
-    RecordBufferIndex = std::max(0, static_cast<CComboBox*>(GetDlgItem(kRecordBuffer))->GetCurSel());
+    MicInput = IsDlgButtonChecked(IDC_HARDWARE_MIC_INPUT) ? 1 : 0;
+    LineInput = IsDlgButtonChecked(IDC_HARDWARE_LINE_INPUT) ? 1 : 0;
+    RecordPriority = std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PRIORITY))->GetCurSel());
+    RecordBufferIndex
+        = std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_RECORD_BUFFER))->GetCurSel());
     if (!m_pView)
         return;
     CSndEditView& v = *m_pView;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/win/PropertySheet.h"
+#include "res/ControlIds.h"
 
 #include <array>
 #include <string>
@@ -16,7 +17,7 @@ class CSndEditView;
 
 class COptionSettingsDevices : public CPropertyPage {
 public:
-    static constexpr UINT IDD = 166;
+    static constexpr UINT IDD = IDD_HARDWARE;
     static constexpr int kArrayEntries = 6;
     explicit COptionSettingsDevices(CMixerControls* mixer);
 

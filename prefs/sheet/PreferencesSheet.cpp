@@ -16,6 +16,7 @@
 #include "prefs/sheet/HardwarePage.h"
 #include "prefs/sheet/MarkersPageSlot.h"
 #include "prefs/sheet/RecordingOptionsPage.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 #include <cmath>
@@ -24,19 +25,6 @@
 #include <system_error>
 
 namespace {
-
-// Files page controls.
-constexpr int kRecordDir = 1007, kBrowseRecord = 1008, kPrefix = 1042, kUseLastDir = 1144, kTimeAvailable = 1256;
-constexpr int kExportGroup = 1325, kBackupLabel = 1328, kLanLabel = 1327, kWebLabel = 1326;
-constexpr int kBackupDir = 1264, kBrowseBackup = 1012, kStoreInOriginal = 1262;
-constexpr int kLanDir = 1011, kBrowseLan = 1263, kWebDir = 1013, kBrowseWeb = 1265;
-constexpr int kAutoArchive = 1266, kPlayBrowser = 1473, kPlayProgram = 1474, kPlayBoth = 1475, kHealth = 1476;
-
-// Options page controls.
-constexpr int kLowDb = 1007, kLowSeconds = 1008, kLowNotes = 1345, kLevelDefaults = 1489;
-constexpr int kSlowEdit = 1010, kSpeedEdit = 1011, kSlowSlider = 1442, kSpeedSlider = 1443, kSpeedDefaults = 1490;
-constexpr int kPopup = 1521, kSmall = 1520, kTouch = 1527, kFullScreen = 1535, kAccessibility = 1541;
-constexpr int kNotesMode = 1536, kLiveTranscription = 1537, kLayoutFirst = 1524, kLayoutLast = 1526, kFont = 1540;
 
 const char* const kFontSizes[] = { "10", "11", "12", "13", "14", "16", "18" };
 
@@ -59,11 +47,11 @@ void MakeFolder(const CString& folder)
 // ---- Files page
 
 BEGIN_MESSAGE_MAP(COptionSettings, CPropertyPage)
-    ON_BN_CLICKED(kStoreInOriginal, &COptionSettings::OnStoreInOriginal)
-    ON_BN_CLICKED(kBrowseRecord, &COptionSettings::OnBrowseRecord)
-    ON_BN_CLICKED(kBrowseLan, &COptionSettings::OnBrowseLan)
-    ON_BN_CLICKED(kBrowseBackup, &COptionSettings::OnBrowseBackup)
-    ON_BN_CLICKED(kBrowseWeb, &COptionSettings::OnBrowseWeb)
+    ON_BN_CLICKED(IDC_FILES_PAGE_STORE_IN_ORIGINAL, &COptionSettings::OnStoreInOriginal)
+    ON_BN_CLICKED(IDC_FILES_PAGE_BROWSE_RECORD, &COptionSettings::OnBrowseRecord)
+    ON_BN_CLICKED(IDC_FILES_PAGE_BROWSE_LAN, &COptionSettings::OnBrowseLan)
+    ON_BN_CLICKED(IDC_FILES_PAGE_BROWSE_BACKUP, &COptionSettings::OnBrowseBackup)
+    ON_BN_CLICKED(IDC_FILES_PAGE_BROWSE_WEB, &COptionSettings::OnBrowseWeb)
 END_MESSAGE_MAP()
 
 COptionSettings::COptionSettings()
@@ -97,16 +85,16 @@ void COptionSettings::UpdateTimeAvailable()
 
 void COptionSettings::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Check(dx, kUseLastDir, m_useLastDir);
-    DDX_Text(dx, kRecordDir, m_recordDir);
-    DDX_Text(dx, kPrefix, m_filePrefix);
-    DDX_Text(dx, kTimeAvailable, m_timeAvailable);
-    DDX_Text(dx, kLanDir, m_lanArchiveDir);
-    DDX_Text(dx, kBackupDir, m_backupDir);
-    DDX_Check(dx, kStoreInOriginal, m_exportToOriginalDir);
-    DDX_Text(dx, kWebDir, m_webArchiveDir);
-    DDX_Text(dx, kHealth, m_recordingHealth);
-    DDX_Check(dx, kAutoArchive, m_autoArchiveButton);
+    DDX_Check(dx, IDC_FILES_PAGE_USE_LAST_DIR, m_useLastDir);
+    DDX_Text(dx, IDC_FILES_PAGE_RECORD_DIR, m_recordDir);
+    DDX_Text(dx, IDC_FILES_PAGE_PREFIX, m_filePrefix);
+    DDX_Text(dx, IDC_FILES_PAGE_TIME_AVAILABLE, m_timeAvailable);
+    DDX_Text(dx, IDC_FILES_PAGE_LAN_DIR, m_lanArchiveDir);
+    DDX_Text(dx, IDC_FILES_PAGE_BACKUP_DIR, m_backupDir);
+    DDX_Check(dx, IDC_FILES_PAGE_STORE_IN_ORIGINAL, m_exportToOriginalDir);
+    DDX_Text(dx, IDC_FILES_PAGE_WEB_DIR, m_webArchiveDir);
+    DDX_Text(dx, IDC_FILES_PAGE_HEALTH, m_recordingHealth);
+    DDX_Check(dx, IDC_FILES_PAGE_AUTO_ARCHIVE, m_autoArchiveButton);
 }
 
 BOOL COptionSettings::OnInitDialog()
@@ -115,11 +103,15 @@ BOOL COptionSettings::OnInitDialog()
         m_recordingHealth = m_pView->m_strRecordingHealth;
         m_autoArchiveButton = m_pView->m_autoArchiveButton;
     }
-    CheckRadioButton(kPlayBrowser, kPlayBoth,
-        m_exportPlayMode == 0 ? kPlayBrowser : m_exportPlayMode == 1 ? kPlayProgram : kPlayBoth);
+    CheckRadioButton(IDC_FILES_PAGE_PLAY_BROWSER, IDC_FILES_PAGE_PLAY_BOTH,
+        m_exportPlayMode == 0       ? IDC_FILES_PAGE_PLAY_BROWSER
+            : m_exportPlayMode == 1 ? IDC_FILES_PAGE_PLAY_PROGRAM
+                                    : IDC_FILES_PAGE_PLAY_BOTH);
     CPropertyPage::OnInitDialog();
-    for (int id : { kExportGroup, kBackupLabel, kLanLabel, kWebLabel, kBackupDir, kLanDir, kWebDir, kBrowseWeb,
-             kBrowseLan, kBrowseBackup })
+    for (int id : { IDC_FILES_PAGE_EXPORT_GROUP, IDC_FILES_PAGE_BACKUP_LABEL, IDC_FILES_PAGE_LAN_LABEL,
+             IDC_FILES_PAGE_WEB_LABEL, IDC_FILES_PAGE_BACKUP_DIR, IDC_FILES_PAGE_LAN_DIR,
+             IDC_FILES_PAGE_WEB_DIR, IDC_FILES_PAGE_BROWSE_WEB, IDC_FILES_PAGE_BROWSE_LAN,
+             IDC_FILES_PAGE_BROWSE_BACKUP })
         GetDlgItem(id)->EnableWindow(FALSE);
     auto enable = [this](std::initializer_list<int> ids) {
         for (int id : ids)
@@ -127,21 +119,24 @@ BOOL COptionSettings::OnInitDialog()
         ApplyStoreInOriginal();
     };
     if (FeatureWebArchive)
-        enable({ kExportGroup, kBackupLabel, kWebLabel, kWebDir, kBrowseWeb });
+        enable({ IDC_FILES_PAGE_EXPORT_GROUP, IDC_FILES_PAGE_BACKUP_LABEL, IDC_FILES_PAGE_WEB_LABEL,
+            IDC_FILES_PAGE_WEB_DIR, IDC_FILES_PAGE_BROWSE_WEB });
     if (FeatureCdImage)
-        enable({ kExportGroup, kBackupLabel, kBackupDir, kBrowseBackup });
+        enable({ IDC_FILES_PAGE_EXPORT_GROUP, IDC_FILES_PAGE_BACKUP_LABEL, IDC_FILES_PAGE_BACKUP_DIR,
+            IDC_FILES_PAGE_BROWSE_BACKUP });
     if (FeatureLanArchive)
-        enable({ kExportGroup, kBackupLabel, kLanLabel, kLanDir, kBrowseLan });
+        enable({ IDC_FILES_PAGE_EXPORT_GROUP, IDC_FILES_PAGE_BACKUP_LABEL, IDC_FILES_PAGE_LAN_LABEL,
+            IDC_FILES_PAGE_LAN_DIR, IDC_FILES_PAGE_BROWSE_LAN });
     if (EditionCode == EDITION_TOBRIN || EditionCode == EDITION_TESSALY)
-        GetDlgItem(kAutoArchive)->ShowWindow(SW_HIDE);
+        GetDlgItem(IDC_FILES_PAGE_AUTO_ARCHIVE)->ShowWindow(SW_HIDE);
     return TRUE;
 }
 
 void COptionSettings::ApplyStoreInOriginal()
 {
-    const BOOL on = IsDlgButtonChecked(kStoreInOriginal) ? FALSE : TRUE;
-    GetDlgItem(kBackupDir)->EnableWindow(on);
-    GetDlgItem(kBrowseBackup)->EnableWindow(on);
+    const BOOL on = IsDlgButtonChecked(IDC_FILES_PAGE_STORE_IN_ORIGINAL) ? FALSE : TRUE;
+    GetDlgItem(IDC_FILES_PAGE_BACKUP_DIR)->EnableWindow(on);
+    GetDlgItem(IDC_FILES_PAGE_BROWSE_BACKUP)->EnableWindow(on);
 }
 
 void COptionSettings::OnStoreInOriginal() { ApplyStoreInOriginal(); }
@@ -171,8 +166,10 @@ void COptionSettings::OnOK()
     m_lanArchiveDir = WithSlash(m_lanArchiveDir);
     m_backupDir = WithSlash(m_backupDir);
     m_recordDir = WithSlash(m_recordDir);
-    const int checked = GetCheckedRadioButton(kPlayBrowser, kPlayBoth);
-    m_exportPlayMode = checked == kPlayBrowser ? 0 : checked == kPlayProgram ? 1 : 2;
+    const int checked = GetCheckedRadioButton(IDC_FILES_PAGE_PLAY_BROWSER, IDC_FILES_PAGE_PLAY_BOTH);
+    m_exportPlayMode = checked == IDC_FILES_PAGE_PLAY_BROWSER ? 0
+        : checked == IDC_FILES_PAGE_PLAY_PROGRAM              ? 1
+                                                              : 2;
     if (!m_pView)
         return;
     CSndEditView& v = *m_pView;
@@ -192,13 +189,13 @@ void COptionSettings::OnOK()
 
 BEGIN_MESSAGE_MAP(COptionSettingsNotation, CPropertyPage)
     ON_WM_HSCROLL()
-    ON_BN_CLICKED(kSpeedDefaults, &COptionSettingsNotation::OnSpeedDefaults)
-    ON_BN_CLICKED(kLevelDefaults, &COptionSettingsNotation::OnLevelDefaults)
-    ON_BN_CLICKED(kLowNotes, &COptionSettingsNotation::OnLowLevelNotes)
-    ON_BN_CLICKED(kPopup, &COptionSettingsNotation::OnPopup)
-    ON_BN_CLICKED(kTouch, &COptionSettingsNotation::OnTouch)
-    ON_BN_CLICKED(kFullScreen, &COptionSettingsNotation::OnFullScreen)
-    ON_BN_CLICKED(kSmall, &COptionSettingsNotation::OnSmallWindow)
+    ON_BN_CLICKED(IDC_DISPLAY_PAGE_SPEED_DEFAULTS, &COptionSettingsNotation::OnSpeedDefaults)
+    ON_BN_CLICKED(IDC_DISPLAY_PAGE_LEVEL_DEFAULTS, &COptionSettingsNotation::OnLevelDefaults)
+    ON_BN_CLICKED(IDC_DISPLAY_PAGE_LOW_NOTES, &COptionSettingsNotation::OnLowLevelNotes)
+    ON_BN_CLICKED(IDC_DISPLAY_PAGE_POPUP, &COptionSettingsNotation::OnPopup)
+    ON_BN_CLICKED(IDC_DISPLAY_PAGE_TOUCH, &COptionSettingsNotation::OnTouch)
+    ON_BN_CLICKED(IDC_DISPLAY_PAGE_FULL_SCREEN, &COptionSettingsNotation::OnFullScreen)
+    ON_BN_CLICKED(IDC_DISPLAY_PAGE_SMALL, &COptionSettingsNotation::OnSmallWindow)
 END_MESSAGE_MAP()
 
 COptionSettingsNotation::COptionSettingsNotation()
@@ -262,39 +259,39 @@ void COptionSettingsNotation::StoreToView()
 
 void COptionSettingsNotation::DoDataExchange(CDataExchange* dx)
 {
-    DDX_Text(dx, kLowDb, m_lowLevelDb);
-    DDX_Text(dx, kLowSeconds, m_lowLevelSeconds);
-    DDX_Check(dx, kLowNotes, m_lowLevelNotes);
-    DDX_Check(dx, kPopup, m_popupEnabled);
-    DDX_Check(dx, kSmall, m_smallWindow);
-    DDX_Text(dx, kSlowEdit, m_slowDownFactor);
-    DDX_Text(dx, kSpeedEdit, m_speedUpFactor);
-    DDX_Radio(dx, kLayoutFirst, m_layoutMode);
-    DDX_Check(dx, kTouch, m_touchScreen);
-    DDX_Check(dx, kFullScreen, m_fullScreenOnly);
-    DDX_Check(dx, kNotesMode, m_notesListMode);
-    DDX_Check(dx, kLiveTranscription, m_liveTranscription);
-    DDX_Check(dx, kAccessibility, m_accessibility);
+    DDX_Text(dx, IDC_DISPLAY_PAGE_LOW_DB, m_lowLevelDb);
+    DDX_Text(dx, IDC_DISPLAY_PAGE_LOW_SECONDS, m_lowLevelSeconds);
+    DDX_Check(dx, IDC_DISPLAY_PAGE_LOW_NOTES, m_lowLevelNotes);
+    DDX_Check(dx, IDC_DISPLAY_PAGE_POPUP, m_popupEnabled);
+    DDX_Check(dx, IDC_DISPLAY_PAGE_SMALL, m_smallWindow);
+    DDX_Text(dx, IDC_DISPLAY_PAGE_SLOW_EDIT, m_slowDownFactor);
+    DDX_Text(dx, IDC_DISPLAY_PAGE_SPEED_EDIT, m_speedUpFactor);
+    DDX_Radio(dx, IDC_DISPLAY_PAGE_LAYOUT_FIRST, m_layoutMode);
+    DDX_Check(dx, IDC_DISPLAY_PAGE_TOUCH, m_touchScreen);
+    DDX_Check(dx, IDC_DISPLAY_PAGE_FULL_SCREEN, m_fullScreenOnly);
+    DDX_Check(dx, IDC_DISPLAY_PAGE_NOTES_MODE, m_notesListMode);
+    DDX_Check(dx, IDC_DISPLAY_PAGE_LIVE_TRANSCRIPTION, m_liveTranscription);
+    DDX_Check(dx, IDC_DISPLAY_PAGE_ACCESSIBILITY, m_accessibility);
 }
 
 void COptionSettingsNotation::ShowSliders()
 {
-    static_cast<CSliderCtrl*>(GetDlgItem(kSpeedSlider))
+    static_cast<CSliderCtrl*>(GetDlgItem(IDC_DISPLAY_PAGE_SPEED_SLIDER))
         ->SetPos(static_cast<int>(std::lround((m_speedUpFactor - 1.0f) / -0.5f * 100.0f)));
-    static_cast<CSliderCtrl*>(GetDlgItem(kSlowSlider))
+    static_cast<CSliderCtrl*>(GetDlgItem(IDC_DISPLAY_PAGE_SLOW_SLIDER))
         ->SetPos(static_cast<int>(std::lround((m_slowDownFactor - 1.0f) * 100.0f)));
 }
 
 BOOL COptionSettingsNotation::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    auto* font = static_cast<CComboBox*>(GetDlgItem(kFont));
+    auto* font = static_cast<CComboBox*>(GetDlgItem(IDC_DISPLAY_PAGE_FONT));
     font->ResetContent();
     for (const char* size : kFontSizes)
         font->AddString(size);
     int item = font->FindStringExact(-1, CString(std::to_string(m_fontSize)));
     font->SetCurSel(item >= 0 ? item : font->FindStringExact(-1, "13"));
-    for (int id : { kSlowSlider, kSpeedSlider })
+    for (int id : { IDC_DISPLAY_PAGE_SLOW_SLIDER, IDC_DISPLAY_PAGE_SPEED_SLIDER })
         static_cast<CSliderCtrl*>(GetDlgItem(id))->SetRange(0, 100);
     ShowSliders();
     UpdateData(FALSE);
@@ -305,8 +302,8 @@ BOOL COptionSettingsNotation::OnInitDialog()
     OnSmallWindow();
     EnableLevelEdits();
     if (EditionCode == EDITION_HALDEN) {
-        GetDlgItem(kNotesMode)->ShowWindow(SW_SHOW);
-        GetDlgItem(kLiveTranscription)->ShowWindow(SW_SHOW);
+        GetDlgItem(IDC_DISPLAY_PAGE_NOTES_MODE)->ShowWindow(SW_SHOW);
+        GetDlgItem(IDC_DISPLAY_PAGE_LIVE_TRANSCRIPTION)->ShowWindow(SW_SHOW);
     }
     return TRUE;
 }
@@ -317,9 +314,9 @@ void COptionSettingsNotation::OnHScroll(UINT code, UINT /*pos*/, CWnd* scrollBar
         return;
     UpdateData(TRUE);
     const int p = static_cast<CSliderCtrl*>(scrollBar)->GetPos();
-    if (scrollBar->GetDlgCtrlID() == kSlowSlider)
+    if (scrollBar->GetDlgCtrlID() == IDC_DISPLAY_PAGE_SLOW_SLIDER)
         m_slowDownFactor = 1.0f + p / 100.0f;
-    else if (scrollBar->GetDlgCtrlID() == kSpeedSlider)
+    else if (scrollBar->GetDlgCtrlID() == IDC_DISPLAY_PAGE_SPEED_SLIDER)
         m_speedUpFactor = 1.0f - 0.5f * p / 100.0f;
     UpdateData(FALSE);
 }
@@ -345,9 +342,9 @@ void COptionSettingsNotation::OnLevelDefaults()
 
 void COptionSettingsNotation::EnableLevelEdits()
 {
-    const BOOL on = IsDlgButtonChecked(kLowNotes) ? TRUE : FALSE;
-    GetDlgItem(kLowDb)->EnableWindow(on);
-    GetDlgItem(kLowSeconds)->EnableWindow(on);
+    const BOOL on = IsDlgButtonChecked(IDC_DISPLAY_PAGE_LOW_NOTES) ? TRUE : FALSE;
+    GetDlgItem(IDC_DISPLAY_PAGE_LOW_DB)->EnableWindow(on);
+    GetDlgItem(IDC_DISPLAY_PAGE_LOW_SECONDS)->EnableWindow(on);
 }
 
 void COptionSettingsNotation::OnLowLevelNotes() { EnableLevelEdits(); }
@@ -365,44 +362,44 @@ void COptionSettingsNotation::Check(int id, int& value, bool read)
 void COptionSettingsNotation::EnableWindowOptions()
 {
     int popup = 0, small = 0, touch = 0, full = 0;
-    Check(kPopup, popup, true);
-    Check(kSmall, small, true);
-    Check(kTouch, touch, true);
-    Check(kFullScreen, full, true);
-    GetDlgItem(kSmall)->EnableWindow(popup && !full);
-    GetDlgItem(kFullScreen)->EnableWindow(!small && !touch);
-    GetDlgItem(kTouch)->EnableWindow(!small);
+    Check(IDC_DISPLAY_PAGE_POPUP, popup, true);
+    Check(IDC_DISPLAY_PAGE_SMALL, small, true);
+    Check(IDC_DISPLAY_PAGE_TOUCH, touch, true);
+    Check(IDC_DISPLAY_PAGE_FULL_SCREEN, full, true);
+    GetDlgItem(IDC_DISPLAY_PAGE_SMALL)->EnableWindow(popup && !full);
+    GetDlgItem(IDC_DISPLAY_PAGE_FULL_SCREEN)->EnableWindow(!small && !touch);
+    GetDlgItem(IDC_DISPLAY_PAGE_TOUCH)->EnableWindow(!small);
 }
 
 void COptionSettingsNotation::OnPopup()
 {
     int popup = 0, touch = 0, full = 0, small = 0;
-    Check(kPopup, popup, true);
-    Check(kTouch, touch, true);
-    Check(kFullScreen, full, true);
+    Check(IDC_DISPLAY_PAGE_POPUP, popup, true);
+    Check(IDC_DISPLAY_PAGE_TOUCH, touch, true);
+    Check(IDC_DISPLAY_PAGE_FULL_SCREEN, full, true);
     if (!popup || full || touch)
-        Check(kSmall, small, false);
+        Check(IDC_DISPLAY_PAGE_SMALL, small, false);
     EnableWindowOptions();
 }
 
 void COptionSettingsNotation::OnTouch()
 {
     int touch = 0, full = 0;
-    Check(kTouch, touch, true);
-    Check(kFullScreen, full, true);
+    Check(IDC_DISPLAY_PAGE_TOUCH, touch, true);
+    Check(IDC_DISPLAY_PAGE_FULL_SCREEN, full, true);
     if (!full)
-        Check(kFullScreen, touch, false);
+        Check(IDC_DISPLAY_PAGE_FULL_SCREEN, touch, false);
     OnPopup();
 }
 
 void COptionSettingsNotation::OnFullScreen()
 {
     int popup = 0, full = 0, off = 0;
-    Check(kPopup, popup, true);
-    Check(kFullScreen, full, true);
-    GetDlgItem(kSmall)->EnableWindow(popup && !full);
+    Check(IDC_DISPLAY_PAGE_POPUP, popup, true);
+    Check(IDC_DISPLAY_PAGE_FULL_SCREEN, full, true);
+    GetDlgItem(IDC_DISPLAY_PAGE_SMALL)->EnableWindow(popup && !full);
     if (full)
-        Check(kSmall, off, false);
+        Check(IDC_DISPLAY_PAGE_SMALL, off, false);
     EnableWindowOptions();
 }
 
@@ -412,7 +409,7 @@ void COptionSettingsNotation::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    auto* font = static_cast<CComboBox*>(GetDlgItem(kFont));
+    auto* font = static_cast<CComboBox*>(GetDlgItem(IDC_DISPLAY_PAGE_FONT));
     CString text;
     if (font->GetCurSel() >= 0)
         font->GetLBText(font->GetCurSel(), text);

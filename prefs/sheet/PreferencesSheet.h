@@ -6,12 +6,13 @@
 #pragma once
 
 #include "platform/win/PropertySheet.h"
+#include "res/ControlIds.h"
 
 class CSndEditView;
 
 class COptionSettings : public CPropertyPage {
 public:
-    static constexpr UINT IDD = 107;
+    static constexpr UINT IDD = IDD_FILES_PAGE;
     COptionSettings();
 
     void SetView(CSndEditView* view) { m_pView = view; }
@@ -50,7 +51,7 @@ private:
 
 class COptionSettingsNotation : public CPropertyPage {
 public:
-    static constexpr UINT IDD = 269;
+    static constexpr UINT IDD = IDD_DISPLAY_PAGE;
     COptionSettingsNotation();
 
     void LoadFromView(CSndEditView* view);

@@ -3,6 +3,7 @@
 // bit rates the encoder offers, and what OK and the sheet give the view.
 #include "prefs/sheet/RecordingOptionsPage.h"
 
+#include "res/ControlIds.h"
 #include "sndxio.h"
 #include "base/editions/Editions.h"
 #include "engine/records/CVoiceBoost.h"
@@ -20,12 +21,6 @@
 
 namespace {
 
-constexpr int kRateIn = 1045, kBits8In = 1049, kBits16In = 1050, kMonoIn = 1051, kStereoIn = 1052;
-constexpr int kRateOut = 1053, kBits8Out = 1020, kBits16Out = 1021, kMonoOut = 1022, kStereoOut = 1023;
-constexpr int kFileType = 1060, kMp3Rates = 1343, kTwoChannel = 1318, kConfirmStop = 1233, kAppend = 1086;
-constexpr int kUndo = 1231, kTypeList = 1217, kSetDefaults = 1008, kCustomName = 1007, kDeviceCount = 1430;
-constexpr int kRecordVoiceBoost = 1459, kExportVoiceBoost = 1460;
-constexpr int kFirstRadio = COptionSettingsSndAttrib::kFirstQualityRadio, kLastRadio = 1139;
 constexpr int kRates[] = { 8000, 22050, 32000, 44100 };
 
 // A stored rate as the page holds it: within the rates the program offers,
@@ -71,21 +66,21 @@ int ArrayType(int count, bool mp3)
 } // namespace
 
 BEGIN_MESSAGE_MAP(COptionSettingsSndAttrib, CPropertyPage)
-    ON_CONTROL_RANGE(BN_CLICKED, kFirstRadio, kLastRadio, &COptionSettingsSndAttrib::OnQualityRadio)
-    ON_BN_CLICKED(1053, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
-    ON_BN_CLICKED(1054, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
-    ON_BN_CLICKED(1055, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
-    ON_BN_CLICKED(1056, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
-    ON_BN_CLICKED(kMonoOut, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
-    ON_BN_CLICKED(kStereoOut, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
-    ON_CBN_SELCHANGE(kFileType, &COptionSettingsSndAttrib::OnFileType)
-    ON_BN_CLICKED(kMonoIn, &COptionSettingsSndAttrib::OnMonoIn)
-    ON_BN_CLICKED(kStereoIn, &COptionSettingsSndAttrib::OnStereoIn)
-    ON_BN_CLICKED(kAppend, &COptionSettingsSndAttrib::OnAppend)
-    ON_CBN_SELCHANGE(kDeviceCount, &COptionSettingsSndAttrib::OnDeviceCount)
-    ON_BN_CLICKED(kSetDefaults, &COptionSettingsSndAttrib::OnSetDefaults)
-    ON_BN_CLICKED(kRecordVoiceBoost, &COptionSettingsSndAttrib::OnRecordVoiceBoost)
-    ON_BN_CLICKED(kExportVoiceBoost, &COptionSettingsSndAttrib::OnExportVoiceBoost)
+    ON_CONTROL_RANGE(BN_CLICKED, IDC_RECORDING_FIRST_QUALITY_RADIO, IDC_RECORDING_LAST_RADIO, &COptionSettingsSndAttrib::OnQualityRadio)
+    ON_BN_CLICKED(IDC_RECORDING_RATE_OUT_8K, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(IDC_RECORDING_RATE_OUT_22K, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(IDC_RECORDING_RATE_OUT_32K, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(IDC_RECORDING_RATE_OUT_44K, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(IDC_RECORDING_MONO_OUT, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_BN_CLICKED(IDC_RECORDING_STEREO_OUT, &COptionSettingsSndAttrib::OnRateOrChannelsOut)
+    ON_CBN_SELCHANGE(IDC_RECORDING_FILE_TYPE, &COptionSettingsSndAttrib::OnFileType)
+    ON_BN_CLICKED(IDC_RECORDING_MONO_IN, &COptionSettingsSndAttrib::OnMonoIn)
+    ON_BN_CLICKED(IDC_RECORDING_STEREO_IN, &COptionSettingsSndAttrib::OnStereoIn)
+    ON_BN_CLICKED(IDC_RECORDING_APPEND, &COptionSettingsSndAttrib::OnAppend)
+    ON_CBN_SELCHANGE(IDC_RECORDING_DEVICE_COUNT, &COptionSettingsSndAttrib::OnDeviceCount)
+    ON_BN_CLICKED(IDC_RECORDING_SET_DEFAULTS, &COptionSettingsSndAttrib::OnSetDefaults)
+    ON_BN_CLICKED(IDC_RECORDING_RECORD_VOICEBOOST, &COptionSettingsSndAttrib::OnRecordVoiceBoost)
+    ON_BN_CLICKED(IDC_RECORDING_EXPORT_VOICEBOOST, &COptionSettingsSndAttrib::OnExportVoiceBoost)
 END_MESSAGE_MAP()
 
 COptionSettingsSndAttrib::COptionSettingsSndAttrib()
@@ -177,64 +172,70 @@ void COptionSettingsSndAttrib::ShowFormatRadios()
         for (int i = 0; i < 4; ++i)
             CheckDlgButton(first + i, kRates[i] == value ? BST_CHECKED : BST_UNCHECKED);
     };
-    rate(kRateIn, m_rateIn);
-    rate(kRateOut, m_rateOut);
-    CheckRadioButton(kBits8In, kBits16In, m_bytesIn == 1 ? kBits8In : kBits16In);
-    CheckRadioButton(kMonoIn, kStereoIn, m_channelsIn == 1 ? kMonoIn : kStereoIn);
-    CheckRadioButton(kBits8Out, kBits16Out, m_bytesOut == 1 ? kBits8Out : kBits16Out);
-    CheckRadioButton(kMonoOut, kStereoOut, m_channelsOut == 1 ? kMonoOut : kStereoOut);
-    static_cast<CComboBox*>(GetDlgItem(kFileType))->SetCurSel(m_formatIndex);
-    CheckDlgButton(kConfirmStop, m_confirmStop ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(kUndo, m_enableUndo ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(kAppend, m_appendToFile ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(kTwoChannel, m_twoChannel ? BST_CHECKED : BST_UNCHECKED);
+    rate(IDC_RECORDING_RATE_IN, m_rateIn);
+    rate(IDC_RECORDING_RATE_OUT, m_rateOut);
+    CheckRadioButton(IDC_RECORDING_BITS8_IN, IDC_RECORDING_BITS16_IN,
+        m_bytesIn == 1 ? IDC_RECORDING_BITS8_IN : IDC_RECORDING_BITS16_IN);
+    CheckRadioButton(IDC_RECORDING_MONO_IN, IDC_RECORDING_STEREO_IN,
+        m_channelsIn == 1 ? IDC_RECORDING_MONO_IN : IDC_RECORDING_STEREO_IN);
+    CheckRadioButton(IDC_RECORDING_BITS8_OUT, IDC_RECORDING_BITS16_OUT,
+        m_bytesOut == 1 ? IDC_RECORDING_BITS8_OUT : IDC_RECORDING_BITS16_OUT);
+    CheckRadioButton(IDC_RECORDING_MONO_OUT, IDC_RECORDING_STEREO_OUT,
+        m_channelsOut == 1 ? IDC_RECORDING_MONO_OUT : IDC_RECORDING_STEREO_OUT);
+    static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_FILE_TYPE))->SetCurSel(m_formatIndex);
+    CheckDlgButton(IDC_RECORDING_CONFIRM_STOP, m_confirmStop ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_RECORDING_UNDO, m_enableUndo ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_RECORDING_APPEND, m_appendToFile ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_RECORDING_TWO_CHANNEL, m_twoChannel ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void COptionSettingsSndAttrib::ReadFormatRadios()
 {
     // A group with no radio checked keeps its rate.
     for (int i = 0; i < 4; ++i) {
-        if (IsDlgButtonChecked(kRateIn + i))
+        if (IsDlgButtonChecked(IDC_RECORDING_RATE_IN + i))
             m_rateIn = kRates[i];
-        if (IsDlgButtonChecked(kRateOut + i))
+        if (IsDlgButtonChecked(IDC_RECORDING_RATE_OUT + i))
             m_rateOut = kRates[i];
     }
-    m_bytesIn = IsDlgButtonChecked(kBits8In) ? 1 : 2;
-    m_channelsIn = IsDlgButtonChecked(kMonoIn) ? 1 : 2;
-    m_bytesOut = IsDlgButtonChecked(kBits8Out) ? 1 : 2;
-    m_channelsOut = IsDlgButtonChecked(kMonoOut) ? 1 : 2;
-    const int format = static_cast<CComboBox*>(GetDlgItem(kFileType))->GetCurSel();
+    m_bytesIn = IsDlgButtonChecked(IDC_RECORDING_BITS8_IN) ? 1 : 2;
+    m_channelsIn = IsDlgButtonChecked(IDC_RECORDING_MONO_IN) ? 1 : 2;
+    m_bytesOut = IsDlgButtonChecked(IDC_RECORDING_BITS8_OUT) ? 1 : 2;
+    m_channelsOut = IsDlgButtonChecked(IDC_RECORDING_MONO_OUT) ? 1 : 2;
+    const int format = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_FILE_TYPE))->GetCurSel();
     if (format >= 0)
         m_formatIndex = format;
-    m_confirmStop = IsDlgButtonChecked(kConfirmStop) ? 1 : 0;
-    m_enableUndo = IsDlgButtonChecked(kUndo) ? 1 : 0;
-    m_appendToFile = IsDlgButtonChecked(kAppend) ? 1 : 0;
-    m_twoChannel = IsDlgButtonChecked(kTwoChannel) ? 1 : 0;
-    const int position = static_cast<CComboBox*>(GetDlgItem(kTypeList))->GetCurSel();
+    m_confirmStop = IsDlgButtonChecked(IDC_RECORDING_CONFIRM_STOP) ? 1 : 0;
+    m_enableUndo = IsDlgButtonChecked(IDC_RECORDING_UNDO) ? 1 : 0;
+    m_appendToFile = IsDlgButtonChecked(IDC_RECORDING_APPEND) ? 1 : 0;
+    m_twoChannel = IsDlgButtonChecked(IDC_RECORDING_TWO_CHANNEL) ? 1 : 0;
+    const int position = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_TYPE_LIST))->GetCurSel();
     if (position >= 0)
         m_customSubtype = TypeFromPosition(position);
 }
 
 void COptionSettingsSndAttrib::EnableCustom(bool on)
 {
-    for (int id = kRateIn; id <= 1056; ++id)
+    for (int id = IDC_RECORDING_RATE_IN; id <= IDC_RECORDING_RATE_OUT_44K; ++id)
         GetDlgItem(id)->EnableWindow(on);
-    for (int id : { kBits8Out, kBits16Out, kMonoOut, kStereoOut, kFileType, kConfirmStop, kAppend, kTypeList,
-             kSetDefaults, kCustomName })
+    for (int id :
+        { IDC_RECORDING_BITS8_OUT, IDC_RECORDING_BITS16_OUT, IDC_RECORDING_MONO_OUT, IDC_RECORDING_STEREO_OUT,
+            IDC_RECORDING_FILE_TYPE, IDC_RECORDING_CONFIRM_STOP, IDC_RECORDING_APPEND,
+            IDC_RECORDING_TYPE_LIST, IDC_RECORDING_SET_DEFAULTS, IDC_RECORDING_CUSTOM_NAME })
         GetDlgItem(id)->EnableWindow(on);
-    const bool mp3 = on && static_cast<CComboBox*>(GetDlgItem(kFileType))->GetCurSel() == kMp3;
-    GetDlgItem(kMp3Rates)->EnableWindow(mp3);
-    GetDlgItem(kTwoChannel)->EnableWindow(on && !mp3);
-    GetDlgItem(kUndo)->EnableWindow(on && !mp3);
+    const bool mp3 = on && static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_FILE_TYPE))->GetCurSel() == kMp3;
+    GetDlgItem(IDC_RECORDING_MP3_RATES)->EnableWindow(mp3);
+    GetDlgItem(IDC_RECORDING_TWO_CHANNEL)->EnableWindow(on && !mp3);
+    GetDlgItem(IDC_RECORDING_UNDO)->EnableWindow(on && !mp3);
     if (mp3) {
         m_enableUndo = 0;
-        CheckDlgButton(kUndo, BST_UNCHECKED);
+        CheckDlgButton(IDC_RECORDING_UNDO, BST_UNCHECKED);
     }
 }
 
 void COptionSettingsSndAttrib::EnableQualityRadios(bool on)
 {
-    for (int id = kFirstRadio; id <= kLastRadio; ++id)
+    for (int id = IDC_RECORDING_FIRST_QUALITY_RADIO; id <= IDC_RECORDING_LAST_RADIO; ++id)
         GetDlgItem(id)->EnableWindow(on);
 }
 
@@ -277,12 +278,13 @@ void COptionSettingsSndAttrib::RestoreCustom()
     m_twoChannel = q.m_agcLink;
     m_mp3BitRate = q.m_mp3Bitrate;
     ShowFormatRadios();
-    static_cast<CComboBox*>(GetDlgItem(kTypeList))->SetCurSel(PositionFromType(m_customSubtype));
+    static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_TYPE_LIST))
+        ->SetCurSel(PositionFromType(m_customSubtype));
 }
 
 void COptionSettingsSndAttrib::FillMp3Rates(int rate, int channelCode)
 {
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kMp3Rates));
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_MP3_RATES));
     list->ResetContent();
     const sndxio::Encoder encoder { mp3EncOpen(rate, channelCode == 2 ? 2 : 1, 0) };
     if (!encoder) {
@@ -314,7 +316,7 @@ void COptionSettingsSndAttrib::ApplyQuality(int code)
         m_confirmStop = 1;
         m_appendToFile = 1;
         m_multichannelFormat = 256;
-        GetDlgItem(kDeviceCount)->EnableWindow(TRUE);
+        GetDlgItem(IDC_RECORDING_DEVICE_COUNT)->EnableWindow(TRUE);
     } else if (code >= 0 && code <= 8 && code != kCustomType) {
         const Quality& q = kQualities[code];
         m_rateIn = q.rateIn;
@@ -330,28 +332,28 @@ void COptionSettingsSndAttrib::ApplyQuality(int code)
         m_twoChannel = q.twoChannel > 0 ? 1 : 0;
         if (code == 7 && Multichannel()) {
             m_multichannelFormat = 2;
-            GetDlgItem(kDeviceCount)->EnableWindow(TRUE);
+            GetDlgItem(IDC_RECORDING_DEVICE_COUNT)->EnableWindow(TRUE);
         }
     }
     ShowFormatRadios();
     if (code == 8) {
-        GetDlgItem(kUndo)->EnableWindow(FALSE);
-        GetDlgItem(kTwoChannel)->EnableWindow(FALSE);
+        GetDlgItem(IDC_RECORDING_UNDO)->EnableWindow(FALSE);
+        GetDlgItem(IDC_RECORDING_TWO_CHANNEL)->EnableWindow(FALSE);
         FillMp3Rates(22050, 1);
     }
 }
 
 int COptionSettingsSndAttrib::CheckedQuality() const
 {
-    for (int id = kFirstRadio; id <= kLastRadio; ++id)
+    for (int id = IDC_RECORDING_FIRST_QUALITY_RADIO; id <= IDC_RECORDING_LAST_RADIO; ++id)
         if (IsDlgButtonChecked(id))
-            return id - kFirstRadio;
+            return id - IDC_RECORDING_FIRST_QUALITY_RADIO;
     return -1;
 }
 
 void COptionSettingsSndAttrib::OnQualityRadio(UINT id)
 {
-    const int code = static_cast<int>(id) - kFirstRadio;
+    const int code = static_cast<int>(id) - IDC_RECORDING_FIRST_QUALITY_RADIO;
     if (code == kCustomType) {
         RestoreCustom();
         m_recordingType = kCustomType;
@@ -375,42 +377,42 @@ void COptionSettingsSndAttrib::OnRateOrChannelsOut()
 {
     int rate = 22050;
     for (int i = 0; i < 4; ++i)
-        if (IsDlgButtonChecked(kRateOut + i))
+        if (IsDlgButtonChecked(IDC_RECORDING_RATE_OUT + i))
             rate = kRates[i];
-    FillMp3Rates(rate, IsDlgButtonChecked(kStereoOut) ? 2 : 1);
+    FillMp3Rates(rate, IsDlgButtonChecked(IDC_RECORDING_STEREO_OUT) ? 2 : 1);
 }
 
 void COptionSettingsSndAttrib::OnFileType()
 {
-    const bool mp3 = static_cast<CComboBox*>(GetDlgItem(kFileType))->GetCurSel() == kMp3;
-    GetDlgItem(kMp3Rates)->EnableWindow(mp3);
-    GetDlgItem(kUndo)->EnableWindow(!mp3);
+    const bool mp3 = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_FILE_TYPE))->GetCurSel() == kMp3;
+    GetDlgItem(IDC_RECORDING_MP3_RATES)->EnableWindow(mp3);
+    GetDlgItem(IDC_RECORDING_UNDO)->EnableWindow(!mp3);
     if (mp3) {
         m_enableUndo = 0;
-        CheckDlgButton(kUndo, BST_UNCHECKED);
+        CheckDlgButton(IDC_RECORDING_UNDO, BST_UNCHECKED);
     }
 }
 
-void COptionSettingsSndAttrib::OnMonoIn() { GetDlgItem(kTwoChannel)->EnableWindow(FALSE); }
-void COptionSettingsSndAttrib::OnStereoIn() { GetDlgItem(kTwoChannel)->EnableWindow(TRUE); }
+void COptionSettingsSndAttrib::OnMonoIn() { GetDlgItem(IDC_RECORDING_TWO_CHANNEL)->EnableWindow(FALSE); }
+void COptionSettingsSndAttrib::OnStereoIn() { GetDlgItem(IDC_RECORDING_TWO_CHANNEL)->EnableWindow(TRUE); }
 
 void COptionSettingsSndAttrib::OnAppend()
 {
-    const int on = IsDlgButtonChecked(kAppend) ? 1 : 0;
+    const int on = IsDlgButtonChecked(IDC_RECORDING_APPEND) ? 1 : 0;
     m_enableUndo = on;
-    CheckDlgButton(kUndo, on ? BST_CHECKED : BST_UNCHECKED);
-    GetDlgItem(kUndo)->EnableWindow(on);
+    CheckDlgButton(IDC_RECORDING_UNDO, on ? BST_CHECKED : BST_UNCHECKED);
+    GetDlgItem(IDC_RECORDING_UNDO)->EnableWindow(on);
 }
 
 void COptionSettingsSndAttrib::OnDeviceCount()
 {
-    const int p = static_cast<CComboBox*>(GetDlgItem(kDeviceCount))->GetCurSel();
+    const int p = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_DEVICE_COUNT))->GetCurSel();
     m_deviceCount = p < 0 ? 1 : p + 1;
 }
 
 void COptionSettingsSndAttrib::OnSetDefaults()
 {
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kTypeList));
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_TYPE_LIST));
     const int position = list->GetCurSel();
     CString name;
     if (position >= 0)
@@ -455,9 +457,9 @@ void COptionSettingsSndAttrib::OnExportVoiceBoost()
 BOOL COptionSettingsSndAttrib::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
-    auto* types = static_cast<CComboBox*>(GetDlgItem(kTypeList));
-    auto* files = static_cast<CComboBox*>(GetDlgItem(kFileType));
-    auto* counts = static_cast<CComboBox*>(GetDlgItem(kDeviceCount));
+    auto* types = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_TYPE_LIST));
+    auto* files = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_FILE_TYPE));
+    auto* counts = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_DEVICE_COUNT));
     files->ResetContent();
     for (const char* f : kFormats)
         files->AddString(f);
@@ -466,35 +468,36 @@ BOOL COptionSettingsSndAttrib::OnInitDialog()
         counts->AddString(CString(std::to_string(n)));
     types->ResetContent();
 
-    // 1. Relabelling and the types these editions keep.
+    // Relabelling and the types these editions keep.
     if (EditionCode == EDITION_HALDEN) {
-        GetDlgItem(1138)->SetWindowText("Multichannel(WAV)");
-        GetDlgItem(1131)->SetWindowText("Multichannel(MP3)");
+        GetDlgItem(IDC_RECORDING_TYPE_MEETING_2CHANNEL)->SetWindowText("Multichannel(WAV)");
+        GetDlgItem(IDC_RECORDING_TYPE_MULTICHANNEL)->SetWindowText("Multichannel(MP3)");
         m_recordingType = m_multichannelFormat == 256 ? 0 : 7;
     } else if (EditionCode == EDITION_POMBREY) {
-        GetDlgItem(1138)->SetWindowText("Multichannel(WAV)");
+        GetDlgItem(IDC_RECORDING_TYPE_MEETING_2CHANNEL)->SetWindowText("Multichannel(WAV)");
         const int t = m_recordingType;
         if (t == 7 || (t >= 9 && t <= 12) || t == 21 || t == 22)
             m_recordingType = 7;
         else if (t >= 14 && t <= 20)
             m_recordingType = 0;
     }
-    // 2. The format radios and the file type.
+    // The format radios and the file type.
     ShowFormatRadios();
-    // 3. By edition.
+    // The device count and the types this edition offers.
     if (Multichannel()) {
         counts->ShowWindow(SW_SHOW);
         counts->SetCurSel(std::max(0, std::min(6, m_deviceCount - 1)));
         for (int n = 2; n <= 14; n += 2)
             types->AddString(CString(std::to_string(n) + "-Channel"));
         if (EditionCode == EDITION_HALDEN)
-            for (int id : { 1133, 1132, 1137, 1139 })
+            for (int id : { IDC_RECORDING_TYPE_DICTATION, IDC_RECORDING_TYPE_MEETING,
+                     IDC_RECORDING_TYPE_MEETING_STEREO, IDC_RECORDING_TYPE_CONFERENCE })
                 GetDlgItem(id)->ShowWindow(SW_HIDE);
         else
             counts->EnableWindow(m_recordingType == 0 || m_recordingType == 7);
     } else {
         counts->ShowWindow(SW_HIDE);
-        for (int id : { 1131, 1135 })
+        for (int id : { IDC_RECORDING_TYPE_MULTICHANNEL, IDC_RECORDING_TYPE_CD })
             GetDlgItem(id)->ShowWindow(SW_HIDE);
         for (const char* t : { "Dictation", "Conference", "Meeting", "Meeting Stereo" })
             types->AddString(t);
@@ -506,23 +509,24 @@ BOOL COptionSettingsSndAttrib::OnInitDialog()
             m_recordingType = 1;
     }
     if (EditionCode == EDITION_VANTREL)
-        for (int id = kFirstRadio; id <= kLastRadio; ++id)
+        for (int id = IDC_RECORDING_FIRST_QUALITY_RADIO; id <= IDC_RECORDING_LAST_RADIO; ++id)
             GetDlgItem(id)->ShowWindow(SW_HIDE);
-    for (int id : { 1134, 1135, 1136 })
+    for (int id : { IDC_RECORDING_TYPE_LECTURE, IDC_RECORDING_TYPE_CD, IDC_RECORDING_TYPE_CUSTOM })
         GetDlgItem(id)->ShowWindow(SW_HIDE);
-    // 4. The subtype, the type's radio, the Custom controls.
+    // The subtype, the type's radio, the Custom controls.
     types->SetCurSel(PositionFromType(m_customSubtype));
     if (m_recordingType >= 0 && m_recordingType <= 8)
-        CheckRadioButton(kFirstRadio, kLastRadio, kFirstRadio + m_recordingType);
+        CheckRadioButton(IDC_RECORDING_FIRST_QUALITY_RADIO, IDC_RECORDING_LAST_RADIO,
+            IDC_RECORDING_FIRST_QUALITY_RADIO + m_recordingType);
     m_previousType = m_recordingType;
     EnableCustom(m_recordingType == kCustomType);
-    // 5. The two-channel choices.
+    // The two-channel choices.
     const bool leftRight = FeatureLeftRight && EditionCode != EDITION_VANTREL;
-    GetDlgItem(1138)->ShowWindow(leftRight ? SW_SHOW : SW_HIDE);
-    GetDlgItem(kTwoChannel)->ShowWindow(leftRight ? SW_SHOW : SW_HIDE);
-    // 6. The MP3 bit rates.
+    GetDlgItem(IDC_RECORDING_TYPE_MEETING_2CHANNEL)->ShowWindow(leftRight ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_RECORDING_TWO_CHANNEL)->ShowWindow(leftRight ? SW_SHOW : SW_HIDE);
+    // The MP3 bit rates.
     FillMp3Rates(m_rateOut, m_channelsOut);
-    // 7. An open file keeps its recording attributes unless it is closed now.
+    // An open file keeps its recording attributes unless it is closed now.
     m_closeDeclined = 0;
     if (!CurrentFilePath.IsEmpty()) {
         if (platform::MessageBox(GetWidget(),
@@ -535,7 +539,7 @@ BOOL COptionSettingsSndAttrib::OnInitDialog()
             EnableQualityRadios(true);
         } else {
             EnableCustom(false);
-            GetDlgItem(kMp3Rates)->EnableWindow(FALSE);
+            GetDlgItem(IDC_RECORDING_MP3_RATES)->EnableWindow(FALSE);
             EnableQualityRadios(false);
             m_closeDeclined = 1;
         }
@@ -552,7 +556,7 @@ void COptionSettingsSndAttrib::OnOK()
         m_pView->SetSoundFormat(m_formatIndex);
     if (m_formatIndex == kMp3) {
         // An empty list (the encoder refused the format) keeps the rate there was.
-        auto* list = static_cast<CComboBox*>(GetDlgItem(kMp3Rates));
+        auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_MP3_RATES));
         CString item;
         if (list->GetCurSel() >= 0) {
             list->GetLBText(list->GetCurSel(), item);

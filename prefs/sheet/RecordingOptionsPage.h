@@ -6,13 +6,13 @@
 
 #include "engine/records/CSoundQualities.h"
 #include "platform/win/PropertySheet.h"
+#include "res/ControlIds.h"
 
 class CSndEditView;
 
 class COptionSettingsSndAttrib : public CPropertyPage {
 public:
-    static constexpr UINT IDD = 167;
-    static constexpr int kFirstQualityRadio = 1131;
+    static constexpr UINT IDD = IDD_RECORDING;
     static constexpr int kCustomType = 5;
     COptionSettingsSndAttrib();
 

@@ -5,15 +5,9 @@
 #include "platform/win/FileDialog.h"
 #include "platform/win/MessageBox.h"
 #include "prefs/voiceboost/VoiceBoostFile.h"
+#include "res/ControlIds.h"
 
 namespace {
-
-constexpr int kUpdate = 1432;
-constexpr int kFactoryDefaults = 1211;
-constexpr int kSave = 1212;
-constexpr int kLoad = 1213;
-constexpr int kNormal = 1447;
-constexpr int kFast = 1449;
 
 // The edit of each value and the record's field, in the order of the table.
 struct Field {
@@ -23,14 +17,28 @@ struct Field {
 };
 #define VB_FIELD(edit, name) { edit, &CVoiceBoost::name, &VoiceBoostValues::name }
 const Field kFields[CEditVoiceBoostDlg::kValueCount] = {
-    VB_FIELD(1014, m_dcTimeConst), VB_FIELD(1209, m_agcTimeConst), VB_FIELD(1008, m_agcThreshold),
-    VB_FIELD(1009, m_agc2Gain), VB_FIELD(1010, m_deEsser), VB_FIELD(1013, m_noiseSuppression),
-    VB_FIELD(1011, m_limiterDown), VB_FIELD(1012, m_limiterUp), VB_FIELD(1206, m_lowPassLow),
-    VB_FIELD(1207, m_lowPassMedium), VB_FIELD(1208, m_lowPassHigh), VB_FIELD(1007, m_rumbleFreq),
-    VB_FIELD(1198, m_bassFreq), VB_FIELD(1199, m_agc1Gain), VB_FIELD(1200, m_midFreq),
-    VB_FIELD(1201, m_midGain), VB_FIELD(1202, m_hiFreq), VB_FIELD(1203, m_hiGainLow),
-    VB_FIELD(1204, m_hiGainMedium), VB_FIELD(1205, m_hiGainHigh), VB_FIELD(1434, m_speedUp),
-    VB_FIELD(1435, m_slowDown),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_DC_TIME_CONST, m_dcTimeConst),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_AGC_TIME_CONST, m_agcTimeConst),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_AGC_THRESHOLD, m_agcThreshold),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_AGC2_GAIN, m_agc2Gain),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_DE_ESSER, m_deEsser),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_NOISE_SUPPRESSION, m_noiseSuppression),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_LIMITER_DOWN, m_limiterDown),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_LIMITER_UP, m_limiterUp),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_LOW_PASS_LOW, m_lowPassLow),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_LOW_PASS_MEDIUM, m_lowPassMedium),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_LOW_PASS_HIGH, m_lowPassHigh),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_RUMBLE_FREQ, m_rumbleFreq),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_BASS_FREQ, m_bassFreq),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_AGC1_GAIN, m_agc1Gain),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_MID_FREQ, m_midFreq),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_MID_GAIN, m_midGain),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_HI_FREQ, m_hiFreq),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_HI_GAIN_LOW, m_hiGainLow),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_HI_GAIN_MEDIUM, m_hiGainMedium),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_HI_GAIN_HIGH, m_hiGainHigh),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_SPEED_UP, m_speedUp),
+    VB_FIELD(IDC_EDIT_VOICEBOOST_SLOW_DOWN, m_slowDown),
 };
 
 constexpr const char* kFilter = "VoiceBoost Data (*.vbd)|*.vbd||";
@@ -43,13 +51,13 @@ void ErrorBox(CWnd& owner, const std::string& text)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CEditVoiceBoostDlg, CDialog)
-    ON_BN_CLICKED(kUpdate, &CEditVoiceBoostDlg::OnUpdateButton)
-    ON_BN_CLICKED(kFactoryDefaults, &CEditVoiceBoostDlg::OnFactoryDefaults)
-    ON_BN_CLICKED(kSave, &CEditVoiceBoostDlg::OnSave)
-    ON_BN_CLICKED(kLoad, &CEditVoiceBoostDlg::OnLoad)
-    ON_BN_CLICKED(1447, &CEditVoiceBoostDlg::OnSpeedRadio)
-    ON_BN_CLICKED(1448, &CEditVoiceBoostDlg::OnSpeedRadio)
-    ON_BN_CLICKED(1449, &CEditVoiceBoostDlg::OnSpeedRadio)
+    ON_BN_CLICKED(IDC_EDIT_VOICEBOOST_UPDATE, &CEditVoiceBoostDlg::OnUpdateButton)
+    ON_BN_CLICKED(IDC_EDIT_VOICEBOOST_FACTORY_DEFAULTS, &CEditVoiceBoostDlg::OnFactoryDefaults)
+    ON_BN_CLICKED(IDC_EDIT_VOICEBOOST_SAVE, &CEditVoiceBoostDlg::OnSave)
+    ON_BN_CLICKED(IDC_EDIT_VOICEBOOST_LOAD, &CEditVoiceBoostDlg::OnLoad)
+    ON_BN_CLICKED(IDC_EDIT_VOICEBOOST_NORMAL, &CEditVoiceBoostDlg::OnSpeedRadio)
+    ON_BN_CLICKED(IDC_EDIT_VOICEBOOST_SLOW, &CEditVoiceBoostDlg::OnSpeedRadio)
+    ON_BN_CLICKED(IDC_EDIT_VOICEBOOST_FAST, &CEditVoiceBoostDlg::OnSpeedRadio)
 END_MESSAGE_MAP()
 
 CEditVoiceBoostDlg::CEditVoiceBoostDlg(CWnd* parent)
@@ -84,7 +92,8 @@ void CEditVoiceBoostDlg::ShowRecord()
 {
     UpdateData(FALSE);
     if (m_speedMode >= 0 && m_speedMode <= 2)
-        CheckRadioButton(kNormal, kFast, kNormal + m_speedMode);
+        CheckRadioButton(
+            IDC_EDIT_VOICEBOOST_NORMAL, IDC_EDIT_VOICEBOOST_FAST, IDC_EDIT_VOICEBOOST_NORMAL + m_speedMode);
 }
 
 BOOL CEditVoiceBoostDlg::OnInitDialog()
@@ -96,9 +105,9 @@ BOOL CEditVoiceBoostDlg::OnInitDialog()
 
 void CEditVoiceBoostDlg::OnSpeedRadio()
 {
-    const int checked = GetCheckedRadioButton(kNormal, kFast);
+    const int checked = GetCheckedRadioButton(IDC_EDIT_VOICEBOOST_NORMAL, IDC_EDIT_VOICEBOOST_FAST);
     if (checked != 0)
-        m_speedMode = checked - kNormal;
+        m_speedMode = checked - IDC_EDIT_VOICEBOOST_NORMAL;
 }
 
 bool CEditVoiceBoostDlg::TakeFields()

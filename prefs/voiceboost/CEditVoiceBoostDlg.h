@@ -6,10 +6,11 @@
 
 #include "engine/records/CVoiceBoost.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 class CEditVoiceBoostDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 242;
+    static constexpr UINT IDD = IDD_EDIT_VOICEBOOST;
     static constexpr int kValueCount = 22;
 
     explicit CEditVoiceBoostDlg(CWnd* parent = nullptr);

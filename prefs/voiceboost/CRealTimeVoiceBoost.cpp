@@ -3,30 +3,20 @@
 
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 using namespace voiceboost;
 
-namespace {
-
-constexpr int kCloseMic = 1005;
-constexpr int kFarMic = 1006;
-constexpr int kHalfSpeed = 1420;
-constexpr int kDefaults = 1446;
-constexpr int kHidden1 = 1495;
-constexpr int kHidden2 = 1496;
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(CRealTimeVoiceBoost, CDialog)
     ON_WM_HSCROLL()
     ON_WM_CLOSE()
-    ON_BN_CLICKED(kHalfSpeed, &CRealTimeVoiceBoost::OnHalfSpeed)
-    ON_BN_CLICKED(kCloseMic, &CRealTimeVoiceBoost::OnMicRadio)
-    ON_BN_CLICKED(kFarMic, &CRealTimeVoiceBoost::OnMicRadio)
-    ON_BN_CLICKED(kDefaults, &CRealTimeVoiceBoost::OnDefaults)
-    ON_BN_CLICKED(kHidden1, &CRealTimeVoiceBoost::OnHiddenOption1)
-    ON_BN_CLICKED(kHidden2, &CRealTimeVoiceBoost::OnHiddenOption2)
+    ON_BN_CLICKED(IDC_LIVE_VOICEBOOST_HALF_SPEED, &CRealTimeVoiceBoost::OnHalfSpeed)
+    ON_BN_CLICKED(IDC_LIVE_VOICEBOOST_CLOSE_MIC, &CRealTimeVoiceBoost::OnMicRadio)
+    ON_BN_CLICKED(IDC_LIVE_VOICEBOOST_FAR_MIC, &CRealTimeVoiceBoost::OnMicRadio)
+    ON_BN_CLICKED(IDC_LIVE_VOICEBOOST_DEFAULTS, &CRealTimeVoiceBoost::OnDefaults)
+    ON_BN_CLICKED(IDC_LIVE_VOICEBOOST_HIDDEN1, &CRealTimeVoiceBoost::OnHiddenOption1)
+    ON_BN_CLICKED(IDC_LIVE_VOICEBOOST_HIDDEN2, &CRealTimeVoiceBoost::OnHiddenOption2)
 END_MESSAGE_MAP()
 
 CRealTimeVoiceBoost::CRealTimeVoiceBoost(CWnd* parent)
@@ -39,9 +29,9 @@ void CRealTimeVoiceBoost::DoDataExchange(CDataExchange* dx)
     CDialog::DoDataExchange(dx);
     for (int i = 0; i < kSliderCount; ++i)
         DDX_Text(dx, Slider(i).edit, m_values[i]);
-    DDX_Check(dx, kHalfSpeed, m_halfSpeed);
-    DDX_Check(dx, kHidden1, m_hidden1);
-    DDX_Check(dx, kHidden2, m_hidden2);
+    DDX_Check(dx, IDC_LIVE_VOICEBOOST_HALF_SPEED, m_halfSpeed);
+    DDX_Check(dx, IDC_LIVE_VOICEBOOST_HIDDEN1, m_hidden1);
+    DDX_Check(dx, IDC_LIVE_VOICEBOOST_HIDDEN2, m_hidden2);
 }
 
 void CRealTimeVoiceBoost::ClampValues()
@@ -71,7 +61,8 @@ void CRealTimeVoiceBoost::ShowValues(bool takeFields)
         m_halfSpeed = v.m_halfSpeed;
     }
     SetPositions(*this, m_values);
-    CheckRadioButton(kCloseMic, kFarMic, kCloseMic + (m_farMic ? 1 : 0));
+    CheckRadioButton(IDC_LIVE_VOICEBOOST_CLOSE_MIC, IDC_LIVE_VOICEBOOST_FAR_MIC,
+        IDC_LIVE_VOICEBOOST_CLOSE_MIC + (m_farMic ? 1 : 0));
     GetDlgItem(Slider(kRumble).slider)->EnableWindow(m_farMic == 1);
     GetDlgItem(Slider(kRumble).edit)->EnableWindow(m_farMic == 1);
     UpdateData(FALSE);
@@ -139,7 +130,7 @@ void CRealTimeVoiceBoost::OnHalfSpeed() { ApplyToLive(); }
 
 void CRealTimeVoiceBoost::OnMicRadio()
 {
-    m_farMic = IsDlgButtonChecked(kCloseMic) ? 0 : 1;
+    m_farMic = IsDlgButtonChecked(IDC_LIVE_VOICEBOOST_CLOSE_MIC) ? 0 : 1;
     // The microphone mode with the noise suppression it sets, as one update.
     const int far = m_farMic;
     LiveVoiceBoost.Update([far](VoiceBoostValues& v) {

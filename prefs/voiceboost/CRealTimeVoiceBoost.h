@@ -6,12 +6,13 @@
 #include "engine/records/CVoiceBoost.h"
 #include "platform/win/Dialog.h"
 #include "prefs/voiceboost/VoiceBoostSliders.h"
+#include "res/ControlIds.h"
 
 class CSndEditView;
 
 class CRealTimeVoiceBoost : public CDialog {
 public:
-    static constexpr UINT IDD = 283;
+    static constexpr UINT IDD = IDD_LIVE_VOICEBOOST;
 
     explicit CRealTimeVoiceBoost(CWnd* parent = nullptr);
 

@@ -4,35 +4,20 @@
 #include "platform/win/Controls.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/MessageBox.h"
+#include "res/ControlIds.h"
 
 using namespace voiceboost;
 
-namespace {
-
-constexpr int kCloseMic = 1005;
-constexpr int kFarMic = 1006;
-constexpr int kHalfSpeed = 1420;
-constexpr int kEnabled = 1486;
-constexpr int kCustom = 1470;
-constexpr int kDefaults = 1211;
-constexpr int kCopyFromPlayback = 1498;
-constexpr int kOk = 1467;
-constexpr int kCancelButton = 1468;
-constexpr int kSlowDownLabel = 1488;
-constexpr int kSpeedUpLabel = 1487;
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(VoiceBoostPrefsDlg, CDialog)
     ON_WM_HSCROLL()
-    ON_BN_CLICKED(kCustom, &VoiceBoostPrefsDlg::OnCustomSettings)
-    ON_BN_CLICKED(kEnabled, &VoiceBoostPrefsDlg::OnEnabled)
-    ON_BN_CLICKED(kCloseMic, &VoiceBoostPrefsDlg::OnMicRadio)
-    ON_BN_CLICKED(kFarMic, &VoiceBoostPrefsDlg::OnMicRadio)
-    ON_BN_CLICKED(kDefaults, &VoiceBoostPrefsDlg::OnDefaults)
-    ON_BN_CLICKED(kCopyFromPlayback, &VoiceBoostPrefsDlg::OnCopyFromPlayback)
-    ON_BN_CLICKED(kOk, &VoiceBoostPrefsDlg::OnOkButton)
-    ON_BN_CLICKED(kCancelButton, &VoiceBoostPrefsDlg::OnCancel)
+    ON_BN_CLICKED(IDC_VOICEBOOST_PREFS_CUSTOM, &VoiceBoostPrefsDlg::OnCustomSettings)
+    ON_BN_CLICKED(IDC_VOICEBOOST_PREFS_ENABLED, &VoiceBoostPrefsDlg::OnEnabled)
+    ON_BN_CLICKED(IDC_VOICEBOOST_PREFS_CLOSE_MIC, &VoiceBoostPrefsDlg::OnMicRadio)
+    ON_BN_CLICKED(IDC_VOICEBOOST_PREFS_FAR_MIC, &VoiceBoostPrefsDlg::OnMicRadio)
+    ON_BN_CLICKED(IDC_VOICEBOOST_PREFS_DEFAULTS, &VoiceBoostPrefsDlg::OnDefaults)
+    ON_BN_CLICKED(IDC_VOICEBOOST_PREFS_COPY_FROM_PLAYBACK, &VoiceBoostPrefsDlg::OnCopyFromPlayback)
+    ON_BN_CLICKED(IDC_VOICEBOOST_PREFS_OK, &VoiceBoostPrefsDlg::OnOkButton)
+    ON_BN_CLICKED(IDC_VOICEBOOST_PREFS_CANCEL_BUTTON, &VoiceBoostPrefsDlg::OnCancel)
 END_MESSAGE_MAP()
 
 VoiceBoostPrefsDlg::VoiceBoostPrefsDlg(CWnd* parent)
@@ -59,9 +44,9 @@ void VoiceBoostPrefsDlg::DoDataExchange(CDataExchange* dx)
     CDialog::DoDataExchange(dx);
     for (int i = 0; i < kSliderCount; ++i)
         DDX_Text(dx, Slider(i).edit, m_values[i]);
-    DDX_Check(dx, kEnabled, m_enabled);
-    DDX_Check(dx, kCustom, m_customSettings);
-    DDX_Check(dx, kHalfSpeed, m_halfSpeed);
+    DDX_Check(dx, IDC_VOICEBOOST_PREFS_ENABLED, m_enabled);
+    DDX_Check(dx, IDC_VOICEBOOST_PREFS_CUSTOM, m_customSettings);
+    DDX_Check(dx, IDC_VOICEBOOST_PREFS_HALF_SPEED, m_halfSpeed);
 }
 
 void VoiceBoostPrefsDlg::ShowValues()
@@ -97,10 +82,12 @@ BOOL VoiceBoostPrefsDlg::OnInitDialog()
     ShowValues();
     if (m_recordingMode == 1)
         for (int id : { Slider(kSpeedUp).slider, Slider(kSlowDown).slider, Slider(kSpeedUp).edit,
-                 Slider(kSlowDown).edit, kSpeedUpLabel, kSlowDownLabel })
+                 Slider(kSlowDown).edit, IDC_VOICEBOOST_PREFS_SPEED_UP_LABEL,
+                 IDC_VOICEBOOST_PREFS_SLOW_DOWN_LABEL })
             GetDlgItem(id)->ShowWindow(SW_HIDE);
     m_farMic = m_record.m_farMic.load() == 1 ? 1 : 0;
-    CheckRadioButton(kCloseMic, kFarMic, kCloseMic + m_farMic);
+    CheckRadioButton(IDC_VOICEBOOST_PREFS_CLOSE_MIC, IDC_VOICEBOOST_PREFS_FAR_MIC,
+        IDC_VOICEBOOST_PREFS_CLOSE_MIC + m_farMic);
     m_enabled = m_record.m_enabled.load();
     m_customSettings = m_record.m_customSettings.load();
     m_halfSpeed = m_record.m_halfSpeed.load();
@@ -116,8 +103,8 @@ void VoiceBoostPrefsDlg::OnCustomSettings()
     const bool on = m_customSettings != 0;
     for (int i = 0; i < kSliderCount; ++i)
         GetDlgItem(Slider(i).slider)->EnableWindow(on && (i != kRumble || m_farMic == 1));
-    GetDlgItem(kDefaults)->EnableWindow(on);
-    GetDlgItem(kCopyFromPlayback)->EnableWindow(on);
+    GetDlgItem(IDC_VOICEBOOST_PREFS_DEFAULTS)->EnableWindow(on);
+    GetDlgItem(IDC_VOICEBOOST_PREFS_COPY_FROM_PLAYBACK)->EnableWindow(on);
 }
 
 void VoiceBoostPrefsDlg::OnHScroll(UINT code, UINT /*pos*/, CWnd* scrollBar)
@@ -138,7 +125,7 @@ void VoiceBoostPrefsDlg::OnEnabled() { UpdateData(TRUE); }
 
 void VoiceBoostPrefsDlg::OnMicRadio()
 {
-    m_farMic = IsDlgButtonChecked(kFarMic) ? 1 : 0;
+    m_farMic = IsDlgButtonChecked(IDC_VOICEBOOST_PREFS_FAR_MIC) ? 1 : 0;
     GetDlgItem(Slider(kRumble).slider)->EnableWindow(m_farMic == 1);
 }
 

@@ -6,10 +6,11 @@
 #include "engine/records/CVoiceBoost.h"
 #include "platform/win/Dialog.h"
 #include "prefs/voiceboost/VoiceBoostSliders.h"
+#include "res/ControlIds.h"
 
 class VoiceBoostPrefsDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 284;
+    static constexpr UINT IDD = IDD_VOICEBOOST_PREFS;
 
     explicit VoiceBoostPrefsDlg(CWnd* parent = nullptr);
 

@@ -3,6 +3,7 @@
 
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 #include <algorithm>
 
@@ -13,13 +14,17 @@ namespace {
 // The divisors of 0.95, 0.61 and 4.9 are their single-precision values, so a
 // value maps to the position the stored float gives.
 constexpr SliderSpec kSliders[kSliderCount] = {
-    { 1439, 1007, 0.0, 0.95, static_cast<double>(0.95f), 0.0, 0.95 },
-    { 1440, 1008, 0.05, 0.61, static_cast<double>(0.61f), 0.05, 0.66 },
-    { 1441, 1009, 50.0, 350.0, 350.0, 50.0, 400.0 },
-    { 1448, 1013, 0.1, 4.9, static_cast<double>(4.9f), 0.1, 5.0 },
-    { 1447, 1012, 1000.0, 21050.0, 21050.0, 1000.0, 22050.0 },
-    { 1442, 1010, 1.0, 1.0, 1.0, 1.0, 2.0 },
-    { 1443, 1011, 1.0, -0.5, -0.5, 0.5, 1.0 },
+    { IDC_VOICEBOOST_SLIDER_NOISE_GATE, IDC_VOICEBOOST_VALUE_NOISE_GATE, 0.0, 0.95,
+        static_cast<double>(0.95f), 0.0, 0.95 },
+    { IDC_VOICEBOOST_SLIDER_VOLUME, IDC_VOICEBOOST_VALUE_VOLUME, 0.05, 0.61, static_cast<double>(0.61f), 0.05,
+        0.66 },
+    { IDC_VOICEBOOST_SLIDER_RUMBLE, IDC_VOICEBOOST_VALUE_RUMBLE, 50.0, 350.0, 350.0, 50.0, 400.0 },
+    { IDC_VOICEBOOST_SLIDER_MID_GAIN, IDC_VOICEBOOST_VALUE_MID_GAIN, 0.1, 4.9, static_cast<double>(4.9f), 0.1,
+        5.0 },
+    { IDC_VOICEBOOST_SLIDER_HIGH_FILTER, IDC_VOICEBOOST_VALUE_HIGH_FILTER, 1000.0, 21050.0, 21050.0, 1000.0,
+        22050.0 },
+    { IDC_VOICEBOOST_SLIDER_SLOW_DOWN, IDC_VOICEBOOST_VALUE_SLOW_DOWN, 1.0, 1.0, 1.0, 1.0, 2.0 },
+    { IDC_VOICEBOOST_SLIDER_SPEED_UP, IDC_VOICEBOOST_VALUE_SPEED_UP, 1.0, -0.5, -0.5, 0.5, 1.0 },
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "shell/app/CAboutDlg.h"
 
 #include "base/editions/Editions.h"
+#include "res/ControlIds.h"
 
 CAboutDlg::CAboutDlg(CWnd* parent)
     : CDialog(IDD, parent)
@@ -12,7 +13,7 @@ BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     SetWindowText("About " + ProductName);
-    SetDlgItemText(1226, AboutText);
-    SetDlgItemText(1453, "");
+    SetDlgItemText(IDC_ABOUT_TEXT, AboutText);
+    SetDlgItemText(IDC_ABOUT_EXTRA, "");
     return TRUE;
 }

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 class CAboutDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 100;
+    static constexpr UINT IDD = IDD_ABOUT;
     explicit CAboutDlg(CWnd* parent = nullptr);
     BOOL OnInitDialog() override;
 };

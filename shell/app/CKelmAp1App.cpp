@@ -98,7 +98,7 @@ BOOL CKelmAp1App::InitInstance()
     }
     const bool haveProgramDir = TakeProgramDir();
 
-    // 3. The meters start at rest.
+    // The meters start at rest.
     for (int i = 0; i < kLevelSlots; ++i) {
         LevelLeft[i] = 0;
         LevelRight[i] = 0;
@@ -124,7 +124,7 @@ BOOL CKelmAp1App::InitInstance()
         return FALSE;
     }
 
-    // 6. An argument is handed to a running instance; this start then ends.
+    // An argument is handed to a running instance; this start then ends.
     if (!m_arguments.empty() && !m_arguments[0].empty()) {
         FirstArgument = m_arguments[0];
         if (IsCommandWord(FirstArgument)) {
@@ -150,7 +150,7 @@ BOOL CKelmAp1App::InitInstance()
         }
     }
 
-    // 7. The edition of this build.
+    // The edition of this build.
     InitTamberlynFeatures(BuildEditionCode);
 
     // 8, 12. The class registration is the instance lock: taken atomically, so
@@ -170,7 +170,7 @@ BOOL CKelmAp1App::InitInstance()
     }
     ClassRegistered = 1;
 
-    // 9. The open-file message is known by name; nothing carries it.
+    // The open-file message is known by name; nothing carries it.
     MsgOpenFile = RegisterWindowMessage("TAMBERLYN_OPENFILE");
 
     // 10, 11. The resources and the single-document template.
@@ -193,7 +193,7 @@ BOOL CKelmAp1App::InitInstance()
     sys::SetScreenSaver(m_screenSaver.get());
     m_power = m_makePower ? m_makePower() : nullptr;
 
-    // 13. The document, the main frame and the view.
+    // The document, the main frame and the view.
     if (!ProcessShellCommand())
         return FALSE;
     CMainFrame* frame = GetMainFrame();
@@ -211,10 +211,11 @@ BOOL CKelmAp1App::InitInstance()
         return FALSE;
     }
 
-    // 14. The main window is shown as the view's initial update asked.
+    // The main window is shown as the view's initial update asked.
     ShowMainWindow();
 
-    // 15. The program folder once more.
+    // Without a program folder from the start, it is asked for again now that
+    // the main window can carry the box.
     if (!haveProgramDir && !TakeProgramDir()) {
         platform::MessageBox(frame->GetWidget(),
                              "Cannot determine full path to " + ProductName

@@ -8,6 +8,7 @@
 #include "platform/instance/InstanceClient.h"
 #include "platform/instance/InstanceLocation.h"
 #include "platform/win/App.h"
+#include "res/ControlIds.h"
 
 #include <functional>
 #include <memory>
@@ -25,12 +26,6 @@ class ScreenSaver;
 }
 class CMainFrame;
 class CSndEditView;
-
-// Command ids the application answers.
-constexpr UINT ID_APP_ABOUT = 57664;
-constexpr UINT ID_HELP_PAGE = 32803;
-constexpr UINT ID_ONLINE_SUPPORT = 32876;
-constexpr UINT ID_ONLINE_SALES = 32919;
 
 class CKelmAp1App : public CWinApp {
 public:

@@ -9,6 +9,7 @@
 #include "engine/voiceboost/LevelArrays.h"
 #include "platform/win/Controls.h"
 #include "platform/win/MessageMap.h"
+#include "res/ControlIds.h"
 #include "shell/view/CSndEditView.h"
 
 #include <QGuiApplication>
@@ -25,8 +26,8 @@ BEGIN_MESSAGE_MAP(CMonitorDlg, CDialog)
     ON_WM_TIMER()
     ON_WM_HSCROLL()
     ON_WM_CLOSE()
-    ON_CBN_SELCHANGE(CMonitorDlg::kChannelList, &CMonitorDlg::OnChannelChange)
-    ON_CBN_DROPDOWN(CMonitorDlg::kChannelList, &CMonitorDlg::OnChannelDropDown)
+    ON_CBN_SELCHANGE(IDC_MONITOR_DLG_CHANNEL_LIST, &CMonitorDlg::OnChannelChange)
+    ON_CBN_DROPDOWN(IDC_MONITOR_DLG_CHANNEL_LIST, &CMonitorDlg::OnChannelDropDown)
 END_MESSAGE_MAP()
 
 CMonitorDlg::CMonitorDlg(CWnd* parent)
@@ -58,10 +59,10 @@ BOOL CMonitorDlg::OnInitDialog()
     CDialog::OnInitDialog();
     if (!m_pView)
         return TRUE;
-    auto* upper = static_cast<CProgressCtrl*>(GetDlgItem(kUpperMeter));
-    auto* lower = static_cast<CProgressCtrl*>(GetDlgItem(kLowerMeter));
-    auto* volume = static_cast<CSliderCtrl*>(GetDlgItem(kVolume));
-    auto* list = static_cast<CComboBox*>(GetDlgItem(kChannelList));
+    auto* upper = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MONITOR_DLG_UPPER_METER));
+    auto* lower = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MONITOR_DLG_LOWER_METER));
+    auto* volume = static_cast<CSliderCtrl*>(GetDlgItem(IDC_MONITOR_DLG_VOLUME));
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MONITOR_DLG_CHANNEL_LIST));
     for (CProgressCtrl* meter : { upper, lower }) {
         meter->SetPos(0);
         meter->SetRange(kMeterBottom, kMeterTop);
@@ -76,11 +77,11 @@ BOOL CMonitorDlg::OnInitDialog()
     const bool hasVolume = m_pMixer->PlaybackVolumeAvailable();
     if (hasVolume)
         SetVolume(0);
-    GetDlgItem(kPlaybackLabel)->ShowWindow(hasVolume ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_MONITOR_DLG_PLAYBACK_LABEL)->ShowWindow(hasVolume ? SW_SHOW : SW_HIDE);
     volume->ShowWindow(hasVolume ? SW_SHOW : SW_HIDE);
     upper->ShowWindow(SW_SHOW);
     lower->ShowWindow(SW_SHOW);
-    GetDlgItem(kScale)->ShowWindow(SW_SHOW);
+    GetDlgItem(IDC_MONITOR_DLG_SCALE)->ShowWindow(SW_SHOW);
 
     list->ResetContent();
     // Past the mix's own three entries, one pair for each channel above the first.
@@ -111,8 +112,8 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
             m_pView->SetFocus();
         m_pView->RestoreNoteFocus();
     }
-    auto* upper = static_cast<CProgressCtrl*>(GetDlgItem(kUpperMeter));
-    auto* lower = static_cast<CProgressCtrl*>(GetDlgItem(kLowerMeter));
+    auto* upper = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MONITOR_DLG_UPPER_METER));
+    auto* lower = static_cast<CProgressCtrl*>(GetDlgItem(IDC_MONITOR_DLG_LOWER_METER));
     if (m_channel <= 0) {
         upper->SetPos(MeterLevel(LevelRight[0].load()));
         lower->SetPos(MeterLevel(LevelLeft[0].load()));
@@ -128,7 +129,7 @@ void CMonitorDlg::OnTimer(UINT_PTR id)
 void CMonitorDlg::OnChannelChange()
 {
     UpdateData(TRUE);
-    const int sel = static_cast<CComboBox*>(GetDlgItem(kChannelList))->GetCurSel();
+    const int sel = static_cast<CComboBox*>(GetDlgItem(IDC_MONITOR_DLG_CHANNEL_LIST))->GetCurSel();
     if (m_pView) {
         m_pView->StopChannelMonitor(m_channel);
         m_channel = sel;
@@ -142,7 +143,7 @@ void CMonitorDlg::OnChannelDropDown() { m_listDropped = 1; }
 void CMonitorDlg::OnHScroll(UINT /*code*/, UINT /*pos*/, CWnd* scrollBar)
 {
     // Every move of the trackbar, its release included, sets the volume.
-    if (!scrollBar || scrollBar->GetDlgCtrlID() != kVolume)
+    if (!scrollBar || scrollBar->GetDlgCtrlID() != IDC_MONITOR_DLG_VOLUME)
         return;
     SetVolume(VolumeOfPosition(static_cast<CSliderCtrl*>(scrollBar)->GetPos()));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 #include <memory>
 
@@ -12,13 +13,7 @@ class CSndEditView;
 
 class CMonitorDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 288;
-    static constexpr int kChannelList = 1479;
-    static constexpr int kPlaybackLabel = 1399;
-    static constexpr int kVolume = 1011;
-    static constexpr int kUpperMeter = 1013;
-    static constexpr int kLowerMeter = 1012;
-    static constexpr int kScale = 1323;
+    static constexpr UINT IDD = IDD_MONITOR_DLG;
     static constexpr UINT_PTR kMeterTimer = 1;
 
     explicit CMonitorDlg(CWnd* parent = nullptr);

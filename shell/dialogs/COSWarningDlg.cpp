@@ -2,6 +2,7 @@
 #include "shell/dialogs/COSWarningDlg.h"
 
 #include "platform/win/DataExchange.h"
+#include "res/ControlIds.h"
 
 COSWarningDlg::COSWarningDlg(CWnd* parent)
     : CDialog(IDD, parent)
@@ -11,7 +12,7 @@ COSWarningDlg::COSWarningDlg(CWnd* parent)
 void COSWarningDlg::DoDataExchange(CDataExchange* dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Check(dx, 1291, m_dontShowAgain);
+    DDX_Check(dx, IDC_OS_WARNING_DONT_SHOW_AGAIN, m_dontShowAgain);
 }
 
 void COSWarningDlg::OnOK()

@@ -4,10 +4,11 @@
 #pragma once
 
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 class COSWarningDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 261;
+    static constexpr UINT IDD = IDD_OS_WARNING;
     explicit COSWarningDlg(CWnd* parent = nullptr);
 
     int m_dontShowAgain = 0;

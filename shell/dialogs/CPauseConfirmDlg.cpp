@@ -2,10 +2,9 @@
 #include "shell/dialogs/CPauseConfirmDlg.h"
 
 #include "platform/win/Controls.h"
+#include "res/ControlIds.h"
 
 namespace {
-constexpr int kIconPlace = 1545;
-constexpr int kText = 1544;
 constexpr BYTE kAnsiCharset = 0;
 constexpr int kIconGap = 2;
 } // namespace
@@ -21,16 +20,16 @@ BOOL CPauseConfirmDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
 
-    if (auto* icon = static_cast<CStatic*>(GetDlgItem(kIconPlace)))
+    if (auto* icon = static_cast<CStatic*>(GetDlgItem(IDC_PAUSE_CONFIRM_ICON_PLACE)))
         icon->SetIcon(StandardIcon::Warning);
 
     m_font.CreateFont(27, 10, 0, 0, 10, 0, 0, 0, kAnsiCharset, 0, 0, 0, 0, "Arial");
-    CWnd* text = GetDlgItem(kText);
+    CWnd* text = GetDlgItem(IDC_PAUSE_CONFIRM_TEXT);
     if (text)
         text->SetFont(&m_font);
     // The text's place starts inside the icon's; it begins right of the icon
     // instead, keeping its right edge, so the icon never hides its first letter.
-    if (CWnd* icon = GetDlgItem(kIconPlace); icon && text) {
+    if (CWnd* icon = GetDlgItem(IDC_PAUSE_CONFIRM_ICON_PLACE); icon && text) {
         CRect iconRect, textRect;
         icon->GetWindowRect(&iconRect);
         text->GetWindowRect(&textRect);
@@ -43,17 +42,17 @@ BOOL CPauseConfirmDlg::OnInitDialog()
 
     if (m_recording) {
         m_brush.CreateSolidBrush(kRecordingColour);
-        SetDlgItemText(kText, "Recording Paused");
+        SetDlgItemText(IDC_PAUSE_CONFIRM_TEXT, "Recording Paused");
     } else {
         m_brush.CreateSolidBrush(kPlaybackColour);
-        SetDlgItemText(kText, "Playback Paused");
+        SetDlgItemText(IDC_PAUSE_CONFIRM_TEXT, "Playback Paused");
     }
     // The face takes the brush; the static controls white text over it.
     platform::win::SetWindowBackground(*this, m_brush.GetColour());
     platform::win::ControlColours statics;
     statics.text = RGB(255, 255, 255);
     statics.hasBackground = false;
-    platform::win::SetGroupColours(*this, { kIconPlace, kText }, statics);
+    platform::win::SetGroupColours(*this, { IDC_PAUSE_CONFIRM_ICON_PLACE, IDC_PAUSE_CONFIRM_TEXT }, statics);
 
     // Top-left corner at the pause button's left and bottom edges, same size.
     CRect window;

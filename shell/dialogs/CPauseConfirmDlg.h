@@ -6,10 +6,11 @@
 #include "platform/win/Brush.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Gdi.h"
+#include "res/ControlIds.h"
 
 class CPauseConfirmDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 362;
+    static constexpr UINT IDD = IDD_PAUSE_CONFIRM;
     static constexpr COLORREF kRecordingColour = RGB(202, 2, 2);
     static constexpr COLORREF kPlaybackColour = RGB(9, 179, 10);
 

@@ -2,6 +2,7 @@
 #include "shell/dialogs/CTamberlynMessageDlg.h"
 
 #include "platform/win/DataExchange.h"
+#include "res/ControlIds.h"
 
 CTamberlynMessageDlg::CTamberlynMessageDlg(CWnd* parent)
     : CDialog(IDD, parent)
@@ -15,8 +16,8 @@ void CTamberlynMessageDlg::DoDataExchange(CDataExchange* dx)
     CDialog::DoDataExchange(dx);
     DDX_Control(dx, IDOK, m_exitButton);
     DDX_Control(dx, IDCANCEL, m_continueButton);
-    DDX_Text(dx, 1135, m_problemText);
-    DDX_Text(dx, 1451, m_adviceText);
+    DDX_Text(dx, IDC_MESSAGE_PROBLEM_TEXT, m_problemText);
+    DDX_Text(dx, IDC_MESSAGE_ADVICE_TEXT, m_adviceText);
 }
 
 BOOL CTamberlynMessageDlg::OnInitDialog()

@@ -6,10 +6,11 @@
 #include "platform/text/CString.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Dialog.h"
+#include "res/ControlIds.h"
 
 class CTamberlynMessageDlg : public CDialog {
 public:
-    static constexpr UINT IDD = 249;
+    static constexpr UINT IDD = IDD_MESSAGE;
     explicit CTamberlynMessageDlg(CWnd* parent = nullptr);
 
     CButton m_exitButton;

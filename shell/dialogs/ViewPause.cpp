@@ -3,10 +3,10 @@
 // through Play) or stop for good, never asking to confirm the stop.
 #include "shell/view/CSndEditView.h"
 
+#include "res/ControlIds.h"
 #include "shell/dialogs/CPauseConfirmDlg.h"
 
 namespace {
-constexpr int kPauseButton = 1135;
 }
 
 void CSndEditView::OnPause()
@@ -16,7 +16,7 @@ void CSndEditView::OnPause()
     StopOrStopPlayback(1, recording);
 
     CRect anchor;
-    if (CWnd* button = GetDlgItem(kPauseButton))
+    if (CWnd* button = GetDlgItem(IDC_PAUSE))
         button->GetWindowRect(&anchor);
     CPauseConfirmDlg banner(this, recording, anchor);
     if (banner.DoModal() == IDOK) {

@@ -1,5 +1,5 @@
 // The main view's construction with its defaults, destruction, data exchange
-// with form 291, registered messages and the screen metrics.
+// with the main form, registered messages and the screen metrics.
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
@@ -8,6 +8,7 @@
 #include "platform/win/Resources.h"
 #include "platform/win/System.h"
 #include "platform/sound/Mixer.h"
+#include "res/ControlIds.h"
 
 int WindowHeight = 0;
 int WindowHeightNotes = 0;
@@ -39,154 +40,154 @@ BEGIN_MESSAGE_MAP(CSndEditView, CFormView)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     // Transport buttons, the Undo command and the Zoom check box.
-    ON_BN_CLICKED(1120, &CSndEditView::OnPlayButton)
-    ON_BN_CLICKED(1121, &CSndEditView::OnStopButton)
-    ON_BN_CLICKED(1122, &CSndEditView::OnRecordButton)
-    ON_BN_CLICKED(1123, &CSndEditView::OnUndoButton)
-    ON_BN_CLICKED(1124, &CSndEditView::OnBeginningButton)
-    ON_BN_CLICKED(1125, &CSndEditView::OnRewindButton)
-    ON_BN_DOUBLECLICKED(1125, &CSndEditView::OnRewindDoubleClick)
-    ON_BN_CLICKED(1126, &CSndEditView::OnForwardButton)
-    ON_BN_DOUBLECLICKED(1126, &CSndEditView::OnForwardDoubleClick)
-    ON_BN_CLICKED(1134, &CSndEditView::OnSmallStopButton)
-    ON_COMMAND(32935, &CSndEditView::OnUndoButton)
-    ON_BN_CLICKED(1324, &CSndEditView::OnZoom)
-    ON_BN_DOUBLECLICKED(1324, &CSndEditView::OnZoom)
+    ON_BN_CLICKED(IDC_PLAY, &CSndEditView::OnPlayButton)
+    ON_BN_CLICKED(IDC_STOP, &CSndEditView::OnStopButton)
+    ON_BN_CLICKED(IDC_RECORD, &CSndEditView::OnRecordButton)
+    ON_BN_CLICKED(IDC_UNDO, &CSndEditView::OnUndoButton)
+    ON_BN_CLICKED(IDC_BEGIN, &CSndEditView::OnBeginningButton)
+    ON_BN_CLICKED(IDC_REWIND, &CSndEditView::OnRewindButton)
+    ON_BN_DOUBLECLICKED(IDC_REWIND, &CSndEditView::OnRewindDoubleClick)
+    ON_BN_CLICKED(IDC_FORWARD, &CSndEditView::OnForwardButton)
+    ON_BN_DOUBLECLICKED(IDC_FORWARD, &CSndEditView::OnForwardDoubleClick)
+    ON_BN_CLICKED(IDC_SMALL_STOP, &CSndEditView::OnSmallStopButton)
+    ON_COMMAND(ID_UNDO_RECORDING, &CSndEditView::OnUndoButton)
+    ON_BN_CLICKED(IDC_ZOOM, &CSndEditView::OnZoom)
+    ON_BN_DOUBLECLICKED(IDC_ZOOM, &CSndEditView::OnZoom)
     // "Edit VoiceBoost..." and the VoiceBoost options button.
-    ON_COMMAND(32841, &CSndEditView::OnEditVoiceBoost)
-    ON_BN_CLICKED(1128, &CSndEditView::OnOptionsButton)
+    ON_COMMAND(ID_EDIT_VOICEBOOST, &CSndEditView::OnEditVoiceBoost)
+    ON_BN_CLICKED(IDC_OPTIONS, &CSndEditView::OnOptionsButton)
     // Pause button, playback speed radios and the playback VoiceBoost box
     // (shell/dialogs/ViewPause.cpp, shell/view/ViewSpeedControls.cpp).
-    ON_BN_CLICKED(1135, &CSndEditView::OnPause)
-    ON_BN_CLICKED(1447, &CSndEditView::OnSpeedNormal)
-    ON_BN_CLICKED(1448, &CSndEditView::OnSpeedSlow)
-    ON_BN_CLICKED(1449, &CSndEditView::OnSpeedFast)
-    ON_BN_CLICKED(1419, &CSndEditView::OnVoiceBoostCheck)
+    ON_BN_CLICKED(IDC_PAUSE, &CSndEditView::OnPause)
+    ON_BN_CLICKED(IDC_SPEED_NORMAL, &CSndEditView::OnSpeedNormal)
+    ON_BN_CLICKED(IDC_SPEED_SLOW, &CSndEditView::OnSpeedSlow)
+    ON_BN_CLICKED(IDC_SPEED_FAST, &CSndEditView::OnSpeedFast)
+    ON_BN_CLICKED(IDC_VOICEBOOST, &CSndEditView::OnVoiceBoostCheck)
 // ---- Notes editing (notes/ui)
-ON_COMMAND(32911, &CSndEditView::AddTypedNote)
-ON_BN_CLICKED(1130, &CSndEditView::OnAddNoteButton)
-ON_BN_CLICKED(1379, &CSndEditView::AddTypedNote)
-ON_COMMAND_RANGE(32887, 32910, &CSndEditView::OnMarkerKey)
-ON_EN_CHANGE(1378, &CSndEditView::OnChangeNoteEntry)
-ON_EN_CHANGE(1389, &CSndEditView::OnChangeSearchText)
-ON_BN_CLICKED(1415, &CSndEditView::OnSearch)
-ON_BN_CLICKED(1505, &CSndEditView::OnSearch)
-ON_BN_CLICKED(1506, &CSndEditView::OnSearchUp)
-ON_BN_CLICKED(1504, &CSndEditView::OnSearchDown)
-ON_BN_CLICKED(1413, &CSndEditView::OnDirectionUp)
-ON_BN_CLICKED(1414, &CSndEditView::OnDirectionDown)
-ON_COMMAND(32916, &CSndEditView::OnFocusSearch)
-ON_COMMAND(32917, &CSndEditView::OnFocusNoteEntry)
-ON_COMMAND(32918, &CSndEditView::OnAddNoteWithEditor)
-ON_BN_CLICKED(1132, &CSndEditView::OnDeleteNote)
-ON_COMMAND(32924, &CSndEditView::OnNoteCopy)
-ON_UPDATE_COMMAND_UI(32924, &CSndEditView::OnUpdateNoteCopy)
-ON_COMMAND(32925, &CSndEditView::OnNotePaste)
-ON_UPDATE_COMMAND_UI(32925, &CSndEditView::OnUpdateNotePaste)
-ON_COMMAND(32845, &CSndEditView::OnRefreshNotes)
-ON_LBN_SELCHANGE(1175, &CSndEditView::OnSelchangeNotesList)
-ON_EN_CHANGE(1284, &CSndEditView::OnChangeTitle)
-ON_EN_SETFOCUS(1378, &CSndEditView::OnSetFocusNoteEntry)
-ON_EN_SETFOCUS(1389, &CSndEditView::OnSetFocusSearch)
-ON_CONTROL(LBN_SETFOCUS, 1175, &CSndEditView::OnSetFocusNotesList)
-ON_EN_SETFOCUS(1284, &CSndEditView::OnSetFocusTitle)
-ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
+ON_COMMAND(ID_ADD_NOTE, &CSndEditView::AddTypedNote)
+ON_BN_CLICKED(IDC_ADD_NOTE, &CSndEditView::OnAddNoteButton)
+ON_BN_CLICKED(IDC_DETAILS, &CSndEditView::AddTypedNote)
+ON_COMMAND_RANGE(ID_MARKER_KEY_FIRST, ID_MARKER_KEY_LAST, &CSndEditView::OnMarkerKey)
+ON_EN_CHANGE(IDC_NOTE_ENTRY, &CSndEditView::OnChangeNoteEntry)
+ON_EN_CHANGE(IDC_SEARCH_FIELD, &CSndEditView::OnChangeSearchText)
+ON_BN_CLICKED(IDC_SEARCH, &CSndEditView::OnSearch)
+ON_BN_CLICKED(IDC_FIND, &CSndEditView::OnSearch)
+ON_BN_CLICKED(IDC_FIND_UP, &CSndEditView::OnSearchUp)
+ON_BN_CLICKED(IDC_FIND_DOWN, &CSndEditView::OnSearchDown)
+ON_BN_CLICKED(IDC_DIRECTION_UP, &CSndEditView::OnDirectionUp)
+ON_BN_CLICKED(IDC_DIRECTION_DOWN, &CSndEditView::OnDirectionDown)
+ON_COMMAND(ID_FOCUS_SEARCH, &CSndEditView::OnFocusSearch)
+ON_COMMAND(ID_FOCUS_NOTE_ENTRY, &CSndEditView::OnFocusNoteEntry)
+ON_COMMAND(ID_ADD_NOTE_WITH_EDITOR, &CSndEditView::OnAddNoteWithEditor)
+ON_BN_CLICKED(IDC_DELETE_NOTE, &CSndEditView::OnDeleteNote)
+ON_COMMAND(ID_NOTE_COPY, &CSndEditView::OnNoteCopy)
+ON_UPDATE_COMMAND_UI(ID_NOTE_COPY, &CSndEditView::OnUpdateNoteCopy)
+ON_COMMAND(ID_NOTE_PASTE, &CSndEditView::OnNotePaste)
+ON_UPDATE_COMMAND_UI(ID_NOTE_PASTE, &CSndEditView::OnUpdateNotePaste)
+ON_COMMAND(ID_REFRESH_NOTES, &CSndEditView::OnRefreshNotes)
+ON_LBN_SELCHANGE(IDC_NOTES_LIST, &CSndEditView::OnSelchangeNotesList)
+ON_EN_CHANGE(IDC_TITLE_FIELD, &CSndEditView::OnChangeTitle)
+ON_EN_SETFOCUS(IDC_NOTE_ENTRY, &CSndEditView::OnSetFocusNoteEntry)
+ON_EN_SETFOCUS(IDC_SEARCH_FIELD, &CSndEditView::OnSetFocusSearch)
+ON_CONTROL(LBN_SETFOCUS, IDC_NOTES_LIST, &CSndEditView::OnSetFocusNotesList)
+ON_EN_SETFOCUS(IDC_TITLE_FIELD, &CSndEditView::OnSetFocusTitle)
+ON_EN_CHANGE(IDC_FILE_NAME, &CSndEditView::OnChangeFileName)
     // ---- Agenda templates (notes/ui/AgendaTemplates.cpp)
-    ON_COMMAND(32846, &CSndEditView::OnCopyAgendaFromTemplate)
-    ON_COMMAND(32848, &CSndEditView::ClearAgenda)
-    ON_COMMAND(32863, &CSndEditView::OnSaveAsTemplate)
-    ON_UPDATE_COMMAND_UI(32846, &CSndEditView::OnUpdateAgendaOfRecording)
-    ON_UPDATE_COMMAND_UI(32847, &CSndEditView::OnUpdateAgendaOfRecording)
-    ON_UPDATE_COMMAND_UI(32848, &CSndEditView::OnUpdateAgendaItems)
-    ON_UPDATE_COMMAND_UI(32863, &CSndEditView::OnUpdateAgendaItems)
-    ON_UPDATE_COMMAND_UI(32849, &CSndEditView::OnUpdateTemplateCommands)
-    ON_UPDATE_COMMAND_UI(32850, &CSndEditView::OnUpdateTemplateCommands)
+    ON_COMMAND(ID_COPY_AGENDA_FROM_TEMPLATE, &CSndEditView::OnCopyAgendaFromTemplate)
+    ON_COMMAND(ID_CLEAR_AGENDA, &CSndEditView::ClearAgenda)
+    ON_COMMAND(ID_SAVE_AS_TEMPLATE, &CSndEditView::OnSaveAsTemplate)
+    ON_UPDATE_COMMAND_UI(ID_COPY_AGENDA_FROM_TEMPLATE, &CSndEditView::OnUpdateAgendaOfRecording)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_AGENDA, &CSndEditView::OnUpdateAgendaOfRecording)
+    ON_UPDATE_COMMAND_UI(ID_CLEAR_AGENDA, &CSndEditView::OnUpdateAgendaItems)
+    ON_UPDATE_COMMAND_UI(ID_SAVE_AS_TEMPLATE, &CSndEditView::OnUpdateAgendaItems)
+    ON_UPDATE_COMMAND_UI(ID_CREATE_TEMPLATE, &CSndEditView::OnUpdateTemplateCommands)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_TEMPLATE, &CSndEditView::OnUpdateTemplateCommands)
     // ---- Note editor and details (notes/ui/NoteEditorCommands.cpp)
-    ON_BN_CLICKED(1131, &CSndEditView::OnEditNote)
-    ON_LBN_DBLCLK(1175, &CSndEditView::OnDblclkNotesList)
+    ON_BN_CLICKED(IDC_EDIT_NOTE, &CSndEditView::OnEditNote)
+    ON_LBN_DBLCLK(IDC_NOTES_LIST, &CSndEditView::OnDblclkNotesList)
     // ---- Preferences sheet (prefs/sheet)
-    ON_COMMAND(32805, &CSndEditView::OnPreferences)
-    ON_COMMAND(32804, &CSndEditView::OnPreferences)
+    ON_COMMAND(ID_PREFERENCES, &CSndEditView::OnPreferences)
+    ON_COMMAND(ID_PREFERENCES_ALT, &CSndEditView::OnPreferences)
     // ---- Monitor, keys and compact window (ViewMonitor.cpp, ViewKeys.cpp,
     // ViewCompactWindow.cpp)
-    ON_BN_CLICKED(1418, &CSndEditView::OnSpeakers)
-    ON_BN_CLICKED(1482, &CSndEditView::OnMonitorButton)
-    ON_COMMAND(32946, &CSndEditView::OnMonitorButton)
-    ON_BN_CLICKED(1508, &CSndEditView::OnTranscriptionButton)
-    ON_BN_CLICKED(1507, &CSndEditView::OnDocketButton)
-    ON_BN_CLICKED(1325, &CSndEditView::OnPopupCheck)
+    ON_BN_CLICKED(IDC_SPEAKERS, &CSndEditView::OnSpeakers)
+    ON_BN_CLICKED(IDC_MONITOR, &CSndEditView::OnMonitorButton)
+    ON_COMMAND(ID_CONTROLS_MONITOR, &CSndEditView::OnMonitorButton)
+    ON_BN_CLICKED(IDC_LISKET, &CSndEditView::OnTranscriptionButton)
+    ON_BN_CLICKED(IDC_DOCKET, &CSndEditView::OnDocketButton)
+    ON_BN_CLICKED(IDC_POPUP, &CSndEditView::OnPopupCheck)
     // ---- Agenda panel and agenda editing (notes/ui/AgendaPanel.cpp, AgendaTemplates.cpp)
-    ON_BN_CLICKED(1377, &CSndEditView::OnAgendaButton)
-    ON_COMMAND(32913, &CSndEditView::OnAgendaMenu)
-    ON_UPDATE_COMMAND_UI(32913, &CSndEditView::OnUpdateAgendaMenu)
-    ON_COMMAND(32847, &CSndEditView::OnEditAgenda)
-    ON_BN_CLICKED(1133, &CSndEditView::OnEditAgenda)
-    ON_COMMAND(32849, &CSndEditView::OnCreateTemplate)
-    ON_COMMAND(32850, &CSndEditView::OnEditTemplate)
+    ON_BN_CLICKED(IDC_AGENDA, &CSndEditView::OnAgendaButton)
+    ON_COMMAND(ID_VIEW_AGENDA, &CSndEditView::OnAgendaMenu)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_AGENDA, &CSndEditView::OnUpdateAgendaMenu)
+    ON_COMMAND(ID_EDIT_AGENDA, &CSndEditView::OnEditAgenda)
+    ON_BN_CLICKED(IDC_EDIT_AGENDA, &CSndEditView::OnEditAgenda)
+    ON_COMMAND(ID_CREATE_TEMPLATE, &CSndEditView::OnCreateTemplate)
+    ON_COMMAND(ID_EDIT_TEMPLATE, &CSndEditView::OnEditTemplate)
     // ---- Markers panel (notes/ui/ViewMarkersPanel.cpp)
-    ON_BN_CLICKED(1376, &CSndEditView::OnMarkersMenu)
-    ON_COMMAND(32912, &CSndEditView::OnMarkersMenu)
-    ON_UPDATE_COMMAND_UI(32912, &CSndEditView::OnUpdateMarkersMenu)
-    ON_COMMAND(32929, &CSndEditView::OnEditMarkersMenu)
-    ON_UPDATE_COMMAND_UI(32929, &CSndEditView::OnUpdateEditMarkersMenu)
+    ON_BN_CLICKED(IDC_MARKERS, &CSndEditView::OnMarkersMenu)
+    ON_COMMAND(ID_VIEW_MARKERS, &CSndEditView::OnMarkersMenu)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_MARKERS, &CSndEditView::OnUpdateMarkersMenu)
+    ON_COMMAND(ID_EDIT_MARKERS, &CSndEditView::OnEditMarkersMenu)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_MARKERS, &CSndEditView::OnUpdateEditMarkersMenu)
     // ---- Opening, new and finishing recordings (fileops/recordings)
-    ON_COMMAND(57601, &CSndEditView::OnFileOpen)
-    ON_BN_CLICKED(1100, &CSndEditView::OnOpenButton)
-    ON_COMMAND(32857, &CSndEditView::OnOpenLastFile)
-    ON_UPDATE_COMMAND_UI(32857, &CSndEditView::OnUpdateOpenLastFile)
-    ON_COMMAND(32877, &CSndEditView::OnCopyFileNameToClipboard)
-    ON_UPDATE_COMMAND_UI(32877, &CSndEditView::OnUpdateCopyFileName)
-    ON_COMMAND(32806, &CSndEditView::OnNewRecording)
-    ON_COMMAND(57600, &CSndEditView::OnFileNew)
-    ON_BN_CLICKED(1099, &CSndEditView::OnNewButton)
-    ON_UPDATE_COMMAND_UI(57600, &CSndEditView::OnUpdateFileNew)
-    ON_UPDATE_COMMAND_UI(32806, &CSndEditView::OnUpdateFileNew)
-    ON_COMMAND(57602, &CSndEditView::OnFileClose)
-    ON_UPDATE_COMMAND_UI(57602, &CSndEditView::OnUpdateFileClose)
-    ON_BN_CLICKED(1102, &CSndEditView::OnCloseButton)
-    ON_COMMAND(32807, &CSndEditView::OnUndo)
-    ON_COMMAND(57644, &CSndEditView::OnCancelUndo)
-    ON_UPDATE_COMMAND_UI(57644, &CSndEditView::OnUpdateCancelUndo)
-    ON_COMMAND(32921, &CSndEditView::OnRename)
-    ON_UPDATE_COMMAND_UI(32921, &CSndEditView::OnUpdateRename)
-    ON_COMMAND(32914, &CSndEditView::OnDeleteFile)
-    ON_UPDATE_COMMAND_UI(32914, &CSndEditView::OnUpdateDeleteFile)
-    ON_COMMAND(32915, &CSndEditView::OnRestart)
-    ON_UPDATE_COMMAND_UI(32915, &CSndEditView::OnUpdateRestart)
-    ON_COMMAND(32799, &CSndEditView::OnAppend)
-    ON_UPDATE_COMMAND_UI(32799, &CSndEditView::OnUpdateAppend)
-    ON_COMMAND(32824, &CSndEditView::OnFileProperties)
-    ON_UPDATE_COMMAND_UI(32824, &CSndEditView::OnUpdateFileProperties)
-    ON_COMMAND(32794, &CSndEditView::OnMakeBackup)
-    ON_BN_CLICKED(1105, &CSndEditView::OnMakeBackup)
-    ON_UPDATE_COMMAND_UI(32794, &CSndEditView::OnUpdateMakeBackup)
-    ON_COMMAND(32856, &CSndEditView::OnExportNotes)
-    ON_UPDATE_COMMAND_UI(32856, &CSndEditView::OnUpdateExportNotes)
-    ON_COMMAND(57665, &CSndEditView::OnAppExit)
-    ON_UPDATE_COMMAND_UI(57665, &CSndEditView::OnUpdateAppExit)
-    ON_COMMAND(32920, &CSndEditView::OnAutoArchive)
-    ON_UPDATE_COMMAND_UI(32920, &CSndEditView::OnUpdateAutoArchive)
-    ON_BN_CLICKED(1103, &CSndEditView::OnArchiveButton)
+    ON_COMMAND(ID_FILE_OPEN, &CSndEditView::OnFileOpen)
+    ON_BN_CLICKED(IDC_OPEN, &CSndEditView::OnOpenButton)
+    ON_COMMAND(ID_OPEN_LAST_FILE, &CSndEditView::OnOpenLastFile)
+    ON_UPDATE_COMMAND_UI(ID_OPEN_LAST_FILE, &CSndEditView::OnUpdateOpenLastFile)
+    ON_COMMAND(ID_COPY_FILE_NAME, &CSndEditView::OnCopyFileNameToClipboard)
+    ON_UPDATE_COMMAND_UI(ID_COPY_FILE_NAME, &CSndEditView::OnUpdateCopyFileName)
+    ON_COMMAND(ID_NEW_RECORDING, &CSndEditView::OnNewRecording)
+    ON_COMMAND(ID_FILE_NEW, &CSndEditView::OnFileNew)
+    ON_BN_CLICKED(IDC_NEW, &CSndEditView::OnNewButton)
+    ON_UPDATE_COMMAND_UI(ID_FILE_NEW, &CSndEditView::OnUpdateFileNew)
+    ON_UPDATE_COMMAND_UI(ID_NEW_RECORDING, &CSndEditView::OnUpdateFileNew)
+    ON_COMMAND(ID_FILE_CLOSE, &CSndEditView::OnFileClose)
+    ON_UPDATE_COMMAND_UI(ID_FILE_CLOSE, &CSndEditView::OnUpdateFileClose)
+    ON_BN_CLICKED(IDC_CLOSE, &CSndEditView::OnCloseButton)
+    ON_COMMAND(ID_UNDO, &CSndEditView::OnUndo)
+    ON_COMMAND(ID_CANCEL_UNDO, &CSndEditView::OnCancelUndo)
+    ON_UPDATE_COMMAND_UI(ID_CANCEL_UNDO, &CSndEditView::OnUpdateCancelUndo)
+    ON_COMMAND(ID_RENAME, &CSndEditView::OnRename)
+    ON_UPDATE_COMMAND_UI(ID_RENAME, &CSndEditView::OnUpdateRename)
+    ON_COMMAND(ID_DELETE_FILE, &CSndEditView::OnDeleteFile)
+    ON_UPDATE_COMMAND_UI(ID_DELETE_FILE, &CSndEditView::OnUpdateDeleteFile)
+    ON_COMMAND(ID_RESTART, &CSndEditView::OnRestart)
+    ON_UPDATE_COMMAND_UI(ID_RESTART, &CSndEditView::OnUpdateRestart)
+    ON_COMMAND(ID_APPEND, &CSndEditView::OnAppend)
+    ON_UPDATE_COMMAND_UI(ID_APPEND, &CSndEditView::OnUpdateAppend)
+    ON_COMMAND(ID_FILE_PROPERTIES, &CSndEditView::OnFileProperties)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PROPERTIES, &CSndEditView::OnUpdateFileProperties)
+    ON_COMMAND(ID_MAKE_BACKUP, &CSndEditView::OnMakeBackup)
+    ON_BN_CLICKED(IDC_BACKUP, &CSndEditView::OnMakeBackup)
+    ON_UPDATE_COMMAND_UI(ID_MAKE_BACKUP, &CSndEditView::OnUpdateMakeBackup)
+    ON_COMMAND(ID_EXPORT_NOTES, &CSndEditView::OnExportNotes)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_NOTES, &CSndEditView::OnUpdateExportNotes)
+    ON_COMMAND(ID_APP_EXIT, &CSndEditView::OnAppExit)
+    ON_UPDATE_COMMAND_UI(ID_APP_EXIT, &CSndEditView::OnUpdateAppExit)
+    ON_COMMAND(ID_AUTO_ARCHIVE, &CSndEditView::OnAutoArchive)
+    ON_UPDATE_COMMAND_UI(ID_AUTO_ARCHIVE, &CSndEditView::OnUpdateAutoArchive)
+    ON_BN_CLICKED(IDC_AUTO_ARCHIVE, &CSndEditView::OnArchiveButton)
     // ---- Convert, MP3 export and import, conference export, edited copy (fileops/export/ViewConvert.cpp,
     // ViewMp3Export.cpp, ViewCf3Export.cpp, ViewEditedCopy.cpp)
-    ON_COMMAND(32826, &CSndEditView::OnConvert)
-    ON_UPDATE_COMMAND_UI(32826, &CSndEditView::OnUpdateConvert)
-    ON_COMMAND(32853, &CSndEditView::OnExportMp3)
-    ON_UPDATE_COMMAND_UI(32853, &CSndEditView::OnUpdateExportMp3)
-    ON_COMMAND(32870, &CSndEditView::OnImportMp3)
-    ON_UPDATE_COMMAND_UI(32870, &CSndEditView::OnUpdateImportMp3)
-    ON_COMMAND(32881, &CSndEditView::OnExportToCF3)
-    ON_UPDATE_COMMAND_UI(32881, &CSndEditView::OnUpdateExportToCF3)
-    ON_COMMAND(32879, &CSndEditView::OnCreateEditedCopy)
-    ON_UPDATE_COMMAND_UI(32879, &CSndEditView::OnUpdateExportCommands)
+    ON_COMMAND(ID_CONVERT, &CSndEditView::OnConvert)
+    ON_UPDATE_COMMAND_UI(ID_CONVERT, &CSndEditView::OnUpdateConvert)
+    ON_COMMAND(ID_EXPORT_MP3, &CSndEditView::OnExportMp3)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_MP3, &CSndEditView::OnUpdateExportMp3)
+    ON_COMMAND(ID_IMPORT_MP3, &CSndEditView::OnImportMp3)
+    ON_UPDATE_COMMAND_UI(ID_IMPORT_MP3, &CSndEditView::OnUpdateImportMp3)
+    ON_COMMAND(ID_EXPORT_CF3, &CSndEditView::OnExportToCF3)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_CF3, &CSndEditView::OnUpdateExportToCF3)
+    ON_COMMAND(ID_CREATE_EDITED_COPY, &CSndEditView::OnCreateEditedCopy)
+    ON_UPDATE_COMMAND_UI(ID_CREATE_EDITED_COPY, &CSndEditView::OnUpdateExportCommands)
     // ---- LAN and web archives, Auto Archive (fileops/archives)
-    ON_COMMAND(32867, &CSndEditView::OnManageLanArchives)
-    ON_UPDATE_COMMAND_UI(32867, &CSndEditView::OnUpdateManageLanArchives)
-    ON_COMMAND(32872, &CSndEditView::OnManageWebArchives)
-    ON_UPDATE_COMMAND_UI(32872, &CSndEditView::OnUpdateManageWebArchives)
+    ON_COMMAND(ID_MANAGE_LAN_ARCHIVES, &CSndEditView::OnManageLanArchives)
+    ON_UPDATE_COMMAND_UI(ID_MANAGE_LAN_ARCHIVES, &CSndEditView::OnUpdateManageLanArchives)
+    ON_COMMAND(ID_MANAGE_WEB_ARCHIVES, &CSndEditView::OnManageWebArchives)
+    ON_UPDATE_COMMAND_UI(ID_MANAGE_WEB_ARCHIVES, &CSndEditView::OnUpdateManageWebArchives)
     // ---- CD image and archive export (fileops/cdimage/ViewCdImage.cpp)
-    ON_COMMAND(32861, &CSndEditView::OnExportToCDImage)
-    ON_UPDATE_COMMAND_UI(32861, &CSndEditView::OnUpdateExportCommands)
+    ON_COMMAND(ID_EXPORT_CD_IMAGE, &CSndEditView::OnExportToCDImage)
+    ON_UPDATE_COMMAND_UI(ID_EXPORT_CD_IMAGE, &CSndEditView::OnUpdateExportCommands)
     // ---- Displays, layout, menus and command enabling (ViewDisplays.cpp,
     // ViewLayout.cpp, ViewCommandEnabling.cpp)
     ON_WM_HSCROLL()
@@ -194,58 +195,58 @@ ON_EN_CHANGE(1101, &CSndEditView::OnChangeFileName)
     ON_MESSAGE(WM_NOTIFY, &CSndEditView::OnNotifyMessage)
     ON_MESSAGE(sound::MM_MIXM_CONTROL_CHANGE, &CSndEditView::OnMixerControlChange)
     ON_MESSAGE(sound::MM_MIXM_LINE_CHANGE, &CSndEditView::OnMixerLineChange)
-    ON_EN_SETFOCUS(1101, &CSndEditView::OnReadOnlyFieldFocus)
-    ON_EN_SETFOCUS(1106, &CSndEditView::OnReadOnlyFieldFocus)
-    ON_EN_SETFOCUS(1107, &CSndEditView::OnReadOnlyFieldFocus)
-    ON_EN_SETFOCUS(1093, &CSndEditView::OnReadOnlyFieldFocus)
-    ON_EN_SETFOCUS(1094, &CSndEditView::OnReadOnlyFieldFocus)
-    ON_EN_SETFOCUS(1007, &CSndEditView::OnReadOnlyFieldFocus)
-    ON_COMMAND(32938, &CSndEditView::OnControlsRecord)
-    ON_COMMAND(32939, &CSndEditView::OnStopButton)
-    ON_COMMAND(32940, &CSndEditView::OnPlayButton)
-    ON_COMMAND(32941, &CSndEditView::OnPause)
-    ON_COMMAND(32942, &CSndEditView::OnBeginningButton)
-    ON_COMMAND(32943, &CSndEditView::OnRewindButton)
-    ON_COMMAND(32944, &CSndEditView::OnForwardButton)
-    ON_COMMAND(32945, &CSndEditView::OnControlsOptions)
-    ON_COMMAND(32947, &CSndEditView::OnAddNoteButton)
-    ON_COMMAND(32948, &CSndEditView::OnEditNote)
-    ON_COMMAND(32949, &CSndEditView::OnControlsDelete)
-    ON_COMMAND(32950, &CSndEditView::OnSearch)
-    ON_COMMAND(32951, &CSndEditView::OnSearchUp)
-    ON_COMMAND(32952, &CSndEditView::OnSearchDown)
-    ON_UPDATE_COMMAND_UI(32938, &CSndEditView::OnUpdateControlsRecord)
-    ON_UPDATE_COMMAND_UI(32939, &CSndEditView::OnUpdateWhileBusy)
-    ON_UPDATE_COMMAND_UI(32940, &CSndEditView::OnUpdateControlsPlay)
-    ON_UPDATE_COMMAND_UI(32941, &CSndEditView::OnUpdateWhileBusy)
-    ON_UPDATE_COMMAND_UI_RANGE(32942, 32944, &CSndEditView::OnUpdateControlsJumps)
-    ON_UPDATE_COMMAND_UI(32945, &CSndEditView::OnUpdateControlsOptions)
-    ON_UPDATE_COMMAND_UI(32946, &CSndEditView::OnUpdateControlsMonitor)
-    ON_UPDATE_COMMAND_UI(32947, &CSndEditView::OnUpdateControlsNotes)
-    ON_UPDATE_COMMAND_UI(32948, &CSndEditView::OnUpdateControlsEditNote)
-    ON_UPDATE_COMMAND_UI_RANGE(32949, 32952, &CSndEditView::OnUpdateControlsNotes)
-    ON_COMMAND(32931, &CSndEditView::OnOpenBackup)
-    ON_UPDATE_COMMAND_UI(32931, &CSndEditView::OnUpdateWhileIdle)
-    ON_UPDATE_COMMAND_UI(32805, &CSndEditView::OnUpdateWhileIdle)
-    ON_UPDATE_COMMAND_UI(32935, &CSndEditView::OnUpdateUndo)
-    ON_UPDATE_COMMAND_UI(57664, &CSndEditView::OnUpdateAbout)
-    ON_UPDATE_COMMAND_UI(32803, &CSndEditView::OnUpdateHelp)
-    ON_UPDATE_COMMAND_UI(57601, &CSndEditView::OnUpdateFileCommand)
-    ON_COMMAND(32868, &CSndEditView::OnToggleLeftRight)
-    ON_UPDATE_COMMAND_UI(32868, &CSndEditView::OnUpdateToggleLeftRight)
-    ON_CBN_SELCHANGE(1390, &CSndEditView::OnPlaybackChannelChange)
+    ON_EN_SETFOCUS(IDC_FILE_NAME, &CSndEditView::OnReadOnlyFieldFocus)
+    ON_EN_SETFOCUS(IDC_DATE_FIELD, &CSndEditView::OnReadOnlyFieldFocus)
+    ON_EN_SETFOCUS(IDC_STATUS_FIELD, &CSndEditView::OnReadOnlyFieldFocus)
+    ON_EN_SETFOCUS(IDC_TIME_FIELD, &CSndEditView::OnReadOnlyFieldFocus)
+    ON_EN_SETFOCUS(IDC_POSITION_FIELD, &CSndEditView::OnReadOnlyFieldFocus)
+    ON_EN_SETFOCUS(IDC_SOURCE_FIELD, &CSndEditView::OnReadOnlyFieldFocus)
+    ON_COMMAND(ID_CONTROLS_RECORD, &CSndEditView::OnControlsRecord)
+    ON_COMMAND(ID_CONTROLS_STOP, &CSndEditView::OnStopButton)
+    ON_COMMAND(ID_CONTROLS_PLAY, &CSndEditView::OnPlayButton)
+    ON_COMMAND(ID_CONTROLS_PAUSE, &CSndEditView::OnPause)
+    ON_COMMAND(ID_CONTROLS_BEGIN, &CSndEditView::OnBeginningButton)
+    ON_COMMAND(ID_CONTROLS_REWIND, &CSndEditView::OnRewindButton)
+    ON_COMMAND(ID_CONTROLS_FORWARD, &CSndEditView::OnForwardButton)
+    ON_COMMAND(ID_CONTROLS_OPTIONS, &CSndEditView::OnControlsOptions)
+    ON_COMMAND(ID_CONTROLS_NEW_NOTE, &CSndEditView::OnAddNoteButton)
+    ON_COMMAND(ID_CONTROLS_EDIT_NOTE, &CSndEditView::OnEditNote)
+    ON_COMMAND(ID_CONTROLS_DELETE, &CSndEditView::OnControlsDelete)
+    ON_COMMAND(ID_CONTROLS_FIND, &CSndEditView::OnSearch)
+    ON_COMMAND(ID_CONTROLS_FIND_UP, &CSndEditView::OnSearchUp)
+    ON_COMMAND(ID_CONTROLS_FIND_DOWN, &CSndEditView::OnSearchDown)
+    ON_UPDATE_COMMAND_UI(ID_CONTROLS_RECORD, &CSndEditView::OnUpdateControlsRecord)
+    ON_UPDATE_COMMAND_UI(ID_CONTROLS_STOP, &CSndEditView::OnUpdateWhileBusy)
+    ON_UPDATE_COMMAND_UI(ID_CONTROLS_PLAY, &CSndEditView::OnUpdateControlsPlay)
+    ON_UPDATE_COMMAND_UI(ID_CONTROLS_PAUSE, &CSndEditView::OnUpdateWhileBusy)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CONTROLS_BEGIN, ID_CONTROLS_FORWARD, &CSndEditView::OnUpdateControlsJumps)
+    ON_UPDATE_COMMAND_UI(ID_CONTROLS_OPTIONS, &CSndEditView::OnUpdateControlsOptions)
+    ON_UPDATE_COMMAND_UI(ID_CONTROLS_MONITOR, &CSndEditView::OnUpdateControlsMonitor)
+    ON_UPDATE_COMMAND_UI(ID_CONTROLS_NEW_NOTE, &CSndEditView::OnUpdateControlsNotes)
+    ON_UPDATE_COMMAND_UI(ID_CONTROLS_EDIT_NOTE, &CSndEditView::OnUpdateControlsEditNote)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CONTROLS_DELETE, ID_CONTROLS_FIND_DOWN, &CSndEditView::OnUpdateControlsNotes)
+    ON_COMMAND(ID_OPEN_BACKUP, &CSndEditView::OnOpenBackup)
+    ON_UPDATE_COMMAND_UI(ID_OPEN_BACKUP, &CSndEditView::OnUpdateWhileIdle)
+    ON_UPDATE_COMMAND_UI(ID_PREFERENCES, &CSndEditView::OnUpdateWhileIdle)
+    ON_UPDATE_COMMAND_UI(ID_UNDO_RECORDING, &CSndEditView::OnUpdateUndo)
+    ON_UPDATE_COMMAND_UI(ID_APP_ABOUT, &CSndEditView::OnUpdateAbout)
+    ON_UPDATE_COMMAND_UI(ID_HELP_PAGE, &CSndEditView::OnUpdateHelp)
+    ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, &CSndEditView::OnUpdateFileCommand)
+    ON_COMMAND(ID_TOGGLE_LEFT_RIGHT, &CSndEditView::OnToggleLeftRight)
+    ON_UPDATE_COMMAND_UI(ID_TOGGLE_LEFT_RIGHT, &CSndEditView::OnUpdateToggleLeftRight)
+    ON_CBN_SELCHANGE(IDC_CHANNEL_COMBO, &CSndEditView::OnPlaybackChannelChange)
 END_MESSAGE_MAP()
 
 CSndEditView::CSndEditView()
     : CFormView(IDD)
 {
-    // 1. Form texts and check boxes.
+    // Form texts and check boxes.
     m_strAgendaItem.Empty();
     m_strSearchResult.Empty();
     m_bSpeakers = 0;
     m_bVoiceBoost = 0;
 
-    // 2. Transport, current file, default folder and prefix.
+    // Transport, current file, default folder and prefix.
     m_transport.Clear();
     m_isPlaying = 0;
     m_appended = 0;
@@ -255,7 +256,7 @@ CSndEditView::CSndEditView()
     char prefix[] = "Meeting";
     SetFilePrefix(prefix);
 
-    // 3. Sound formats and the recording type.
+    // Sound formats and the recording type.
     m_prefRateIn = 22050.0f;
     m_prefChannelsIn = 1;
     m_prefWidthIn = 2;
@@ -278,7 +279,7 @@ CSndEditView::CSndEditView()
     m_undoPerformed = 0;
     m_appendToFile = 1;
 
-    // 4. Lists, selections, stop confirmation and undo, protection and busy flags.
+    // Lists, selections, stop confirmation and undo, protection and busy flags.
     m_notes.ClearEntries();
     m_agenda.ClearEntries();
     m_agendaSelection = 0;
@@ -295,8 +296,8 @@ CSndEditView::CSndEditView()
     m_startingPlay = 0;
     m_timerTickBusy = 0;
 
-    // 5. Operating system and processor.
-    getOsVersion();
+    // Operating system and processor.
+    GetOsVersion();
     if (m_osVersion.dwMajorVersion == 6) {
         OsIsVista = 1;
         SizeFrameHeight = GetSystemMetrics(SM_CYSIZEFRAME);
@@ -304,9 +305,9 @@ CSndEditView::CSndEditView()
         OsIsVista = 0;
         SizeFrameHeight = 0;
     }
-    getCpuSpeed();
+    GetCpuSpeed();
 
-    // 6. Default note texts and the marker tables.
+    // Default note texts and the marker tables.
     for (CString& text : m_defaultNoteTexts)
         text = "1";
     for (int i = 0; i < kMarkerCount; ++i) {
@@ -315,19 +316,19 @@ CSndEditView::CSndEditView()
         m_markerAddNow[i] = 1;
     }
 
-    // 7. Disk timer, custom sound, foot pedal.
+    // Disk timer, custom sound, foot pedal.
     m_diskUpdateMs = DefaultDiskUpdateMs;
     InitCustomSoundDefaults();
     m_pedalPrefs = PedalPreferences {};
     if (EditionCode == EDITION_HALDEN)
         m_pedalPrefs.centerEnabled = m_pedalPrefs.leftEnabled = m_pedalPrefs.rightEnabled = m_pedalPrefs.virtualKeys = 0;
 
-    // 8. Screen: dots per inch, window heights, screen size.
+    // Screen: dots per inch, window heights, screen size.
     m_dpi = platform::win::Metrics().Dpi();
     ComputeWindowHeights();
     GetScreenMetrics();
 
-    // 9. Devices, remaining preferences, panels, handshakes.
+    // Devices, remaining preferences, panels, handshakes.
     m_playbackDevice.Empty();
     m_recordDevice.Empty();
     m_removablePlaybackDevice.Empty();
@@ -354,7 +355,7 @@ CSndEditView::CSndEditView()
     m_stopRecordingPosted = 0;
     m_cpuWatchdog = 1;
 
-    // 10. The registered messages, in this order.
+    // The registered messages, in this order.
     m_msgUpdateMeBaby = RegisterWindowMessage("UPDATE_ME_BABY");
     m_msgStopRecording = RegisterWindowMessage("STOP_RECORDING");
     m_msgStopPlayback = RegisterWindowMessage("STOP_PLAYBACK");
@@ -370,7 +371,7 @@ CSndEditView::CSndEditView()
     m_msgAddNextAgendaItem = RegisterWindowMessage("ADD_NEXT_AGENDA_ITEM");
     m_msgPedalAddNote = RegisterWindowMessage("PEDAL_ADD_NOTE");
 
-    // 11. Places, the record array, the remaining state, the frame's bitmaps.
+    // Places, the record array, the remaining state, the frame's bitmaps.
     m_windowPos = CPoint(100, 50);
     m_compactWindowPos = CPoint(-1, -1);
     m_voiceBoostPos = CPoint(0, 0);
@@ -428,14 +429,14 @@ CSndEditView::~CSndEditView()
     DestroyWindow();
 }
 
-void CSndEditView::getOsVersion()
+void CSndEditView::GetOsVersion()
 {
     m_osVersion = OSVERSIONINFOA();
     m_osVersion.dwOSVersionInfoSize = 148;
     GetVersionExA(&m_osVersion);
 }
 
-void CSndEditView::getCpuSpeed()
+void CSndEditView::GetCpuSpeed()
 {
     CpuSpeed = 500;
 }
@@ -454,54 +455,54 @@ void CSndEditView::ComputeWindowHeights()
 void CSndEditView::DoDataExchange(CDataExchange* dx)
 {
     CFormView::DoDataExchange(dx);
-    DDX_Control(dx, 1516, m_meterScaleHighDpi);
-    DDX_Control(dx, 1389, m_editAgendaItem);
-    DDX_Control(dx, 1419, m_checkVoiceBoost);
-    DDX_Control(dx, 1418, m_checkSpeakers);
-    DDX_Control(dx, 1412, m_labelPlaybackLevel);
-    DDX_Control(dx, 1416, m_labelSearchResult);
-    DDX_Control(dx, 1400, m_labelTitle);
-    DDX_Control(dx, 1404, m_labelNoteTime);
-    DDX_Control(dx, 1396, m_labelSourceTime);
-    DDX_Control(dx, 1397, m_labelTime);
-    DDX_Control(dx, 1405, m_labelNewNote);
-    DDX_Control(dx, 1399, m_labelPlayLevel);
-    DDX_Control(dx, 1401, m_labelFile);
-    DDX_Control(dx, 1402, m_labelDate);
-    DDX_Control(dx, 1485, m_labelChannel);
-    DDX_Control(dx, 1014, m_sliderSource);
-    DDX_Control(dx, 1390, m_comboChannel);
-    DDX_Control(dx, 1094, m_editPosition);
-    DDX_Control(dx, 1378, m_editNewNote);
-    DDX_Control(dx, 1324, m_checkZoom);
-    DDX_Control(dx, 1325, m_checkPopup);
-    DDX_Control(dx, 1323, m_meterScale);
-    DDX_Control(dx, 1284, m_editTitle);
-    DDX_Control(dx, 1175, m_listNotes);
-    DDX_Control(dx, 1107, m_editStatus);
-    DDX_Control(dx, 1101, m_editFileName);
-    DDX_Control(dx, 1106, m_editDate);
-    DDX_Control(dx, 1007, m_editSource);
-    DDX_Control(dx, 1093, m_editTime);
-    DDX_Control(dx, 1109, m_labelSource);
-    DDX_Control(dx, 1096, m_sliderLine);
-    DDX_Control(dx, 1011, m_sliderLevel);
-    DDX_Control(dx, 1013, m_meterLeft);
-    DDX_Control(dx, 1012, m_meterRight);
+    DDX_Control(dx, IDC_METER_SCALE_HIGH_DPI, m_meterScaleHighDpi);
+    DDX_Control(dx, IDC_SEARCH_FIELD, m_editAgendaItem);
+    DDX_Control(dx, IDC_VOICEBOOST, m_checkVoiceBoost);
+    DDX_Control(dx, IDC_SPEAKERS, m_checkSpeakers);
+    DDX_Control(dx, IDC_PLAYBACK_LEVEL_LABEL, m_labelPlaybackLevel);
+    DDX_Control(dx, IDC_SEARCH_RESULT, m_labelSearchResult);
+    DDX_Control(dx, IDC_TITLE_LABEL, m_labelTitle);
+    DDX_Control(dx, IDC_NOTE_TIME_LABEL, m_labelNoteTime);
+    DDX_Control(dx, IDC_SOURCE_TIME_LABEL, m_labelSourceTime);
+    DDX_Control(dx, IDC_TIME_LABEL, m_labelTime);
+    DDX_Control(dx, IDC_NEW_NOTE_LABEL, m_labelNewNote);
+    DDX_Control(dx, IDC_PLAY_LEVEL_LABEL, m_labelPlayLevel);
+    DDX_Control(dx, IDC_FILE_LABEL, m_labelFile);
+    DDX_Control(dx, IDC_DATE_LABEL, m_labelDate);
+    DDX_Control(dx, IDC_CHANNEL_LABEL, m_labelChannel);
+    DDX_Control(dx, IDC_SOURCE_SLIDER, m_sliderSource);
+    DDX_Control(dx, IDC_CHANNEL_COMBO, m_comboChannel);
+    DDX_Control(dx, IDC_POSITION_FIELD, m_editPosition);
+    DDX_Control(dx, IDC_NOTE_ENTRY, m_editNewNote);
+    DDX_Control(dx, IDC_ZOOM, m_checkZoom);
+    DDX_Control(dx, IDC_POPUP, m_checkPopup);
+    DDX_Control(dx, IDC_METER_SCALE, m_meterScale);
+    DDX_Control(dx, IDC_TITLE_FIELD, m_editTitle);
+    DDX_Control(dx, IDC_NOTES_LIST, m_listNotes);
+    DDX_Control(dx, IDC_STATUS_FIELD, m_editStatus);
+    DDX_Control(dx, IDC_FILE_NAME, m_editFileName);
+    DDX_Control(dx, IDC_DATE_FIELD, m_editDate);
+    DDX_Control(dx, IDC_SOURCE_FIELD, m_editSource);
+    DDX_Control(dx, IDC_TIME_FIELD, m_editTime);
+    DDX_Control(dx, IDC_SOURCE_LABEL, m_labelSource);
+    DDX_Control(dx, IDC_TIME_LINE, m_sliderLine);
+    DDX_Control(dx, IDC_LEVEL_SLIDER, m_sliderLevel);
+    DDX_Control(dx, IDC_UPPER_METER, m_meterLeft);
+    DDX_Control(dx, IDC_LOWER_METER, m_meterRight);
 
-    DDX_Text(dx, 1107, m_strStatus);
-    DDX_Text(dx, 1093, m_strTime);
-    DDX_Text(dx, 1106, m_strDate);
-    DDX_Text(dx, 1101, m_strFileName);
-    DDX_Text(dx, 1284, m_strTitle);
-    DDX_Check(dx, 1324, m_bZoom);
-    DDX_Text(dx, 1378, m_strNewNote);
-    DDX_Text(dx, 1095, m_strNoteTime);
-    DDX_Text(dx, 1094, m_strPosition);
-    DDX_Text(dx, 1389, m_strAgendaItem);
-    DDX_Text(dx, 1416, m_strSearchResult);
-    DDX_Check(dx, 1418, m_bSpeakers);
-    DDX_Check(dx, 1419, m_bVoiceBoost);
+    DDX_Text(dx, IDC_STATUS_FIELD, m_strStatus);
+    DDX_Text(dx, IDC_TIME_FIELD, m_strTime);
+    DDX_Text(dx, IDC_DATE_FIELD, m_strDate);
+    DDX_Text(dx, IDC_FILE_NAME, m_strFileName);
+    DDX_Text(dx, IDC_TITLE_FIELD, m_strTitle);
+    DDX_Check(dx, IDC_ZOOM, m_bZoom);
+    DDX_Text(dx, IDC_NOTE_ENTRY, m_strNewNote);
+    DDX_Text(dx, IDC_NOTE_TIME, m_strNoteTime);
+    DDX_Text(dx, IDC_POSITION_FIELD, m_strPosition);
+    DDX_Text(dx, IDC_SEARCH_FIELD, m_strAgendaItem);
+    DDX_Text(dx, IDC_SEARCH_RESULT, m_strSearchResult);
+    DDX_Check(dx, IDC_SPEAKERS, m_bSpeakers);
+    DDX_Check(dx, IDC_VOICEBOOST, m_bVoiceBoost);
 }
 
 void CSndEditView::OnActivateView(BOOL /*activate*/, CFormView* /*activated*/, CFormView* /*deactivated*/)

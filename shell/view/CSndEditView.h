@@ -6,14 +6,14 @@
 #pragma once
 
 #include "base/helpers/ViewMessageBoxes.h"
-#include "engine/recorder/CAudioObjectRecord.h"
 #include "engine/mixer/CMixerControls.h"
 #include "engine/recordarray/RecordArray.h"
 #include "engine/recordarray/SoundDeviceSelection.h"
-#include "engine/recordtypes/RecordingTypes.h"
-#include "engine/workers/PedalPreferences.h"
+#include "engine/recorder/CAudioObjectRecord.h"
 #include "engine/recorder/RecorderHost.h"
 #include "engine/records/CSoundQualities.h"
+#include "engine/recordtypes/RecordingTypes.h"
+#include "engine/workers/PedalPreferences.h"
 #include "notes/bookmarks/Bookmarks.h"
 #include "platform/sys/ScreenSaver.h"
 #include "platform/text/CString.h"
@@ -22,11 +22,12 @@
 #include "platform/win/Frame.h"
 #include "platform/win/Gdi.h"
 #include "platform/win/OsVersionInfo.h"
+#include "res/ControlIds.h"
 #include "shell/dialogs/CColorComboBox.h"
 #include "shell/dialogs/CColorEditText.h"
 #include "shell/ticker/CTamberlynUIThread.h"
-#include "shell/view/ViewWorkerHost.h"
 #include "shell/view/CTransportState.h"
+#include "shell/view/ViewWorkerHost.h"
 
 #include <QPixmap>
 
@@ -83,7 +84,7 @@ enum class ModifyAnswer { Yes, No };
 
 class CSndEditView : public CFormView, public IRecorderHost, public IConversionRunner {
 public:
-    static constexpr UINT IDD = 291;
+    static constexpr UINT IDD = IDD_MAIN_FORM;
     static constexpr int kMarkerCount = 25;
     static constexpr int kDefaultNoteTextCount = 10;
     static constexpr int kArrayNameCount = 6;
@@ -101,8 +102,8 @@ public:
     // 1 when it did, 0 when it left the form alone.
     int SafeUpdateData(BOOL saveAndValidate);
 
-    void getOsVersion();
-    void getCpuSpeed();
+    void GetOsVersion();
+    void GetCpuSpeed();
 
     // ---- Boxes: one-line forwards to the view's boxes.
     int ConfirmBox(const std::string& text) { return m_boxes.ConfirmBox(text); }
@@ -121,8 +122,8 @@ public:
     // the Hardware page of the preferences.
     void WarnSoundSystemMissing();
 
-    // ---- Operations the recording types, layout and preferences supply; here
-    // they do nothing yet.
+    // ---- Set-up the constructor calls: the note focus, the recording type, the
+    // default folder and prefix, and the custom format's defaults.
     void RestoreNoteFocus();
     void SetRecordingType(int type);
     void SetDefaultRecordingDir(const char* dir);
@@ -145,40 +146,40 @@ public:
     int m_bVoiceBoost = 0;
 
     // ---- Controls, in the order the form binds them
-    CStatic m_meterScaleHighDpi; // 1516
-    CEdit m_editAgendaItem;      // 1389
-    CButton m_checkVoiceBoost;   // 1419
-    CButton m_checkSpeakers;     // 1418
-    CStatic m_labelPlaybackLevel; // 1412
-    CStatic m_labelSearchResult; // 1416
-    CStatic m_labelTitle;        // 1400
-    CStatic m_labelNoteTime;     // 1404
-    CStatic m_labelSourceTime;   // 1396
-    CStatic m_labelTime;         // 1397
-    CStatic m_labelNewNote;      // 1405
-    CStatic m_labelPlayLevel;    // 1399
-    CStatic m_labelFile;         // 1401
-    CStatic m_labelDate;         // 1402
-    CStatic m_labelChannel;      // 1485
-    CSliderCtrl m_sliderSource;  // 1014
-    CColorComboBox m_comboChannel; // 1390
-    CEdit m_editPosition;        // 1094
-    CEdit m_editNewNote;         // 1378
-    CButton m_checkZoom;         // 1324
-    CButton m_checkPopup;        // 1325
-    CStatic m_meterScale;        // 1323
-    CEdit m_editTitle;           // 1284
-    CListBox m_listNotes;        // 1175
-    CColorEditText m_editStatus; // 1107
-    CEdit m_editFileName;        // 1101
-    CEdit m_editDate;            // 1106
-    CEdit m_editSource;          // 1007
-    CEdit m_editTime;            // 1093
-    CStatic m_labelSource;       // 1109
-    CSliderCtrl m_sliderLine;    // 1096
-    CSliderCtrl m_sliderLevel;   // 1011
-    CProgressCtrl m_meterLeft;   // 1013
-    CProgressCtrl m_meterRight;  // 1012
+    CStatic m_meterScaleHighDpi; // IDC_METER_SCALE_HIGH_DPI
+    CEdit m_editAgendaItem; // IDC_SEARCH_FIELD
+    CButton m_checkVoiceBoost; // IDC_VOICEBOOST
+    CButton m_checkSpeakers; // IDC_SPEAKERS
+    CStatic m_labelPlaybackLevel; // IDC_PLAYBACK_LEVEL_LABEL
+    CStatic m_labelSearchResult; // IDC_SEARCH_RESULT
+    CStatic m_labelTitle; // IDC_TITLE_LABEL
+    CStatic m_labelNoteTime; // IDC_NOTE_TIME_LABEL
+    CStatic m_labelSourceTime; // IDC_SOURCE_TIME_LABEL
+    CStatic m_labelTime; // IDC_TIME_LABEL
+    CStatic m_labelNewNote; // IDC_NEW_NOTE_LABEL
+    CStatic m_labelPlayLevel; // IDC_PLAY_LEVEL_LABEL
+    CStatic m_labelFile; // IDC_FILE_LABEL
+    CStatic m_labelDate; // IDC_DATE_LABEL
+    CStatic m_labelChannel; // IDC_CHANNEL_LABEL
+    CSliderCtrl m_sliderSource; // IDC_SOURCE_SLIDER
+    CColorComboBox m_comboChannel; // IDC_CHANNEL_COMBO
+    CEdit m_editPosition; // IDC_POSITION_FIELD
+    CEdit m_editNewNote; // IDC_NOTE_ENTRY
+    CButton m_checkZoom; // IDC_ZOOM
+    CButton m_checkPopup; // IDC_POPUP
+    CStatic m_meterScale; // IDC_METER_SCALE
+    CEdit m_editTitle; // IDC_TITLE_FIELD
+    CListBox m_listNotes; // IDC_NOTES_LIST
+    CColorEditText m_editStatus; // IDC_STATUS_FIELD
+    CEdit m_editFileName; // IDC_FILE_NAME
+    CEdit m_editDate; // IDC_DATE_FIELD
+    CEdit m_editSource; // IDC_SOURCE_FIELD
+    CEdit m_editTime; // IDC_TIME_FIELD
+    CStatic m_labelSource; // IDC_SOURCE_LABEL
+    CSliderCtrl m_sliderLine; // IDC_TIME_LINE
+    CSliderCtrl m_sliderLevel; // IDC_LEVEL_SLIDER
+    CProgressCtrl m_meterLeft; // IDC_UPPER_METER
+    CProgressCtrl m_meterRight; // IDC_LOWER_METER
 
     // ---- Objects owned by the view
     CAudioObjectRecord m_audio;
@@ -382,7 +383,7 @@ public:
     void StartUIThread();
     // Handshakes with the workers (UI thread); a resume first hands the
     // workers the transport settings they read.
-    void PausePlaybackthread() { m_workers.PausePlaybackthread(); }
+    void PausePlaybackThread() { m_workers.PausePlaybackThread(); }
     void ResumePlaybackThread();
     void ExitPlaybackThread() { m_workers.ExitPlaybackThread(); }
     void PauseRecordThread() { m_workers.PauseRecordThread(); }
@@ -454,8 +455,8 @@ public:
     void AddSuspendNote(const char* text);
     int m_lowLevelNoted = 0;
 
-    // ---- Called here, supplied by pieces still to come (they do nothing yet,
-    // shell/view/ViewPendingOperations.cpp)
+    // ---- Notes, devices, archives, panels and layout: what the transport and
+    // the start call of the other subsystems' members
     void OnAddNoteWithEditor();
     void WriteCurrentNotesFile();
     void RefreshLiveNotesIfChanged();
@@ -554,9 +555,9 @@ public:
     // The view's pedal preferences published to the reader as one update;
     // the Preferences sheet's OK calls it too.
     void ApplyPedalPreferences();
-    // Command 32841 "Edit VoiceBoost...".
+    // Command ID_EDIT_VOICEBOOST "Edit VoiceBoost...".
     void OnEditVoiceBoost();
-    // Button 1128 and the Controls menu's Options: opens the real-time dialog.
+    // Button IDC_OPTIONS and the Controls menu's Options: opens the real-time dialog.
     void OnOptionsButton();
     void ResetVoiceBoostPanelFlag();
 
@@ -659,8 +660,8 @@ public:
     // The file name without its folder in the form (the form refreshed).
     void ShowFileName(const std::string& path);
 
-    // Operations of later pieces the transport calls; until those pieces
-    // arrive they do nothing (ViewPendingOperations.cpp).
+    // Monitor, note buttons, typing state, mixer and panels: what the transport
+    // calls of the other subsystems' members.
     void OnMonitorConfidence();
     void EnableNoteButtons();
     void OnRefreshNotes();
@@ -930,8 +931,9 @@ public:
     void CopyAgendaFromTemplate(const std::string& path);
     void OnCopyAgendaFromTemplate();
     void OnSaveAsTemplate();
-    // Enabling: 32846 and 32847 with a loaded recording of an agenda type,
-    // 32848 and 32863 with agenda items, 32849 and 32850 with no recording.
+    // Enabling: ID_COPY_AGENDA_FROM_TEMPLATE and ID_EDIT_AGENDA with a loaded
+    // recording of an agenda type, ID_CLEAR_AGENDA and ID_SAVE_AS_TEMPLATE with
+    // agenda items, ID_CREATE_TEMPLATE and ID_EDIT_TEMPLATE with no recording.
     void OnUpdateAgendaOfRecording(CCmdUI* ui);
     void OnUpdateAgendaItems(CCmdUI* ui);
     void OnUpdateTemplateCommands(CCmdUI* ui);
@@ -955,7 +957,7 @@ public:
     };
     // The agenda panel while it exists.
     std::unique_ptr<CAgendaItemsDlg, AgendaPanelDelete> m_pAgendaDlg;
-    // Button 1377 and menu command 32913 (checked while the panel exists).
+    // Button IDC_AGENDA and menu command ID_VIEW_AGENDA (checked while the panel exists).
     void OnAgendaButton();
     void OnAgendaMenu();
     void OnUpdateAgendaMenu(CCmdUI* ui);
@@ -968,7 +970,7 @@ public:
     // Before a file change: closes the markers panel, the monitor dialog, the
     // real-time VoiceBoost panel and, unless kept, the agenda panel.
     void DestroyChildPanels(int keepAgenda);
-    // Commands 32847 and button 1133, 32849, 32850.
+    // Commands ID_EDIT_AGENDA and button IDC_EDIT_AGENDA, ID_CREATE_TEMPLATE, ID_EDIT_TEMPLATE.
     void OnEditAgenda();
     void OnCreateTemplate();
     void OnEditTemplate();
@@ -999,18 +1001,16 @@ public:
     // ---- Preferences sheet (prefs/sheet)
     // Runs the sheet from page startPage (0 Files, 2 Hardware): 1 after OK, 0 after Cancel.
     int RunPreferencesSheet(int startPage);
-    // Commands 32805 and 32804: the sheet, then save and lay out again.
+    // Commands ID_PREFERENCES and ID_PREFERENCES_ALT: the sheet, then save and lay out again.
     void OnPreferences();
-    // What the sheet's OK applies through other pieces (ViewPendingOperations.cpp
-    // until they are built).
 
     // ---- Markers panel and live notes (notes/ui/ViewMarkersPanel.cpp, notes/ui/ViewLiveNotes.cpp)
     // The markers panel (a MarkersDlg), none while it is closed.
     CDialog* m_pMarkersDlg = nullptr;
-    // Button 1376 and menu 32912 open the panel, or ask it to close when open.
+    // Button IDC_MARKERS and menu ID_VIEW_MARKERS open the panel, or ask it to close when open.
     void OnMarkersMenu();
     void OnUpdateMarkersMenu(CCmdUI* ui);
-    // Menu 32929: the panel opens and runs "Edit Current Markers".
+    // Menu ID_EDIT_MARKERS: the panel opens and runs "Edit Current Markers".
     void OnEditMarkersMenu();
     void OnUpdateEditMarkersMenu(CCmdUI* ui);
     // The live notes file of the current recording (its extension ".bkc").
@@ -1105,7 +1105,7 @@ public:
     int AgendaButtonEnabled();
     int InDockedLayout() const { return m_layoutMode == 2 && !m_fullWidth; }
     // The compact window is up: the Popup box checked with the small window allowed.
-    int InCompactMode() const { return m_smallWindow && IsDlgButtonChecked(1325) ? 1 : 0; }
+    int InCompactMode() const { return m_smallWindow && IsDlgButtonChecked(IDC_POPUP) ? 1 : 0; }
     // Menus and the enabling of commands and controls.
     static int FindMenuItem(CMenu* menu, const CString& text);
     CMenu* MainMenu();
@@ -1119,9 +1119,9 @@ public:
     void UpdateFileControls();
     void UpdateControlStates();
     void ShowSpeedControls(int show);
-    // The speed radios 1447 "Normal", 1448 "Slow", 1449 "Fast" and the
-    // "VoiceBoost" check box 1419: they change the playing sound at once
-    // (shell/view/ViewSpeedControls.cpp).
+    // The speed radios IDC_SPEED_NORMAL "Normal", IDC_SPEED_SLOW "Slow",
+    // IDC_SPEED_FAST "Fast" and the "VoiceBoost" check box IDC_VOICEBOOST: they
+    // change the playing sound at once (shell/view/ViewSpeedControls.cpp).
     void OnSpeedNormal();
     void OnSpeedSlow();
     void OnSpeedFast();
@@ -1131,7 +1131,7 @@ public:
     // The speed mode into the values in use and the play object's chain
     // switched to match, without reading the form.
     void ApplyPlaybackSpeed(int mode);
-    // Speed Normal with radio 1447 checked (at start and when a file closes).
+    // Speed Normal with radio IDC_SPEED_NORMAL checked (at start and when a file closes).
     void ResetPlaybackSpeed();
     void ShowLevelSlider(int recording);
     void OnControlsRecord();

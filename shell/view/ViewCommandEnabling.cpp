@@ -6,38 +6,11 @@
 
 #include "base/editions/Editions.h"
 #include "platform/win/Menu.h"
+#include "res/ControlIds.h"
 #include "shell/view/FormControls.h"
 
 namespace {
 constexpr UINT kMenuId = 129;
-
-// Controls of form 291.
-enum Control : int {
-    kRecord = 1122, kPlayMon = 1129, kStop = 1121, kPlay = 1120, kPause = 1135, kAutoArchive = 1103,
-    kBackup = 1105, kOpen = 1100, kClose = 1102, kNew = 1099, kTitle = 1284, kBegin = 1124, kRewind = 1125,
-    kForward = 1126, kZoom = 1324, kLevelLabel = 1399, kLevelSlider = 1011, kOptions = 1128, kLisket = 1508,
-    kMonitor = 1482, kChannelCombo = 1390, kSpeedLabel = 1491, kNormal = 1447, kSlow = 1448, kFast = 1449,
-    kVoiceBoost = 1419, kSpeakers = 1418, kEditNote = 1131, kDeleteNote = 1132, kDetails = 1379, kFind = 1505,
-    kUp = 1506, kDown = 1504, kSearchField = 1389, kAgenda = 1377, kDocket = 1507, kMarkers = 1376,
-    kNotesList = 1175, kNoteTimeLabel = 1404, kNewNoteLabel = 1405, kSearchLabel = 1416, kNoteTime = 1095,
-    kNewNote = 1378, kAddNote = 1130, kUndo = 1123, kMixer = 1008, kChannelLabel = 1485,
-    kMonitorOff = 1408, kMonitorPlayback = 1411,
-};
-
-// Commands of menu 129.
-enum Command : UINT {
-    kCmdNew = 57600, kCmdOpen = 57601, kCmdOpenLast = 32857, kCmdOpenBackup = 32931, kCmdAppend = 32799,
-    kCmdRestart = 32915, kCmdDelete = 32914, kCmdRename = 32921, kCmdMakeBackup = 32794, kCmdAutoArchive = 32920,
-    kCmdCopyName = 32877, kCmdConvert = 32826, kCmdImportMp3 = 32870, kCmdExportMp3 = 32853,
-    kCmdEditedCopy = 32879, kCmdCf3 = 32881, kCmdCdImage = 32861, kCmdLanArchives = 32867,
-    kCmdWebArchives = 32872, kCmdExportNotes = 32856, kCmdCancelUndo = 57644, kCmdPreferences = 32805,
-    kCmdEditVoiceBoost = 32841, kCmdUndo = 32935, kCmdAgendaView = 32913, kCmdCopyAgenda = 32846,
-    kCmdEditMarkers = 32929, kCmdEditAgenda = 32847, kCmdClearAgenda = 32848, kCmdRecord = 32938,
-    kCmdStop = 32939, kCmdPlay = 32940, kCmdPause = 32941, kCmdBegin = 32942, kCmdRewind = 32943,
-    kCmdForward = 32944, kCmdOptions = 32945, kCmdMonitor = 32946, kCmdNewNote = 32947, kCmdEditNote = 32948,
-    kCmdDeleteNote = 32949, kCmdFind = 32950, kCmdFindUp = 32951, kCmdFindDown = 32952, kCmdHelp = 32803,
-    kCmdAbout = 57664,
-};
 
 constexpr const char* kUndoText = "Undo\tCtrl+Z";
 constexpr const char* kPasteText = "Note Paste...\tCtrl+V";
@@ -85,48 +58,50 @@ void CSndEditView::PruneMenus()
     if (!bar)
         return;
     if (!NotesEnabled)
-        RemoveCommands(bar, { kCmdExportNotes });
+        RemoveCommands(bar, { ID_EXPORT_NOTES });
     if (!FeatureCdImage && !FeatureLanArchive && !FeatureWebArchive)
-        RemoveCommands(bar, { kCmdCdImage });
+        RemoveCommands(bar, { ID_EXPORT_CD_IMAGE });
     if (!FeatureEditedCopy)
-        RemoveCommands(bar, { kCmdEditedCopy });
+        RemoveCommands(bar, { ID_CREATE_EDITED_COPY });
     if (!FeatureWebArchive)
-        RemoveCommands(bar, { kCmdWebArchives });
+        RemoveCommands(bar, { ID_MANAGE_WEB_ARCHIVES });
     if (!FeatureLanArchive && !FeatureWebArchive)
-        RemoveCommands(bar, { kCmdLanArchives });
+        RemoveCommands(bar, { ID_MANAGE_LAN_ARCHIVES });
     if (!FeatureMp3Import)
-        RemoveCommands(bar, { kCmdImportMp3 });
+        RemoveCommands(bar, { ID_IMPORT_MP3 });
     if (!FeatureCf3Export)
-        RemoveCommands(bar, { kCmdCf3 });
-    RemoveCommands(bar, { kCmdCancelUndo, kCmdEditVoiceBoost });
+        RemoveCommands(bar, { ID_EXPORT_CF3 });
+    RemoveCommands(bar, { ID_CANCEL_UNDO, ID_EDIT_VOICEBOOST });
 
     switch (EditionCode) {
     case EDITION_LISKET:
-        RemoveCommands(bar, { kCmdAutoArchive, kCmdNew, kCmdAppend });
+        RemoveCommands(bar, { ID_AUTO_ARCHIVE, ID_FILE_NEW, ID_APPEND });
         break;
     case EDITION_TOBRIN:
         if (!m_archiveListLoaded)
-            RemoveCommands(bar, { kCmdOpen });
-        RemoveCommands(bar, { kCmdOpenBackup, kCmdOpenLast, kCmdAppend, kCmdRestart, kCmdDelete, kCmdRename,
-                                kCmdMakeBackup, kCmdAutoArchive, kCmdCopyName, kCmdConvert, kCmdExportMp3,
-                                kCmdExportNotes });
+            RemoveCommands(bar, { ID_FILE_OPEN });
+        RemoveCommands(bar,
+            { ID_OPEN_BACKUP, ID_OPEN_LAST_FILE, ID_APPEND, ID_RESTART, ID_DELETE_FILE, ID_RENAME,
+                ID_MAKE_BACKUP, ID_AUTO_ARCHIVE, ID_COPY_FILE_NAME, ID_CONVERT, ID_EXPORT_MP3,
+                ID_EXPORT_NOTES });
         RemoveTopLevel(bar, "&View");
         RemoveTopLevel(bar, "&Agenda");
         break;
     case EDITION_HALDEN:
-        RemoveCommands(bar, { kCmdAppend, kCmdConvert, kCmdExportMp3, kCmdExportNotes });
+        RemoveCommands(bar, { ID_APPEND, ID_CONVERT, ID_EXPORT_MP3, ID_EXPORT_NOTES });
         if (!m_notesListMode) {
             RemoveTopLevel(bar, "&View");
             RemoveTopLevel(bar, "&Agenda");
         }
         break;
     case EDITION_VANTREL:
-        RemoveCommands(bar, { kCmdNew, kCmdAppend, kCmdCopyName, kCmdRename, kCmdRestart, kCmdDelete,
-                                kCmdImportMp3, kCmdConvert, kCmdExportMp3, kCmdEditedCopy, kCmdCf3, kCmdCdImage,
-                                kCmdLanArchives, kCmdWebArchives, kCmdExportNotes, kCmdAutoArchive });
+        RemoveCommands(bar,
+            { ID_FILE_NEW, ID_APPEND, ID_COPY_FILE_NAME, ID_RENAME, ID_RESTART, ID_DELETE_FILE, ID_IMPORT_MP3,
+                ID_CONVERT, ID_EXPORT_MP3, ID_CREATE_EDITED_COPY, ID_EXPORT_CF3, ID_EXPORT_CD_IMAGE,
+                ID_MANAGE_LAN_ARCHIVES, ID_MANAGE_WEB_ARCHIVES, ID_EXPORT_NOTES, ID_AUTO_ARCHIVE });
         break;
     case EDITION_TESSALY:
-        RemoveCommands(bar, { kCmdAutoArchive });
+        RemoveCommands(bar, { ID_AUTO_ARCHIVE });
         break;
     default:
         break;
@@ -151,7 +126,8 @@ void CSndEditView::UpdateUndoMenuItem()
         const int pastePos = FindMenuItem(edit, kPasteText);
         if (pastePos >= 0 && undoPos < 0) {
             edit->InsertMenu(static_cast<UINT>(pastePos + 1), MF_BYPOSITION | MF_SEPARATOR);
-            edit->InsertMenu(static_cast<UINT>(pastePos + 2), MF_BYPOSITION | MF_STRING, kCmdUndo, kUndoText);
+            edit->InsertMenu(
+                static_cast<UINT>(pastePos + 2), MF_BYPOSITION | MF_STRING, ID_UNDO_RECORDING, kUndoText);
         }
     } else if (undoPos >= 0) {
         edit->RemoveMenu(static_cast<UINT>(undoPos), MF_BYPOSITION);
@@ -166,15 +142,15 @@ void CSndEditView::RenameControlsMenuItems(CMenu* bar)
         return;
     switch (EditionCode) {
     case EDITION_HALDEN:
-        bar->ModifyMenu(kCmdOptions, MF_BYCOMMAND, kCmdOptions, "&Lisket\tt");
-        bar->RemoveMenu(kCmdMonitor, MF_BYCOMMAND);
+        bar->ModifyMenu(ID_CONTROLS_OPTIONS, MF_BYCOMMAND, ID_CONTROLS_OPTIONS, "&Lisket\tt");
+        bar->RemoveMenu(ID_CONTROLS_MONITOR, MF_BYCOMMAND);
         break;
     case EDITION_VANTREL:
-        bar->ModifyMenu(kCmdRecord, MF_BYCOMMAND, kCmdRecord, "&Monitor\tt");
-        bar->RemoveMenu(kCmdMonitor, MF_BYCOMMAND);
+        bar->ModifyMenu(ID_CONTROLS_RECORD, MF_BYCOMMAND, ID_CONTROLS_RECORD, "&Monitor\tt");
+        bar->RemoveMenu(ID_CONTROLS_MONITOR, MF_BYCOMMAND);
         break;
     case EDITION_TOBRIN:
-        bar->ModifyMenu(kCmdDeleteNote, MF_BYCOMMAND, kCmdDeleteNote, "&Details\tt");
+        bar->ModifyMenu(ID_CONTROLS_DELETE, MF_BYCOMMAND, ID_CONTROLS_DELETE, "&Details\tt");
         break;
     default:
         break;
@@ -214,13 +190,14 @@ void CSndEditView::LoadDocketMenu()
     CMenu fresh;
     if (!fresh.LoadMenu(kMenuId))
         return;
-    fresh.ModifyMenu(kCmdAgendaView, MF_BYCOMMAND, kCmdAgendaView, "Docket");
+    fresh.ModifyMenu(ID_VIEW_AGENDA, MF_BYCOMMAND, ID_VIEW_AGENDA, "Docket");
     fresh.ModifyMenu(3, MF_BYPOSITION | MF_POPUP, 0, "&Docket");
-    fresh.ModifyMenu(kCmdCopyAgenda, MF_BYCOMMAND, kCmdCopyAgenda, "Copy Docket From Template...");
-    fresh.ModifyMenu(kCmdEditAgenda, MF_BYCOMMAND, kCmdEditAgenda, "Edit Docket...");
-    fresh.ModifyMenu(kCmdClearAgenda, MF_BYCOMMAND, kCmdClearAgenda, "Clear All Docket Items...");
-    fresh.ModifyMenu(kCmdOptions, MF_BYCOMMAND, kCmdOptions, "Lisket\tt");
-    fresh.RemoveMenu(kCmdMonitor, MF_BYCOMMAND);
+    fresh.ModifyMenu(ID_COPY_AGENDA_FROM_TEMPLATE, MF_BYCOMMAND, ID_COPY_AGENDA_FROM_TEMPLATE,
+        "Copy Docket From Template...");
+    fresh.ModifyMenu(ID_EDIT_AGENDA, MF_BYCOMMAND, ID_EDIT_AGENDA, "Edit Docket...");
+    fresh.ModifyMenu(ID_CLEAR_AGENDA, MF_BYCOMMAND, ID_CLEAR_AGENDA, "Clear All Docket Items...");
+    fresh.ModifyMenu(ID_CONTROLS_OPTIONS, MF_BYCOMMAND, ID_CONTROLS_OPTIONS, "Lisket\tt");
+    fresh.RemoveMenu(ID_CONTROLS_MONITOR, MF_BYCOMMAND);
     frame->SetMenu(&fresh);
     frame->DrawMenuBar();
     Invalidate();
@@ -327,7 +304,7 @@ void CSndEditView::OnUpdateFileCommand(CCmdUI* ui)
     // A command the edition took off the menu never runs from its key.
     CMenu* bar = MainMenu();
     bool on = bar && bar->FindAction(ui->m_nID);
-    if (ui->m_nID == kCmdOpen)
+    if (ui->m_nID == ID_FILE_OPEN)
         on = on && !m_isRecording.load() && !m_isPlaying.load();
     ui->Enable(on);
 }
@@ -340,47 +317,47 @@ using formcontrols::Show;
 
 void CSndEditView::ShowSpeedControls(int show)
 {
-    for (int id : { kNormal, kSlow, kFast, kSpeedLabel }) {
+    for (int id : { IDC_SPEED_NORMAL, IDC_SPEED_SLOW, IDC_SPEED_FAST, IDC_SPEED_LABEL }) {
         Show(*this, id, show != 0);
         Enable(*this, id, show != 0);
     }
-    Enable(*this, kOptions, show != 0);
-    Enable(*this, kVoiceBoost, show != 0);
+    Enable(*this, IDC_OPTIONS, show != 0);
+    Enable(*this, IDC_VOICEBOOST, show != 0);
 }
 
 void CSndEditView::ShowLevelSlider(int recording)
 {
     const bool has = m_pMixer && (recording ? m_pMixer->HasRecordVolume() : m_pMixer->PlaybackVolumeAvailable());
     if (has) {
-        SetDlgItemText(kLevelLabel, recording ? "Rec\nLevel" : "Play\nLevel");
+        SetDlgItemText(IDC_PLAY_LEVEL_LABEL, recording ? "Rec\nLevel" : "Play\nLevel");
         if (!recording)
             OnMixerControlChange(0, 0);
     }
-    Show(*this, kLevelSlider, has);
-    Show(*this, kLevelLabel, has);
+    Show(*this, IDC_LEVEL_SLIDER, has);
+    Show(*this, IDC_PLAY_LEVEL_LABEL, has);
 }
 
 void CSndEditView::UpdateFileControls()
 {
     if (m_fileState) {
-        Enable(*this, kTitle, true);
+        Enable(*this, IDC_TITLE_FIELD, true);
     } else {
         m_strFileName.Empty();
         m_strDate.Empty();
         m_strTitle.Empty();
         UpdateData(FALSE);
-        Enable(*this, kTitle, false);
-        if (CWnd* n = GetDlgItem(kNew))
+        Enable(*this, IDC_TITLE_FIELD, false);
+        if (CWnd* n = GetDlgItem(IDC_NEW))
             n->SetFocus();
     }
-    Enable(*this, kBackup, CanAutoArchive() != 0);
-    Enable(*this, kAutoArchive, CanPlay() != 0);
+    Enable(*this, IDC_BACKUP, CanAutoArchive() != 0);
+    Enable(*this, IDC_AUTO_ARCHIVE, CanPlay() != 0);
     if (m_isPlaying.load() || m_isRecording.load()) {
-        Enable(*this, kOpen, false);
-        Enable(*this, kNew, false);
+        Enable(*this, IDC_OPEN, false);
+        Enable(*this, IDC_NEW, false);
     } else {
-        Enable(*this, kOpen, true);
-        Enable(*this, kNew, true);
+        Enable(*this, IDC_OPEN, true);
+        Enable(*this, IDC_NEW, true);
         // The status only: taking the play object's position here would move
         // where the next playback starts.
         UpdatePositionDisplay(0);
@@ -393,118 +370,128 @@ void CSndEditView::UpdateControlStates()
     const int edition = EditionCode;
     const bool path = !CurrentFilePath.IsEmpty();
     const bool hideNotes = edition == EDITION_HALDEN && !m_notesListMode;
-    Show(*this, kAgenda, AgendaButtonShown() != 0);
-    Enable(*this, kAgenda, AgendaButtonEnabled() != 0);
-    Enable(*this, kMarkers, MarkersButtonEnabled() != 0);
+    Show(*this, IDC_AGENDA, AgendaButtonShown() != 0);
+    Enable(*this, IDC_AGENDA, AgendaButtonEnabled() != 0);
+    Enable(*this, IDC_MARKERS, MarkersButtonEnabled() != 0);
     if (DocketMode)
-        Enable(*this, kDocket, m_notesListMode && path);
-    Enable(*this, kLisket, path);
+        Enable(*this, IDC_DOCKET, m_notesListMode && path);
+    Enable(*this, IDC_LISKET, path);
     if (m_recordingType != 2)
-        Show(*this, kUndo, false);
-    Enable(*this, kBackup, CanAutoArchive() != 0);
-    Enable(*this, kAutoArchive, CanPlay() != 0);
+        Show(*this, IDC_UNDO, false);
+    Enable(*this, IDC_BACKUP, CanAutoArchive() != 0);
+    Enable(*this, IDC_AUTO_ARCHIVE, CanPlay() != 0);
 
     if (m_isRecording.load()) {
         if (!hideNotes)
-            EnableAll(*this, { kDeleteNote, kEditNote, kFind, kUp, kDown, kSearchField }, true);
+            EnableAll(*this,
+                { IDC_DELETE_NOTE, IDC_EDIT_NOTE, IDC_FIND, IDC_FIND_UP, IDC_FIND_DOWN, IDC_SEARCH_FIELD },
+                true);
         SetRecordButtonBitmaps(1);
-        EnableAll(*this, { kRecord, kPlay, kUndo, kMixer }, false);
-        EnableAll(*this, { kStop, kPause }, true);
+        EnableAll(*this, { IDC_RECORD, IDC_PLAY, IDC_UNDO, IDC_MIXER }, false);
+        EnableAll(*this, { IDC_STOP, IDC_PAUSE }, true);
         ShowLevelSlider(1);
-        Enable(*this, kZoom, false);
+        Enable(*this, IDC_ZOOM, false);
         m_bSpeakers = 0;
-        CheckDlgButton(kSpeakers, 0);
-        Show(*this, kSpeakers, false);
+        CheckDlgButton(IDC_SPEAKERS, 0);
+        Show(*this, IDC_SPEAKERS, false);
         m_comboChannel.SetCurSel(m_channelIndex);
-        Show(*this, kChannelCombo, false);
-        Show(*this, kChannelLabel, false);
+        Show(*this, IDC_CHANNEL_COMBO, false);
+        Show(*this, IDC_CHANNEL_LABEL, false);
         switch (edition) {
         case EDITION_LISKET:
         case EDITION_TOBRIN:
-            Enable(*this, kMonitor, false);
-            Show(*this, kLisket, false);
+            Enable(*this, IDC_MONITOR, false);
+            Show(*this, IDC_LISKET, false);
             break;
         case EDITION_HALDEN:
             if (DocketMode && m_notesListMode && AgendaButtonEnabled()) {
-                Show(*this, kDocket, true);
-                Enable(*this, kDocket, true);
+                Show(*this, IDC_DOCKET, true);
+                Enable(*this, IDC_DOCKET, true);
             }
             break;
         case EDITION_VANTREL:
-            Enable(*this, kSpeakers, false);
-            Show(*this, kUndo, false);
+            Enable(*this, IDC_SPEAKERS, false);
+            Show(*this, IDC_UNDO, false);
             break;
         case EDITION_POMBREY:
         case EDITION_TESSALY:
-            Enable(*this, kMonitor, m_liveMonitoring != 0);
+            Enable(*this, IDC_MONITOR, m_liveMonitoring != 0);
             break;
         default:
             break;
         }
-        for (int id = kMonitorOff; id <= kMonitorPlayback; ++id)
+        for (int id = IDC_MONITOR_OFF; id <= IDC_MONITOR_PLAYBACK; ++id)
             Enable(*this, id, false);
-        EnableAll(*this, { kNormal, kSlow, kFast, kOptions, kVoiceBoost, kBegin, kRewind, kForward }, false);
+        EnableAll(*this,
+            { IDC_SPEED_NORMAL, IDC_SPEED_SLOW, IDC_SPEED_FAST, IDC_OPTIONS, IDC_VOICEBOOST, IDC_BEGIN,
+                IDC_REWIND, IDC_FORWARD },
+            false);
     } else {
         if (edition == EDITION_VANTREL) {
-            Show(*this, kPlayMon, true);
-            EnableAll(*this, { kFind, kDown, kUp, kSearchField }, TypeKeepsNotes() != 0);
-            Show(*this, kUndo, false);
-            Enable(*this, kUndo, false);
+            Show(*this, IDC_PLAY_MONITOR, true);
+            EnableAll(
+                *this, { IDC_FIND, IDC_FIND_DOWN, IDC_FIND_UP, IDC_SEARCH_FIELD }, TypeKeepsNotes() != 0);
+            Show(*this, IDC_UNDO, false);
+            Enable(*this, IDC_UNDO, false);
         }
-        Enable(*this, kPause, false);
-        Enable(*this, kMixer, true);
+        Enable(*this, IDC_PAUSE, false);
+        Enable(*this, IDC_MIXER, true);
         m_comboChannel.SetCurSel(m_channelIndex);
-        Show(*this, kChannelCombo, true);
-        Enable(*this, kMonitor, false);
+        Show(*this, IDC_CHANNEL_COMBO, true);
+        Enable(*this, IDC_MONITOR, false);
         if (m_audio.GetFile() && m_audio.GetChannels() >= 2) {
             m_meterLeft.ShowWindow(SW_SHOW);
             m_meterLeft.SetPos(0);
         } else {
-            Show(*this, kChannelCombo, false);
-            Show(*this, kChannelLabel, false);
+            Show(*this, IDC_CHANNEL_COMBO, false);
+            Show(*this, IDC_CHANNEL_LABEL, false);
             m_meterLeft.ShowWindow(SW_HIDE);
         }
         if (m_isPlaying.load()) {
-            Enable(*this, kPlay, false);
-            EnableAll(*this, { kStop, kPause }, true);
+            Enable(*this, IDC_PLAY, false);
+            EnableAll(*this, { IDC_STOP, IDC_PAUSE }, true);
             SetRecordButtonBitmaps(0);
-            EnableAll(*this, { kRecord, kUndo }, false);
+            EnableAll(*this, { IDC_RECORD, IDC_UNDO }, false);
             if (edition == EDITION_VANTREL)
-                EnableAll(*this, { kPause, kSpeakers, kBegin, kRewind, kForward, kNormal, kSlow, kFast, kZoom },
+                EnableAll(*this,
+                    { IDC_PAUSE, IDC_SPEAKERS, IDC_BEGIN, IDC_REWIND, IDC_FORWARD, IDC_SPEED_NORMAL,
+                        IDC_SPEED_SLOW, IDC_SPEED_FAST, IDC_ZOOM },
                     true);
             ShowLevelSlider(0);
         } else {
-            EnableAll(*this, { kStop, kPause }, false);
+            EnableAll(*this, { IDC_STOP, IDC_PAUSE }, false);
             if (m_transport.m_canPlay.load()) {
-                Enable(*this, kPlay, true);
-                Enable(*this, kPlayMon, false);
-                Show(*this, kPlayMon, false);
-                EnableAll(*this, { kBegin, kRewind, kForward, kZoom }, true);
+                Enable(*this, IDC_PLAY, true);
+                Enable(*this, IDC_PLAY_MONITOR, false);
+                Show(*this, IDC_PLAY_MONITOR, false);
+                EnableAll(*this, { IDC_BEGIN, IDC_REWIND, IDC_FORWARD, IDC_ZOOM }, true);
                 if (edition == EDITION_HALDEN || edition == EDITION_POMBREY || edition == EDITION_TESSALY) {
                     ShowSpeedControls(edition == EDITION_HALDEN ? 0 : 1);
-                    Enable(*this, kSpeakers, false);
+                    Enable(*this, IDC_SPEAKERS, false);
                     if (!m_bSpeakers)
                         m_bSpeakers = 1;
                 } else if (edition == EDITION_LISKET || edition == EDITION_TOBRIN) {
-                    Enable(*this, kSpeakers, true);
+                    Enable(*this, IDC_SPEAKERS, true);
                 }
             } else {
-                EnableAll(*this, { kPlay, kBegin, kRewind, kForward, kNormal, kSlow, kFast, kOptions, kEditNote,
-                                     kDeleteNote, kDown, kUp, kFind, kSearchField, kVoiceBoost },
+                EnableAll(*this,
+                    { IDC_PLAY, IDC_BEGIN, IDC_REWIND, IDC_FORWARD, IDC_SPEED_NORMAL, IDC_SPEED_SLOW,
+                        IDC_SPEED_FAST, IDC_OPTIONS, IDC_EDIT_NOTE, IDC_DELETE_NOTE, IDC_FIND_DOWN,
+                        IDC_FIND_UP, IDC_FIND, IDC_SEARCH_FIELD, IDC_VOICEBOOST },
                     false);
                 m_bZoom = 0;
-                Enable(*this, kZoom, false);
-                Show(*this, kChannelCombo, false);
-                Show(*this, kChannelLabel, false);
-                Enable(*this, kSpeakers, false);
+                Enable(*this, IDC_ZOOM, false);
+                Show(*this, IDC_CHANNEL_COMBO, false);
+                Show(*this, IDC_CHANNEL_LABEL, false);
+                Enable(*this, IDC_SPEAKERS, false);
             }
             ShowLevelSlider(0);
             SetRecordButtonBitmaps(0);
-            Enable(*this, kRecord, m_channelComboEnabled != 0);
+            Enable(*this, IDC_RECORD, m_channelComboEnabled != 0);
         }
     }
     if (!TypeKeepsNotes())
-        EnableAll(*this, { kEditNote, kAddNote, kNotesList, kNewNote }, false);
+        EnableAll(*this, { IDC_EDIT_NOTE, IDC_ADD_NOTE, IDC_NOTES_LIST, IDC_NOTE_ENTRY }, false);
     RestoreNoteFocus();
     UpdateData(FALSE);
     if (edition == EDITION_HALDEN)

@@ -4,6 +4,7 @@
 #include "shell/view/CSndEditView.h"
 
 #include "base/editions/Editions.h"
+#include "res/ControlIds.h"
 
 #include <QSlider>
 #include <QWidget>
@@ -17,28 +18,47 @@ constexpr int kCompactHeight = 200;
 constexpr int kOnTopKeepWidth = 788;
 constexpr int kOnTopKeepHeight = 510;
 
-constexpr int kPopupBox = 1325;
-constexpr int kPlay = 1120, kStop = 1121, kRecord = 1122, kPlayMonitor = 1129, kBegin = 1124;
-constexpr int kRewind = 1125, kForward = 1126, kPause = 1135, kAddNote = 1130;
-constexpr int kTimeField = 1093, kLowerMeter = 1012, kUpperMeter = 1013, kScale = 1323;
-constexpr int kTimeLine = 1096, kNotesList = 1175, kNoteEntry = 1378;
-
 // Record's place is Play-Monitor's in the following edition.
-int RecordPlace() { return EditionCode == EDITION_VANTREL ? kPlayMonitor : kRecord; }
+int RecordPlace()
+{
+    return EditionCode == EDITION_VANTREL ? IDC_PLAY_MONITOR : IDC_RECORD;
+}
 // The controls the small layout moves.
-constexpr int kMovedControls[] = { kPlay, kPause, kStop, kRecord, kPlayMonitor, kForward, kRewind, kBegin,
-    kAddNote, kTimeField, kLowerMeter, kUpperMeter, kScale, kTimeLine, kNotesList, kNoteEntry };
+constexpr int kMovedControls[] = { IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_RECORD, IDC_PLAY_MONITOR, IDC_FORWARD,
+    IDC_REWIND, IDC_BEGIN, IDC_ADD_NOTE, IDC_TIME_FIELD, IDC_LOWER_METER, IDC_UPPER_METER, IDC_METER_SCALE,
+    IDC_TIME_LINE, IDC_NOTES_LIST, IDC_NOTE_ENTRY };
 
 // Controls the switch leaves as they are: the hidden ones of the form and a
 // few the layouts of the editions place themselves.
 bool LeftAlone(int id)
 {
     switch (id) {
-    case 1007: case 1008: case 1014: case 1094: case 1109: case 1133: case 1134: case 1396:
-    case 1408: case 1409: case 1410: case 1411: case 1413: case 1414: case 1485:
-    case 1412: case 1123: case 1415:
-    case kLowerMeter: case kUpperMeter: case kScale: case kTimeField: case kTimeLine:
-    case kAddNote: case kNotesList: case kNoteEntry:
+    case IDC_SOURCE_FIELD:
+    case IDC_MIXER:
+    case IDC_SOURCE_SLIDER:
+    case IDC_POSITION_FIELD:
+    case IDC_SOURCE_LABEL:
+    case IDC_EDIT_AGENDA:
+    case IDC_SMALL_STOP:
+    case IDC_SOURCE_TIME_LABEL:
+    case IDC_MONITOR_OFF:
+    case IDC_MONITOR_LIVE:
+    case IDC_MONITOR_CONFIDENCE:
+    case IDC_MONITOR_PLAYBACK:
+    case IDC_DIRECTION_UP:
+    case IDC_DIRECTION_DOWN:
+    case IDC_CHANNEL_LABEL:
+    case IDC_PLAYBACK_LEVEL_LABEL:
+    case IDC_UNDO:
+    case IDC_SEARCH:
+    case IDC_LOWER_METER:
+    case IDC_UPPER_METER:
+    case IDC_METER_SCALE:
+    case IDC_TIME_FIELD:
+    case IDC_TIME_LINE:
+    case IDC_ADD_NOTE:
+    case IDC_NOTES_LIST:
+    case IDC_NOTE_ENTRY:
         return true;
     default:
         return false;
@@ -49,12 +69,18 @@ bool LeftAlone(int id)
 const char* FaceSet(int id, bool small)
 {
     switch (id) {
-    case kPlay: return small ? "MYPLAYS" : "MYPLAY";
-    case kStop: return small ? "MYSTOPS" : "MYSTOP";
-    case kBegin: return small ? "MYBEGS" : "MYBEG";
-    case kRewind: return small ? "MYRWS" : "MYRW";
-    case kForward: return small ? "MYFFS" : "MYFF";
-    case kPause: return small ? "MYPAUSES" : "MYPAUSE";
+    case IDC_PLAY:
+        return small ? "MYPLAYS" : "MYPLAY";
+    case IDC_STOP:
+        return small ? "MYSTOPS" : "MYSTOP";
+    case IDC_BEGIN:
+        return small ? "MYBEGS" : "MYBEG";
+    case IDC_REWIND:
+        return small ? "MYRWS" : "MYRW";
+    case IDC_FORWARD:
+        return small ? "MYFFS" : "MYFF";
+    case IDC_PAUSE:
+        return small ? "MYPAUSES" : "MYPAUSE";
     default: return nullptr;
     }
 }
@@ -84,7 +110,7 @@ CRect PlaceOf(const CWnd* control)
 
 QSlider* TimeLineSlider(const CWnd& view)
 {
-    CWnd* line = view.GetDlgItem(kTimeLine);
+    CWnd* line = view.GetDlgItem(IDC_TIME_LINE);
     return line ? qobject_cast<QSlider*>(line->GetWidget()) : nullptr;
 }
 
@@ -103,13 +129,19 @@ void SetToolWindow(CFrameWnd& frame, bool tool)
 }
 } // namespace
 
-bool CSndEditView::IsCompact() const { return m_smallWindow && IsDlgButtonChecked(kPopupBox); }
+bool CSndEditView::IsCompact() const
+{
+    return m_smallWindow && IsDlgButtonChecked(IDC_POPUP);
+}
 
-void CSndEditView::OnPopupCheck() { SetCompactMode(IsDlgButtonChecked(kPopupBox) ? 1 : 0); }
+void CSndEditView::OnPopupCheck()
+{
+    SetCompactMode(IsDlgButtonChecked(IDC_POPUP) ? 1 : 0);
+}
 
 void CSndEditView::ShowPopupCheckBox()
 {
-    if (CWnd* box = GetDlgItem(kPopupBox))
+    if (CWnd* box = GetDlgItem(IDC_POPUP))
         box->ShowWindow(m_popupEnabled ? SW_SHOW : SW_HIDE);
 }
 
@@ -117,7 +149,7 @@ void CSndEditView::SetControlForCompactMode(CWnd* control)
 {
     if (!control || control == this)
         return;
-    const bool compact = IsDlgButtonChecked(kPopupBox) != 0;
+    const bool compact = IsDlgButtonChecked(IDC_POPUP) != 0;
     const int id = control->GetDlgCtrlID();
     if (LeftAlone(id))
         return;
@@ -125,7 +157,7 @@ void CSndEditView::SetControlForCompactMode(CWnd* control)
         LoadFaces(control, set, std::string(set) + "X");
         return;
     }
-    if (id == kRecord && EditionCode != EDITION_VANTREL) {
+    if (id == IDC_RECORD && EditionCode != EDITION_VANTREL) {
         // The disabled face of a running recording is lit.
         const bool recording = m_isRecording.load() != 0;
         if (compact)
@@ -136,7 +168,7 @@ void CSndEditView::SetControlForCompactMode(CWnd* control)
     }
     // The following edition's Play-Monitor button takes Record's place; its
     // Record button goes with the other controls.
-    if (id == kPlayMonitor && EditionCode == EDITION_VANTREL)
+    if (id == IDC_PLAY_MONITOR && EditionCode == EDITION_VANTREL)
         return;
     control->ShowWindow(compact ? SW_HIDE : SW_SHOW);
 }
@@ -214,7 +246,7 @@ void CSndEditView::SetCompactMode(int compact)
         SetToolWindow(*frame, false);
         if (QSlider* line = TimeLineSlider(*this))
             line->setTickPosition(static_cast<QSlider::TickPosition>(m_savedTickPosition));
-        CheckDlgButton(kPopupBox, BST_UNCHECKED);
+        CheckDlgButton(IDC_POPUP, BST_UNCHECKED);
         frame->ShowMenuBar(m_savedMenuShown != 0);
         for (CWnd* control : FormControls(*this))
             SetControlForCompactMode(control);
@@ -258,9 +290,9 @@ void CSndEditView::ApplyCompactLayout()
     // Row 1: Record (or Play-Monitor), Stop, Play, Pause; the time; the meters.
     CWnd* record = item(RecordPlace());
     const int hR = size(record).height();
-    const QSize scale = size(item(kScale));
+    const QSize scale = size(item(IDC_METER_SCALE));
     int x = 8;
-    for (int id : { RecordPlace(), kStop, kPlay, kPause }) {
+    for (int id : { RecordPlace(), IDC_STOP, IDC_PLAY, IDC_PAUSE }) {
         CWnd* c = item(id);
         const QSize s = size(c);
         place(c, x, 8, s.width(), s.height());
@@ -268,30 +300,30 @@ void CSndEditView::ApplyCompactLayout()
     }
     const int meterX = cw - scale.width() - 12;
     const int meterH = (hR - scale.height()) / 2;
-    place(item(kLowerMeter), meterX, 8, scale.width(), meterH);
-    place(item(kScale), meterX, 8 + meterH, scale.width(), scale.height());
-    place(item(kUpperMeter), meterX, 8 + meterH + scale.height(), scale.width(), meterH);
-    place(item(kTimeField), x, 8, meterX - 8 - x, hR);
+    place(item(IDC_LOWER_METER), meterX, 8, scale.width(), meterH);
+    place(item(IDC_METER_SCALE), meterX, 8 + meterH, scale.width(), scale.height());
+    place(item(IDC_UPPER_METER), meterX, 8 + meterH + scale.height(), scale.width(), meterH);
+    place(item(IDC_TIME_FIELD), x, 8, meterX - 8 - x, hR);
 
     // Row 2: Begin, Rewind, the time line, Forward.
     const int row2 = 8 + hR + 6;
-    const QSize begin = size(item(kBegin));
-    const QSize rewind = size(item(kRewind));
-    const QSize forward = size(item(kForward));
-    place(item(kBegin), 8, row2, begin.width(), begin.height());
+    const QSize begin = size(item(IDC_BEGIN));
+    const QSize rewind = size(item(IDC_REWIND));
+    const QSize forward = size(item(IDC_FORWARD));
+    place(item(IDC_BEGIN), 8, row2, begin.width(), begin.height());
     const int rewindX = 8 + begin.width() + 4;
-    place(item(kRewind), rewindX, row2, rewind.width(), rewind.height());
+    place(item(IDC_REWIND), rewindX, row2, rewind.width(), rewind.height());
     const int forwardX = cw - forward.width() - 12;
-    place(item(kForward), forwardX, row2, forward.width(), forward.height());
+    place(item(IDC_FORWARD), forwardX, row2, forward.width(), forward.height());
     const int lineX = rewindX + rewind.width() + 4;
-    place(item(kTimeLine), lineX, row2, forwardX - 8 - lineX, forward.height());
+    place(item(IDC_TIME_LINE), lineX, row2, forwardX - 8 - lineX, forward.height());
 
     // The bottom row: the note entry and Add Note; the notes list between.
-    const QSize add = size(item(kAddNote));
+    const QSize add = size(item(IDC_ADD_NOTE));
     const int bottom = ch - add.height() - 14;
     const int addX = cw - add.width() - 12;
-    place(item(kAddNote), addX, bottom, add.width(), add.height());
-    place(item(kNoteEntry), 8, bottom, addX - 8 - 8, add.height());
+    place(item(IDC_ADD_NOTE), addX, bottom, add.width(), add.height());
+    place(item(IDC_NOTE_ENTRY), 8, bottom, addX - 8 - 8, add.height());
     const int listY = row2 + forward.height() + 6;
-    place(item(kNotesList), 8, listY, cw - 20, bottom - 12 - listY);
+    place(item(IDC_NOTES_LIST), 8, listY, cw - 20, bottom - 12 - listY);
 }

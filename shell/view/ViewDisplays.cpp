@@ -6,6 +6,7 @@
 #include "base/helpers/TimeFormat.h"
 #include "platform/files/SafeFiles.h"
 #include "platform/sound/Mixer.h"
+#include "res/ControlIds.h"
 
 #include <chrono>
 #include <ctime>
@@ -16,8 +17,6 @@ int RecordLevel = 0;
 int PlayLevel = 0;
 
 namespace {
-constexpr int kTimeLine = 1096;
-constexpr int kLevelSlider = 1011;
 // The size of a plain WAV header, taken off every non-MP3 file's size.
 constexpr double kPlainHeaderBytes = 44.0;
 } // namespace
@@ -25,7 +24,7 @@ constexpr double kPlainHeaderBytes = 44.0;
 void CSndEditView::OnHScroll(UINT /*code*/, UINT /*pos*/, CWnd* scrollBar)
 {
     const int id = scrollBar ? scrollBar->GetDlgCtrlID() : 0;
-    if (id == kTimeLine) {
+    if (id == IDC_TIME_LINE) {
         if (m_isPlaying.load()) {
             m_sliderDragging = 1;
             StopPlaybackOnly();
@@ -37,7 +36,7 @@ void CSndEditView::OnHScroll(UINT /*code*/, UINT /*pos*/, CWnd* scrollBar)
         m_audio.SeekToTime(seconds);
         return;
     }
-    if (id != kLevelSlider || !m_pMixer)
+    if (id != IDC_LEVEL_SLIDER || !m_pMixer)
         return;
     const int value = m_sliderLevel.GetPos() * m_levelScale;
     if (m_isRecording.load()) {
@@ -78,9 +77,9 @@ LRESULT CSndEditView::OnNotifyMessage(WPARAM /*id*/, LPARAM lParam)
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (!header || header->code != NM_RELEASEDCAPTURE)
         return 0;
-    if (header->idFrom == kTimeLine)
+    if (header->idFrom == IDC_TIME_LINE)
         OnTimeLineReleased();
-    else if (header->idFrom == kLevelSlider)
+    else if (header->idFrom == IDC_LEVEL_SLIDER)
         OnLevelSliderReleased();
     return 0;
 }
@@ -149,3 +148,8 @@ double CSndEditView::GetFileDuration(const CString& path)
     // A file shorter than its header has no sound, not a negative length.
     return seconds > 0.0 ? seconds : 0.0;
 }
+
+// The device selection calls this when the input source changes. The form's
+// source field is parked out of sight in every edition, so there is nothing to
+// refresh.
+void CSndEditView::UpdateInputSourceText() { }

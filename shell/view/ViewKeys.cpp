@@ -6,6 +6,7 @@
 
 #include "base/editions/Editions.h"
 #include "platform/files/SafeFiles.h"
+#include "res/ControlIds.h"
 #include "shell/view/StartupArguments.h"
 
 #include <QProcess>
@@ -13,9 +14,6 @@
 #include <QStringList>
 
 namespace {
-constexpr int kTitleField = 1284;
-constexpr int kNoteEntry = 1378;
-constexpr int kSearchField = 1389;
 constexpr UINT kPauseKey = 0x13;
 constexpr UINT kLiveProgramWaitMs = 3000;
 
@@ -36,7 +34,8 @@ BOOL CSndEditView::PreTranslateMessage(MSG* msg)
         if (CFrameWnd* frame = GetParentFrame(); frame && frame->PreTranslateMessage(msg))
             return TRUE;
         const int focus = FocusId();
-        return focus == kNoteEntry || focus == kSearchField || focus == kTitleField ? TRUE : FALSE;
+        return focus == IDC_NOTE_ENTRY || focus == IDC_SEARCH_FIELD || focus == IDC_TITLE_FIELD ? TRUE
+                                                                                                : FALSE;
     }
     if (msg->message == WM_KEYDOWN)
         return OnKeyDown(static_cast<UINT>(msg->wParam), 1, 0);
@@ -52,7 +51,7 @@ BOOL CSndEditView::OnKeyDown(UINT key, UINT /*repeat*/, UINT /*flags*/)
     // The key is known before the field reports its change, so a Pause pressed
     // earlier never turns this keystroke into a note.
     const int focus = FocusId();
-    if (focus == kNoteEntry || focus == kSearchField)
+    if (focus == IDC_NOTE_ENTRY || focus == IDC_SEARCH_FIELD)
         m_lastKey = static_cast<int>(key & 0xFF);
     return FALSE;
 }
@@ -62,12 +61,12 @@ BOOL CSndEditView::OnKeyUp(UINT key, UINT /*repeat*/, UINT /*flags*/)
     if (m_stopping.load() || m_startingRecord.load())
         return TRUE;
     const int focus = FocusId();
-    if (focus == kTitleField)
+    if (focus == IDC_TITLE_FIELD)
         return FALSE;
     m_lastKey = static_cast<int>(key & 0xFF);
     // The Pause key changes no text: the field's change is raised once so
     // that the typed note (or the search) goes at once.
-    if (m_lastKey == static_cast<int>(kPauseKey) && (focus == kNoteEntry || focus == kSearchField)) {
+    if (m_lastKey == static_cast<int>(kPauseKey) && (focus == IDC_NOTE_ENTRY || focus == IDC_SEARCH_FIELD)) {
         if (CWnd* field = GetDlgItem(focus))
             NotifyFromChild(focus, EN_CHANGE, field->GetSafeHwnd());
     }

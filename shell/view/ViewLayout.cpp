@@ -13,6 +13,7 @@
 #include "platform/win/Gdi.h"
 #include "platform/win/System.h"
 #include "prefs/voiceboost/CRealTimeVoiceBoost.h"
+#include "res/ControlIds.h"
 #include "shell/view/FormControls.h"
 
 #include <QMainWindow>
@@ -24,21 +25,14 @@
 // measured at the first size after the start (0 until then).
 int NotesListRightMargin = 0;
 
+// Set by the Halden edition's docket layout: the agenda is called a docket.
+int DocketMode = 0;
+
 namespace {
 constexpr COLORREF kFormColour = RGB(109, 119, 132);
 // The docked column's width and the frame's edge (SM_CXEDGE).
 constexpr int kDockColumn = 248;
 constexpr int kEdge = 2;
-
-enum Control : int {
-    kRecord = 1122, kPlayMon = 1129, kAutoArchive = 1103, kBackup = 1105, kOpen = 1100, kClose = 1102,
-    kNew = 1099, kTitle = 1284, kPopup = 1325, kOptions = 1128, kLisket = 1508, kMonitor = 1482,
-    kChannelCombo = 1390, kSpeedLabel = 1491, kNormal = 1447, kSlow = 1448, kFast = 1449, kVoiceBoost = 1419,
-    kSpeakers = 1418, kEditNote = 1131, kDeleteNote = 1132, kDetails = 1379, kFind = 1505, kUp = 1506,
-    kDown = 1504, kSearchField = 1389, kAgenda = 1377, kDocket = 1507, kMarkers = 1376, kNotesList = 1175,
-    kNoteTimeLabel = 1404, kNewNoteLabel = 1405, kSearchLabel = 1416, kNoteTime = 1095, kNewNote = 1378,
-    kAddNote = 1130, kUndo = 1123, kMixer = 1008,
-};
 
 // A control's rectangle in the view's client coordinates.
 CRect ItemRect(CWnd& view, int id)
@@ -86,15 +80,20 @@ void CSndEditView::ApplyFormColours()
     platform::win::SetWindowBackground(*this, kFormColour);
     ControlColours white;
     white.text = RGB(255, 255, 255);
+    // White text on the form's colour: the labels, check boxes, radios and the
+    // channel combo.
     platform::win::SetGroupColours(*this,
-        { 1109, 1111, 1128, 1129, 1130, 1137, 1138, 1139, 1140, 1324, 1325, 1394, 1396, 1397, 1399, 1400, 1401,
-            1402, 1404, 1405, 1409, 1410, 1412, 1416, 1417, 1418, 1419, 1420, 1447, 1448, 1449, 1457, 1458, 1471,
-            1491, 1390 },
+        { IDC_SOURCE_LABEL, IDC_OPTIONS, IDC_PLAY_MONITOR, IDC_ADD_NOTE, IDC_ZOOM, IDC_POPUP,
+            IDC_SOURCE_TIME_LABEL, IDC_TIME_LABEL, IDC_PLAY_LEVEL_LABEL, IDC_TITLE_LABEL, IDC_FILE_LABEL,
+            IDC_DATE_LABEL, IDC_NOTE_TIME_LABEL, IDC_NEW_NOTE_LABEL, IDC_MONITOR_LIVE, IDC_MONITOR_CONFIDENCE,
+            IDC_PLAYBACK_LEVEL_LABEL, IDC_SEARCH_RESULT, IDC_LEVEL_METER_LABEL, IDC_SPEAKERS, IDC_VOICEBOOST,
+            IDC_SPEED_NORMAL, IDC_SPEED_SLOW, IDC_SPEED_FAST, IDC_SPEED_LABEL, IDC_CHANNEL_COMBO },
         white);
     ControlColours face;
     face.hasBackground = true;
     face.background = kFormColour;
-    platform::win::SetGroupColours(*this, { 1012, 1013, 1323, 1516 }, face);
+    platform::win::SetGroupColours(
+        *this, { IDC_LOWER_METER, IDC_UPPER_METER, IDC_METER_SCALE, IDC_METER_SCALE_HIGH_DPI }, face);
 }
 
 void CSndEditView::OnReadOnlyFieldFocus() { RestoreNoteFocus(); }
@@ -119,14 +118,15 @@ void CSndEditView::ApplyNotesFont()
     m_notesFont = std::make_unique<CFont>();
     m_notesFontHeight = NotesFontHeight(m_notesFontSize);
     m_notesFont->CreateFont(m_notesFontHeight, 0, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 0, "Liberation Sans");
-    for (int id : std::initializer_list<int> { kNotesList, 1101, kTitle, 1093, 1106, kSearchField, kNewNote, kNoteTime, 1107 })
+    for (int id : { IDC_NOTES_LIST, IDC_FILE_NAME, IDC_TITLE_FIELD, IDC_TIME_FIELD, IDC_DATE_FIELD,
+             IDC_SEARCH_FIELD, IDC_NOTE_ENTRY, IDC_NOTE_TIME, IDC_STATUS_FIELD })
         if (CWnd* w = GetDlgItem(id))
             w->SetFont(m_notesFont.get());
     for (CWnd* panel : { MarkersPanel(*this), AgendaPanel(*this) })
         if (IsOpen(panel))
             panel->SetFont(m_notesFont.get());
-    if (CWnd* title = GetDlgItem(kTitle)) {
-        CRect r = ItemRect(*this, kTitle);
+    if (CWnd* title = GetDlgItem(IDC_TITLE_FIELD)) {
+        CRect r = ItemRect(*this, IDC_TITLE_FIELD);
         const int height = m_notesFontHeight + 6 < r.Height() ? 21 : m_notesFontHeight + 6;
         title->MoveWindow(r.left, r.top, r.Width(), height);
     }
@@ -158,11 +158,11 @@ int CSndEditView::MarkersButtonShown() { return EditionCode != EDITION_TOBRIN &&
 
 int CSndEditView::AgendaButtonShown()
 {
-    Enable(*this, kAgenda, false);
+    Enable(*this, IDC_AGENDA, false);
     if ((DocketMode && (EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL))
         || EditionCode == EDITION_TOBRIN || !m_notesListMode)
         return 0;
-    if (CWnd* agenda = GetDlgItem(kAgenda))
+    if (CWnd* agenda = GetDlgItem(IDC_AGENDA))
         agenda->GetWidget()->raise();
     return 1;
 }
@@ -181,20 +181,20 @@ void CSndEditView::ShowArchiveOrBackupButton(int showArchive)
     }
     if (EditionCode == EDITION_TOBRIN)
         backup = false;
-    Show(*this, kAutoArchive, archive);
-    Show(*this, kBackup, backup);
+    Show(*this, IDC_AUTO_ARCHIVE, archive);
+    Show(*this, IDC_BACKUP, backup);
 }
 
 void CSndEditView::UpdateTranscriptionButton()
 {
-    Show(*this, kLisket, m_liveTranscription != 0);
+    Show(*this, IDC_LISKET, m_liveTranscription != 0);
     if (m_liveTranscription)
-        Enable(*this, kLisket, false);
+        Enable(*this, IDC_LISKET, false);
 }
 
 void CSndEditView::SetRecordButtonBitmaps(int recording)
 {
-    if (CBitmapButton* button = dynamic_cast<CBitmapButton*>(GetDlgItem(kRecord))) {
+    if (CBitmapButton* button = dynamic_cast<CBitmapButton*>(GetDlgItem(IDC_RECORD))) {
         if (InCompactMode())
             button->LoadBitmaps("MYRECSU", "MYRECSD", nullptr, recording ? "MYRECINGSX" : "MYRECSX");
         else
@@ -204,51 +204,58 @@ void CSndEditView::SetRecordButtonBitmaps(int recording)
 
 void CSndEditView::ApplyEditionControls()
 {
-    ShowAll(*this, { kSpeakers, kUndo, kClose, kLisket, kChannelCombo }, false);
-    Show(*this, kAgenda, AgendaButtonShown() != 0);
-    Enable(*this, kAgenda, AgendaButtonEnabled() != 0);
-    Show(*this, kMarkers, MarkersButtonShown() != 0);
-    Enable(*this, kMarkers, MarkersButtonEnabled() != 0);
+    ShowAll(*this, { IDC_SPEAKERS, IDC_UNDO, IDC_CLOSE, IDC_LISKET, IDC_CHANNEL_COMBO }, false);
+    Show(*this, IDC_AGENDA, AgendaButtonShown() != 0);
+    Enable(*this, IDC_AGENDA, AgendaButtonEnabled() != 0);
+    Show(*this, IDC_MARKERS, MarkersButtonShown() != 0);
+    Enable(*this, IDC_MARKERS, MarkersButtonEnabled() != 0);
     switch (EditionCode) {
     case EDITION_LISKET:
-        ShowAll(*this, { kNew, kRecord }, false);
+        ShowAll(*this, { IDC_NEW, IDC_RECORD }, false);
         ShowArchiveOrBackupButton(0);
         break;
     case EDITION_TOBRIN:
-        ShowAll(*this, { kOpen, kNew, kRecord, kAddNote, kEditNote, kDeleteNote, kMixer, kMonitor, kVoiceBoost,
-                           kNormal, kSlow, kFast, kSpeedLabel },
+        ShowAll(*this,
+            { IDC_OPEN, IDC_NEW, IDC_RECORD, IDC_ADD_NOTE, IDC_EDIT_NOTE, IDC_DELETE_NOTE, IDC_MIXER,
+                IDC_MONITOR, IDC_VOICEBOOST, IDC_SPEED_NORMAL, IDC_SPEED_SLOW, IDC_SPEED_FAST,
+                IDC_SPEED_LABEL },
             false);
-        ShowAll(*this, { kClose, kDetails }, true);
-        Enable(*this, kOptions, false);
-        ShowAll(*this, { kAutoArchive, kBackup }, false);
+        ShowAll(*this, { IDC_CLOSE, IDC_DETAILS }, true);
+        Enable(*this, IDC_OPTIONS, false);
+        ShowAll(*this, { IDC_AUTO_ARCHIVE, IDC_BACKUP }, false);
         break;
     case EDITION_HALDEN:
-        ShowAll(*this, { kMonitor, kPlayMon, kVoiceBoost, kNormal, kSlow, kFast, kSpeedLabel }, false);
+        ShowAll(*this,
+            { IDC_MONITOR, IDC_PLAY_MONITOR, IDC_VOICEBOOST, IDC_SPEED_NORMAL, IDC_SPEED_SLOW, IDC_SPEED_FAST,
+                IDC_SPEED_LABEL },
+            false);
         if (!m_notesListMode) {
-            ShowAll(*this, { kAddNote, kNewNote, kAgenda, kMarkers, kDeleteNote, kEditNote, kFind, kUp, kDown,
-                               kSearchField, kNoteTimeLabel, kNewNoteLabel, kSearchLabel, kNoteTime, kDocket },
+            ShowAll(*this,
+                { IDC_ADD_NOTE, IDC_NOTE_ENTRY, IDC_AGENDA, IDC_MARKERS, IDC_DELETE_NOTE, IDC_EDIT_NOTE,
+                    IDC_FIND, IDC_FIND_UP, IDC_FIND_DOWN, IDC_SEARCH_FIELD, IDC_NOTE_TIME_LABEL,
+                    IDC_NEW_NOTE_LABEL, IDC_SEARCH_RESULT, IDC_NOTE_TIME, IDC_DOCKET },
                 false);
-            Enable(*this, kNotesList, false);
+            Enable(*this, IDC_NOTES_LIST, false);
         }
         UpdateTranscriptionButton();
-        Enable(*this, kOptions, false);
+        Enable(*this, IDC_OPTIONS, false);
         ShowArchiveOrBackupButton(m_autoArchiveButton);
         break;
     case EDITION_VANTREL:
-        ShowAll(*this, { kNew, kRecord, kMixer, kLisket, kMonitor }, false);
-        Show(*this, kPlayMon, true);
-        Show(*this, kDocket, DocketMode != 0);
-        Enable(*this, kDocket, !CurrentFilePath.IsEmpty() && m_notesFromFile);
-        Show(*this, kSpeakers, true);
-        Enable(*this, kSpeakers, false);
+        ShowAll(*this, { IDC_NEW, IDC_RECORD, IDC_MIXER, IDC_LISKET, IDC_MONITOR }, false);
+        Show(*this, IDC_PLAY_MONITOR, true);
+        Show(*this, IDC_DOCKET, DocketMode != 0);
+        Enable(*this, IDC_DOCKET, !CurrentFilePath.IsEmpty() && m_notesFromFile);
+        Show(*this, IDC_SPEAKERS, true);
+        Enable(*this, IDC_SPEAKERS, false);
         ShowArchiveOrBackupButton(0);
         break;
     case EDITION_POMBREY:
-        ShowAll(*this, { kPlayMon, kDocket }, false);
+        ShowAll(*this, { IDC_PLAY_MONITOR, IDC_DOCKET }, false);
         ShowArchiveOrBackupButton(m_autoArchiveButton);
         break;
     case EDITION_TESSALY:
-        ShowAll(*this, { kPlayMon, kDocket }, false);
+        ShowAll(*this, { IDC_PLAY_MONITOR, IDC_DOCKET }, false);
         ShowArchiveOrBackupButton(0);
         break;
     default:
@@ -259,24 +266,26 @@ void CSndEditView::ApplyEditionControls()
 void CSndEditView::ApplyDocketMode()
 {
     if (EditionCode == EDITION_HALDEN) {
-        const std::initializer_list<int> controls = { kDeleteNote, kEditNote, kFind, kUp, kDown, kSearchField,
-            kAddNote, kNotesList, kNewNote, kDocket, kMarkers, kNoteTimeLabel, kNewNoteLabel, kNoteTime };
+        const std::initializer_list<int> controls = { IDC_DELETE_NOTE, IDC_EDIT_NOTE, IDC_FIND, IDC_FIND_UP,
+            IDC_FIND_DOWN, IDC_SEARCH_FIELD, IDC_ADD_NOTE, IDC_NOTES_LIST, IDC_NOTE_ENTRY, IDC_DOCKET,
+            IDC_MARKERS, IDC_NOTE_TIME_LABEL, IDC_NEW_NOTE_LABEL, IDC_NOTE_TIME };
         if (m_notesListMode) {
             DocketMode = 1;
             LoadDocketMenu();
             UpdateProductBasedUI();
             ShowAll(*this, controls, true);
             if (m_fileState) {
-                for (int id : { kAddNote, kNotesList, kNewNote, kAgenda, kMarkers })
+                for (int id : { IDC_ADD_NOTE, IDC_NOTES_LIST, IDC_NOTE_ENTRY, IDC_AGENDA, IDC_MARKERS })
                     Enable(*this, id, true);
-                Show(*this, kSearchLabel, true);
+                Show(*this, IDC_SEARCH_RESULT, true);
             }
             if (m_notes.GetCount() > 0) {
                 m_notesEnabled = 1;
-                for (int id : { kDeleteNote, kEditNote, kFind, kUp, kDown, kSearchField })
+                for (int id : { IDC_DELETE_NOTE, IDC_EDIT_NOTE, IDC_FIND, IDC_FIND_UP, IDC_FIND_DOWN,
+                         IDC_SEARCH_FIELD })
                     Enable(*this, id, true);
             }
-            CRect r = ItemRect(*this, kNotesList);
+            CRect r = ItemRect(*this, IDC_NOTES_LIST);
             ComputeNotesListRect(r);
             m_listNotes.MoveWindow(r);
         } else {
@@ -289,9 +298,9 @@ void CSndEditView::ApplyDocketMode()
                 }
             }
             for (int id : controls)
-                if (id != kNotesList)
+                if (id != IDC_NOTES_LIST)
                     Show(*this, id, false);
-            Enable(*this, kNotesList, false);
+            Enable(*this, IDC_NOTES_LIST, false);
             m_notesEnabled = 0;
             DestroyMarkersPanel();
             DestroyAgendaPanel();
@@ -303,11 +312,11 @@ void CSndEditView::ApplyDocketMode()
 
 void CSndEditView::ComputeNotesListRect(CRect& rect)
 {
-    const CRect edit = ItemRect(*this, kEditNote);
+    const CRect edit = ItemRect(*this, IDC_EDIT_NOTE);
     if (m_notesListMode) {
         rect.left = edit.left;
         rect.top = edit.bottom + 6;
-        rect.bottom = ItemRect(*this, kNoteTimeLabel).top - 3;
+        rect.bottom = ItemRect(*this, IDC_NOTE_TIME_LABEL).top - 3;
     } else {
         CRect client;
         GetClientRect(&client);
@@ -332,8 +341,8 @@ void CSndEditView::ApplyWindowMode()
             if (CWnd* button = panel->GetDlgItem(id))
                 button->ShowWindow(SW_HIDE);
     };
-    hideArrows(MarkersPanel(*this), MarkersDlg::kUpButton, MarkersDlg::kDownButton);
-    hideArrows(AgendaPanel(*this), CAgendaItemsDlg::kUpButton, CAgendaItemsDlg::kDownButton);
+    hideArrows(MarkersPanel(*this), IDC_MARKERS_PANEL_UP_BUTTON, IDC_MARKERS_PANEL_DOWN_BUTTON);
+    hideArrows(AgendaPanel(*this), IDC_AGENDA_PANEL_UP_BUTTON, IDC_AGENDA_PANEL_DOWN_BUTTON);
 }
 
 void CSndEditView::ApplyWindowSize()
@@ -352,7 +361,7 @@ void CSndEditView::OnFrameMoved()
         return;
     CRect r;
     frame->GetWindowRect(&r);
-    if (IsDlgButtonChecked(kPopup))
+    if (IsDlgButtonChecked(IDC_POPUP))
         m_compactWindowPos = CPoint(r.left, r.top);
     else
         m_windowPos = CPoint(r.left, r.top);
@@ -368,24 +377,24 @@ void CSndEditView::OnSize(UINT type, int cx, int cy)
     CRect client;
     GetClientRect(&client);
     if (NotesListRightMargin == 0)
-        NotesListRightMargin = client.right - ItemRect(*this, kMarkers).right;
+        NotesListRightMargin = client.right - ItemRect(*this, IDC_MARKERS).right;
     const int bottom = client.bottom - 17;
-    for (int id : { kNoteTime, kNewNote, kAddNote }) {
+    for (int id : { IDC_NOTE_TIME, IDC_NOTE_ENTRY, IDC_ADD_NOTE }) {
         const CRect r = ItemRect(*this, id);
         if (CWnd* w = GetDlgItem(id))
             w->MoveWindow(r.left, bottom - r.Height(), r.Width(), r.Height());
     }
-    const int labelBottom = ItemRect(*this, kNewNote).top - 3;
-    for (int id : { kNewNoteLabel, kSearchLabel, kNoteTimeLabel }) {
+    const int labelBottom = ItemRect(*this, IDC_NOTE_ENTRY).top - 3;
+    for (int id : { IDC_NEW_NOTE_LABEL, IDC_SEARCH_RESULT, IDC_NOTE_TIME_LABEL }) {
         const CRect r = ItemRect(*this, id);
         if (CWnd* w = GetDlgItem(id))
             w->MoveWindow(r.left, labelBottom - r.Height(), r.Width(), r.Height());
     }
-    CRect list = ItemRect(*this, kNotesList);
+    CRect list = ItemRect(*this, IDC_NOTES_LIST);
     if (EditionCode == EDITION_HALDEN && !m_notesListMode)
         ComputeNotesListRect(list);
     else
-        list.bottom = ItemRect(*this, kNoteTimeLabel).top;
+        list.bottom = ItemRect(*this, IDC_NOTE_TIME_LABEL).top;
     m_notesListRect = list;
     m_listNotes.MoveWindow(list);
     ArrangeWindows();
@@ -408,7 +417,7 @@ int CSndEditView::ArrangeWindowsOnce()
 
     const bool docked = InDockedLayout() != 0;
     if (docked) {
-        for (int id : { kAgenda, kMarkers, kDocket })
+        for (int id : { IDC_AGENDA, IDC_MARKERS, IDC_DOCKET })
             Enable(*this, id, false);
         if (CanOpenMarkers() && MarkersButtonShown() && !IsOpen(MarkersPanel(*this)))
             OpenMarkersPanel();
@@ -424,10 +433,10 @@ int CSndEditView::ArrangeWindowsOnce()
     if (frame && !frame->IsZoomed() && !InCompactMode())
         frame->MoveWindow(r.left, r.top, WindowWidth, r.Height());
 
-    CRect list = ItemRect(*this, kNotesList);
+    CRect list = ItemRect(*this, IDC_NOTES_LIST);
     if (EditionCode == EDITION_HALDEN && !m_notesListMode)
         ComputeNotesListRect(list);
-    const CRect markers = ItemRect(*this, kMarkers);
+    const CRect markers = ItemRect(*this, IDC_MARKERS);
     if (docked && (IsOpen(MarkersPanel(*this)) || IsOpen(AgendaPanel(*this)))) {
         list.right = markers.right;
     } else if (frame) {
@@ -441,20 +450,20 @@ int CSndEditView::ArrangeWindowsOnce()
     m_listNotes.MoveWindow(list);
     Invalidate();
 
-    const CRect search = ItemRect(*this, kSearchField);
-    if (CWnd* field = GetDlgItem(kSearchField)) {
+    const CRect search = ItemRect(*this, IDC_SEARCH_FIELD);
+    if (CWnd* field = GetDlgItem(IDC_SEARCH_FIELD)) {
         if (docked) {
             field->MoveWindow(search.left, search.top, markers.right - search.left, search.Height());
-            ShowAll(*this, { kAgenda, kDocket, kMarkers }, false);
+            ShowAll(*this, { IDC_AGENDA, IDC_DOCKET, IDC_MARKERS }, false);
         } else {
             if (m_searchFieldWidth > 0)
                 field->MoveWindow(search.left, search.top, m_searchFieldWidth, search.Height());
-            Show(*this, kMarkers, MarkersButtonShown() != 0);
-            Enable(*this, kMarkers, MarkersButtonEnabled() != 0);
-            Show(*this, kDocket,
+            Show(*this, IDC_MARKERS, MarkersButtonShown() != 0);
+            Enable(*this, IDC_MARKERS, MarkersButtonEnabled() != 0);
+            Show(*this, IDC_DOCKET,
                 DocketMode && (EditionCode == EDITION_VANTREL || EditionCode == EDITION_HALDEN));
-            Show(*this, kAgenda, AgendaButtonShown() != 0);
-            Enable(*this, kAgenda, AgendaButtonEnabled() != 0);
+            Show(*this, IDC_AGENDA, AgendaButtonShown() != 0);
+            Enable(*this, IDC_AGENDA, AgendaButtonEnabled() != 0);
         }
     }
     DockCompanionWindows();
@@ -518,7 +527,7 @@ void CSndEditView::DockCompanionWindows()
         return;
     }
     const int e = FrameEdge();
-    const int x = ScreenRect(*this, kMarkers).right + 8;
+    const int x = ScreenRect(*this, IDC_MARKERS).right + 8;
     const int right = frame->IsZoomed() ? r.right - e : r.left + WindowWidth - e;
     CRect view;
     GetWindowRect(&view);

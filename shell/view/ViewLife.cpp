@@ -9,6 +9,7 @@
 #include "engine/workers/WorkerGlobals.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/win/Messages.h"
+#include "res/ControlIds.h"
 
 #include <QGuiApplication>
 
@@ -24,13 +25,6 @@ namespace {
 constexpr int kMeterLow = 40;
 constexpr int kMeterHigh = 91;
 constexpr int kDisplayChangeMs = 100;
-constexpr int kMonitorOffRadio = 1408;
-constexpr int kPopupCheck = 1325;
-constexpr int kMeterScale = 1323;
-constexpr int kMeterScaleHighDpi = 1516;
-constexpr int kPlayMonitorButton = 1129;
-constexpr int kAutoArchiveButton = 1103;
-constexpr int kBackupButton = 1105;
 // Seconds below the fixed warning level after which the status warns.
 constexpr int kLowLevelWarningSeconds = 60;
 constexpr const char* kNothingToPlay = "No Archive List or Archive File was found to play!";
@@ -62,7 +56,7 @@ void CSndEditView::OnInitialUpdate()
     UpdateProductBasedUI();
     ApplyWindowMode();
     ApplyNotesFont();
-    if (CWnd* search = GetDlgItem(1389)) {
+    if (CWnd* search = GetDlgItem(IDC_SEARCH_FIELD)) {
         CRect r;
         search->GetWindowRect(&r);
         m_searchFieldWidth = r.Width();
@@ -76,9 +70,9 @@ void CSndEditView::OnInitialUpdate()
 
     WindowWidth = SizeFrameHeight + (m_dpi == 96 ? 788 : 750);
     if (m_dpi != 96) {
-        if (CWnd* scale = GetDlgItem(kMeterScale))
+        if (CWnd* scale = GetDlgItem(IDC_METER_SCALE))
             scale->ShowWindow(SW_HIDE);
-        if (CWnd* scale = GetDlgItem(kMeterScaleHighDpi))
+        if (CWnd* scale = GetDlgItem(IDC_METER_SCALE_HIGH_DPI))
             scale->ShowWindow(SW_SHOW);
     }
 
@@ -101,7 +95,7 @@ void CSndEditView::OnInitialUpdate()
     UpdateControlsMenu();
     UpdateProductBasedUI();
 
-    CheckRadioButton(kMonitorOffRadio, kMonitorOffRadio, kMonitorOffRadio);
+    CheckRadioButton(IDC_MONITOR_OFF, IDC_MONITOR_OFF, IDC_MONITOR_OFF);
     m_searchForward = 0;
     m_strSearchResult.Empty();
     m_channelIndex = 0;
@@ -260,11 +254,11 @@ void CSndEditView::UiTick()
 // at every tick.
 void CSndEditView::RefreshFollowButtons()
 {
-    if (CWnd* button = GetDlgItem(kPlayMonitorButton))
+    if (CWnd* button = GetDlgItem(IDC_PLAY_MONITOR))
         button->EnableWindow(m_followLive.load() ? TRUE : FALSE);
-    if (CWnd* button = GetDlgItem(kAutoArchiveButton))
+    if (CWnd* button = GetDlgItem(IDC_AUTO_ARCHIVE))
         button->EnableWindow(CanPlay() ? TRUE : FALSE);
-    if (CWnd* button = GetDlgItem(kBackupButton))
+    if (CWnd* button = GetDlgItem(IDC_BACKUP))
         button->EnableWindow(CanAutoArchive() ? TRUE : FALSE);
 }
 
@@ -413,7 +407,7 @@ void CSndEditView::OnAppExit()
 
 int CSndEditView::ConfirmSmallWindowClose(int /*ask*/)
 {
-    if (!IsDlgButtonChecked(kPopupCheck) || !m_smallWindow)
+    if (!IsDlgButtonChecked(IDC_POPUP) || !m_smallWindow)
         return 1;
     if (CFrameWnd* frame = GetParentFrame())
         frame->SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);

@@ -5,15 +5,12 @@
 
 #include "engine/recordarray/ChannelChoice.h"
 #include "engine/workers/WorkerGlobals.h"
+#include "res/ControlIds.h"
 #include "shell/dialogs/CMonitorDlg.h"
 
 #include <algorithm>
 
 namespace {
-constexpr int kMonitorOffRadio = 1408;
-constexpr int kMonitorLastRadio = 1411;
-constexpr int kSpeakersBox = 1418;
-constexpr int kZoomBox = 1324;
 constexpr int kFullVolume = 65535;
 constexpr int kSpeakersStartVolume = 4369;
 } // namespace
@@ -25,7 +22,7 @@ void CSndEditView::OnMonitorLive()
     if (m_isPlaying)
         StopPlayback();
     m_monitorMode = 1;
-    CheckRadioButton(kMonitorOffRadio, kMonitorLastRadio, kMonitorOffRadio + 1);
+    CheckRadioButton(IDC_MONITOR_OFF, IDC_MONITOR_PLAYBACK, IDC_MONITOR_OFF + 1);
     if (m_checkSpeakers.GetCheck()) {
         m_playbackDevice = m_savedPlaybackDevice;
         m_bSpeakers = 0;
@@ -58,7 +55,7 @@ void CSndEditView::OnMonitorConfidence()
     if (m_monitorMode == 2)
         return;
     m_monitorMode = 2;
-    CheckRadioButton(kMonitorOffRadio, kMonitorLastRadio, kMonitorOffRadio + 2);
+    CheckRadioButton(IDC_MONITOR_OFF, IDC_MONITOR_PLAYBACK, IDC_MONITOR_OFF + 2);
     if (m_isPlaying) {
         StopPlayback();
         OnSelchangeNotesList();

@@ -5,6 +5,13 @@
 
 #include "engine/records/CVoiceBoost.h"
 
+// The types whose recordings carry an agenda.
+int CSndEditView::IsAgendaRecordingType()
+{
+    const int t = GetRecordingType();
+    return (t == 1 || (t >= 6 && t <= 12) || (t >= 14 && t <= 22)) ? 1 : 0;
+}
+
 RecordingTypeState CSndEditView::GetRecordingTypeState() const
 {
     RecordingTypeState s;

@@ -5,9 +5,9 @@
 #include "shell/view/CSndEditView.h"
 
 #include "engine/records/CVoiceBoost.h"
+#include "res/ControlIds.h"
 
 namespace {
-constexpr int kNormal = 1447, kFast = 1449;
 }
 
 void CSndEditView::ApplyPlaybackSpeed(int mode)
@@ -61,6 +61,6 @@ void CSndEditView::SetPlaybackVoiceBoost(int on)
 // A file closing or the view starting: speed Normal with its radio checked.
 void CSndEditView::ResetPlaybackSpeed()
 {
-    CheckRadioButton(kNormal, kFast, kNormal);
+    CheckRadioButton(IDC_SPEED_NORMAL, IDC_SPEED_FAST, IDC_SPEED_NORMAL);
     ApplyPlaybackSpeed(VB_SPEED_NORMAL);
 }

@@ -24,7 +24,7 @@ constexpr int kStopsBeforeUnstable = 300;
 void CSndEditView::ParkPlayback()
 {
     SetPlaybackTicks(0);
-    PausePlaybackthread();
+    PausePlaybackThread();
 }
 
 void CSndEditView::StopPlaybackOnly()

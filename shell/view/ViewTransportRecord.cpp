@@ -7,10 +7,11 @@
 #include "base/editions/Editions.h"
 #include "engine/recordarray/SoundDeviceSelection.h"
 #include "engine/workers/WorkerGlobals.h"
+#include "platform/files/SafeFiles.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/System.h"
 #include "platform/win/WaitCursor.h"
-#include "platform/files/SafeFiles.h"
+#include "res/ControlIds.h"
 
 #include <unistd.h>
 
@@ -18,7 +19,6 @@ int QuickNew = 0;
 
 namespace {
 constexpr int kMp3FileType = 256;
-constexpr int kStopButton = 1121;
 constexpr const char* kConfirmationTitle = "Tamberlyn Confirmation";
 
 // Files a recording of this type writes (one per recording device).
@@ -100,7 +100,7 @@ void CSndEditView::OnRecord()
     if (m_stopping || m_startingRecord)
         return;
 
-    // 1. A clean slate for the take.
+    // A clean slate for the take.
     m_atEndOfFile = 0;
     RecordingProblem = 0;
     RecordError = 0;
@@ -307,7 +307,7 @@ void CSndEditView::StopOrStopPlayback(int quiet, int recording)
 CPoint CSndEditView::StopQuestionPlace()
 {
     CRect below;
-    if (CWnd* button = GetDlgItem(kStopButton))
+    if (CWnd* button = GetDlgItem(IDC_STOP))
         button->GetWindowRect(&below);
     CRect view;
     GetWindowRect(&view);

@@ -277,7 +277,7 @@ TEST(WorkersThreads, EndOfDataPostsStopOnceTheQueuedAudioPlayed)
     f.workers.StartPlaybackThread();
     f.workers.ResumePlaybackThread();
     SpinUntil([&] { return f.host.Count("STOP_PLAYBACK") >= 1; });
-    f.workers.PausePlaybackthread();
+    f.workers.PausePlaybackThread();
     {
         std::lock_guard<std::mutex> hold(f.host.lock);
         // The worker goes on refilling until it is paused, so the refill that
@@ -301,7 +301,7 @@ TEST(WorkersThreads, RefillFailuresButAStallStopPlayback)
         f.workers.StartPlaybackThread();
         f.workers.ResumePlaybackThread();
         SpinUntil([&] { return f.host.refills.load() >= 3; });
-        f.workers.PausePlaybackthread();
+        f.workers.PausePlaybackThread();
         f.workers.ExitPlaybackThread();
         EXPECT_EQ(f.host.Count("STOP_PLAYBACK") >= 3, c.stops) << c.status;
         EXPECT_EQ(f.host.Count("STOP_PLAYBACK") == 0, !c.stops) << c.status;
@@ -316,7 +316,7 @@ TEST(WorkersHandshakes, APauseCutsTheEndOfDataWaitShort)
     f.workers.StartPlaybackThread();
     f.workers.ResumePlaybackThread();
     SpinUntil([&] { return f.host.refills.load() >= 1; });
-    f.workers.PausePlaybackthread();
+    f.workers.PausePlaybackThread();
     f.workers.ExitPlaybackThread();
     EXPECT_EQ(f.host.fatal.load(), 0);
     EXPECT_EQ(f.host.Count("STOP_PLAYBACK"), 0);
@@ -332,7 +332,7 @@ TEST(WorkersHandshakes, ARefillStuckPastTwoSecondsIsFatalOnce)
     f.workers.ResumePlaybackThread();
     SpinUntil([&] { return f.host.inStall.load(); });
     const uint64_t start = clock.NowMs();
-    f.workers.PausePlaybackthread();
+    f.workers.PausePlaybackThread();
     EXPECT_EQ(f.host.fatal.load(), 1);
     EXPECT_GT(clock.NowMs() - start, 2000u);
     f.host.stuck = false;
@@ -368,7 +368,7 @@ TEST(WorkersHandshakes, RandomRequestsNeverReachAParkedDevice)
             f.workers.ResumeRecordThread();
             break;
         case 4:
-            f.workers.PausePlaybackthread();
+            f.workers.PausePlaybackThread();
             f.host.playParked = true;
             break;
         case 5:
@@ -377,7 +377,7 @@ TEST(WorkersHandshakes, RandomRequestsNeverReachAParkedDevice)
             break;
         default:
             // Exit both and start them again, parked.
-            f.workers.PausePlaybackthread();
+            f.workers.PausePlaybackThread();
             f.workers.PauseRecordThread();
             f.host.playParked = true;
             f.host.recordParked = true;
@@ -388,7 +388,7 @@ TEST(WorkersHandshakes, RandomRequestsNeverReachAParkedDevice)
             break;
         }
     }
-    f.workers.PausePlaybackthread();
+    f.workers.PausePlaybackThread();
     f.workers.PauseRecordThread();
     f.host.playParked = true;
     f.host.recordParked = true;

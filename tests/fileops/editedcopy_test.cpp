@@ -1,5 +1,5 @@
 // The edited copy without its dialog: the section lines, the start and stop
-// lines added at the start, the plan of sections and clips for the Part's
+// lines added at the start, the plan of sections and clips for the dialog's
 // choices, and runs on a tone-marked recording whose pieces land under their
 // re-timed notes, with clips converted to the output's format.
 #include <gtest/gtest.h>

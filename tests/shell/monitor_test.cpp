@@ -104,7 +104,7 @@ TEST_F(Monitor, ChannelTableAndMeters)
     view->OnRecordButton();
     view->OnMonitorButton();
     ASSERT_NE(Dialog(), nullptr);
-    auto& list = static_cast<CComboBox&>(Item(CMonitorDlg::kChannelList));
+    auto& list = static_cast<CComboBox&>(Item(IDC_MONITOR_DLG_CHANNEL_LIST));
     ASSERT_GE(list.GetCount(), 3);
     CString text;
     list.GetLBText(2, text);
@@ -138,8 +138,8 @@ TEST_F(Monitor, ChannelTableAndMeters)
         LevelLeft[1] = static_cast<uint16_t>(c.left1);
         LevelRight[1] = static_cast<uint16_t>(c.right1);
         ASSERT_TRUE(Dialog()->FireTimer(CMonitorDlg::kMeterTimer));
-        EXPECT_EQ(MeterPos(CMonitorDlg::kLowerMeter), c.lower);
-        EXPECT_EQ(MeterPos(CMonitorDlg::kUpperMeter), std::max(c.upper, 40)) << "the meter's bottom is 40";
+        EXPECT_EQ(MeterPos(IDC_MONITOR_DLG_LOWER_METER), c.lower);
+        EXPECT_EQ(MeterPos(IDC_MONITOR_DLG_UPPER_METER), std::max(c.upper, 40)) << "the meter's bottom is 40";
     }
     // The last channel is what the next opening starts with.
     view->StopChannelMonitor(4);
@@ -184,7 +184,7 @@ TEST_F(Monitor, AChannelChangeClosesTheOldOutputFirst)
     view->OnMonitorButton();
     ASSERT_NE(Dialog(), nullptr);
     Run(1000);
-    auto& list = static_cast<CComboBox&>(Item(CMonitorDlg::kChannelList));
+    auto& list = static_cast<CComboBox&>(Item(IDC_MONITOR_DLG_CHANNEL_LIST));
     user::Select(list, 1);
     EXPECT_EQ(Dialog()->m_channel, 1);
     EXPECT_EQ(view->m_recordArray.At(0)->IsReadbackOn(), 1);
@@ -205,7 +205,7 @@ TEST_F(Monitor, ListDroppedKeepsTheFocus)
     view->OnMonitorButton();
     ASSERT_NE(Dialog(), nullptr);
     // The list's popup opening reports CBN_DROPDOWN.
-    auto& list = static_cast<CComboBox&>(Item(CMonitorDlg::kChannelList));
+    auto& list = static_cast<CComboBox&>(Item(IDC_MONITOR_DLG_CHANNEL_LIST));
     list.EnableWindow(TRUE);
     list.ShowDropDown(TRUE);
     EXPECT_EQ(Dialog()->m_listDropped, 1);

@@ -123,7 +123,7 @@ TEST_F(LiveMonitor, ReadbackOnADeviceThatOpensOnce)
     EXPECT_NE(sound::virtualcard::OpenOutput(card.path(), 2, format, other), sound::Result::Ok)
         << "nothing else gets the device";
 
-    auto& list = static_cast<CComboBox&>(*dialog->GetDlgItem(CMonitorDlg::kChannelList));
+    auto& list = static_cast<CComboBox&>(*dialog->GetDlgItem(IDC_MONITOR_DLG_CHANNEL_LIST));
     for (int entry : { 1, 2, 0 }) {
         SCOPED_TRACE(entry);
         user::Select(list, entry);
