@@ -431,7 +431,7 @@ TEST(WorkersHandshakes, AParkedWorkerWaitsWithoutWakingUntilResumedOrEnded)
     f.workers.ResumePlaybackThread();
     f.workers.ResumeRecordThread();
     SpinUntil([&] { return f.host.refills.load() > 0 && f.host.pumps.load() > 0; });
-    f.workers.PausePlaybackthread();
+    f.workers.PausePlaybackThread();
     f.workers.PauseRecordThread();
     // Each worker may sleep its one period on the way into its park.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
