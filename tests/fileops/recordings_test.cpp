@@ -96,7 +96,7 @@ public:
         const std::time_t now = std::time(nullptr);
         std::tm t {};
         localtime_r(&now, &t);
-        char text[16];
+        char text[40];
         std::snprintf(text, sizeof text, "%02d%02d%02d", t.tm_mon + 1, t.tm_mday, (t.tm_year + 1900) % 100);
         return text;
     }
