@@ -988,7 +988,7 @@ QImage Session::Screen()
 QImage Session::Shot(const std::string& step)
 {
     QImage screen = Screen();
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d-", ++m_step);
     screen.save(QString::fromStdString((m_shots / (prefix + step + ".png")).string()));
     return screen;
