@@ -152,7 +152,7 @@ void CSndEditView::OnRecord()
         refuse();
         return;
     }
-    if (m_force44kRecord && RecordArrayGetRecordChannels() == 1) {
+    if (m_devices.record.force44k && RecordArrayGetRecordChannels() == 1) {
         ErrorBox("Cannot record mono files at this sample rate (44.1K).  Check your Hardware Settings or Recording "
                  "Options.");
         refuse();
@@ -236,7 +236,7 @@ void CSndEditView::OnRecord()
     if (RecordArrayPrepareRecording(m_mp3Channels)) {
         RecordArrayStopRecording();
         RecordArrayCloseRecordInputs();
-        if (m_force44kRecord && RecordArrayGetRecordChannels() == 1)
+        if (m_devices.record.force44k && RecordArrayGetRecordChannels() == 1)
             ErrorBox("Cannot record mono files with MME drivers.  Check your hardware settings.");
         else
             ErrorBox("Error opening recording device.  Check your hardware settings.");
