@@ -3,7 +3,8 @@
 // bin is measured from its phase advance between frames, and the frames are
 // resynthesised at another hop, so the output is longer or shorter while every
 // partial keeps its frequency. A level correction keeps the output at the
-// input's level.
+// input's level; the frames reaching before the input's first sample are made
+// from the input continued backwards, so that the start has that level too.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
