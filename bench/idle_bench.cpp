@@ -146,6 +146,9 @@ pid_t ChildRunning(const std::string& program)
 // One process's figures over the samples of a state.
 struct Figures {
     std::vector<double> cpu, wakeups; // percent of a core; per second
+    // The run time of the threads alive at both ends (schedstat, in ns): a
+    // check on cpu, whose clock ticks are 0.05 % of a core over 20 s.
+    std::vector<double> threadsCpu;
     // Each thread's, by "name (tid)".
     std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> threads;
 };
@@ -153,18 +156,20 @@ struct Figures {
 void Add(Figures& f, const Usage& a, const Usage& b, double seconds)
 {
     f.cpu.push_back(100.0 * (b.cpu - a.cpu) / seconds);
-    double switches = 0;
+    double switches = 0, run = 0;
     for (const auto& [tid, t] : b.threads) {
         // A thread born during the sample counts from zero.
         const auto before = a.threads.find(tid);
         const double cpu = t.cpu - (before != a.threads.end() ? before->second.cpu : 0);
         const double sw = t.switches - (before != a.threads.end() ? before->second.switches : 0);
         switches += sw;
+        run += cpu;
         auto& [cpus, wakes] = f.threads[t.name + " (" + std::to_string(tid) + ")"];
         cpus.push_back(100.0 * cpu / seconds);
         wakes.push_back(sw / seconds);
     }
     f.wakeups.push_back(switches / seconds);
+    f.threadsCpu.push_back(100.0 * run / seconds);
 }
 
 // Samples both processes side by side over the same spans; false when the
@@ -203,6 +208,8 @@ bool Report(const char* state, const Figures& o, const Figures& p, const std::ve
     std::printf("  %-28s cpu %% of a core %6.3f / %6.3f                  wake-ups/s %6.1f / %6.1f\n",
         "bare Qt window, same spans", bench::Min(p.cpu), bench::Median(p.cpu), bench::Min(p.wakeups),
         bench::Median(p.wakeups));
+    std::printf("  %-28s cpu %% of a core %6.3f / %6.3f (its threads' run time, finer)\n", "the program",
+        bench::Min(o.threadsCpu), bench::Median(o.threadsCpu));
     for (const auto& [name, figures] : o.threads) {
         const auto& [cpus, wakes] = figures;
         if (bench::Median(wakes) < 0.05 && bench::Median(cpus) < 0.0005)
