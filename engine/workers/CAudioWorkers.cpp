@@ -7,6 +7,7 @@
 // every worker period.
 #include "engine/workers/CAudioWorkers.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -63,7 +64,11 @@ void CAudioWorkers::StartPlaybackThread()
     m_playThreadIdle = 0;
     m_playThreadExit = 0;
     m_playThreadAlive = 0;
-    m_playThread = std::thread([this] { PlaybackThread(); });
+    m_playThread = std::thread([this] {
+        // Named for whoever looks at the process's threads (top -H, /proc).
+        pthread_setname_np(pthread_self(), "playback");
+        PlaybackThread();
+    });
 }
 
 void CAudioWorkers::StartRecordThread(bool highest)
@@ -74,7 +79,10 @@ void CAudioWorkers::StartRecordThread(bool highest)
     m_recordThreadExit = 0;
     m_recordThreadAlive = 0;
     m_recordHighest = highest;
-    m_recordThread = std::thread([this] { RecordThread(); });
+    m_recordThread = std::thread([this] {
+        pthread_setname_np(pthread_self(), "record");
+        RecordThread();
+    });
 }
 
 void CAudioWorkers::Wake(std::atomic<uint32_t>& wake)

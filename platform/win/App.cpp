@@ -2,6 +2,7 @@
 // template.
 #include "platform/win/App.h"
 
+#include "platform/win/CursorBlink.h"
 #include "platform/win/Messages.h"
 
 #include <QApplication>
@@ -111,6 +112,7 @@ int CWinApp::Run()
     } else if (platform::win::QuitPosted(&m_exitCode)) {
         // Asked to quit during the start: the loop is never entered.
     } else {
+        platform::win::StopCursorBlinkWhenIdle();
         m_exitCode = QApplication::exec();
     }
     platform::win::ClearQuit();

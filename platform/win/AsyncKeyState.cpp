@@ -94,6 +94,16 @@ public:
         return false;
     }
 
+    // The connection to wait on for news. The next read after a wait brings
+    // the state up to date, however soon it comes.
+    int ChangeDescriptor()
+    {
+        if (!m_display || !m_rawEvents || XQLength(m_display) > 0)
+            return -1;
+        m_updated = {};
+        return ConnectionNumber(m_display);
+    }
+
 private:
     void MapKeyCodes()
     {
@@ -205,7 +215,21 @@ private:
     std::array<std::vector<KeyCode>, 256> m_codes;
 };
 
+// The calling thread's keyboard, made on its first use.
+ThreadKeyboard& ThisThreadKeyboard()
+{
+    thread_local ThreadKeyboard keyboard;
+    return keyboard;
+}
+
 } // namespace
+
+int KeyChangeDescriptor()
+{
+    if (Scripted.load())
+        return -1;
+    return ThisThreadKeyboard().ChangeDescriptor();
+}
 
 void SetKeyStateSource(KeyStateSource* source) { Scripted = source; }
 
@@ -220,8 +244,7 @@ short GetAsyncKeyState(int virtualKey)
     if (KeyStateSource* source = Scripted.load()) {
         down = source->IsKeyDown(virtualKey);
     } else {
-        thread_local ThreadKeyboard keyboard;
-        down = keyboard.IsKeyDown(virtualKey);
+        down = ThisThreadKeyboard().IsKeyDown(virtualKey);
     }
     return down ? static_cast<short>(0x8000) : 0;
 }

@@ -15,6 +15,18 @@ short GetAsyncKeyState(int virtualKey);
 
 namespace platform::win {
 
+// For a thread that polls the keys and would rather wait between polls while
+// nothing changes: the descriptor of the calling thread's key-state
+// connection, which becomes readable when the server sends news of a key. -1
+// when there is nothing to wait on (a scripted keyboard, no X display, a
+// server without raw key events) or when news has been read but not yet
+// applied: the caller then polls as before.
+int KeyChangeDescriptor();
+
+} // namespace platform::win
+
+namespace platform::win {
+
 // Where key states come from in place of the X server.
 class KeyStateSource {
 public:

@@ -7,6 +7,7 @@
 #include "base/editions/Editions.h"
 #include "engine/workers/FootPedalPoll.h"
 #include "platform/pedal/PedalDevice.h"
+#include "platform/win/AsyncKeyState.h"
 #include "prefs/pedal/OptionSettingsFootPedal.h"
 
 namespace {
@@ -53,6 +54,9 @@ void CSndEditView::ApplyPedalPreferences()
     // published copy, never the view.
     if (m_pedal)
         m_pedal->SetPreferences(m_pedalPrefs);
+    // An idle ticker waits on what the old preferences needed.
+    if (m_pUIThread)
+        m_pUIThread->Wake();
 }
 
 void CSndEditView::InitFootPedalReader()
@@ -63,6 +67,8 @@ void CSndEditView::InitFootPedalReader()
         TestFootPedalSupport();
     ApplyPedalPreferences();
     m_pedal->InitXkeysPedal(0);
+    if (m_pUIThread)
+        m_pUIThread->Wake();
 }
 
 void CSndEditView::PollFootPedal()
@@ -71,4 +77,21 @@ void CSndEditView::PollFootPedal()
         return;
     ViewFootPedalHost host(*this);
     ::PollFootPedal(host);
+}
+
+int CSndEditView::PedalWakeDescriptor()
+{
+    if (!m_pedal)
+        return ITickerView::kNothingToWatch;
+    // The USB pedal gives no word of a change: it is read every tick while
+    // it is there.
+    if (m_pedal->m_pedalPresent.load())
+        return ITickerView::kPollEveryTick;
+    if (!m_pedal->Published().virtualKeys)
+        return ITickerView::kNothingToWatch;
+    // The pedal keys change only with a key event, and the poll's latches
+    // only with a poll after one: between events the idle ticker waits on
+    // the keyboard (or polls when it cannot).
+    const int keys = platform::win::KeyChangeDescriptor();
+    return keys >= 0 ? keys : ITickerView::kPollEveryTick;
 }

@@ -433,9 +433,11 @@ void PedalPageFromView(OptionSettingsFootPedal& p, const CSndEditView& v)
 void ViewFromPedalPage(CSndEditView& v, const OptionSettingsFootPedal& p)
 {
     v.m_pedalPrefs = p.m_values;
-    v.ApplyPedalPreferences();
+    // The pedal's presence first: publishing the preferences wakes an idle
+    // ticker, which then reads both.
     if (v.m_pedal)
         v.m_pedal->m_pedalPresent = p.m_pedalPresent.load();
+    v.ApplyPedalPreferences();
 }
 
 } // namespace

@@ -63,7 +63,9 @@ public:
     static CRect PlaceInWorkArea(CPoint pos, CSize size);
 
     static constexpr UINT_PTR kPowerTimer = 1;
-    static constexpr UINT kPowerTimerMs = 250;
+    // Once a second: a recording is held from sleep within a second of its
+    // start, and an idle program is not woken four times a second for it.
+    static constexpr UINT kPowerTimerMs = 1000;
 
     CSndEditView* m_pView = nullptr;
     int m_closePressed = 0;

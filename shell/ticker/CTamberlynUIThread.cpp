@@ -4,11 +4,54 @@
 #include "platform/sys/Clock.h"
 #include "platform/win/Messages.h"
 
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <system_error>
+
+CTamberlynUIThread::CTamberlynUIThread()
+    : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
 
 CTamberlynUIThread::~CTamberlynUIThread()
 {
     EndThread();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void CTamberlynUIThread::Wake()
+{
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        // A full counter already wakes the wait: nothing is lost when this fails.
+        [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
+    }
+}
+
+void CTamberlynUIThread::WaitForNextTick()
+{
+    const auto interval = static_cast<uint32_t>(m_intervalMs.load());
+    // The switches are read before the wait: one that goes on after this read
+    // comes with a Wake, which ends the wait at once.
+    if (m_recordingTicks.load() || m_playbackTicks.load() || m_stopRequest.load() || m_wakeFd < 0
+        || !dynamic_cast<sys::SystemClock*>(&sys::CurrentClock())) {
+        sys::Sleep(interval);
+        return;
+    }
+    ITickerView* view = m_pView;
+    const int pedal = m_pedalPoll.load() && view ? view->PedalWakeDescriptor() : ITickerView::kNothingToWatch;
+    if (pedal == ITickerView::kPollEveryTick) {
+        sys::Sleep(interval);
+        return;
+    }
+    pollfd watch[2] = { { m_wakeFd, POLLIN, 0 }, { pedal, POLLIN, 0 } };
+    ::poll(watch, pedal >= 0 ? 2 : 1, m_idleWaitMs.load());
+    uint64_t wakes = 0;
+    [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &wakes, sizeof wakes);
 }
 
 void CTamberlynUIThread::SetView(ITickerView* view)
@@ -25,7 +68,10 @@ bool CTamberlynUIThread::CreateThread()
     m_stopped = 0;
     m_stopRequest = 0;
     try {
-        m_thread = std::thread([this] { Run(); });
+        m_thread = std::thread([this] {
+            pthread_setname_np(pthread_self(), "ticker");
+            Run();
+        });
     } catch (const std::system_error&) {
         return false;
     }
@@ -60,7 +106,7 @@ int CTamberlynUIThread::Run()
 {
     while (!m_stopped.load()) {
         Tick();
-        sys::Sleep(static_cast<uint32_t>(m_intervalMs.load()));
+        WaitForNextTick();
         if (m_stopRequest.load()) {
             // The start mark goes before the loop reports its end, so a view
             // that saw the end may start a new ticker at once.
@@ -98,6 +144,7 @@ bool CTamberlynUIThread::StopPlaybackTicks()
 void CTamberlynUIThread::StopAndWait()
 {
     m_stopRequest = 1;
+    Wake();
     const uint64_t start = sys::NowMs();
     while (!m_stopped.load() && sys::NowMs() - start <= kStopWaitMs)
         sys::Sleep(1);
@@ -106,6 +153,7 @@ void CTamberlynUIThread::StopAndWait()
 void CTamberlynUIThread::EndThread()
 {
     m_stopRequest = 1;
+    Wake();
     if (m_thread.joinable()) {
         // A test's virtual clock must not wait for this thread during the join.
         sys::OutsideClock waiting;

@@ -1,6 +1,9 @@
 // CTamberlynUIThread: the ticker thread. Every 20 ms it runs the view's
 // recording, playback and foot-pedal polls, as far as each is switched on, and
 // posts one coalesced "UPDATE_ME_BABY" while recording or playback ticks run.
+// While neither recording nor playback ticks run there is nothing to refresh:
+// the loop then waits until a switch goes on, a stop is asked for or the pedal
+// may have changed, instead of ticking every 20 ms.
 #pragma once
 
 #include "platform/win/WinDefs.h"
@@ -16,8 +19,12 @@ public:
     static constexpr uint64_t kStopWaitMs = 3000;
     // How long switching a poll off waits for the poll in progress, in ms.
     static constexpr uint64_t kPollWaitMs = 2000;
+    // The longest idle wait, in ms. Whatever changes what the pedal poll
+    // needs wakes the loop; this bound only limits the delay of a change
+    // that came without a wake.
+    static constexpr int kIdleWaitMs = 30000;
 
-    CTamberlynUIThread() = default;
+    CTamberlynUIThread();
     // Asks the loop to end and joins the thread: the object never outlives it.
     ~CTamberlynUIThread();
     CTamberlynUIThread(const CTamberlynUIThread&) = delete;
@@ -32,8 +39,19 @@ public:
     // Starts the thread running Run; false when no thread could be made.
     bool CreateThread();
 
-    void StartRecordingTicks() { m_recordingTicks = 1; }
-    void StartPlaybackTicks() { m_playbackTicks = 1; }
+    void StartRecordingTicks()
+    {
+        m_recordingTicks = 1;
+        Wake();
+    }
+    void StartPlaybackTicks()
+    {
+        m_playbackTicks = 1;
+        Wake();
+    }
+    // Ends an idle wait at once (any thread): called after a switch went on,
+    // a stop was asked for, or the pedal's set-up changed.
+    void Wake();
     // Switch a poll off and wait for one in progress to end (UI thread): after
     // the call the poll does not touch what the caller is about to change.
     // The wait lasts kPollWaitMs at most (a poll that waits on the UI thread
@@ -51,6 +69,11 @@ public:
 
     // One tick without its sleep: the polls that are on, then the refresh.
     void Tick();
+    // The wait after a tick: the interval while recording or playback ticks
+    // run or the pedal must be read every tick (and always on a test's clock,
+    // which keeps time in step with its threads); otherwise a wait for a
+    // wake, for the pedal's descriptor or for m_idleWaitMs, whichever is first.
+    void WaitForNextTick();
     // The tick loop; returns when a stop was asked for.
     int Run();
 
@@ -61,6 +84,8 @@ public:
     std::atomic<int> m_pedalPoll { 0 };
     UINT m_msgUpdate = 0;
     std::atomic<int> m_intervalMs { 20 };
+    // The longest idle wait in ms (kIdleWaitMs; a test may wait longer).
+    std::atomic<int> m_idleWaitMs { kIdleWaitMs };
     std::atomic<int> m_stopRequest { 0 };
     std::atomic<int> m_oneShot { 0 };
     // A recording or playback poll is running (ticker thread).
@@ -73,4 +98,7 @@ private:
 
     HWND m_window;
     std::thread m_thread;
+    // Written by Wake, read empty by the idle wait (-1 when none could be
+    // made: the loop then ticks every interval).
+    int m_wakeFd = -1;
 };

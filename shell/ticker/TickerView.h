@@ -13,6 +13,14 @@ public:
     virtual void PollPlayback() = 0;
     virtual void PollFootPedal() = 0;
 
+    // What the foot-pedal poll needs between idle ticks (ticker thread): a
+    // descriptor that becomes readable when the pedal may have changed,
+    // kPollEveryTick when the pedal must be read every tick, or
+    // kNothingToWatch when no pedal can change.
+    static constexpr int kPollEveryTick = -1;
+    static constexpr int kNothingToWatch = -2;
+    virtual int PedalWakeDescriptor() { return kPollEveryTick; }
+
     // The window "UPDATE_ME_BABY" is posted to (asked once, on the UI thread).
     virtual HWND TickerWindow() = 0;
     // The tick loop has ended (ticker thread): a new ticker may be started.

@@ -468,6 +468,8 @@ public:
     void PollRecording();
     void PollPlayback();
     void PollFootPedal();
+    // What the pedal poll waits on between idle ticks (ITickerView).
+    int PedalWakeDescriptor();
 
     // ---- Files, repair and preferences (fileops/names, fileops/repair, prefs/file)
     // The default recording folder with its variables expanded, ending in "/",

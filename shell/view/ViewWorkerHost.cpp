@@ -125,6 +125,8 @@ void CViewTickerHost::PollPlayback() { m_view.PollPlayback(); }
 
 void CViewTickerHost::PollFootPedal() { m_view.PollFootPedal(); }
 
+int CViewTickerHost::PedalWakeDescriptor() { return m_view.PedalWakeDescriptor(); }
+
 HWND CViewTickerHost::TickerWindow() { return m_view.GetSafeHwnd(); }
 
 void CViewTickerHost::TickerEnded() { m_view.m_uiThreadStarted = 0; }

@@ -80,6 +80,7 @@ public:
     void PollRecording() override;
     void PollPlayback() override;
     void PollFootPedal() override;
+    int PedalWakeDescriptor() override;
     HWND TickerWindow() override;
     void TickerEnded() override;
 

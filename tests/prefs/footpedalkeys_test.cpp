@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -190,6 +192,36 @@ TEST_F(FootPedalKeys, KeyStateMatchesTheServersKeymap)
                 EXPECT_EQ(Down(k.vk), DownInKeymap(other, k.names)) << step.xdotool << ": key " << k.vk;
             }
         }
+    });
+    ticker.join();
+}
+
+// A polling thread may wait on its key connection between polls: it stays
+// quiet while no key moves, becomes readable when one does, and is quiet again
+// once the next read has taken the news in. A scripted keyboard gives nothing
+// to wait on.
+TEST_F(FootPedalKeys, TheKeyConnectionWakesAWaitingThreadWhenAKeyMoves)
+{
+    std::thread ticker([&] {
+        EXPECT_FALSE(Down(0x11));
+        const int fd = platform::win::KeyChangeDescriptor();
+        ASSERT_GE(fd, 0);
+        auto readable = [fd](int ms) {
+            pollfd p { fd, POLLIN, 0 };
+            return ::poll(&p, 1, ms) > 0;
+        };
+        EXPECT_FALSE(readable(300));
+        for (const char* step : { "keydown ctrl", "keyup ctrl" }) {
+            ASSERT_TRUE(Xdotool(step));
+            EXPECT_TRUE(readable(5000)) << step;
+            EXPECT_EQ(Down(0x11), step == std::string("keydown ctrl")) << step;
+            EXPECT_EQ(platform::win::KeyChangeDescriptor(), fd);
+            EXPECT_FALSE(readable(300)) << step;
+        }
+        platform::win::ScriptedKeyboard scripted;
+        platform::win::SetKeyStateSource(&scripted);
+        EXPECT_EQ(platform::win::KeyChangeDescriptor(), -1);
+        platform::win::SetKeyStateSource(nullptr);
     });
     ticker.join();
 }

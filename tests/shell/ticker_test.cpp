@@ -1,6 +1,7 @@
 // The ticker: which polls a tick runs, the coalesced refresh only while the
-// recording or playback ticks are on, the one-shot recording tick, and the
-// bounded stop with a poll that never returns.
+// recording or playback ticks are on, the one-shot recording tick, the idle
+// wait between pedal polls, and the bounded stop with a poll that never
+// returns.
 #include "ShellFixture.h"
 
 #include "platform/sys/Clock.h"
@@ -11,7 +12,11 @@
 
 #include <QWidget>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -28,7 +33,13 @@ public:
 
     void PollRecording() override { ++recordingPolls; if (onRecordingPoll) onRecordingPoll(); }
     void PollPlayback() override { ++playbackPolls; if (onPlaybackPoll) onPlaybackPoll(); }
-    void PollFootPedal() override { ++pedalPolls; }
+    void PollFootPedal() override
+    {
+        ++pedalPolls;
+        if (onPedalPoll)
+            onPedalPoll();
+    }
+    int PedalWakeDescriptor() override { return pedalDescriptor; }
     HWND TickerWindow() override { return GetSafeHwnd(); }
     void TickerEnded() override { ++ended; }
 
@@ -43,6 +54,8 @@ public:
     int refreshes = 0;
     std::function<void()> onRecordingPoll;
     std::function<void()> onPlaybackPoll;
+    std::function<void()> onPedalPoll;
+    int pedalDescriptor = ITickerView::kPollEveryTick;
 };
 
 using TickerTest = ShellTest;
@@ -116,6 +129,63 @@ TEST_F(TickerTest, RunningTickerWithOnlyThePedalPollPostsNothingAndStopsPromptly
     PumpMessages();
     EXPECT_EQ(view.refreshes, 0);
     EXPECT_EQ(view.recordingPolls, 0);
+}
+
+// Idle (neither recording nor playback ticks on), the ticker runs the pedal
+// poll only when the pedal's descriptor has news, and never when no pedal can
+// change; a switch going on and a stop end its wait at once. The idle wait's
+// own bound is set far beyond the test, so every poll seen was woken.
+TEST_F(TickerTest, IdleTickerPollsThePedalOnNewsOnlyAndWakesForASwitchOrAStop)
+{
+    using namespace std::chrono_literals;
+    for (const bool pedalWithNews : { true, false }) {
+        SCOPED_TRACE(pedalWithNews ? "a pedal descriptor" : "nothing to watch");
+        int news[2];
+        ASSERT_EQ(::pipe2(news, O_NONBLOCK | O_CLOEXEC), 0);
+        FakeTickerView view;
+        view.pedalDescriptor = pedalWithNews ? news[0] : ITickerView::kNothingToWatch;
+        view.onPedalPoll = [&] {
+            char c;
+            while (::read(news[0], &c, 1) == 1) { }
+        };
+        auto ticker = std::make_unique<CTamberlynUIThread>();
+        ticker->SetView(&view);
+        ticker->m_intervalMs = 1;
+        ticker->m_idleWaitMs = 600000;
+        ticker->m_pedalPoll = 1;
+        ASSERT_TRUE(ticker->CreateThread());
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return view.pedalPolls.load() >= 1; }));
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(view.pedalPolls, 1) << "no poll without news";
+
+        if (pedalWithNews) {
+            ASSERT_EQ(::write(news[1], "k", 1), 1);
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return view.pedalPolls.load() >= 2; }));
+            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(view.pedalPolls, 2) << "one poll for one piece of news";
+        }
+
+        // Playback ticks wake it and tick every interval until they go off.
+        ticker->StartPlaybackTicks();
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return view.playbackPolls.load() >= 20; }));
+        EXPECT_GE(view.pedalPolls, 20);
+        ASSERT_TRUE(ticker->StopPlaybackTicks());
+        std::this_thread::sleep_for(50ms);
+        const int pedalPolls = view.pedalPolls.load();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_LE(view.pedalPolls, pedalPolls + 1) << "idle again";
+        PumpMessages();
+        EXPECT_GE(view.refreshes, 1);
+
+        // A stop ends the wait at once, far within the wait's own bound.
+        const auto start = std::chrono::steady_clock::now();
+        ticker->StopAndWait();
+        EXPECT_EQ(ticker->m_stopped, 1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+        ticker.reset();
+        ::close(news[0]);
+        ::close(news[1]);
+    }
 }
 
 TEST_F(TickerTest, StuckPollStopAndWaitGivesUpAfterThreeSecondsOfTheClock)
