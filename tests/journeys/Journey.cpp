@@ -1,4 +1,7 @@
 #include "Journey.h"
+#include "WavFixture.h"
+
+#include <gtest/gtest.h>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -16,7 +19,6 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <map>
 #include <poll.h>
 #include <random>
@@ -92,17 +94,6 @@ Rect Geometry(Display* d, Window w)
     Window child;
     XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
     return { x, y, a.width, a.height };
-}
-
-void Put16(std::vector<uint8_t>& b, uint32_t v)
-{
-    b.push_back(v & 0xff);
-    b.push_back((v >> 8) & 0xff);
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v)
-{
-    Put16(b, v & 0xffff);
-    Put16(b, v >> 16);
 }
 
 // Reads the fields of an archived notes list, as stored.
@@ -376,6 +367,8 @@ std::optional<double> ParseTime(const std::string& text)
 std::vector<int16_t> Wav::Channel(int c) const
 {
     std::vector<int16_t> out;
+    if (channels <= 0)
+        return out;
     for (size_t i = c; i < samples.size(); i += channels)
         out.push_back(samples[i]);
     return out;
@@ -383,58 +376,64 @@ std::vector<int16_t> Wav::Channel(int c) const
 
 std::optional<Wav> ReadWav(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
-    auto u16 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; };
-    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4))
+    auto sound = testsupport::ReadSound16(path.string());
+    if (!sound)
         return std::nullopt;
-    Wav wav;
-    for (size_t at = 12; at + 8 <= b.size();) {
-        const uint32_t size = u32(at + 4);
-        if (!std::memcmp(b.data() + at, "fmt ", 4) && at + 24 <= b.size()) {
-            if (u16(at + 8) != 1)
-                return std::nullopt;
-            wav.channels = static_cast<int>(u16(at + 10));
-            wav.rate = static_cast<int>(u32(at + 12));
-            wav.bits = static_cast<int>(u16(at + 22));
-        } else if (!std::memcmp(b.data() + at, "data", 4)) {
-            if (wav.bits != 16)
-                return std::nullopt;
-            // A file still being written says less than it holds: the data
-            // chunk is the last, so all that follows it is taken.
-            (void)size;
-            const size_t n = (b.size() - at - 8) / 2;
-            wav.samples.resize(n);
-            for (size_t i = 0; i < n; ++i)
-                wav.samples[i] = static_cast<int16_t>(u16(at + 8 + 2 * i));
-            return wav;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return std::nullopt;
+    return Wav { std::move(*sound) };
 }
 
 void WriteWav(const fs::path& path, int rate, int channels, const std::vector<int16_t>& samples)
 {
-    std::vector<uint8_t> b;
-    auto text = [&](const char* s) { b.insert(b.end(), s, s + 4); };
-    text("RIFF");
-    Put32(b, 36 + samples.size() * 2);
-    text("WAVE");
-    text("fmt ");
-    Put32(b, 16);
-    Put16(b, 1);
-    Put16(b, channels);
-    Put32(b, rate);
-    Put32(b, rate * channels * 2);
-    Put16(b, channels * 2);
-    Put16(b, 16);
-    text("data");
-    Put32(b, samples.size() * 2);
-    for (int16_t s : samples)
-        Put16(b, static_cast<uint16_t>(s));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+    wavfixture::Write(path.string(), rate, channels, 16, wavfixture::Bytes(samples));
+}
+
+namespace {
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+} // namespace
+
+HeaderLength WavHeaderLength(const fs::path& file)
+{
+    const std::vector<uint8_t> bytes = ReadFileBytes(file);
+    HeaderLength header;
+    if (bytes.size() < 44)
+        return header;
+    header.riff = Le32(bytes, 4) == bytes.size() - 8;
+    size_t at = 12;
+    while (at + 8 <= bytes.size() && std::memcmp(&bytes[at], "data", 4))
+        at += 8 + Le32(bytes, at + 4);
+    header.data = at + 8 <= bytes.size() && Le32(bytes, at + 4) == bytes.size() - at - 8;
+    return header;
+}
+
+std::set<fs::path> FilesUnder(const fs::path& folder)
+{
+    std::set<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.insert(entry.path());
+    return files;
+}
+
+double ProbeSeconds(const fs::path& file)
+{
+    std::string out;
+    if (testsupport::RunTool(
+            { "ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", file.string() }, &out)
+        != 0)
+        return -1;
+    return out.empty() ? -1 : std::atof(out.c_str());
+}
+
+std::optional<Wav> Decode(const fs::path& file, const fs::path& scratch)
+{
+    if (testsupport::RunTool({ "ffmpeg", "-nostdin", "-v", "error", "-y", "-i", file.string(), "-acodec",
+            "pcm_s16le", scratch.string() })
+        != 0)
+        return std::nullopt;
+    return ReadWav(scratch);
 }
 
 double Frequency(const std::vector<int16_t>& samples, int rate, size_t from, size_t count)
@@ -576,10 +575,8 @@ std::optional<double> Locate(const std::vector<int16_t>& within, const std::vect
 
 std::optional<NotesFile> ReadNotesFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), {});
+    // A file that cannot be read is empty here, and an empty record does not read.
+    const std::vector<uint8_t> b = ReadFileBytes(path);
     ArchiveReader r(b, 0);
     NotesFile file;
     auto notes = ReadList(r);
@@ -595,10 +592,12 @@ std::optional<NotesFile> ReadNotesFile(const fs::path& path)
     return file;
 }
 
-std::vector<char> FileBytes(const fs::path& path)
+const Note* FindNote(const std::vector<Note>& notes, const std::string& title)
 {
-    std::ifstream in(path, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
+    for (const Note& n : notes)
+        if (n.title == title)
+            return &n;
+    return nullptr;
 }
 
 std::string Program(int edition)
@@ -745,6 +744,16 @@ int Session::Spawn(const std::vector<std::string>& argvIn, bool wait, int timeou
         Pause(20);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Session::StartOnEarlierRecording(int edition)
+{
+    const fs::path earlier = Documents() / "Earlier.wav";
+    WriteWav(earlier, kRate, 1, Tone(kRate, 1, 2, 440, 0.3));
+    if (!Start(edition, { earlier.string() }))
+        return false;
+    Pause(1500);
+    return true;
 }
 
 bool Session::Start(int edition, const std::vector<std::string>& arguments)
@@ -967,6 +976,87 @@ void Session::Menu(const std::string& title, int item)
         if (item > after)
             y += 2;
     Click(main.x + shape.x + 40, y);
+}
+
+void Session::ClickStop(int settleMs)
+{
+    ClickForm(form::kStop);
+    Pause(settleMs);
+}
+
+std::optional<fs::path> Session::NewRecording(const std::string& name, const std::string& shot)
+{
+    const std::string box = "Enter Name of File to Record:";
+    ClickForm(form::kNew);
+    if (!WaitWindow(box)) {
+        ADD_FAILURE() << "New shows no box for the name";
+        return std::nullopt;
+    }
+    Type(name);
+    if (!shot.empty())
+        Shot(shot);
+    Key("Return");
+    if (!WaitGone(box)) {
+        ADD_FAILURE() << "the name box stays after Return";
+        return std::nullopt;
+    }
+    const fs::path wav = Documents() / (name + ".wav");
+    if (!WaitFor([&] { return fs::exists(wav); }, 5000)) {
+        ADD_FAILURE() << "no file " << wav << " for the new recording";
+        return std::nullopt;
+    }
+    return wav;
+}
+
+bool Session::StopRecording(const std::string& shot, int askMs)
+{
+    const std::string box = "Tamberlyn Confirmation";
+    ClickForm(form::kStop);
+    bool answered = false;
+    if (WaitWindow(box, askMs)) {
+        if (!shot.empty())
+            Shot(shot);
+        Key("y");
+        answered = WaitGone(box);
+    }
+    Pause(1500);
+    return answered;
+}
+
+double Session::TypeNote(const std::string& title, const std::function<void()>& firstKeySent)
+{
+    ClickForm(form::kNewNote);
+    Type(title.substr(0, 1));
+    const double at = Now();
+    if (firstKeySent)
+        firstKeySent();
+    if (title.size() > 1)
+        Type(title.substr(1));
+    Key("Return");
+    return at;
+}
+
+int Session::AnswerBoxes(const std::string& step, int most, int firstMs, int nextMs, int settleMs)
+{
+    int answered = 0;
+    for (; answered < most; ++answered) {
+        if (!WaitFor([&] { return Box().has_value(); }, answered ? nextMs : firstMs))
+            break;
+        std::printf("[ boxes   ] %s: \"%s\"\n", step.c_str(), Box().value_or("").c_str());
+        Shot(step + "-box");
+        Key("Return");
+        Pause(settleMs);
+    }
+    return answered;
+}
+
+void Session::LeaveBoxes(const std::string& shot)
+{
+    for (int k = 0; k < 3 && Box(); ++k) {
+        Shot(shot);
+        Key("Escape");
+        Pause(800);
+    }
 }
 
 QImage Session::Screen()

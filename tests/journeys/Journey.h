@@ -10,14 +10,27 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <QImage>
 
+#include "ReadSamples.h"
+#include "TestSupport.h"
+
 namespace journey {
 
 namespace fs = std::filesystem;
+
+using testsupport::ReadFileBytes;
+
+// The rate of the journeys' inputs and of the recordings they make.
+constexpr int kRate = 22050;
+// The sweep the journeys' long inputs and recordings are made of.
+constexpr double kSweepFrom = 200, kSweepTo = 2000;
+// A note takes the time of the moment its first key went out, to within this.
+constexpr double kNoteTolerance = 0.2;
 
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -66,18 +79,31 @@ std::string ReadDigits(const QImage& region);
 // Seconds given as "h:mm:ss.t" (or "m:ss"), or nullopt when the text is not a time.
 std::optional<double> ParseTime(const std::string& text);
 
-// 16-bit PCM WAV file read without the program: rate, channels and samples.
-struct Wav {
-    int rate = 0;
-    int channels = 0;
-    int bits = 0;
-    std::vector<int16_t> samples; // interleaved
-    double Seconds() const { return channels && rate ? double(samples.size()) / channels / rate : 0; }
+// A sound file as its header tells it: rate, channels and samples.
+struct Wav : testsupport::Sound16 {
     // One channel's samples.
     std::vector<int16_t> Channel(int c) const;
 };
 std::optional<Wav> ReadWav(const fs::path& path);
+// A 16-bit PCM WAV file of the samples (interleaved).
 void WriteWav(const fs::path& path, int rate, int channels, const std::vector<int16_t>& samples);
+
+// Whether a WAV file's header tells its length: the RIFF size and the data
+// chunk's size each reach the file's end.
+struct HeaderLength {
+    bool riff = false;
+    bool data = false;
+    bool Whole() const { return riff && data; }
+};
+HeaderLength WavHeaderLength(const fs::path& file);
+
+// Every file under the folder, at any depth.
+std::set<fs::path> FilesUnder(const fs::path& folder);
+
+// The length of an audio file as ffprobe tells it, or -1.
+double ProbeSeconds(const fs::path& file);
+// An audio file decoded to 16-bit PCM by ffmpeg into `scratch`, and read.
+std::optional<Wav> Decode(const fs::path& file, const fs::path& scratch);
 
 // The main frequency of a stretch of mono samples (counted by zero crossings
 // of the signal).
@@ -129,9 +155,8 @@ struct NotesFile {
     std::vector<Note> agenda;
 };
 std::optional<NotesFile> ReadNotesFile(const fs::path& path);
-
-// A file's bytes (empty when it cannot be read).
-std::vector<char> FileBytes(const fs::path& path);
+// The first note of that title, or null.
+const Note* FindNote(const std::vector<Note>& notes, const std::string& title);
 
 // Program built for the edition: the path CMake gives it.
 std::string Program(int edition);
@@ -156,6 +181,11 @@ public:
     // Starts the program of `edition` with the arguments and waits for its main
     // window; false when it does not show within the time.
     bool Start(int edition, const std::vector<std::string>& arguments = {});
+    // The usual beginning of a journey: yesterday's recording "Earlier.wav"
+    // (two seconds of a tone) in the recording folder, the program of
+    // `edition` started on it, and a moment for it to start playing; false
+    // when the main window does not show.
+    bool StartOnEarlierRecording(int edition);
     // A later start of the same program; its exit code, or -1.
     int SecondStart(const std::vector<std::string>& arguments);
     bool Running();
@@ -194,6 +224,28 @@ public:
     // Opens a menu of the menu bar by a click on its title and clicks its item
     // `item` (from 0, every item counted, separators not).
     void Menu(const std::string& title, int item);
+
+    // A click on Stop, then `settleMs` for the program to stop.
+    void ClickStop(int settleMs = 800);
+    // File > New by its button: the name typed (the screen shot as `shot`
+    // when named) and Return. The new recording's file once it is there, or
+    // nullopt (with the step that failed reported).
+    std::optional<fs::path> NewRecording(const std::string& name, const std::string& shot = {});
+    // Stop clicked while recording: Yes to the confirmation when it shows
+    // within `askMs` (shot as `shot` when named), then a moment to stop.
+    // Whether the confirmation showed and went.
+    bool StopRecording(const std::string& shot = {}, int askMs = 4000);
+    // A note typed into the New Note field and entered. A note is timed by
+    // its first key: `firstKeySent` runs as soon as that key has gone to the
+    // X server. The moment it went, on the session's clock.
+    double TypeNote(const std::string& title, const std::function<void()>& firstKeySent = {});
+    // The program's boxes (other than its main window and panels) answered
+    // with Return, each shot first, until none shows within `firstMs` (the
+    // first) or `nextMs` (the later ones), at most `most`; how many there were.
+    int AnswerBoxes(const std::string& step, int most = 4, int firstMs = 4000, int nextMs = 1500, int settleMs = 700);
+    // Boxes still open left with Escape (each shot as `shot` first), so that
+    // the next step starts from the main window.
+    void LeaveBoxes(const std::string& shot);
 
     // The screen now; a step's screenshot saved as <n>-<step>.png.
     QImage Screen();

@@ -13,11 +13,8 @@ using namespace journey;
 
 namespace {
 
-constexpr int kRate = 22050;
 constexpr double kInputSeconds = 90;
-constexpr double kSweepFrom = 200, kSweepTo = 2000;
 constexpr double kRecordSeconds = 60;
-constexpr double kNoteTolerance = 0.2;
 
 struct Moment {
     std::string what;
@@ -55,26 +52,18 @@ TEST(Journey, TheClerksHearing)
     Session s("clerk");
     const auto input = Sweep(kRate, 1, kInputSeconds, kSweepFrom, kSweepTo);
     WriteWav(s.Sound() / "input1.wav", kRate, 1, input);
-    // Yesterday's recording, which the program opens and plays at its start.
-    WriteWav(s.Documents() / "Earlier.wav", kRate, 1, Tone(kRate, 1, 2, 440, 0.3));
 
-    ASSERT_TRUE(s.Start(16, { (s.Documents() / "Earlier.wav").string() })) << "the main window shows";
+    // Yesterday's recording, which the program opens and plays at its start.
+    ASSERT_TRUE(s.StartOnEarlierRecording(16)) << "the main window shows";
     EXPECT_EQ(s.MainTitle().rfind("Tamberlyn Pombrey", 0), 0u) << s.MainTitle();
-    s.Pause(1500);
     s.Shot("started-with-earlier-recording");
     // Its playback is stopped (Stop is disabled once it has reached its end).
-    s.ClickForm(form::kStop);
-    s.Pause(1000);
+    s.ClickStop(1000);
 
     // File > New "Hearing 1" (the New button is the same command).
-    s.ClickForm(form::kNew);
-    ASSERT_TRUE(s.WaitWindow("Enter Name of File to Record:"));
-    s.Type("Hearing 1");
-    s.Shot("new-file-name");
-    s.Key("Return");
-    ASSERT_TRUE(s.WaitGone("Enter Name of File to Record:"));
-    const fs::path wav = s.Documents() / "Hearing 1.wav";
-    ASSERT_TRUE(s.WaitFor([&] { return fs::exists(wav); }, 5000)) << "the new recording's file";
+    const auto made = s.NewRecording("Hearing 1", "new-file-name");
+    ASSERT_TRUE(made.has_value()) << "the new recording's file";
+    const fs::path wav = *made;
     s.Shot("ready-to-record");
 
     // Record, and follow the file's growth to know when its first sample was taken.
@@ -88,15 +77,7 @@ TEST(Journey, TheClerksHearing)
     };
     std::vector<Moment> notes, markers;
     std::vector<std::pair<double, std::string>> displays; // (clock, text)
-    auto typeNote = [&](const std::string& title) {
-        s.ClickForm(form::kNewNote);
-        // The note is timed by its first key: the moment that key has gone to
-        // the X server.
-        s.Type(title.substr(0, 1));
-        notes.push_back({ title, s.Now() });
-        s.Type(title.substr(1));
-        s.Key("Return");
-    };
+    auto typeNote = [&](const std::string& title) { notes.push_back({ title, s.TypeNote(title) }); };
     auto readDisplay = [&] {
         const std::string text = s.TimeDisplay();
         displays.emplace_back(s.GrabbedAt(), text);
@@ -139,12 +120,7 @@ TEST(Journey, TheClerksHearing)
     at(50);
     typeNote("Closing remarks");
     at(kRecordSeconds);
-    s.ClickForm(form::kStop);
-    ASSERT_TRUE(s.WaitWindow("Tamberlyn Confirmation")) << "Stop asks before it stops";
-    s.Shot("stop-asks");
-    s.Key("y");
-    ASSERT_TRUE(s.WaitGone("Tamberlyn Confirmation"));
-    s.Pause(1500);
+    ASSERT_TRUE(s.StopRecording("stop-asks", 10000)) << "Stop asks before it stops, and Yes stops";
     s.Shot("stopped");
 
     // The recording: 22050 Hz mono, a minute long, the input sample for sample.
@@ -188,14 +164,8 @@ TEST(Journey, TheClerksHearing)
     for (const Note& n : file->notes)
         std::printf("[ notes   ] %7.3f s kind %u \"%s\" label \"%s\"\n", n.timeMs / 1000.0, n.kind, n.title.c_str(),
             n.label.c_str());
-    auto find = [&](auto predicate) -> const Note* {
-        for (const Note& n : file->notes)
-            if (predicate(n))
-                return &n;
-        return nullptr;
-    };
     for (const Moment& m : notes) {
-        const Note* n = find([&](const Note& n) { return n.title == m.what; });
+        const Note* n = FindNote(file->notes, m.what);
         EXPECT_NE(n, nullptr) << "note \"" << m.what << "\" is in the notes file whole";
         if (!n)
             continue;

@@ -10,50 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <set>
 
 using namespace journey;
 
 namespace {
 
-constexpr int kRate = 22050;
 constexpr double kRecordSeconds = 8;
-
-std::set<fs::path> FilesUnder(const fs::path& folder)
-{
-    std::set<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files.insert(entry.path());
-    return files;
-}
-
-// The length of an audio file as ffprobe tells it, or -1.
-double ProbeSeconds(const fs::path& file)
-{
-    const std::string command = "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return -1;
-    char line[128] = {};
-    const bool got = std::fgets(line, sizeof line, pipe) != nullptr;
-    ::pclose(pipe);
-    return got ? std::atof(line) : -1;
-}
-
-// Takes each dialog the command shows with its default button (Return), one
-// screenshot each, until none has shown for a while.
-void TakeDefaults(Session& s, const std::string& step)
-{
-    for (int k = 0; k < 8; ++k) {
-        if (!s.WaitFor([&] { return s.Box().has_value(); }, k ? 2500 : 5000))
-            return;
-        std::printf("[ dialog  ] %s: \"%s\"\n", step.c_str(), s.Box().value_or("").c_str());
-        s.Shot(step + "-" + std::to_string(k + 1));
-        s.Key("Return");
-        s.Pause(1500);
-    }
-}
 
 } // namespace
 
@@ -61,32 +23,21 @@ TEST(Journey, ExportsOfARecording)
 {
     Session s("exports");
     WriteWav(s.Sound() / "input1.wav", kRate, 1, Sweep(kRate, 1, 30, 300, 1500));
-    WriteWav(s.Documents() / "Earlier.wav", kRate, 1, Tone(kRate, 1, 2, 440, 0.3));
-    ASSERT_TRUE(s.Start(16, { (s.Documents() / "Earlier.wav").string() }));
-    s.Pause(1500);
-    s.ClickForm(form::kStop);
-    s.Pause(800);
+    ASSERT_TRUE(s.StartOnEarlierRecording(16));
+    s.ClickStop();
 
     // A short recording with a note.
-    s.ClickForm(form::kNew);
-    ASSERT_TRUE(s.WaitWindow("Enter Name of File to Record:"));
-    s.Type("Exports");
-    s.Key("Return");
-    ASSERT_TRUE(s.WaitGone("Enter Name of File to Record:"));
+    const auto made = s.NewRecording("Exports");
+    ASSERT_TRUE(made.has_value());
+    const fs::path recording = *made;
     s.Pause(800);
     s.ClickForm(form::kRecord);
     s.Pause(3000);
-    s.ClickForm(form::kNewNote);
-    s.Type("Exhibit A shown");
-    s.Key("Return");
+    s.TypeNote("Exhibit A shown");
     s.Pause(static_cast<int>(kRecordSeconds * 1000) - 3000);
-    s.ClickForm(form::kStop);
-    if (s.WaitWindow("Tamberlyn Confirmation", 4000))
-        s.Key("y");
-    s.Pause(1500);
+    s.StopRecording();
     s.Shot("recorded");
-    const fs::path recording = s.Documents() / "Exports.wav";
-    const auto original = FileBytes(recording);
+    const auto original = ReadFileBytes(recording);
     const auto wav = ReadWav(recording);
     ASSERT_TRUE(wav.has_value());
     const double seconds = wav->Seconds();
@@ -129,8 +80,7 @@ TEST(Journey, ExportsOfARecording)
         // The conference file and the edited copy open the recording again,
         // and opening a recording starts its playback: the user stops it, as
         // the file commands wait for a stopped program.
-        s.ClickForm(form::kStop);
-        s.Pause(800);
+        s.ClickStop();
         const auto before = FilesUnder(s.Root());
         const double started = s.Now();
         s.Menu("File", c.fileMenuItem);
@@ -141,14 +91,10 @@ TEST(Journey, ExportsOfARecording)
             s.Shot("edited-copy-all-notes");
             s.ClickIn("Create Edited Copy", { 140, 208, 70, 14 }); // Start Export...
         }
-        TakeDefaults(s, name);
-        // A dialog still open after its defaults is left with Escape, so the
-        // next export starts from the main window.
-        for (int k = 0; k < 3 && s.Box(); ++k) {
-            s.Shot(name + "-left-open");
-            s.Key("Escape");
-            s.Pause(800);
-        }
+        // Each dialog the command shows is taken with its default button
+        // (Return); one still open after that is left with Escape.
+        s.AnswerBoxes(name, 8, 5000, 2500, 1500);
+        s.LeaveBoxes(name + "-left-open");
         s.Pause(1500);
         s.Shot(name + "-done");
         std::printf("[ figures ] %s: %.1f s from the menu to the main window\n", c.name, s.Now() - started);
@@ -176,7 +122,7 @@ TEST(Journey, ExportsOfARecording)
         if (c.notes == Notes::Embedded) {
             bool embedded = false;
             for (const fs::path& file : made) {
-                const auto bytes = FileBytes(file);
+                const auto bytes = ReadFileBytes(file);
                 const std::string signature = "***TAMBERLYN BKM***";
                 embedded = embedded
                     || (std::search(bytes.begin(), bytes.end(), signature.begin(), signature.end()) != bytes.end()
@@ -207,14 +153,14 @@ TEST(Journey, ExportsOfARecording)
             for (const fs::path& file : made)
                 trashed = trashed
                     || (file.filename() == recording.filename() && file.parent_path().parent_path().filename() == "Trash"
-                        && FileBytes(file) == original);
+                        && ReadFileBytes(file) == original);
             EXPECT_TRUE(trashed) << "the recording went whole into the trash";
-            const auto list = FileBytes(s.Documents() / "LANArchive" / "archivelist.txt");
+            const auto list = ReadFileBytes(s.Documents() / "LANArchive" / "archivelist.txt");
             const std::string entry = "Exports";
             EXPECT_NE(std::search(list.begin(), list.end(), entry.begin(), entry.end()), list.end())
                 << "the LAN archive lists the recording";
         } else {
-            EXPECT_TRUE(FileBytes(recording) == original) << c.name << " left the recording as it was";
+            EXPECT_TRUE(ReadFileBytes(recording) == original) << c.name << " left the recording as it was";
         }
     }
 }

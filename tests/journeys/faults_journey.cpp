@@ -14,42 +14,14 @@ using namespace journey;
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kNoteTolerance = 0.2;
-
 // Every file of the folder with its bytes and permissions.
-std::map<std::string, std::pair<std::vector<char>, fs::perms>> Folder(const fs::path& folder)
+std::map<std::string, std::pair<std::vector<uint8_t>, fs::perms>> Folder(const fs::path& folder)
 {
-    std::map<std::string, std::pair<std::vector<char>, fs::perms>> files;
+    std::map<std::string, std::pair<std::vector<uint8_t>, fs::perms>> files;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.is_regular_file())
-            files[entry.path().filename().string()] = { FileBytes(entry.path()), entry.status().permissions() };
+            files[entry.path().filename().string()] = { ReadFileBytes(entry.path()), entry.status().permissions() };
     return files;
-}
-
-uint32_t Le32(const std::vector<char>& b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= uint32_t(static_cast<uint8_t>(b[at + i])) << (8 * i);
-    return v;
-}
-
-// The program's boxes other than its main window and panels answered with
-// Return, each shot first; how many there were.
-int AnswerBoxes(Session& s, const std::string& step)
-{
-    int answered = 0;
-    for (int k = 0; k < 4; ++k) {
-        if (!s.WaitFor([&] { return s.Box().has_value(); }, k ? 1500 : 4000))
-            break;
-        std::printf("[ boxes   ] %s: \"%s\"\n", step.c_str(), s.Box().value_or("").c_str());
-        s.Shot(step + "-box");
-        s.Key("Return");
-        s.Pause(700);
-        ++answered;
-    }
-    return answered;
 }
 
 } // namespace
@@ -60,21 +32,14 @@ TEST(Journey, WhenThingsGoWrong)
     // A capture device whose input is of another format than the recording's:
     // it refuses to start.
     WriteWav(s.Sound() / "input1.wav", 44100, 2, Tone(44100, 2, 5, 440));
-    WriteWav(s.Documents() / "Earlier.wav", kRate, 1, Tone(kRate, 1, 2, 440, 0.3));
-    ASSERT_TRUE(s.Start(16, { (s.Documents() / "Earlier.wav").string() }));
-    s.Pause(1500);
-    s.ClickForm(form::kStop);
-    s.Pause(800);
-    s.ClickForm(form::kNew);
-    ASSERT_TRUE(s.WaitWindow("Enter Name of File to Record:"));
-    s.Type("Faults one");
-    s.Key("Return");
-    ASSERT_TRUE(s.WaitGone("Enter Name of File to Record:"));
-    fs::path wav = s.Documents() / "Faults one.wav";
-    ASSERT_TRUE(s.WaitFor([&] { return fs::exists(wav); }, 5000));
+    ASSERT_TRUE(s.StartOnEarlierRecording(16));
+    s.ClickStop();
+    const auto first = s.NewRecording("Faults one");
+    ASSERT_TRUE(first.has_value());
+    fs::path wav = *first;
 
     s.ClickForm(form::kRecord);
-    EXPECT_GE(AnswerBoxes(s, "refused-start"), 1) << "the refused start is told";
+    EXPECT_GE(s.AnswerBoxes("refused-start"), 1) << "the refused start is told";
     s.Pause(1500);
     s.Shot("after-refused-start");
     const uintmax_t refusedSize = fs::file_size(wav);
@@ -90,14 +55,10 @@ TEST(Journey, WhenThingsGoWrong)
     s.Shot("recording-after-refused-start");
     if (!recordsAgain) {
         // The rest of the journey goes on with a recording of its own.
-        AnswerBoxes(s, "second-start");
-        s.ClickForm(form::kNew);
-        ASSERT_TRUE(s.WaitWindow("Enter Name of File to Record:"));
-        s.Type("Faults two");
-        s.Key("Return");
-        ASSERT_TRUE(s.WaitGone("Enter Name of File to Record:"));
-        wav = s.Documents() / "Faults two.wav";
-        ASSERT_TRUE(s.WaitFor([&] { return fs::exists(wav); }, 5000));
+        s.AnswerBoxes("second-start");
+        const auto second = s.NewRecording("Faults two");
+        ASSERT_TRUE(second.has_value());
+        wav = *second;
         watch = std::make_unique<GrowthWatch>(wav, 2.0 * kRate, [&] { return s.Now(); });
         s.Pause(300);
         s.ClickForm(form::kRecord);
@@ -108,11 +69,7 @@ TEST(Journey, WhenThingsGoWrong)
     std::vector<std::pair<std::string, double>> notes;
     for (const char* title : { "Before the crash", "Just before the crash" }) {
         s.Pause(2500);
-        s.ClickForm(form::kNewNote);
-        s.Type(std::string(title, 1));
-        notes.emplace_back(title, s.Now());
-        s.Type(title + 1);
-        s.Key("Return");
+        notes.emplace_back(title, s.TypeNote(title));
     }
     s.Pause(2500);
     s.Shot("before-kill");
@@ -125,21 +82,16 @@ TEST(Journey, WhenThingsGoWrong)
 
     // Started again on the file: it is repaired and its notes are there.
     ASSERT_TRUE(s.Start(16, { wav.string() })) << "the program starts again on the recording";
-    AnswerBoxes(s, "restart");
+    s.AnswerBoxes("restart");
     s.Pause(1500);
-    s.ClickForm(form::kStop);
-    s.Pause(800);
+    s.ClickStop();
     s.Shot("restarted-on-the-recording");
-    const std::vector<char> repaired = FileBytes(wav);
-    ASSERT_GT(repaired.size(), 44u);
-    EXPECT_EQ(Le32(repaired, 4), repaired.size() - 8) << "the RIFF size tells the file's length";
+    ASSERT_GT(fs::file_size(wav), 44u);
+    const HeaderLength header = WavHeaderLength(wav);
+    EXPECT_TRUE(header.riff) << "the RIFF size tells the file's length";
+    EXPECT_TRUE(header.data) << "the data chunk is there and its size tells the samples";
     const auto read = ReadWav(wav);
     ASSERT_TRUE(read.has_value());
-    size_t dataAt = 12;
-    while (dataAt + 8 <= repaired.size() && std::string(&repaired[dataAt], 4) != "data")
-        dataAt += 8 + Le32(repaired, dataAt + 4);
-    ASSERT_LT(dataAt + 8, repaired.size());
-    EXPECT_EQ(Le32(repaired, dataAt + 4), repaired.size() - dataAt - 8) << "the data size tells the samples";
     EXPECT_NEAR(read->Seconds(), recordedSeconds, 1.5) << "what was recorded before the kill is kept";
     std::printf("[ figures ] recorded %.2f s before the kill; the repaired file holds %.2f s\n", recordedSeconds,
         read->Seconds());
@@ -151,10 +103,7 @@ TEST(Journey, WhenThingsGoWrong)
     for (const Note& n : file->notes)
         std::printf("[ notes   ] %7.3f s \"%s\"\n", n.timeMs / 1000.0, n.title.c_str());
     for (const auto& [title, at] : notes) {
-        const Note* found = nullptr;
-        for (const Note& n : file->notes)
-            if (n.title == title)
-                found = &n;
+        const Note* found = FindNote(file->notes, title);
         EXPECT_NE(found, nullptr) << "\"" << title << "\" typed before the kill is kept";
         if (!found)
             continue;
@@ -170,8 +119,7 @@ TEST(Journey, WhenThingsGoWrong)
     fs::permissions(protectedWav, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_EQ(s.SecondStart({ protectedWav.string() }), 0);
     s.Pause(2500);
-    s.ClickForm(form::kStop);
-    s.Pause(1000);
+    s.ClickStop(1000);
     s.Shot("protected-file-open");
     const auto before = Folder(s.Documents());
     for (const auto& [item, name] : { std::pair { 7, "delete" }, std::pair { 4, "append" } }) {
@@ -197,12 +145,8 @@ TEST(Journey, WhenThingsGoWrong)
 
     // File > Exit ends the program with 0 (from the main window: a dialog
     // still open is left first).
-    for (int k = 0; k < 3 && s.Box(); ++k) {
-        s.Shot("left-open-before-exit");
-        s.Key("Escape");
-        s.Pause(800);
-    }
+    s.LeaveBoxes("left-open-before-exit");
     s.Menu("File", 22);
-    AnswerBoxes(s, "exit");
+    s.AnswerBoxes("exit");
     EXPECT_EQ(s.WaitExit(20000), 0) << "File > Exit ends the program with code 0";
 }

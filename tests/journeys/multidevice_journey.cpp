@@ -11,13 +11,11 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 
 using namespace journey;
 
 namespace {
 
-constexpr int kRate = 22050;
 constexpr int kCards = 4;
 // Each card's left and right tone.
 constexpr double kTones[kCards][2] = { { 300, 350 }, { 500, 570 }, { 800, 900 }, { 1200, 1350 } };
@@ -60,37 +58,6 @@ std::optional<size_t> ExactOffset(const std::vector<int16_t>& input, const std::
     return std::nullopt;
 }
 
-uint32_t Le32(const std::vector<char>& b, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= uint32_t(static_cast<uint8_t>(b[at + i])) << (8 * i);
-    return v;
-}
-
-// Whether a WAV file's header tells its length: the RIFF size and the data
-// chunk's size both reach the file's end.
-bool HeaderTellsLength(const fs::path& file)
-{
-    const std::vector<char> bytes = FileBytes(file);
-    if (bytes.size() < 44 || Le32(bytes, 4) != bytes.size() - 8)
-        return false;
-    size_t at = 12;
-    while (at + 8 <= bytes.size() && std::string(&bytes[at], 4) != "data")
-        at += 8 + Le32(bytes, at + 4);
-    return at + 8 <= bytes.size() && Le32(bytes, at + 4) == bytes.size() - at - 8;
-}
-
-// An MP3 file decoded to 16-bit PCM by ffmpeg.
-std::optional<Wav> DecodeMp3(const fs::path& mp3, const fs::path& scratch)
-{
-    const std::string command = "ffmpeg -v error -y -i '" + mp3.string() + "' -acodec pcm_s16le '" +
-        scratch.string() + "' </dev/null";
-    if (std::system(command.c_str()) != 0)
-        return std::nullopt;
-    return ReadWav(scratch);
-}
-
 // A place on a page of the preferences sheet: the page's controls sit 12 and
 // 34 pixels in from the sheet's corner, below its tabs.
 FormPlace PagePlace(int x, int y, int w, int h) { return { x, y, w, h }; }
@@ -120,19 +87,6 @@ int TextLines(const QImage& screen, int x, int y, int w, int h)
     return lines;
 }
 
-// The program's boxes answered with Return, each shot first.
-void AnswerBoxes(Session& s, const std::string& step)
-{
-    for (int k = 0; k < 4; ++k) {
-        if (!s.WaitFor([&] { return s.Box().has_value(); }, k ? 1500 : 4000))
-            break;
-        std::printf("[ boxes   ] %s: \"%s\"\n", step.c_str(), s.Box().value_or("").c_str());
-        s.Shot(step + "-box");
-        s.Key("Return");
-        s.Pause(700);
-    }
-}
-
 } // namespace
 
 TEST(Journey, FourSoundCards)
@@ -143,11 +97,8 @@ TEST(Journey, FourSoundCards)
         inputs.push_back(CardInput(k, 60));
         WriteWav(s.Sound() / ("input" + std::to_string(k + 1) + ".wav"), kRate, 2, inputs.back());
     }
-    WriteWav(s.Documents() / "Earlier.wav", kRate, 1, Tone(kRate, 1, 2, 440, 0.3));
-    ASSERT_TRUE(s.Start(16, { (s.Documents() / "Earlier.wav").string() }));
-    s.Pause(1500);
-    s.ClickForm(form::kStop);
-    s.Pause(800);
+    ASSERT_TRUE(s.StartOnEarlierRecording(16));
+    s.ClickStop();
 
     // Edit > Preferences, Recording Options: Multichannel (WAV), 8 channels.
     s.Menu("Edit", 0);
@@ -189,25 +140,18 @@ TEST(Journey, FourSoundCards)
     ASSERT_TRUE(s.WaitGone("Preferences"));
 
     // A new recording of 8 s.
-    s.ClickForm(form::kNew);
-    ASSERT_TRUE(s.WaitWindow("Enter Name of File to Record:"));
-    s.Type("Court");
-    s.Key("Return");
-    ASSERT_TRUE(s.WaitGone("Enter Name of File to Record:"));
+    ASSERT_TRUE(s.NewRecording("Court").has_value());
     s.Pause(800);
     s.ClickForm(form::kRecord);
     s.Pause(8000);
     s.Shot("recording-four-cards");
-    s.ClickForm(form::kStop);
-    if (s.WaitWindow("Tamberlyn Confirmation", 4000))
-        s.Key("y");
-    s.Pause(1500);
+    s.StopRecording();
     s.Shot("stopped");
 
     // Four stereo files, each sample for sample its own card's input.
-    std::vector<std::vector<char>> recorded;
+    std::vector<std::vector<uint8_t>> recorded;
     for (int k = 0; k < kCards; ++k) {
-        recorded.push_back(FileBytes(s.Documents() / kFiles[k]));
+        recorded.push_back(ReadFileBytes(s.Documents() / kFiles[k]));
         const auto wav = ReadWav(s.Documents() / kFiles[k]);
         EXPECT_TRUE(wav.has_value()) << kFiles[k];
         if (!wav)
@@ -259,8 +203,7 @@ TEST(Journey, FourSoundCards)
         s.Pause(2500);
         const auto out = ReadWav(s.Sound() / "output1.wav");
         s.Shot("chan-" + std::to_string(channel));
-        s.ClickForm(form::kStop);
-        s.Pause(800);
+        s.ClickStop();
         ASSERT_TRUE(out.has_value());
         const auto left = out->Channel(0);
         const double f = Frequency(left, out->rate, left.size() - out->rate / 2, out->rate / 3);
@@ -302,18 +245,17 @@ TEST(Journey, FourSoundCards)
     }
     s.Shot("backup-done");
     int copies = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(s.Documents())) {
-        if (entry.path().parent_path() == s.Documents() || !entry.is_regular_file())
+    for (const fs::path& file : FilesUnder(s.Documents())) {
+        if (file.parent_path() == s.Documents())
             continue;
         for (int k = 0; k < kCards; ++k)
-            if (entry.path().filename() == kFiles[k] && FileBytes(entry.path()) == recorded[k])
+            if (file.filename() == kFiles[k] && ReadFileBytes(file) == recorded[k])
                 ++copies;
     }
     EXPECT_EQ(copies, kCards) << "the backup holds all four files, byte for byte";
     // A Return that reached the main window after the backup's last box
     // plays from the chosen note: Stop, so the file commands are offered.
-    s.ClickForm(form::kStop);
-    s.Pause(800);
+    s.ClickStop();
 
     // File > Export to MP3 with All: one MP3 file per card, each its own
     // input, named as the output the dialog offers (CourtCopy.mp3) with the
@@ -340,7 +282,7 @@ TEST(Journey, FourSoundCards)
         const std::string pair = std::string(kFiles[k]).substr(5); // "(1-2).wav" after "Court"
         const fs::path mp3 = s.Documents() / ("CourtCopy" + pair.substr(0, pair.size() - 4) + ".mp3");
         EXPECT_TRUE(fs::exists(mp3)) << mp3.filename();
-        const auto decoded = DecodeMp3(mp3, s.Root() / "decoded.wav");
+        const auto decoded = Decode(mp3, s.Root() / "decoded.wav");
         if (!decoded)
             continue;
         ASSERT_EQ(decoded->channels, 2) << mp3.filename();
@@ -368,15 +310,14 @@ TEST(Journey, FourSoundCards)
     for (int k = 0; k < kCards; ++k)
         std::printf("[ figures ] %s after the kill: %ju bytes, header %s\n", kFiles[k],
             fs::file_size(s.Documents() / kFiles[k]),
-            HeaderTellsLength(s.Documents() / kFiles[k]) ? "whole" : "short");
+            WavHeaderLength(s.Documents() / kFiles[k]).Whole() ? "whole" : "short");
     ASSERT_TRUE(s.Start(16, { (s.Documents() / kFiles[0]).string() })) << "the program starts again on the recording";
-    AnswerBoxes(s, "restart");
+    s.AnswerBoxes("restart");
     s.Pause(1500);
-    s.ClickForm(form::kStop);
-    s.Pause(800);
+    s.ClickStop();
     s.Shot("restarted-on-the-recording");
     for (int k = 0; k < kCards; ++k) {
-        EXPECT_TRUE(HeaderTellsLength(s.Documents() / kFiles[k])) << kFiles[k] << " is repaired";
+        EXPECT_TRUE(WavHeaderLength(s.Documents() / kFiles[k]).Whole()) << kFiles[k] << " is repaired";
         const auto wav = ReadWav(s.Documents() / kFiles[k]);
         ASSERT_TRUE(wav.has_value()) << kFiles[k];
         EXPECT_GT(wav->Seconds(), 10) << kFiles[k] << " keeps the take before the kill";

@@ -14,11 +14,7 @@ using namespace journey;
 
 namespace {
 
-constexpr int kRate = 22050;
 constexpr double kSeconds = 90;
-constexpr double kSweepFrom = 200, kSweepTo = 2000;
-// A note made while playing takes the time being heard.
-constexpr double kNoteTolerance = 0.2;
 // 50 ms of output is enough to find its place in the sweep.
 constexpr size_t kPiece = kRate / 20;
 
@@ -131,13 +127,7 @@ TEST(Journey, TheTypistsDay)
     std::vector<Typed> typed;
     for (const char* title : { "Counsel objects", "Witness answers", "Typo note" }) {
         s.Pause(1500);
-        s.ClickForm(form::kNewNote);
-        // The note is timed by its first key: the moment that key has gone to
-        // the X server.
-        s.Type(std::string(title, 1));
-        typed.push_back({ title, t.Mark() });
-        s.Type(title + 1);
-        s.Key("Return");
+        s.TypeNote(title, [&] { typed.push_back({ title, t.Mark() }); });
     }
     s.Pause(500);
     s.Shot("three-notes-typed");
@@ -279,8 +269,7 @@ TEST(Journey, TheTypistsDay)
     // alone: from the last note, Find looks up, Up too, Down turns the
     // direction down, and Enter in the search field searches on in it; at the
     // end of the list "Not Found." shows and the selection stays.
-    s.ClickForm(form::kStop);
-    s.Pause(1000);
+    s.ClickStop(1000);
     s.ClickNoteRow(2);
     s.Pause(700);
     ASSERT_EQ(SelectedRow(s, 3), 2) << "the clicked note is selected";
@@ -340,8 +329,7 @@ TEST(Journey, TheTypistsDay)
     EXPECT_TRUE(s.WaitWindow("Current Agenda Items")) << "the agenda panel";
     s.Shot("panels-open");
     // File > Close, once playback is stopped (the file commands wait for it).
-    s.ClickForm(form::kStop);
-    s.Pause(1000);
+    s.ClickStop(1000);
     s.Menu("File", 5);
     s.Pause(1500);
     EXPECT_TRUE(s.WaitGone(" Markers", 3000)) << "no panel is left open after Close";
