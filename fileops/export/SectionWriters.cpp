@@ -205,18 +205,8 @@ int CExportSectionWriters::EncodeSectionToMp3(
                 return 0;
             }
             // The encoder's channels at 32 bits, then the rate.
-            const size_t frames = samples.size() / static_cast<size_t>(channels);
-            std::vector<int32_t> chosen;
-            chosen.reserve(frames * static_cast<size_t>(encChannels));
-            for (size_t f = 0; f < frames; ++f) {
-                const int32_t* x = &samples[f * static_cast<size_t>(channels)];
-                if (encChannels == 2)
-                    chosen.insert(chosen.end(), { x[0], x[1] });
-                else if (leftOnly || channels == 1)
-                    chosen.push_back(x[0]);
-                else
-                    chosen.push_back(static_cast<int32_t>((static_cast<int64_t>(x[0]) + x[1]) >> 1));
-            }
+            std::vector<int32_t> chosen
+                = PickChannels(samples, channels, encChannels, leftOnly ? MonoPick::Left : MonoPick::Average);
             if (static_cast<int>(rate) < workRate) {
                 std::vector<int32_t> converted;
                 const int code = ConvertBlock(chosen, rate, encChannels, static_cast<float>(workRate), encChannels,
