@@ -441,8 +441,8 @@ void CSndEditView::InitPlacesAndState()
     m_autoArchiveFailed = 0;
     m_showOsWarning = 1;
     m_stereoMixName = "(Stereo Mix)";
-    m_closeBitmapReleased = platform::win::LoadBitmap("331");
-    m_closeBitmapPressed = platform::win::LoadBitmap("332");
+    m_closeBitmapReleased = platform::win::LoadBitmap(IDB_CAPTION_CLOSE);
+    m_closeBitmapPressed = platform::win::LoadBitmap(IDB_CAPTION_CLOSE_PRESSED);
 
     m_audio.SetHost(this);
     m_audio.SetConversionRunner(this);
