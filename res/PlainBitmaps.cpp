@@ -131,7 +131,8 @@ void RegisterPlainBitmaps()
     // The separator as the form shows it: to the form's edge, 514 units.
     RegisterBitmap(BitmapResource{ IDB_FORM_SEPARATOR, DialogUnitsToPixels(514, 2), Separator });
     RegisterBitmap(BitmapResource{ IDB_CAPTION_CLOSE, QSize(11, 11), [](QSize s) { return CaptionClose(s, false); } });
-    RegisterBitmap(BitmapResource{ IDB_CAPTION_CLOSE_PRESSED, QSize(11, 11), [](QSize s) { return CaptionClose(s, true); } });
+    RegisterBitmap(
+        BitmapResource{ IDB_CAPTION_CLOSE_PRESSED, QSize(11, 11), [](QSize s) { return CaptionClose(s, true); } });
     RegisterBitmap(BitmapResource{ IDB_PROGRAM_ICON, QSize(32, 32), ProgramIcon });
 }
 

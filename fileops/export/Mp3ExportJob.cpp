@@ -37,7 +37,9 @@ void EncoderSamples(const std::vector<int32_t>& samples, int channels, int encCh
     top.reserve(samples.size());
     for (int32_t v : samples)
         top.push_back(Top16(v));
-    const MonoPick mono = choice == MP3_LEFT ? MonoPick::Left : choice == MP3_RIGHT ? MonoPick::Right : MonoPick::Average;
+    const MonoPick mono = choice == MP3_LEFT ? MonoPick::Left
+        : choice == MP3_RIGHT                 ? MonoPick::Right
+                                              : MonoPick::Average;
     *pcm = PickChannels(top, channels, encChannels, mono);
 }
 
