@@ -1,8 +1,9 @@
 // The backup job run against cp followed by sync on the same files: a
 // recording of 2 GB (TAMBERLYN_BACKUP_BENCH_MB sets another size) with its
 // notes file, copied into a fresh folder each round. Wall-clock time of each
-// side, paired and alternated, min and median, and ours over cp + sync (the
-// aim is at most 1.2). Both copies are checked against the source.
+// side, paired and alternated over five rounds, min and median, and ours over
+// cp + sync (the aim, judged on the medians, is at most 1.2), with the
+// machine's load. Both copies are checked against the source.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 std::string Folder()
 {
@@ -109,6 +110,9 @@ int main()
         "ratio min / med");
     std::printf("%-20s %8.2f / %8.2f %8.2f / %8.2f %6.3f / %6.3f\n", ("backup " + std::to_string(mb) + " MB").c_str(),
         om, od, cm, cd, om / cm, od / cd);
+    std::printf("%d paired rounds in alternating order; target: ours over cp+sync at most 1.2 on the medians%s; "
+                "load %.2f\n",
+        kRounds, od / cd <= 1.2 ? "" : " (MISSED)", bench::LoadAverage());
     fs::remove_all(Folder());
     if (!ok) {
         std::printf("backup_bench: a copy differs from its source\n");

@@ -213,8 +213,8 @@ inline bool CompareWithLame(const std::string& label, int rounds, const std::str
     // count or rate would not be doing lame's work.
     const bool outputsOk
         = lasts(mine) && lasts(theirs) && mine.channels == theirs.channels && mine.rate == theirs.rate;
-    std::printf("%-32s %8.2f / %8.2f %8.2f / %8.2f %6.3f / %6.3f%s\n", label.c_str(), om, od, lm, ld, om / lm,
-        od / ld, ok ? "" : "  (a run failed)");
+    std::printf("%-32s %8.2f / %8.2f %8.2f / %8.2f %6.3f / %6.3f  %d rounds, load %.2f%s\n", label.c_str(), om,
+        od, lm, ld, om / lm, od / ld, rounds, LoadAverage(), ok ? "" : "  (a run failed)");
     const auto said = [](const FileSamples& f) {
         char text[96];
         std::snprintf(text, sizeof text, "%.2f s (%.0f Hz, %d ch)", f.rate > 0 ? f.frames / f.rate : 0.0, f.rate,

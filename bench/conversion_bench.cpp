@@ -144,6 +144,10 @@ bool FreshProcessMinute(const char* self, int rounds)
         return v;
     };
     const std::vector<double> ox = xrt(t.oursCpu), sx = xrt(t.theirsCpu);
+    // What a fresh process of this program costs before it converts anything.
+    bool started = true;
+    const bench::PairedTimes empty = bench::RunPaired(
+        rounds, [&] { return bench::RunTool({ self, "--start-only" }) == 0; }, [] { return true; }, &started);
     std::printf("\none minute with VoiceBoost, a fresh process each time, %d paired rounds; CPU of each process, "
                 "x real time on one core (min / median), load %.2f\n",
         rounds, bench::LoadAverage());
@@ -151,6 +155,9 @@ bool FreshProcessMinute(const char* self, int rounds)
                 "%" PRId64 " frames, sample hash %016" PRIx64 "%s\n",
         bench::Min(ox), bench::Median(ox), bench::Median(ox) >= 300 ? "" : ": MISSED", bench::Min(sx),
         bench::Median(sx), o.frames, o.hash, ok ? "" : "  WRONG");
+    std::printf("of which the process's start-up alone (loading its libraries): %.3f / %.3f s CPU against %.3f / %.3f s "
+                "for the whole conversion\n",
+        bench::Min(empty.oursCpu), bench::Median(empty.oursCpu), bench::Min(t.oursCpu), bench::Median(t.oursCpu));
     std::filesystem::remove(ours);
     std::filesystem::remove(theirs);
     return ok;
@@ -161,7 +168,9 @@ int main(int argc, char** argv)
     // The fresh process of FreshProcessMinute: one conversion and nothing else.
     if (argc == 4 && std::string(argv[1]) == "--convert-vb")
         return Convert(argv[2], argv[3], 1) == 0 ? 0 : 1;
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (argc == 2 && std::string(argv[1]) == "--start-only")
+        return 0;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("one hour of 44.1 kHz stereo speech to 22.05 kHz mono, file to file, %d paired rounds in "
                 "alternating order\n",
         rounds);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "benchSpread.h"
 #include "benchTools.h"
 
 #include "hfft/hfft.h"
@@ -247,8 +248,9 @@ BENCHMARK(BM_PitchTime)->Arg(55)->Arg(100)->Arg(195);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!bench::InitializeRepeated(argc, argv))
+        return 1;
+    bench::RunWithSpread();
     benchmark::Shutdown();
 #ifdef HAVE_FFTW
     const int rounds = 15;

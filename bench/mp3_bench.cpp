@@ -127,7 +127,8 @@ int main(int argc, char** argv)
 {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     bool allOk = true;
-    std::printf("ten minutes, file to file, %d paired rounds in alternating order\n", rounds);
+    std::printf("ten minutes, file to file, %d paired rounds in alternating order, load %.2f\n", rounds,
+        bench::LoadAverage());
     std::printf("%-7s %-22s  %-19s  %-19s  %s\n", "job", "format", "ours min/median s", "tool min/median s",
         "tool/ours min/med");
     std::vector<std::string> lengthLines;

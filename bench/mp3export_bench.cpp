@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kSeconds = 3600;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 std::string Folder()
 {

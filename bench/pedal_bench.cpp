@@ -5,6 +5,8 @@
 // set.
 #include <benchmark/benchmark.h>
 
+#include "benchSpread.h"
+
 #include "platform/pedal/ScriptedPedal.h"
 #include "platform/win/AsyncKeyState.h"
 #include "prefs/pedal/OptionSettingsFootPedal.h"
@@ -149,8 +151,9 @@ BENCHMARK(BM_KeyboardPedalAt50Hz)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!bench::InitializeRepeated(argc, argv))
+        return 1;
+    bench::RunWithSpread();
     benchmark::Shutdown();
     // The private server goes after the thread's own X connection has been
     // closed at exit (a connection lost under it would end the run with 1).

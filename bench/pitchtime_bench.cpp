@@ -106,7 +106,8 @@ int main(int argc, char** argv)
     const std::string& in = bench::SpeechFile();
     const std::string ours = (TempFolder() / "ours.wav").string(), theirs = (TempFolder() / "sox.wav").string();
     bool allOk = true;
-    std::printf("ten minutes of 44.1 kHz stereo speech, file to file, %d paired rounds in alternating order\n", rounds);
+    std::printf("ten minutes of 44.1 kHz stereo speech, file to file, %d paired rounds in alternating order, load %.2f\n",
+        rounds, bench::LoadAverage());
     std::printf("%-5s  %-17s  %-17s  %-15s  %-15s  %s\n", "time", "ours min/median s", "sox min/median s",
         "sox/ours min/med", "ours x realtime", "CPU s min ours / sox");
     struct Lengths {

@@ -99,7 +99,7 @@ std::filesystem::path CardFolder()
 struct Rig : bench::ViewRig {
     Rig() : bench::ViewRig("refresh", EDITION_POMBREY)
     {
-        view->m_playbackDevice = sound::virtualcard::ListOutputs().at(0).name;
+        view->m_devices.playback.device = sound::virtualcard::ListOutputs().at(0).name;
         // Both bars measured: a stereo capture setting.
         view->m_fileFormat.channelsIn = 2;
         frame->GetMainWindow()->show();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "benchSpread.h"
 #include "sndxio.h"
 
 namespace {
@@ -163,11 +164,10 @@ BENCHMARK(BM_Libsamplerate)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!bench::InitializeRepeated(argc, argv))
         return 1;
     TheInput(); // made once, outside every timing
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunWithSpread();
     benchmark::Shutdown();
 
     std::printf("\n10 minutes of 44.1 kHz stereo, seconds per conversion and peer time / our time:\n");

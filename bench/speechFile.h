@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "benchSpread.h"
 #include "sndxio.h"
 #include "speechLike.h"
 
@@ -53,8 +54,9 @@ inline const std::string& SpeechFile()
 // command line asks for, then removes the folder.
 inline int RunBenchmarksThenClean(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!InitializeRepeated(argc, argv))
+        return 1;
+    RunWithSpread();
     benchmark::Shutdown();
     std::filesystem::remove_all(TempFolder());
     return 0;

@@ -170,7 +170,8 @@ int main(int argc, char** argv)
         rounds);
     std::printf("program      min %6.1f ms  median %6.1f ms\n", bench::Min(program), bench::Median(program));
     std::printf("bare window  min %6.1f ms  median %6.1f ms\n", bench::Min(bare), bench::Median(bare));
-    std::printf("program over bare window: min %.2f, median %.2f\n", bench::Min(program) / bench::Min(bare),
-        bench::Median(program) / bench::Median(bare));
+    std::printf("program over bare window: min %.2f, median %.2f; target judged on the program's median%s; load %.2f\n",
+        bench::Min(program) / bench::Min(bare), bench::Median(program) / bench::Median(bare),
+        bench::Median(program) < 300 ? "" : " (MISSED)", bench::LoadAverage());
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include "base/editions/Editions.h"
+#include "benchSpread.h"
 #include "platform/win/Frame.h"
 #include "res/Resources.h"
 #include "shell/view/CSndEditView.h"
@@ -68,9 +69,10 @@ inline void RunOffscreen(int argc, char** argv, const std::function<void()>& mak
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    benchmark::Initialize(&argc, argv);
+    if (!InitializeRepeated(argc, argv))
+        std::exit(1);
     make();
-    benchmark::RunSpecifiedBenchmarks();
+    RunWithSpread();
     destroy();
     benchmark::Shutdown();
 }

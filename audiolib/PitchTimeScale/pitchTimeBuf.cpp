@@ -3,7 +3,8 @@
 // bin is measured from its phase advance between frames, and the frames are
 // resynthesised at another hop, so the output is longer or shorter while every
 // partial keeps its frequency. A level correction keeps the output at the
-// input's level.
+// input's level; the frames reaching before the input's first sample are made
+// from the input continued backwards, so that the start has that level too.
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -20,6 +21,11 @@ constexpr int64_t kNoEnd = 1000000000;
 constexpr int64_t kReadChunk = 1024;
 // Output samples per run of the level correction's passes (Emit).
 constexpr int64_t kLevelRun = 64;
+// The predictor that continues the input before its first sample: its
+// highest order, and the floor under its errors' power, relative to the
+// signal's (ExtendBackwards).
+constexpr int kOnsetOrder = 32;
+constexpr double kOnsetFloor = 1e-7;
 
 // x + 0.5 truncated toward zero.
 int64_t Round(double x)
@@ -201,21 +207,22 @@ QL_WIDE_CLONES void WindowInto(
     }
 }
 
-void AnalyseFrame(AudioObjectPitchTimeState* s)
+// The windowed input around the frame centre at time centre, transformed
+// into work (n + 2 values).
+void AnalyseAt(AudioObjectPitchTimeState* s, int64_t centre, double* __restrict work)
 {
     const int32_t n = s->fftSize;
     const int32_t q = s->analysisLength;
     const int32_t h = (q - 1) / 2;
     const int64_t ringLength = 4 * static_cast<int64_t>(q);
-    double* __restrict work = s->fftWork;
     // Fold the q windowed samples around the centre into n points, the sample
     // at time t going to index t mod n, so that phases refer to absolute time.
     // The first n taps meet every point once and set it; a window shorter
     // than n leaves the rest at 0.
     if (q < n)
         std::fill(work, work + n, 0.0);
-    int64_t iw = Mod(s->inputTime - h, n);
-    int64_t ir = Mod(s->inputTime - h, ringLength);
+    int64_t iw = Mod(centre - h, n);
+    int64_t ir = Mod(centre - h, ringLength);
     for (int32_t j = 0; j < q;) {
         // Stretches where neither index wraps nor the first n taps end.
         const int64_t first = j < n ? n - j : q - j;
@@ -229,6 +236,11 @@ void AnalyseFrame(AudioObjectPitchTimeState* s)
         ir = (ir + run) % ringLength;
     }
     AudioObjectHfftForward(work, s->analysisPlan);
+}
+
+void AnalyseFrame(AudioObjectPitchTimeState* s)
+{
+    AnalyseAt(s, s->inputTime, s->fftWork);
     s->inputTime += s->hopIn;
 }
 
@@ -259,7 +271,48 @@ QL_WIDE_CLONES void InnerBins(const double* __restrict a, int32_t n, int32_t sn,
     }
 }
 
-void SynthesiseFrame(AudioObjectPitchTimeState* s)
+// The synthesis spectrum in synthesisWork, transformed back and added into
+// the output ring, windowed, around the output time centre.
+void PlaceFrame(AudioObjectPitchTimeState* s, int64_t centre)
+{
+    const int32_t sn = s->synthesisFftSize;
+    double* syn = s->synthesisWork;
+    AudioObjectHfftInverse(syn, s->synthesisPlan);
+
+    const int32_t g = s->synthesisSize;
+    const double* frame = syn;
+    if (g != sn) {
+        const double step = static_cast<double>(sn) / g;
+        for (int32_t i = 0; i < g; ++i) {
+            const double pos = i * step;
+            const int32_t i0 = static_cast<int32_t>(pos);
+            const double frac = pos - i0;
+            s->resampled[i] = syn[i0] * (1.0 - frac) + syn[(i0 + 1) % sn] * frac;
+        }
+        frame = s->resampled;
+    }
+    const int32_t len = s->synthesisLength;
+    const int32_t h = (len - 1) / 2;
+    const int64_t ringLength = 4 * static_cast<int64_t>(len);
+    int64_t io = Mod(centre - h, ringLength);
+    int64_t ig = Mod(centre - h, g);
+    for (int32_t j = 0; j < len;) {
+        const int64_t run
+            = std::min({ static_cast<int64_t>(len - j), ringLength - io, static_cast<int64_t>(g) - ig });
+        double* o = s->outputRing + io;
+        const double* f = frame + ig;
+        const double* win = s->synthesisWindow + j;
+        WindowInto(o, f, win, run, true);
+        j += static_cast<int32_t>(run);
+        io = (io + run) % ringLength;
+        ig = (ig + run) % g;
+    }
+}
+
+// The synthesis spectrum of the frame in fftWork, its phases carried on from
+// the frames before; with place set, the frame then goes into the output.
+// Either way the output time moves on by a hop.
+void SynthesiseFrame(AudioObjectPitchTimeState* s, bool place = true)
 {
     const int32_t n = s->fftSize;
     const int32_t sn = s->synthesisFftSize;
@@ -297,37 +350,129 @@ void SynthesiseFrame(AudioObjectPitchTimeState* s)
             break;
     }
     InnerBins(a, n, sn, bins - 1, stretch, scale, mag, prev, acc, syn);
-    AudioObjectHfftInverse(syn, s->synthesisPlan);
-
-    const int32_t g = s->synthesisSize;
-    const double* frame = syn;
-    if (g != sn) {
-        const double step = static_cast<double>(sn) / g;
-        for (int32_t i = 0; i < g; ++i) {
-            const double pos = i * step;
-            const int32_t i0 = static_cast<int32_t>(pos);
-            const double frac = pos - i0;
-            s->resampled[i] = syn[i0] * (1.0 - frac) + syn[(i0 + 1) % sn] * frac;
-        }
-        frame = s->resampled;
-    }
-    const int32_t len = s->synthesisLength;
-    const int32_t h = (len - 1) / 2;
-    const int64_t ringLength = 4 * static_cast<int64_t>(len);
-    int64_t io = Mod(s->outputTime - h, ringLength);
-    int64_t ig = Mod(s->outputTime - h, g);
-    for (int32_t j = 0; j < len;) {
-        const int64_t run
-            = std::min({ static_cast<int64_t>(len - j), ringLength - io, static_cast<int64_t>(g) - ig });
-        double* o = s->outputRing + io;
-        const double* f = frame + ig;
-        const double* win = s->synthesisWindow + j;
-        WindowInto(o, f, win, run, true);
-        j += static_cast<int32_t>(run);
-        io = (io + run) % ringLength;
-        ig = (ig + run) % g;
-    }
+    if (place)
+        PlaceFrame(s, s->outputTime);
     s->outputTime += s->synthesisHop;
+}
+
+// The input continued before its first sample: a linear predictor (Burg's
+// method, order up to kOnsetOrder) fitted to x[0..count) run backwards in
+// time. ext[j] is the value at time -1 - j, kept within the fitted samples'
+// peak. work holds 2 count + 2 (kOnsetOrder + 1) values.
+void ExtendBackwards(const double* x, int64_t count, double* ext, int64_t length, double* work)
+{
+    double* f = work; // forward and backward errors, x reversed
+    double* b = work + count;
+    double* a = work + 2 * count; // a[0] = 1, the predictor a[1..order]
+    double* previous = a + kOnsetOrder + 1;
+    double peak = 0.0;
+    for (int64_t i = 0; i < count; ++i) {
+        f[i] = b[i] = x[count - 1 - i];
+        peak = std::max(peak, std::fabs(x[i]));
+    }
+    const int order = static_cast<int>(std::min<int64_t>(kOnsetOrder, count / 2));
+    std::fill(a, a + kOnsetOrder + 1, 0.0);
+    a[0] = 1.0;
+    double energy = 0.0;
+    for (int64_t i = 0; i < count; ++i)
+        energy += f[i] * f[i];
+    // A floor under the errors' power, as if the samples carried noise
+    // 70 dB below them: the predictor of a pure tone otherwise fits rounding
+    // errors and runs away.
+    const double floor = energy * kOnsetFloor;
+    double error = energy;
+    int used = 0;
+    for (int m = 0; m < order; ++m) {
+        // Nothing left to predict: silence, or a signal the predictor
+        // already follows to the floor.
+        if (!(error > 2.0 * floor) || !(energy > 0.0))
+            break;
+        double num = 0.0, den = 0.0;
+        for (int64_t i = m + 1; i < count; ++i) {
+            num += f[i] * b[i - 1];
+            den += f[i] * f[i] + b[i - 1] * b[i - 1];
+        }
+        den += 2.0 * floor;
+        const double k = -2.0 * num / den;
+        error *= 1.0 - k * k;
+        std::copy(a, a + m + 2, previous);
+        for (int j = 1; j <= m + 1; ++j)
+            a[j] = previous[j] + k * previous[m + 1 - j];
+        for (int64_t i = count - 1; i > m; --i) {
+            const double fi = f[i];
+            f[i] = fi + k * b[i - 1];
+            b[i] = b[i - 1] + k * fi;
+        }
+        used = m + 1;
+    }
+    // Run on: the value after x reversed, x[-1 - j], from the used values before it.
+    auto at = [&](int64_t t) { return t < count ? x[count - 1 - t] : ext[t - count]; };
+    for (int64_t j = 0; j < length; ++j) {
+        double v = 0.0;
+        for (int i = 1; i <= used; ++i)
+            v -= a[i] * at(count + j - i);
+        ext[j] = std::clamp(v, -peak, peak);
+    }
+}
+
+// The frames whose windows reach before the input's first sample, made again
+// once frame onsetFrames is done: from the input continued backwards, not
+// from silence, which would make the start a step that the changed hop
+// squeezes into a burst (faster) or spreads into a dip (slower). Their
+// phases are taken back from the frame just done along their own advances,
+// so that the frames after join them as they joined the frames made from
+// silence and keep the phases they had. The output before the input's first
+// sample is left silent (Emit).
+void MakeOnsetFrames(AudioObjectPitchTimeState* s)
+{
+    const int32_t n = s->fftSize;
+    const int32_t h = (s->analysisLength - 1) / 2;
+    const int32_t frames = s->onsetFrames;
+    const int64_t ringLength = 4 * static_cast<int64_t>(s->analysisLength);
+    const int64_t first = s->inputTime - static_cast<int64_t>(frames + 1) * s->hopIn;
+    const int64_t count = std::min<int64_t>(s->inputCount, 2 * static_cast<int64_t>(h) + 1);
+    const int64_t length = h - first;
+    double* spectra = s->onsetWork;
+    double* x = spectra + static_cast<int64_t>(frames) * (n + 2);
+    double* ext = x + count;
+    double* scratch = ext + length;
+    for (int64_t t = 0; t < count; ++t)
+        x[t] = s->inputRing[Mod(t, ringLength)];
+    ExtendBackwards(x, count, ext, length, scratch);
+    for (int64_t j = 0; j < length; ++j)
+        s->inputRing[Mod(-1 - j, ringLength)] = ext[j];
+    for (int32_t f = 0; f < frames; ++f)
+        AnalyseAt(s, first + static_cast<int64_t>(f) * s->hopIn, spectra + static_cast<int64_t>(f) * (n + 2));
+
+    const double stretch = static_cast<double>(s->hopOut) / s->hopIn;
+    double* phase = scratch; // per bin, the phase given to the frame after
+    double* later = scratch + n / 2 + 1; // and its analysis phase
+    const double* a = s->fftWork;
+    for (int32_t k = 1; k < n / 2; ++k) {
+        phase[k] = s->accumulatedPhases[k];
+        later[k] = Atan2(a[n - k], a[k]);
+    }
+    double* syn = s->synthesisWork;
+    for (int32_t f = frames - 1; f >= 0; --f) {
+        const double* e = spectra + static_cast<int64_t>(f) * (n + 2);
+        // Bins 0 and n/2 stay real, as in SynthesiseFrame.
+        syn[0] = e[0];
+        syn[n / 2] = e[n / 2];
+        for (int32_t k = 1; k < n / 2; ++k) {
+            const double re = e[k], im = e[n - k];
+            const double m = std::sqrt(re * re + im * im);
+            if (m != 0.0) {
+                const double p = Atan2(im, re);
+                phase[k] = WrapPhase(phase[k] - WrapPhase(later[k] - p) * stretch);
+                later[k] = p;
+            }
+            double sine, cosine;
+            SinCos(phase[k], &sine, &cosine);
+            syn[k] = m * cosine;
+            syn[n - k] = m * sine;
+        }
+        PlaceFrame(s, s->outputTime - static_cast<int64_t>(frames + 1 - f) * s->synthesisHop);
+    }
 }
 
 // The output's level correction for count samples, in place of their output
@@ -404,7 +549,7 @@ int Emit(AudioObjectPitchTimeState* s, AudioObject* out, int32_t* buf, int64_t b
     const int64_t leadIn = std::clamp<int64_t>(-s->outputNext, 0, limit);
     int64_t i = 0;
     for (; i < leadIn; ++i) {
-        y[i] = ring[at];
+        y[i] = s->onsetFrames > 0 ? 0.0 : ring[at];
         ring[at] = 0.0;
         if (++at == ringLength)
             at = 0;
@@ -574,6 +719,29 @@ int AudioObjectPitchTimeBufInit(
     s->levelDelay = static_cast<int32_t>(
         std::min<double>(Round(lead / s->hopIn), AudioObjectPitchTimeState::kLevelHistory - 1));
     s->frameCount = 0;
+
+    // A changed hop makes the start of the input, coming after silence, a
+    // burst or a dip: the frames reaching before it are made again from the
+    // input continued backwards (MakeOnsetFrames). Without a change of pitch
+    // only, and where both rings hold those frames' span.
+    s->onsetFrames = 0;
+    s->onsetWork = nullptr;
+    if (s->hopIn != s->hopOut && sn == n && g == sn) {
+        const int64_t frames = (h - s->inputTime + s->hopIn - 1) / s->hopIn;
+        const int64_t inputSpan = frames * s->hopIn + 2 * static_cast<int64_t>(h) + 1;
+        const int64_t outputSpan = frames * s->synthesisHop + 2 * static_cast<int64_t>(h) + 1;
+        if (inputSpan <= 4 * static_cast<int64_t>(q) && outputSpan <= 4 * static_cast<int64_t>(q)) {
+            const int64_t count = 2 * static_cast<int64_t>(h) + 1;
+            const int64_t length = h - s->inputTime;
+            // The frames' spectra; the input's first samples and its
+            // continuation; the predictor's work (or the phases per bin).
+            const int64_t work = std::max<int64_t>(2 * count + 2 * (kOnsetOrder + 1), n + 2);
+            s->onsetWork = NewArray(frames * (n + 2) + count + length + work);
+            if (!s->onsetWork)
+                return QL_OUT_OF_MEMORY;
+            s->onsetFrames = static_cast<int32_t>(frames);
+        }
+    }
     return 0;
 }
 
@@ -586,7 +754,8 @@ void AudioObjectPitchTimeBufDestroy(AudioObjectPitchTimeState* s)
     AudioObjectHfftFree(s->analysisPlan);
     for (double** a :
         { &s->analysisWindow, &s->synthesisWindow, &s->inputRing, &s->outputRing, &s->previousPhases,
-            &s->accumulatedPhases, &s->fftWork, &s->synthesisWork, &s->magnitudes, &s->resampled }) {
+            &s->accumulatedPhases, &s->fftWork, &s->synthesisWork, &s->magnitudes, &s->resampled,
+            &s->onsetWork }) {
         AudioObjectDealloc(*a, __FILE__);
         *a = nullptr;
     }
@@ -658,7 +827,16 @@ int AudioObjectPitchTimeBuf(AudioObject* in, AudioObject* out, double pitch, dou
             s->inputLevelAt[s->frameCount % AudioObjectPitchTimeState::kLevelHistory] = s->inputLevel;
             ++s->frameCount;
             AnalyseFrame(s);
+            // The frames reaching before the input's first sample carry their
+            // phases on as ever; their output is made once the input has gone
+            // past them (MakeOnsetFrames), and nothing is handed out before.
+            if (s->frameCount <= s->onsetFrames) {
+                SynthesiseFrame(s, false);
+                continue;
+            }
             SynthesiseFrame(s);
+            if (s->onsetFrames > 0 && s->frameCount == s->onsetFrames + 1)
+                MakeOnsetFrames(s);
             // A frame completes at most one synthesis hop plus what the cap
             // held back; hand out in pieces of the buffer.
             for (;;) {

@@ -76,7 +76,7 @@ struct RecordFormatBlock {
 
 // The view's members a recording type writes and reads.
 struct RecordingTypeState {
-    RecordFormatBlock m_pref; // m_prefRateIn .. m_micPlacement
+    RecordFormatBlock m_pref; // the view's m_recordFormat
     RecordFormatBlock m_fileFormat; // the copy the recorders and meters use
     int m_recordingType = RECTYPE_MEETING;
     int m_isSpecialFile = 0;

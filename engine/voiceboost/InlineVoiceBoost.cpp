@@ -142,7 +142,10 @@ int64_t Emit(Chain& c, std::vector<int32_t>& produced, int32_t* samples, int64_t
     const int64_t frame = std::max(channels, 1);
     int64_t n = std::min<int64_t>(static_cast<int64_t>(produced.size()), limit);
     n -= n % frame;
-    std::memcpy(samples, produced.data(), static_cast<size_t>(n) * sizeof(int32_t));
+    // Nothing made yet (a speed stage still filling its first frames) is a
+    // null buffer, which memcpy must not be given even for no bytes.
+    if (n > 0)
+        std::memcpy(samples, produced.data(), static_cast<size_t>(n) * sizeof(int32_t));
     c.carry.assign(produced.begin() + n, produced.end());
     return n;
 }

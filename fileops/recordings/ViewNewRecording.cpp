@@ -105,7 +105,7 @@ int CSndEditView::BuildNewFileName(std::string& path, int useName)
         AppendDateStamp(path);
     }
     std::string extension = ".wav";
-    switch (m_fileTypeCode) {
+    switch (m_recordFormat.fileTypeCode) {
     case 1:
         extension = ".aiff";
         break;

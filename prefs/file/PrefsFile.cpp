@@ -200,7 +200,7 @@ bool CSndEditView::ReadPreferences(const std::string& folder, bool* fileRead)
     LiveVoiceBoost.CopyFrom(PlaybackVoiceBoost);
     if (veryOld)
         PrefsSpare = 0;
-    m_savedPlaybackDevice = m_playbackDevice;
+    m_savedPlaybackDevice = m_devices.playback.device;
     // This system is supported: no warning, and it is not Windows 2000.
     m_windows2000 = 0;
 

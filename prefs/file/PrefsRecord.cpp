@@ -195,23 +195,23 @@ void Field7(CArchive& ar, PrefsContext& c)
 
 void Fields8To13(CArchive& ar, PrefsContext& c)
 {
-    RateIn(ar, V(c).m_prefRateIn);
-    Int(ar, V(c).m_prefChannelsIn);
-    Int(ar, V(c).m_prefWidthIn);
-    RateIn(ar, V(c).m_prefRateOut);
-    Int(ar, V(c).m_prefChannelsOut);
-    Int(ar, V(c).m_prefWidthOut);
+    RateIn(ar, V(c).m_recordFormat.rateIn);
+    Int(ar, V(c).m_recordFormat.channelsIn);
+    Int(ar, V(c).m_recordFormat.widthIn);
+    RateIn(ar, V(c).m_recordFormat.rateOut);
+    Int(ar, V(c).m_recordFormat.channelsOut);
+    Int(ar, V(c).m_recordFormat.widthOut);
 }
 
 void Fields14To16(CArchive& ar, PrefsContext& c)
 {
-    IntIn(ar, V(c).m_soundFormatIndex, 0, 3);
-    Int(ar, V(c).m_prefRecordVoiceBoost);
-    Int(ar, V(c).m_prefBitrateClass);
+    IntIn(ar, V(c).m_recordFormat.soundFormatIndex, 0, 3);
+    Int(ar, V(c).m_recordFormat.recordVoiceBoost);
+    Int(ar, V(c).m_recordFormat.bitrateClass);
     // The file-type codes follow the format read, in the block and its copy.
     if (ar.IsLoading()) {
-        V(c).SetSoundFormat(V(c).m_soundFormatIndex);
-        V(c).SetCopyFormat(V(c).m_soundFormatIndex);
+        V(c).SetSoundFormat(V(c).m_recordFormat.soundFormatIndex);
+        V(c).SetCopyFormat(V(c).m_recordFormat.soundFormatIndex);
     }
 }
 
@@ -229,9 +229,9 @@ void Fields17To22(CArchive& ar, PrefsContext& c)
         V(c).m_recordingType = type;
     }
     Int(ar, V(c).m_useLastDir);
-    Int(ar, V(c).m_micPlacement);
+    Int(ar, V(c).m_recordFormat.micPlacement);
     if (ar.IsLoading())
-        LiveVoiceBoost.SetMicMode(V(c).m_micPlacement);
+        LiveVoiceBoost.SetMicMode(V(c).m_recordFormat.micPlacement);
     Int(ar, V(c).m_confirmStop);
     Int(ar, V(c).m_enableUndo);
 }
@@ -267,7 +267,7 @@ void Fields30To39(CArchive& ar, PrefsContext& c)
 void Fields40To42(CArchive& ar, PrefsContext& c)
 {
     AtomicIntIn(ar, RecordBufferIndex, 0, 3);
-    Int(ar, V(c).m_diskUpdateMs);
+    Int(ar, V(c).m_devices.record.diskUpdateMs);
     String(ar, V(c).m_backupDir);
 }
 
@@ -290,21 +290,21 @@ void Fields52To59(CArchive& ar, PrefsContext& c)
 {
     String(ar, V(c).m_lanArchiveDir);
     Int(ar, V(c).m_exportToOriginalDir);
-    String(ar, V(c).m_removableRecordDevice);
-    String(ar, V(c).m_removablePlaybackDevice);
-    String(ar, V(c).m_recordDevice);
-    String(ar, V(c).m_playbackDevice);
-    String(ar, V(c).m_removableRecordSource);
-    String(ar, V(c).m_recordSource);
+    String(ar, V(c).m_devices.record.removableDevice);
+    String(ar, V(c).m_devices.playback.removableDevice);
+    String(ar, V(c).m_devices.record.device);
+    String(ar, V(c).m_devices.playback.device);
+    String(ar, V(c).m_devices.record.removableSource);
+    String(ar, V(c).m_devices.record.source);
 }
 
 void Fields60To65(CArchive& ar, PrefsContext& c)
 {
-    Int(ar, V(c).m_useRemovableRecord);
-    Int(ar, V(c).m_autoRemovableRecord);
-    Int(ar, V(c).m_useRemovablePlayback);
+    Int(ar, V(c).m_devices.record.useRemovable);
+    Int(ar, V(c).m_devices.record.autoRemovable);
+    Int(ar, V(c).m_devices.playback.useRemovable);
     Int(ar, V(c).m_pedalPrefs.autoRewindSeconds);
-    Int(ar, V(c).m_autoRemovablePlayback);
+    Int(ar, V(c).m_devices.playback.autoRemovable);
     Int(ar, V(c).m_showOsWarning);
 }
 
@@ -364,7 +364,7 @@ void Fields87To92(CArchive& ar, PrefsContext& c)
 
 void Fields93To95(CArchive& ar, PrefsContext& c)
 {
-    IntIn(ar, V(c).m_arrayDeviceCount, 0, CSndEditView::kArrayNameCount);
+    IntIn(ar, V(c).m_devices.record.arrayCount, 0, CSndEditView::kArrayNameCount);
     CString unknown = "Unknown";
     String(ar, unknown);
     // One playback buffer's length: 10 ms to 10 s.
@@ -373,20 +373,24 @@ void Fields93To95(CArchive& ar, PrefsContext& c)
 
 void Fields96To103(CArchive& ar, PrefsContext& c)
 {
-    String(ar, V(c).m_monitorDevice);
+    String(ar, V(c).m_devices.playback.monitorDevice);
     float replay = static_cast<float>(V(c).m_replaySeconds);
     Float(ar, replay);
     V(c).m_replaySeconds = replay;
-    Int(ar, V(c).m_force44kPlayback);
-    Int(ar, V(c).m_force44kRecord);
-    Int(ar, V(c).m_allowSpeakerSelect);
-    Int(ar, V(c).m_liveMonitoring);
+    Int(ar, V(c).m_devices.playback.force44k);
+    Int(ar, V(c).m_devices.record.force44k);
+    Int(ar, V(c).m_devices.playback.allowSpeakerSelect);
+    Int(ar, V(c).m_devices.playback.liveMonitoring);
     // 0 and 1 name the two standard sizes, 10 to 22 are point sizes.
     IntIn(ar, V(c).m_notesFontSize, 0, 22);
     Int(ar, V(c).m_exportPlayMode);
 }
 
-void Field104(CArchive& ar, PrefsContext& c) { Strings(ar, V(c).m_recordingArrayNames, CSndEditView::kArrayNameCount); }
+void Field104(CArchive& ar, PrefsContext& c)
+{
+    auto& names = V(c).m_devices.record.arrayNames;
+    Strings(ar, names.data(), static_cast<int>(names.size()));
+}
 
 void Fields105To106(CArchive& ar, PrefsContext& c)
 {

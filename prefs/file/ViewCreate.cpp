@@ -18,13 +18,13 @@ void SelectDevicesByName(CSndEditView& view)
 {
     CMixerControls& mixer = *view.m_pMixer;
     const uintptr_t window = view.GetSafeHwnd().value;
-    const std::string record = view.m_recordDevice.str();
-    const std::string playback = view.m_playbackDevice.str();
+    const std::string record = view.m_devices.record.device.str();
+    const std::string playback = view.m_devices.playback.device.str();
     if (EditionCode == EDITION_HALDEN || EditionCode == EDITION_POMBREY) {
         // Every device of the array and the headphones must be there, else
         // the first devices stay.
-        if (mixer.GetSoundInIDFromName(record) >= 0 && mixer.GetSoundInIDFromName(view.m_recordingArrayNames[0].str()) >= 0
-            && mixer.GetSoundOutIDFromName(playback) >= 0 && mixer.GetSoundOutIDFromName(view.m_monitorDevice.str()) >= 0) {
+        if (mixer.GetSoundInIDFromName(record) >= 0 && mixer.GetSoundInIDFromName(view.m_devices.record.arrayNames[0].str()) >= 0
+            && mixer.GetSoundOutIDFromName(playback) >= 0 && mixer.GetSoundOutIDFromName(view.m_devices.playback.monitorDevice.str()) >= 0) {
             mixer.Init(record, playback, window, 0);
             view.RecordArraySetSoundInID(mixer.GetSoundInID());
             view.m_audio.SetSoundOutID(mixer.GetSoundOutID());
@@ -88,9 +88,9 @@ int CSndEditView::OnCreate(void* createStruct)
     if (!fileRead) {
         // No preferences yet: the first devices, as the mixer object holds them.
         const char* input = m_pMixer->GetNumInputDevs() > 0 ? m_pMixer->GetSoundInName(0) : "";
-        m_recordDevice = input ? input : "";
+        m_devices.record.device = input ? input : "";
         const char* output = m_pMixer->GetSoundOutName(0);
-        m_playbackDevice = output ? output : "";
+        m_devices.playback.device = output ? output : "";
     } else {
         SelectDevicesByName(*this);
         ResetRecordingMixer();

@@ -65,35 +65,14 @@ COptionSettingsDevices::COptionSettingsDevices(CMixerControls* mixer)
 {
 }
 
-int COptionSettingsDevices::SetValues(int micInput, int lineInput, int /*levelControl*/, int diskUpdateMs,
-    const CString& removableRecordDevice, const CString& removablePlaybackDevice,
-    const CString& removableRecordSource, const CString& recordDevice, const CString& playbackDevice,
-    const CString& recordSource, int useRemovableRecord, int autoRemovableRecord, int useRemovablePlayback,
-    int autoRemovablePlayback, int arrayDeviceCount, const CString& monitorDevice, float monitorDelay,
-    int force44kPlayback, int force44kRecord, int allowSpeakerSelect, int liveMonitoring)
+void COptionSettingsDevices::SetValues(const DevicePreferences& devices, int micInput, int lineInput,
+    float monitorDelay)
 {
+    m_devices = devices;
     m_micInput = micInput;
     m_lineInput = lineInput;
     m_levelControl = 1;
-    m_diskUpdateMs = diskUpdateMs;
-    m_removableRecordDevice = removableRecordDevice;
-    m_removablePlaybackDevice = removablePlaybackDevice;
-    m_removableRecordSource = removableRecordSource;
-    m_recordDevice = recordDevice;
-    m_playbackDevice = playbackDevice;
-    m_recordSource = recordSource;
-    m_useRemovableRecord = useRemovableRecord;
-    m_autoRemovableRecord = autoRemovableRecord;
-    m_useRemovablePlayback = useRemovablePlayback;
-    m_autoRemovablePlayback = autoRemovablePlayback;
-    m_arrayDeviceCount = arrayDeviceCount;
-    m_monitorDevice = monitorDevice;
     m_monitorDelay = monitorDelay;
-    m_force44kPlayback = force44kPlayback;
-    m_force44kRecord = force44kRecord;
-    m_allowSpeakerSelect = allowSpeakerSelect;
-    m_liveMonitoring = liveMonitoring;
-    return 0;
 }
 
 int COptionSettingsDevices::FindComboString(int comboId, const CString& text)
@@ -121,7 +100,7 @@ int COptionSettingsDevices::DetectRemovableRecordingDevice(CSndEditView* view)
     devices.Init(0, 0);
     int found = 0;
     if (devices.GetNumInputDevs() == 0) {
-        m_removableRecordSource = "internal";
+        m_devices.record.removableSource = "internal";
         found = 1;
     } else {
         for (int i = 0; i < devices.GetNumInputDevs(); ++i) {
@@ -135,16 +114,16 @@ int COptionSettingsDevices::DetectRemovableRecordingDevice(CSndEditView* view)
             std::string text = upper;
             for (const std::string& fragment : m_removableNames) {
                 if (Contains(upper, fragment)) {
-                    m_removableRecordDevice = CString(device.name);
-                    m_removableRecordSource = CString(source);
+                    m_devices.record.removableDevice = CString(device.name);
+                    m_devices.record.removableSource = CString(source);
                     text = source;
                     found = 1;
                     break;
                 }
             }
             if (Contains(text, "USB") || device.usbBus) {
-                m_removableRecordDevice = CString(device.name);
-                m_removableRecordSource = CString(source);
+                m_devices.record.removableDevice = CString(device.name);
+                m_devices.record.removableSource = CString(source);
                 found = 1;
                 break;
             }
@@ -158,8 +137,8 @@ int COptionSettingsDevices::DetectRemovableRecordingDevice(CSndEditView* view)
                 if (count == 1 && controls == 0) {
                     std::string source;
                     one.GetRecordSourceName(0, source);
-                    m_removableRecordDevice = CString(devices.GetInputDevs()[static_cast<size_t>(i)].name);
-                    m_removableRecordSource = CString(source);
+                    m_devices.record.removableDevice = CString(devices.GetInputDevs()[static_cast<size_t>(i)].name);
+                    m_devices.record.removableSource = CString(source);
                     found = 1;
                     break;
                 }
@@ -167,8 +146,8 @@ int COptionSettingsDevices::DetectRemovableRecordingDevice(CSndEditView* view)
         }
     }
     if (found && view) {
-        view->m_removableRecordDevice = m_removableRecordDevice;
-        view->m_removableRecordSource = m_removableRecordSource;
+        view->m_devices.record.removableDevice = m_devices.record.removableDevice;
+        view->m_devices.record.removableSource = m_devices.record.removableSource;
     }
     return found;
 }
@@ -186,13 +165,13 @@ int COptionSettingsDevices::DetectRemovablePlaybackDevice(CSndEditView* view)
         const std::string upper = Upper(device.name);
         for (const std::string& fragment : m_removableNames) {
             if (Contains(upper, fragment)) {
-                m_removablePlaybackDevice = CString(device.name);
+                m_devices.playback.removableDevice = CString(device.name);
                 found = 1;
                 break;
             }
         }
         if (Contains(upper, "USB") || device.usbBus) {
-            m_removablePlaybackDevice = CString(device.name);
+            m_devices.playback.removableDevice = CString(device.name);
             found = 1;
             break;
         }
@@ -204,14 +183,14 @@ int COptionSettingsDevices::DetectRemovablePlaybackDevice(CSndEditView* view)
             int count = -1, controls = -1;
             one.GetRecordSourceCount(count, controls);
             if (count == 1 && controls == 0) {
-                m_removablePlaybackDevice = CString(devices.GetOutputDevs()[static_cast<size_t>(i)].name);
+                m_devices.playback.removableDevice = CString(devices.GetOutputDevs()[static_cast<size_t>(i)].name);
                 found = 1;
                 break;
             }
         }
     }
     if (found && view)
-        view->m_removablePlaybackDevice = m_removablePlaybackDevice;
+        view->m_devices.playback.removableDevice = m_devices.playback.removableDevice;
     return found;
 }
 
@@ -237,20 +216,20 @@ void COptionSettingsDevices::DoDataExchange(CDataExchange* dx)
     DDX_Check(dx, IDC_HARDWARE_MIC_INPUT, m_micInput);
     DDX_Check(dx, IDC_HARDWARE_LINE_INPUT, m_lineInput);
     DDX_Check(dx, IDC_HARDWARE_LEVEL_CONTROL, m_levelControl);
-    DDX_Text(dx, IDC_HARDWARE_DISK_UPDATE, m_diskUpdateMs);
-    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_SOURCE, m_removableRecordSource);
-    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_RECORD, m_removableRecordDevice);
-    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_PLAYBACK, m_removablePlaybackDevice);
-    DDX_Check(dx, IDC_HARDWARE_USE_REMOVABLE_RECORD, m_useRemovableRecord);
-    DDX_Check(dx, IDC_HARDWARE_AUTO_RECORD, m_autoRemovableRecord);
-    DDX_Check(dx, IDC_HARDWARE_USE_REMOVABLE_PLAYBACK, m_useRemovablePlayback);
-    DDX_Check(dx, IDC_HARDWARE_AUTO_PLAYBACK, m_autoRemovablePlayback);
-    DDX_Text(dx, IDC_HARDWARE_ARRAY_COUNT, m_arrayDeviceCount);
+    DDX_Text(dx, IDC_HARDWARE_DISK_UPDATE, m_devices.record.diskUpdateMs);
+    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_SOURCE, m_devices.record.removableSource);
+    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_RECORD, m_devices.record.removableDevice);
+    DDX_Text(dx, IDC_HARDWARE_REMOVABLE_PLAYBACK, m_devices.playback.removableDevice);
+    DDX_Check(dx, IDC_HARDWARE_USE_REMOVABLE_RECORD, m_devices.record.useRemovable);
+    DDX_Check(dx, IDC_HARDWARE_AUTO_RECORD, m_devices.record.autoRemovable);
+    DDX_Check(dx, IDC_HARDWARE_USE_REMOVABLE_PLAYBACK, m_devices.playback.useRemovable);
+    DDX_Check(dx, IDC_HARDWARE_AUTO_PLAYBACK, m_devices.playback.autoRemovable);
+    DDX_Text(dx, IDC_HARDWARE_ARRAY_COUNT, m_devices.record.arrayCount);
     DDX_Text(dx, IDC_HARDWARE_MONITOR_DELAY, m_monitorDelay);
-    DDX_Check(dx, IDC_HARDWARE_FORCE_44K_PLAYBACK, m_force44kPlayback);
-    DDX_Check(dx, IDC_HARDWARE_FORCE_44K_RECORD, m_force44kRecord);
-    DDX_Check(dx, IDC_HARDWARE_ALLOW_SPEAKER, m_allowSpeakerSelect);
-    DDX_Check(dx, IDC_HARDWARE_LIVE_MONITORING, m_liveMonitoring);
+    DDX_Check(dx, IDC_HARDWARE_FORCE_44K_PLAYBACK, m_devices.playback.force44k);
+    DDX_Check(dx, IDC_HARDWARE_FORCE_44K_RECORD, m_devices.record.force44k);
+    DDX_Check(dx, IDC_HARDWARE_ALLOW_SPEAKER, m_devices.playback.allowSpeakerSelect);
+    DDX_Check(dx, IDC_HARDWARE_LIVE_MONITORING, m_devices.playback.liveMonitoring);
 }
 
 void COptionSettingsDevices::Enable(std::initializer_list<int> ids, bool on)
@@ -288,12 +267,12 @@ void COptionSettingsDevices::FillDevices()
         const int at = FindComboString(id, wanted);
         combo->SetCurSel(at >= 0 ? at : 0);
     };
-    fill(IDC_HARDWARE_RECORD_COMBO, mixer.GetInputDevs(), m_pView ? m_pView->m_recordDevice : m_recordDevice);
-    fill(IDC_HARDWARE_ARRAY_COMBO, mixer.GetInputDevs(), m_arrayNames[0]);
+    fill(IDC_HARDWARE_RECORD_COMBO, mixer.GetInputDevs(), m_pView ? m_pView->m_devices.record.device : m_devices.record.device);
+    fill(IDC_HARDWARE_ARRAY_COMBO, mixer.GetInputDevs(), m_devices.record.arrayNames[0]);
     fill(IDC_HARDWARE_PLAYBACK_COMBO, mixer.GetOutputDevs(),
-        m_pView ? m_pView->m_playbackDevice : m_playbackDevice);
+        m_pView ? m_pView->m_devices.playback.device : m_devices.playback.device);
     fill(IDC_HARDWARE_MONITOR_COMBO, mixer.GetOutputDevs(),
-        m_pView ? m_pView->m_monitorDevice : m_monitorDevice);
+        m_pView ? m_pView->m_devices.playback.monitorDevice : m_devices.playback.monitorDevice);
 }
 
 void COptionSettingsDevices::FillSources()
@@ -315,7 +294,7 @@ void COptionSettingsDevices::FillSources()
         return;
     }
     combo->EnableWindow(TRUE);
-    CString& source = m_pView ? m_pView->m_recordSource : m_recordSource;
+    CString& source = m_pView ? m_pView->m_devices.record.source : m_devices.record.source;
     const int at = FindComboString(IDC_HARDWARE_SOURCE_COMBO, source);
     if (at >= 0) {
         combo->SetCurSel(at);
@@ -330,7 +309,7 @@ void COptionSettingsDevices::EnableByEdition()
 {
     Show({ IDC_HARDWARE_ARRAY_EDIT }, false);
     Enable({ IDC_HARDWARE_LIVE_MONITORING }, true);
-    Enable({ IDC_HARDWARE_MONITOR_COMBO }, m_pView ? m_pView->m_liveMonitoring != 0 : m_liveMonitoring != 0);
+    Enable({ IDC_HARDWARE_MONITOR_COMBO }, m_pView ? m_pView->m_devices.playback.liveMonitoring != 0 : m_devices.playback.liveMonitoring != 0);
     switch (EditionCode) {
     case EDITION_HALDEN:
         Show({ IDC_HARDWARE_ARRAY_COMBO, IDC_HARDWARE_ARRAY_LABEL, IDC_HARDWARE_ARRAY_EDIT }, true);
@@ -338,9 +317,9 @@ void COptionSettingsDevices::EnableByEdition()
         break;
     case EDITION_VANTREL:
         Show({ IDC_HARDWARE_LIVE_MONITORING }, false);
-        m_liveMonitoring = 1;
+        m_devices.playback.liveMonitoring = 1;
         if (m_pView)
-            m_pView->m_liveMonitoring = 1;
+            m_pView->m_devices.playback.liveMonitoring = 1;
         Enable({ IDC_HARDWARE_MONITOR_COMBO }, true);
         Enable({ IDC_HARDWARE_RECORD_COMBO, IDC_HARDWARE_ARRAY_COMBO }, false);
         Show({ IDC_HARDWARE_ARRAY_EDIT }, false);
@@ -371,12 +350,12 @@ BOOL COptionSettingsDevices::OnInitDialog()
         return FALSE;
     if (m_pMixer->GetNumInputDevs() == 0 && m_pMixer->GetNumOutputDevs() == 0)
         m_pMixer->Init(0, 0, 0, 0);
-    if (m_pView && m_pView->m_autoRemovableRecord)
+    if (m_pView && m_pView->m_devices.record.autoRemovable)
         DetectRemovableRecordingDevice(nullptr);
-    if (m_pView && m_pView->m_autoRemovablePlayback)
+    if (m_pView && m_pView->m_devices.playback.autoRemovable)
         DetectRemovablePlaybackDevice(nullptr);
     if (m_pView)
-        m_pMixer->Init(m_pView->m_recordDevice.str(), m_pView->m_playbackDevice.str(), 0, 0);
+        m_pMixer->Init(m_pView->m_devices.record.device.str(), m_pView->m_devices.playback.device.str(), 0, 0);
     CPropertyPage::OnInitDialog();
 
     FillDevices();
@@ -433,8 +412,8 @@ void COptionSettingsDevices::OnRecordDevice()
     m_pMixer->Init(record->GetCurSel(), std::max(0, playback->GetCurSel()), 0, 0);
     m_pMixer->SelectRecordSource(0);
     if (m_pView)
-        m_pView->m_recordSource = CString(m_pMixer->RecordSourceName);
-    m_recordSource = CString(m_pMixer->RecordSourceName);
+        m_pView->m_devices.record.source = CString(m_pMixer->RecordSourceName);
+    m_devices.record.source = CString(m_pMixer->RecordSourceName);
     FillSources();
 }
 
@@ -450,44 +429,44 @@ void COptionSettingsDevices::OnArrayDevice()
 {
     RefreshDeviceLists();
     auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_ARRAY_COMBO));
-    m_arrayNames[0] = SelectedText(IDC_HARDWARE_ARRAY_COMBO);
-    m_arrayIds[0] = combo->GetCurSel();
+    m_devices.record.arrayNames[0] = SelectedText(IDC_HARDWARE_ARRAY_COMBO);
+    m_devices.record.arrayIds[0] = combo->GetCurSel();
 }
 
 void COptionSettingsDevices::OnSetRemovableRecord()
 {
     UpdateData(TRUE);
-    m_removableRecordSource = SelectedText(IDC_HARDWARE_SOURCE_COMBO);
-    m_removableRecordDevice = SelectedText(IDC_HARDWARE_RECORD_COMBO);
+    m_devices.record.removableSource = SelectedText(IDC_HARDWARE_SOURCE_COMBO);
+    m_devices.record.removableDevice = SelectedText(IDC_HARDWARE_RECORD_COMBO);
     UpdateData(FALSE);
 }
 
 void COptionSettingsDevices::OnSetRemovablePlayback()
 {
     UpdateData(TRUE);
-    m_removablePlaybackDevice = SelectedText(IDC_HARDWARE_PLAYBACK_COMBO);
+    m_devices.playback.removableDevice = SelectedText(IDC_HARDWARE_PLAYBACK_COMBO);
     UpdateData(FALSE);
 }
 
 void COptionSettingsDevices::OnClearRemovableRecord()
 {
     UpdateData(TRUE);
-    m_removableRecordDevice.Empty();
-    m_removableRecordSource.Empty();
+    m_devices.record.removableDevice.Empty();
+    m_devices.record.removableSource.Empty();
     UpdateData(FALSE);
 }
 
 void COptionSettingsDevices::OnClearRemovablePlayback()
 {
     UpdateData(TRUE);
-    m_removablePlaybackDevice.Empty();
+    m_devices.playback.removableDevice.Empty();
     UpdateData(FALSE);
 }
 
 void COptionSettingsDevices::OnAutoRecord()
 {
     UpdateData(TRUE);
-    if (m_autoRemovableRecord)
+    if (m_devices.record.autoRemovable)
         DetectRemovableRecordingDevice(nullptr);
     UpdateData(FALSE);
 }
@@ -495,7 +474,7 @@ void COptionSettingsDevices::OnAutoRecord()
 void COptionSettingsDevices::OnAutoPlayback()
 {
     UpdateData(TRUE);
-    if (m_autoRemovablePlayback)
+    if (m_devices.playback.autoRemovable)
         DetectRemovablePlaybackDevice(nullptr);
     UpdateData(FALSE);
 }
@@ -511,11 +490,11 @@ void COptionSettingsDevices::OnEditArray()
 {
     CEditDeviceArray dialog(this);
     for (int k = 0; k < kArrayEntries; ++k)
-        dialog.m_names[static_cast<size_t>(k)] = m_arrayNames[static_cast<size_t>(k)];
+        dialog.m_names[static_cast<size_t>(k)] = m_devices.record.arrayNames[static_cast<size_t>(k)];
     dialog.DoModal();
     for (int k = 0; k < kArrayEntries; ++k)
-        m_arrayNames[static_cast<size_t>(k)] = dialog.m_names[static_cast<size_t>(k)];
-    const int at = FindComboString(IDC_HARDWARE_ARRAY_COMBO, m_arrayNames[0]);
+        m_devices.record.arrayNames[static_cast<size_t>(k)] = dialog.m_names[static_cast<size_t>(k)];
+    const int at = FindComboString(IDC_HARDWARE_ARRAY_COMBO, m_devices.record.arrayNames[0]);
     static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_ARRAY_COMBO))->SetCurSel(at >= 0 ? at : 0);
 }
 
@@ -527,62 +506,40 @@ void COptionSettingsDevices::OnOK()
     auto* playback = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PLAYBACK_COMBO));
     if (playback->GetCurSel() >= 0) {
         m_pMixer->SoundOutID = m_pMixer->CurSoundOutID = playback->GetCurSel();
-        m_playbackDevice = SelectedText(IDC_HARDWARE_PLAYBACK_COMBO);
+        m_devices.playback.device = SelectedText(IDC_HARDWARE_PLAYBACK_COMBO);
     }
     if (static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_MONITOR_COMBO))->GetCurSel() >= 0)
-        m_monitorDevice = SelectedText(IDC_HARDWARE_MONITOR_COMBO);
+        m_devices.playback.monitorDevice = SelectedText(IDC_HARDWARE_MONITOR_COMBO);
     PlayBufferCount
         = 2 * std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PLAY_BUFFERS))->GetCurSel()) + 2;
     PlayBufferMs
         = 125 * std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PLAY_BUFFER_MS))->GetCurSel())
         + 125;
     if (m_pView) {
-        CSndEditView& v = *m_pView;
-        v.m_removablePlaybackDevice = m_removablePlaybackDevice;
-        v.m_playbackDevice = m_playbackDevice;
-        v.m_useRemovablePlayback = m_useRemovablePlayback;
-        v.m_autoRemovablePlayback = m_autoRemovablePlayback;
-        v.m_monitorDevice = m_monitorDevice;
-        v.m_replaySeconds = m_monitorDelay;
-        v.m_force44kPlayback = m_force44kPlayback;
-        v.m_allowSpeakerSelect = m_allowSpeakerSelect;
-        v.m_liveMonitoring = m_liveMonitoring;
+        m_pView->m_devices.playback = m_devices.playback;
+        m_pView->m_replaySeconds = m_monitorDelay;
     }
     if (m_devicesEditable == 0)
         return;
     auto* record = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_RECORD_COMBO));
     if (record->GetCurSel() >= 0) {
         m_pMixer->SoundInID = m_pMixer->CurSoundInID = record->GetCurSel();
-        m_recordDevice = SelectedText(IDC_HARDWARE_RECORD_COMBO);
+        m_devices.record.device = SelectedText(IDC_HARDWARE_RECORD_COMBO);
         const CString source = SelectedText(IDC_HARDWARE_SOURCE_COMBO);
-        m_recordSource = source.IsEmpty() ? CString("unknown") : source;
+        m_devices.record.source = source.IsEmpty() ? CString("unknown") : source;
     }
     auto* array = static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_ARRAY_COMBO));
     if (array->GetCurSel() >= 0) {
-        m_arrayIds[0] = array->GetCurSel();
-        m_arrayNames[0] = SelectedText(IDC_HARDWARE_ARRAY_COMBO);
+        m_devices.record.arrayIds[0] = array->GetCurSel();
+        m_devices.record.arrayNames[0] = SelectedText(IDC_HARDWARE_ARRAY_COMBO);
     }
     MicInput = IsDlgButtonChecked(IDC_HARDWARE_MIC_INPUT) ? 1 : 0;
     LineInput = IsDlgButtonChecked(IDC_HARDWARE_LINE_INPUT) ? 1 : 0;
     RecordPriority = std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_PRIORITY))->GetCurSel());
     RecordBufferIndex
         = std::max(0, static_cast<CComboBox*>(GetDlgItem(IDC_HARDWARE_RECORD_BUFFER))->GetCurSel());
-    if (!m_pView)
-        return;
-    CSndEditView& v = *m_pView;
-    v.m_diskUpdateMs = m_diskUpdateMs;
-    v.m_recordDevice = m_recordDevice;
-    v.m_removableRecordDevice = m_removableRecordDevice;
-    v.m_removableRecordSource = m_removableRecordSource;
-    v.m_recordSource = m_recordSource;
-    v.m_useRemovableRecord = m_useRemovableRecord;
-    v.m_autoRemovableRecord = m_autoRemovableRecord;
-    v.m_arrayDeviceCount = m_arrayDeviceCount;
-    for (int k = 0; k < kArrayEntries; ++k) {
-        v.m_recordingArrayID[k] = m_arrayIds[static_cast<size_t>(k)];
-        v.m_recordingArrayNames[k] = m_arrayNames[static_cast<size_t>(k)];
-    }
-    v.m_force44kRecord = m_force44kRecord;
+    if (m_pView)
+        m_pView->m_devices.record = m_devices.record;
 }
 
 // ---- The record start's detection, without a window: the page's passes with
@@ -592,7 +549,7 @@ bool CSndEditView::DetectRemovablePlaybackDevice(SoundDeviceSettings& settings)
 {
     COptionSettingsDevices detection(m_pMixer.get());
     const int found = detection.DetectRemovablePlaybackDevice(this);
-    settings.m_removablePlaybackDevice = m_removablePlaybackDevice.str();
+    settings.m_removablePlaybackDevice = m_devices.playback.removableDevice.str();
     return found != 0;
 }
 
@@ -600,6 +557,6 @@ void CSndEditView::DetectRemovableRecordingDevice(SoundDeviceSettings& settings)
 {
     COptionSettingsDevices detection(m_pMixer.get());
     detection.DetectRemovableRecordingDevice(this);
-    settings.m_removableRecordDevice = m_removableRecordDevice.str();
-    settings.m_removableRecordSource = m_removableRecordSource.str();
+    settings.m_removableRecordDevice = m_devices.record.removableDevice.str();
+    settings.m_removableRecordSource = m_devices.record.removableSource.str();
 }

@@ -5,6 +5,7 @@
 // "USB" rule, then a card with one input line and no controls).
 #pragma once
 
+#include "engine/recordarray/DevicePreferences.h"
 #include "platform/win/PropertySheet.h"
 #include "res/ControlIds.h"
 
@@ -18,15 +19,13 @@ class CSndEditView;
 class COptionSettingsDevices : public CPropertyPage {
 public:
     static constexpr UINT IDD = IDD_HARDWARE;
-    static constexpr int kArrayEntries = 6;
+    static constexpr int kArrayEntries = RecordingDevicePreferences::kArrayEntries;
     explicit COptionSettingsDevices(CMixerControls* mixer);
 
     void SetView(CSndEditView* view) { m_pView = view; }
-    int SetValues(int micInput, int lineInput, int levelControl, int diskUpdateMs, const CString& removableRecordDevice,
-        const CString& removablePlaybackDevice, const CString& removableRecordSource, const CString& recordDevice,
-        const CString& playbackDevice, const CString& recordSource, int useRemovableRecord, int autoRemovableRecord,
-        int useRemovablePlayback, int autoRemovablePlayback, int arrayDeviceCount, const CString& monitorDevice,
-        float monitorDelay, int force44kPlayback, int force44kRecord, int allowSpeakerSelect, int liveMonitoring);
+    // The page starts from these devices, the Mic and Line switches and the
+    // live monitoring delay in seconds.
+    void SetValues(const DevicePreferences& devices, int micInput, int lineInput, float monitorDelay);
 
     int FindComboString(int comboId, const CString& text);
     void LoadRemovableNames();
@@ -52,27 +51,10 @@ public:
     int m_numOutputs = 0;
     int m_numMixers = 0;
     std::vector<std::string> m_removableNames;
-    std::array<int, kArrayEntries> m_arrayIds {};
-    std::array<CString, kArrayEntries> m_arrayNames;
     int m_devicesEditable = 0;
-    CString m_recordSource;
-    CString m_playbackDevice;
-    CString m_recordDevice;
-    CString m_monitorDevice;
-    int m_diskUpdateMs = 0;
-    CString m_removableRecordSource;
-    CString m_removableRecordDevice;
-    CString m_removablePlaybackDevice;
-    int m_useRemovableRecord = 0;
-    int m_autoRemovableRecord = 0;
-    int m_useRemovablePlayback = 0;
-    int m_autoRemovablePlayback = 0;
-    int m_arrayDeviceCount = 0;
+    // The devices as the page shows and edits them.
+    DevicePreferences m_devices;
     float m_monitorDelay = 0.0f;
-    int m_force44kPlayback = 0;
-    int m_force44kRecord = 0;
-    int m_allowSpeakerSelect = 0;
-    int m_liveMonitoring = 0;
 
 private:
     void FillDevices();

@@ -475,24 +475,16 @@ int CSndEditView::RunPreferencesSheet(int startPage)
     // Hardware.
     hardware.SetView(this);
     if (m_pMixer) {
-        if (m_recordDevice.IsEmpty())
+        if (m_devices.record.device.IsEmpty())
             if (const char* name = m_pMixer->GetSoundInName(m_pMixer->GetCurSoundInID()))
-                m_recordDevice = name;
-        if (m_playbackDevice.IsEmpty())
+                m_devices.record.device = name;
+        if (m_devices.playback.device.IsEmpty())
             if (const char* name = m_pMixer->GetSoundOutName(m_pMixer->GetCurSoundOutID()))
-                m_playbackDevice = name;
-        if (m_recordSource.IsEmpty())
-            m_recordSource = CString(m_pMixer->RecordSourceName);
+                m_devices.playback.device = name;
+        if (m_devices.record.source.IsEmpty())
+            m_devices.record.source = CString(m_pMixer->RecordSourceName);
     }
-    hardware.SetValues(MicInput, LineInput, 0, m_diskUpdateMs, m_removableRecordDevice, m_removablePlaybackDevice,
-        m_removableRecordSource, m_recordDevice, m_playbackDevice, m_recordSource, m_useRemovableRecord,
-        m_autoRemovableRecord, m_useRemovablePlayback, m_autoRemovablePlayback, m_arrayDeviceCount, m_monitorDevice,
-        static_cast<float>(m_replaySeconds), m_force44kPlayback, m_force44kRecord, m_allowSpeakerSelect,
-        m_liveMonitoring);
-    for (int k = 0; k < COptionSettingsDevices::kArrayEntries; ++k) {
-        hardware.m_arrayNames[static_cast<size_t>(k)] = m_recordingArrayNames[k];
-        hardware.m_arrayIds[static_cast<size_t>(k)] = m_recordingArrayID[k];
-    }
+    hardware.SetValues(m_devices, MicInput, LineInput, static_cast<float>(m_replaySeconds));
     // Markers, except in the Vantrel edition.
     if (EditionCode != EDITION_VANTREL)
         markers = MakeMarkersPage(*this);
@@ -523,7 +515,7 @@ int CSndEditView::RunPreferencesSheet(int startPage)
     LanArchivePath = m_lanArchiveDir;
     WebArchivePath = m_webArchiveDir;
     recording.ApplyToView();
-    LiveVoiceBoost.SetMicMode(m_micPlacement);
+    LiveVoiceBoost.SetMicMode(m_recordFormat.micPlacement);
     if (hardware.DevicesChanged())
         RestartAudioSystem();
     if (markers)

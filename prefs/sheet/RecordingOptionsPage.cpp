@@ -88,42 +88,28 @@ COptionSettingsSndAttrib::COptionSettingsSndAttrib()
 {
 }
 
-int COptionSettingsSndAttrib::SetValues(int rateIn, int bytesIn, int channelsIn, int rateOut, int bytesOut,
-    int channelsOut, int formatIndex, int recordVoiceBoost, int bitrateClass, int recordingType, int micPlacement,
-    int confirmStop, int enableUndo, int appendToFile, int twoChannel, int mp3BitRate,
-    const CSoundQualities& qualities, int deviceCount, int multichannelFormat)
+void COptionSettingsSndAttrib::SetValues(const RecordFormatBlock& format, const CSoundQualities& qualities)
 {
-    m_rateIn = rateIn;
-    m_bytesIn = bytesIn;
-    m_channelsIn = channelsIn;
-    m_rateOut = rateOut;
-    m_bytesOut = bytesOut;
-    m_channelsOut = channelsOut;
-    m_formatIndex = formatIndex;
-    m_recordVoiceBoost = recordVoiceBoost;
-    m_bitrateClass = bitrateClass;
-    m_recordingType = recordingType;
-    m_micPlacement = micPlacement;
-    m_confirmStop = confirmStop;
-    m_enableUndo = enableUndo;
-    m_appendToFile = appendToFile;
-    m_twoChannel = twoChannel;
-    m_mp3BitRate = mp3BitRate;
+    m_format = format;
+    m_format.rateIn = static_cast<float>(RateOnPage(format.rateIn));
+    m_format.rateOut = static_cast<float>(RateOnPage(format.rateOut));
     m_qualities.CopyValues(qualities);
     m_customSubtype = qualities.m_customType;
+    // The MP3 bit rate the page starts from is the Custom one.
     m_mp3BitRate = qualities.m_mp3Bitrate;
-    m_deviceCount = deviceCount;
-    m_multichannelFormat = multichannelFormat;
-    return 1;
 }
 
 void COptionSettingsSndAttrib::FillFromView(CSndEditView& v)
 {
     SetView(&v);
-    SetValues(RateOnPage(v.m_prefRateIn), v.m_prefWidthIn, v.m_prefChannelsIn, RateOnPage(v.m_prefRateOut),
-        v.m_prefWidthOut, v.m_prefChannelsOut, v.m_soundFormatIndex, v.m_prefRecordVoiceBoost, v.m_prefBitrateClass,
-        v.m_defaultRecordingType, v.m_micPlacement, v.m_confirmStop, v.m_enableUndo, v.m_appendToFile,
-        v.m_twoChannelMode, v.m_mp3BitRate, v.m_soundQualities, v.m_arrayDeviceCount, v.m_multichannelFormat);
+    SetValues(v.m_recordFormat, v.m_soundQualities);
+    m_recordingType = v.m_defaultRecordingType;
+    m_confirmStop = v.m_confirmStop;
+    m_enableUndo = v.m_enableUndo;
+    m_appendToFile = v.m_appendToFile;
+    m_twoChannel = v.m_twoChannelMode;
+    m_deviceCount = v.m_devices.record.arrayCount;
+    m_multichannelFormat = v.m_multichannelFormat;
 }
 
 int COptionSettingsSndAttrib::TypeFromPosition(int position)
@@ -172,17 +158,17 @@ void COptionSettingsSndAttrib::ShowFormatRadios()
         for (int i = 0; i < 4; ++i)
             CheckDlgButton(first + i, kRates[i] == value ? BST_CHECKED : BST_UNCHECKED);
     };
-    rate(IDC_RECORDING_RATE_IN, m_rateIn);
-    rate(IDC_RECORDING_RATE_OUT, m_rateOut);
+    rate(IDC_RECORDING_RATE_IN, static_cast<int>(m_format.rateIn));
+    rate(IDC_RECORDING_RATE_OUT, static_cast<int>(m_format.rateOut));
     CheckRadioButton(IDC_RECORDING_BITS8_IN, IDC_RECORDING_BITS16_IN,
-        m_bytesIn == 1 ? IDC_RECORDING_BITS8_IN : IDC_RECORDING_BITS16_IN);
+        m_format.widthIn == 1 ? IDC_RECORDING_BITS8_IN : IDC_RECORDING_BITS16_IN);
     CheckRadioButton(IDC_RECORDING_MONO_IN, IDC_RECORDING_STEREO_IN,
-        m_channelsIn == 1 ? IDC_RECORDING_MONO_IN : IDC_RECORDING_STEREO_IN);
+        m_format.channelsIn == 1 ? IDC_RECORDING_MONO_IN : IDC_RECORDING_STEREO_IN);
     CheckRadioButton(IDC_RECORDING_BITS8_OUT, IDC_RECORDING_BITS16_OUT,
-        m_bytesOut == 1 ? IDC_RECORDING_BITS8_OUT : IDC_RECORDING_BITS16_OUT);
+        m_format.widthOut == 1 ? IDC_RECORDING_BITS8_OUT : IDC_RECORDING_BITS16_OUT);
     CheckRadioButton(IDC_RECORDING_MONO_OUT, IDC_RECORDING_STEREO_OUT,
-        m_channelsOut == 1 ? IDC_RECORDING_MONO_OUT : IDC_RECORDING_STEREO_OUT);
-    static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_FILE_TYPE))->SetCurSel(m_formatIndex);
+        m_format.channelsOut == 1 ? IDC_RECORDING_MONO_OUT : IDC_RECORDING_STEREO_OUT);
+    static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_FILE_TYPE))->SetCurSel(m_format.soundFormatIndex);
     CheckDlgButton(IDC_RECORDING_CONFIRM_STOP, m_confirmStop ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_RECORDING_UNDO, m_enableUndo ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(IDC_RECORDING_APPEND, m_appendToFile ? BST_CHECKED : BST_UNCHECKED);
@@ -194,17 +180,17 @@ void COptionSettingsSndAttrib::ReadFormatRadios()
     // A group with no radio checked keeps its rate.
     for (int i = 0; i < 4; ++i) {
         if (IsDlgButtonChecked(IDC_RECORDING_RATE_IN + i))
-            m_rateIn = kRates[i];
+            m_format.rateIn = kRates[i];
         if (IsDlgButtonChecked(IDC_RECORDING_RATE_OUT + i))
-            m_rateOut = kRates[i];
+            m_format.rateOut = kRates[i];
     }
-    m_bytesIn = IsDlgButtonChecked(IDC_RECORDING_BITS8_IN) ? 1 : 2;
-    m_channelsIn = IsDlgButtonChecked(IDC_RECORDING_MONO_IN) ? 1 : 2;
-    m_bytesOut = IsDlgButtonChecked(IDC_RECORDING_BITS8_OUT) ? 1 : 2;
-    m_channelsOut = IsDlgButtonChecked(IDC_RECORDING_MONO_OUT) ? 1 : 2;
+    m_format.widthIn = IsDlgButtonChecked(IDC_RECORDING_BITS8_IN) ? 1 : 2;
+    m_format.channelsIn = IsDlgButtonChecked(IDC_RECORDING_MONO_IN) ? 1 : 2;
+    m_format.widthOut = IsDlgButtonChecked(IDC_RECORDING_BITS8_OUT) ? 1 : 2;
+    m_format.channelsOut = IsDlgButtonChecked(IDC_RECORDING_MONO_OUT) ? 1 : 2;
     const int format = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_FILE_TYPE))->GetCurSel();
     if (format >= 0)
-        m_formatIndex = format;
+        m_format.soundFormatIndex = format;
     m_confirmStop = IsDlgButtonChecked(IDC_RECORDING_CONFIRM_STOP) ? 1 : 0;
     m_enableUndo = IsDlgButtonChecked(IDC_RECORDING_UNDO) ? 1 : 0;
     m_appendToFile = IsDlgButtonChecked(IDC_RECORDING_APPEND) ? 1 : 0;
@@ -242,17 +228,17 @@ void COptionSettingsSndAttrib::EnableQualityRadios(bool on)
 void COptionSettingsSndAttrib::SaveCustom()
 {
     CSoundQualities& q = m_qualities;
-    q.m_rateIn = m_rateIn;
-    q.m_widthIn = m_bytesIn;
-    q.m_channelsIn = m_channelsIn;
-    q.m_rateOut = m_rateOut;
-    q.m_widthOut = m_bytesOut;
-    q.m_channelsOut = m_channelsOut;
-    q.m_formatIndex = m_formatIndex;
+    q.m_rateIn = static_cast<int>(m_format.rateIn);
+    q.m_widthIn = m_format.widthIn;
+    q.m_channelsIn = m_format.channelsIn;
+    q.m_rateOut = static_cast<int>(m_format.rateOut);
+    q.m_widthOut = m_format.widthOut;
+    q.m_channelsOut = m_format.channelsOut;
+    q.m_formatIndex = m_format.soundFormatIndex;
     q.m_recordVoiceBoost = RecordVoiceBoost.m_enabled.load();
-    q.m_bitrateClass = m_bitrateClass;
+    q.m_bitrateClass = m_format.bitrateClass;
     q.m_qualityType = m_customSubtype;
-    q.m_micPlacement = m_micPlacement;
+    q.m_micPlacement = m_format.micPlacement;
     q.m_confirmStop = m_confirmStop;
     q.m_enableUndo = m_enableUndo;
     q.m_appendToFile = m_appendToFile;
@@ -264,13 +250,13 @@ void COptionSettingsSndAttrib::SaveCustom()
 void COptionSettingsSndAttrib::RestoreCustom()
 {
     const CSoundQualities& q = m_qualities;
-    m_rateIn = q.m_rateIn;
-    m_bytesIn = q.m_widthIn;
-    m_channelsIn = q.m_channelsIn;
-    m_rateOut = q.m_rateOut;
-    m_bytesOut = q.m_widthOut;
-    m_channelsOut = q.m_channelsOut;
-    m_formatIndex = q.m_formatIndex;
+    m_format.rateIn = q.m_rateIn;
+    m_format.widthIn = q.m_widthIn;
+    m_format.channelsIn = q.m_channelsIn;
+    m_format.rateOut = q.m_rateOut;
+    m_format.widthOut = q.m_widthOut;
+    m_format.channelsOut = q.m_channelsOut;
+    m_format.soundFormatIndex = q.m_formatIndex;
     m_confirmStop = q.m_confirmStop;
     m_enableUndo = q.m_enableUndo;
     m_appendToFile = q.m_appendToFile;
@@ -308,10 +294,10 @@ void COptionSettingsSndAttrib::ApplyQuality(int code)
 {
     const bool mc = Multichannel() && code == 0;
     if (mc) {
-        m_rateIn = m_rateOut = 22050;
-        m_bytesIn = m_bytesOut = 2;
-        m_channelsIn = m_channelsOut = 2;
-        m_formatIndex = EditionCode == EDITION_HALDEN ? 1 : kMp3;
+        m_format.rateIn = m_format.rateOut = 22050;
+        m_format.widthIn = m_format.widthOut = 2;
+        m_format.channelsIn = m_format.channelsOut = 2;
+        m_format.soundFormatIndex = EditionCode == EDITION_HALDEN ? 1 : kMp3;
         m_enableUndo = 0;
         m_confirmStop = 1;
         m_appendToFile = 1;
@@ -319,13 +305,13 @@ void COptionSettingsSndAttrib::ApplyQuality(int code)
         GetDlgItem(IDC_RECORDING_DEVICE_COUNT)->EnableWindow(TRUE);
     } else if (code >= 0 && code <= 8 && code != kCustomType) {
         const Quality& q = kQualities[code];
-        m_rateIn = q.rateIn;
-        m_bytesIn = q.bytesIn;
-        m_channelsIn = q.channelsIn;
-        m_rateOut = q.rateOut;
-        m_bytesOut = q.bytesOut;
-        m_channelsOut = q.channelsOut;
-        m_formatIndex = q.format;
+        m_format.rateIn = q.rateIn;
+        m_format.widthIn = q.bytesIn;
+        m_format.channelsIn = q.channelsIn;
+        m_format.rateOut = q.rateOut;
+        m_format.widthOut = q.bytesOut;
+        m_format.channelsOut = q.channelsOut;
+        m_format.soundFormatIndex = q.format;
         m_enableUndo = q.undo;
         m_confirmStop = q.confirm;
         m_appendToFile = q.append;
@@ -525,7 +511,7 @@ BOOL COptionSettingsSndAttrib::OnInitDialog()
     GetDlgItem(IDC_RECORDING_TYPE_MEETING_2CHANNEL)->ShowWindow(leftRight ? SW_SHOW : SW_HIDE);
     GetDlgItem(IDC_RECORDING_TWO_CHANNEL)->ShowWindow(leftRight ? SW_SHOW : SW_HIDE);
     // The MP3 bit rates.
-    FillMp3Rates(m_rateOut, m_channelsOut);
+    FillMp3Rates(static_cast<int>(m_format.rateOut), m_format.channelsOut);
     // An open file keeps its recording attributes unless it is closed now.
     m_closeDeclined = 0;
     if (!CurrentFilePath.IsEmpty()) {
@@ -553,8 +539,8 @@ void COptionSettingsSndAttrib::OnOK()
         return;
     ReadFormatRadios();
     if (m_pView)
-        m_pView->SetSoundFormat(m_formatIndex);
-    if (m_formatIndex == kMp3) {
+        m_pView->SetSoundFormat(m_format.soundFormatIndex);
+    if (m_format.soundFormatIndex == kMp3) {
         // An empty list (the encoder refused the format) keeps the rate there was.
         auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_RECORDING_MP3_RATES));
         CString item;
@@ -563,7 +549,7 @@ void COptionSettingsSndAttrib::OnOK()
             m_mp3BitRate = std::atoi(item.GetString()) * 1000;
         }
     } else {
-        m_mp3BitRate = m_channelsOut == 2 ? 80000 : 48000;
+        m_mp3BitRate = m_format.channelsOut == 2 ? 80000 : 48000;
     }
     const int checked = CheckedQuality();
     if (checked >= 0)
@@ -571,9 +557,9 @@ void COptionSettingsSndAttrib::OnOK()
     if (m_pView) {
         // The page has no microphone control: the type's defaults leave the
         // view's placement as it was.
-        const int micPlacement = m_pView->m_micPlacement;
+        const int micPlacement = m_pView->m_recordFormat.micPlacement;
         m_pView->SetRecordingType(m_recordingType);
-        m_pView->m_micPlacement = micPlacement;
+        m_pView->m_recordFormat.micPlacement = micPlacement;
     }
     if (m_recordingType == kCustomType)
         SaveCustom();
@@ -588,22 +574,21 @@ void COptionSettingsSndAttrib::ApplyToView()
     const bool pombrey = EditionCode == EDITION_POMBREY;
     if (m_recordingType == kCustomType) {
         v.m_soundQualities.CopyValues(m_qualities);
-        v.m_prefRateIn = static_cast<float>(m_rateIn);
-        v.m_prefRateOut = static_cast<float>(m_rateOut);
-        v.m_prefWidthIn = m_bytesIn;
-        v.m_prefWidthOut = m_bytesOut;
-        v.m_prefChannelsIn = m_channelsIn;
-        v.m_prefChannelsOut = m_channelsOut;
-        v.SetSoundFormat(m_formatIndex);
-        v.m_prefRecordVoiceBoost = RecordVoiceBoost.m_enabled.load();
-        v.m_prefBitrateClass = m_bitrateClass;
+        // The view's file type code follows the format index it is given below.
+        RecordFormatBlock format = m_format;
+        format.soundFormatIndex = v.m_recordFormat.soundFormatIndex;
+        format.fileTypeCode = v.m_recordFormat.fileTypeCode;
+        format.recordVoiceBoost = RecordVoiceBoost.m_enabled.load();
         // The page has no microphone control: the view keeps its placement.
+        format.micPlacement = v.m_recordFormat.micPlacement;
+        v.m_recordFormat = format;
+        v.SetSoundFormat(m_format.soundFormatIndex);
         v.m_confirmStop = m_confirmStop;
         v.m_enableUndo = m_enableUndo;
         v.m_appendToFile = m_appendToFile;
         v.m_twoChannelMode = m_twoChannel;
         v.m_mp3BitRate = m_mp3BitRate;
-        v.m_arrayDeviceCount = m_deviceCount;
+        v.m_devices.record.arrayCount = m_deviceCount;
         if (pombrey) {
             v.m_defaultRecordingType = ArrayType(m_deviceCount, false);
         } else if (halden) {
@@ -617,7 +602,7 @@ void COptionSettingsSndAttrib::ApplyToView()
     if (halden) {
         v.m_multichannelFormat = m_multichannelFormat;
         if (m_multichannelFormat == 256) {
-            v.m_arrayDeviceCount = m_deviceCount;
+            v.m_devices.record.arrayCount = m_deviceCount;
             v.m_defaultRecordingType = ArrayType(m_deviceCount, true);
         } else {
             v.m_defaultRecordingType = ArrayType(m_deviceCount, false);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/records/CSoundQualities.h"
+#include "engine/recordtypes/RecordingTypes.h"
 #include "platform/win/PropertySheet.h"
 #include "res/ControlIds.h"
 
@@ -17,10 +18,9 @@ public:
     COptionSettingsSndAttrib();
 
     void SetView(CSndEditView* view) { m_pView = view; }
-    int SetValues(int rateIn, int bytesIn, int channelsIn, int rateOut, int bytesOut, int channelsOut, int formatIndex,
-        int recordVoiceBoost, int bitrateClass, int recordingType, int micPlacement, int confirmStop, int enableUndo,
-        int appendToFile, int twoChannel, int mp3BitRate, const CSoundQualities& qualities, int deviceCount,
-        int multichannelFormat);
+    // The page starts from this format (its rates brought within the ones the
+    // page offers) and these Custom qualities.
+    void SetValues(const RecordFormatBlock& format, const CSoundQualities& qualities);
     // Fills the page from the view's members.
     void FillFromView(CSndEditView& view);
     void ApplyToView();
@@ -34,17 +34,9 @@ public:
     void OnOK() override;
 
     CSndEditView* m_pView = nullptr;
-    int m_rateIn = 22050;
-    int m_bytesIn = 2;
-    int m_channelsIn = 1;
-    int m_rateOut = 22050;
-    int m_bytesOut = 2;
-    int m_channelsOut = 1;
-    int m_formatIndex = 1;
-    int m_recordVoiceBoost = 0;
-    int m_bitrateClass = 2;
+    // The capture and file formats as the page shows and edits them.
+    RecordFormatBlock m_format;
     int m_recordingType = 1;
-    int m_micPlacement = 0;
     int m_customSubtype = 1;
     int m_mp3BitRate = 48000;
     int m_deviceCount = 1;

@@ -72,7 +72,7 @@ BOOL CMonitorDlg::OnInitDialog()
 
     // The monitor device is looked up among the devices the view's mixer
     // object has listed (this object has listed none before its Init).
-    const int device = m_pView->m_pMixer ? m_pView->m_pMixer->GetSoundOutIDFromName(m_pView->m_monitorDevice.GetString()) : -1;
+    const int device = m_pView->m_pMixer ? m_pView->m_pMixer->GetSoundOutIDFromName(m_pView->m_devices.playback.monitorDevice.GetString()) : -1;
     m_pMixer->Init(device, device, GetSafeHwnd().value, 0);
     const bool hasVolume = m_pMixer->PlaybackVolumeAvailable();
     if (hasVolume)

@@ -273,18 +273,18 @@ void CSndEditView::InitFormAndFileDefaults()
 void CSndEditView::InitFormatDefaults()
 {
     // Sound formats and the recording type.
-    m_prefRateIn = 22050.0f;
-    m_prefChannelsIn = 1;
-    m_prefWidthIn = 2;
-    m_prefRateOut = 22050.0f;
-    m_prefChannelsOut = 1;
-    m_prefWidthOut = 1;
-    m_fileFormat.rateIn = m_prefRateIn;
-    m_fileFormat.channelsIn = m_prefChannelsIn;
-    m_fileFormat.widthIn = m_prefWidthIn;
-    m_fileFormat.rateOut = m_prefRateOut;
-    m_fileFormat.channelsOut = m_prefChannelsOut;
-    m_fileFormat.widthOut = m_prefWidthOut;
+    m_recordFormat.rateIn = 22050.0f;
+    m_recordFormat.channelsIn = 1;
+    m_recordFormat.widthIn = 2;
+    m_recordFormat.rateOut = 22050.0f;
+    m_recordFormat.channelsOut = 1;
+    m_recordFormat.widthOut = 1;
+    m_fileFormat.rateIn = m_recordFormat.rateIn;
+    m_fileFormat.channelsIn = m_recordFormat.channelsIn;
+    m_fileFormat.widthIn = m_recordFormat.widthIn;
+    m_fileFormat.rateOut = m_recordFormat.rateOut;
+    m_fileFormat.channelsOut = m_recordFormat.channelsOut;
+    m_fileFormat.widthOut = m_recordFormat.widthOut;
     m_twoChannelMode = 0;
     m_mp3BitRate = 48000;
     m_defaultRecordingType = EditionCode == EDITION_HALDEN ? 14 : 1;
@@ -343,7 +343,7 @@ void CSndEditView::ReadMachineDetails()
     }
 
     // Disk timer, custom sound, foot pedal.
-    m_diskUpdateMs = DefaultDiskUpdateMs;
+    m_devices.record.diskUpdateMs = DefaultDiskUpdateMs;
     InitCustomSoundDefaults();
     m_pedalPrefs = PedalPreferences {};
     if (EditionCode == EDITION_HALDEN)
@@ -360,12 +360,12 @@ void CSndEditView::ReadMachineDetails()
 void CSndEditView::InitPreferenceDefaults()
 {
     // Devices, remaining preferences, panels, handshakes.
-    m_playbackDevice.Empty();
-    m_recordDevice.Empty();
-    m_removablePlaybackDevice.Empty();
-    m_removableRecordDevice.Empty();
-    m_monitorDevice.Empty();
-    m_useRemovableRecord = m_autoRemovableRecord = m_useRemovablePlayback = m_autoRemovablePlayback = 0;
+    m_devices.playback.device.Empty();
+    m_devices.record.device.Empty();
+    m_devices.playback.removableDevice.Empty();
+    m_devices.record.removableDevice.Empty();
+    m_devices.playback.monitorDevice.Empty();
+    m_devices.record.useRemovable = m_devices.record.autoRemovable = m_devices.playback.useRemovable = m_devices.playback.autoRemovable = 0;
     m_useLastDir = 0;
     m_lowLevelNotes = 1;
     m_lowLevelDb = 50;
@@ -373,9 +373,9 @@ void CSndEditView::InitPreferenceDefaults()
     m_popupEnabled = m_smallWindow = m_notesListMode = m_liveTranscription = m_archivePrompts = 1;
     m_layoutMode = m_fullWidth = m_touchScreen = m_fullScreenOnly = m_accessibility = 0;
     m_replaySeconds = 3.0;
-    m_force44kPlayback = m_force44kRecord = 0;
-    m_allowSpeakerSelect = 1;
-    m_liveMonitoring = 1;
+    m_devices.playback.force44k = m_devices.record.force44k = 0;
+    m_devices.playback.allowSpeakerSelect = 1;
+    m_devices.playback.liveMonitoring = 1;
     m_notesFontSize = 0;
     m_exportPlayMode = 1;
     m_autoArchiveButton = 0;
@@ -416,13 +416,13 @@ void CSndEditView::InitPlacesAndState()
     m_agendaRect = CRect(CPoint(0, 266), CSize(250, 280));
     m_monitorOffset = CPoint(256, 100);
     m_recordFileCount = 7;
-    m_arrayDeviceCount = 1;
+    m_devices.record.arrayCount = 1;
     m_arrayValid = 1;
     m_arrayBadDevice = 0;
     m_channelIndex = 0;
     for (int i = 0; i < kArrayNameCount; ++i) {
-        m_recordingArrayNames[i].Empty();
-        m_recordingArrayID[i] = 0;
+        m_devices.record.arrayNames[i].Empty();
+        m_devices.record.arrayIds[i] = 0;
     }
     m_multichannelFormat = 256;
     m_recordBaseName.Empty();

@@ -7,6 +7,7 @@
 
 #include "base/helpers/ViewMessageBoxes.h"
 #include "engine/mixer/CMixerControls.h"
+#include "engine/recordarray/DevicePreferences.h"
 #include "engine/recordarray/RecordArray.h"
 #include "engine/recordarray/SoundDeviceSelection.h"
 #include "engine/recorder/CAudioObjectRecord.h"
@@ -88,7 +89,7 @@ public:
     static constexpr UINT IDD = IDD_MAIN_FORM;
     static constexpr int kMarkerCount = 25;
     static constexpr int kDefaultNoteTextCount = 10;
-    static constexpr int kArrayNameCount = 6;
+    static constexpr int kArrayNameCount = RecordingDevicePreferences::kArrayEntries;
 
     CSndEditView();
     ~CSndEditView() override;
@@ -220,12 +221,9 @@ public:
     std::atomic<int> m_cpuWatchdog { 1 };
 
     // ---- Recording set-up
-    float m_prefRateIn = 0.0f;
-    int m_prefChannelsIn = 0;
-    int m_prefWidthIn = 0;
-    float m_prefRateOut = 0.0f;
-    int m_prefChannelsOut = 0;
-    int m_prefWidthOut = 0;
+    // The capture and file formats of new recordings, the bit-rate class,
+    // the recording VoiceBoost switch and the microphone placement.
+    RecordFormatBlock m_recordFormat;
     RecordingFormatBlock m_fileFormat;
     int m_twoChannelMode = 0;
     // The ticker's recording-limit check reads these two while the UI thread sets them.
@@ -235,12 +233,9 @@ public:
     int m_customTypeChosen = 0;
     int m_appendToFile = 0;
     int m_recordFileCount = 0;
-    int m_arrayDeviceCount = 0;
     int m_arrayValid = 0;
     int m_arrayBadDevice = 0;
     int m_channelIndex = 0;
-    CString m_recordingArrayNames[kArrayNameCount];
-    int m_recordingArrayID[kArrayNameCount] = {};
     int m_multichannelFormat = 0;
     CString m_recordBaseName;
 
@@ -251,15 +246,9 @@ public:
     // The foot pedal's keys, switches, modes, recording actions and the
     // rewind, forward and auto-rewind distances.
     PedalPreferences m_pedalPrefs;
-    CString m_playbackDevice;
-    CString m_recordDevice;
-    CString m_removablePlaybackDevice;
-    CString m_removableRecordDevice;
-    CString m_monitorDevice;
-    int m_useRemovableRecord = 0;
-    int m_autoRemovableRecord = 0;
-    int m_useRemovablePlayback = 0;
-    int m_autoRemovablePlayback = 0;
+    // The recording, playback, monitor, array and removable devices with
+    // their switches.
+    DevicePreferences m_devices;
     int m_lowLevelNotes = 0;
     int m_lowLevelDb = 0;
     int m_lowLevelSeconds = 0;
@@ -275,10 +264,6 @@ public:
     int m_accessibility = 0;
     // Read by the ticker's live monitoring, set on the UI thread.
     std::atomic<double> m_replaySeconds { 0.0 };
-    int m_force44kPlayback = 0;
-    int m_force44kRecord = 0;
-    int m_allowSpeakerSelect = 0;
-    int m_liveMonitoring = 0;
     int m_notesFontSize = 0;
     int m_exportPlayMode = 0;
     int m_autoArchiveButton = 0;
@@ -316,7 +301,6 @@ public:
     int m_statusNoteOffsetMs = 0;
     int m_lastRecordError = 0;
     int m_autoArchiveFailed = 0;
-    int m_diskUpdateMs = 0;
     int m_showOsWarning = 0;
 
     // ---- Screen
@@ -417,8 +401,6 @@ public:
     // Copies the transport settings the workers read into them (UI thread).
     void HandWorkersTheSettings();
     // Device and folder settings the device selection and the recorders read.
-    CString m_recordSource;
-    CString m_removableRecordSource;
     CString m_defaultDir;
 
     // The view's timers.
@@ -505,10 +487,6 @@ public:
     // 1 repaired, 0 nothing to do, -1 a write failed (reported).
     int RepairWavDataLength(const CString& path);
     // The preference values of the recording types that the file stores.
-    int m_soundFormatIndex = 1;
-    int m_prefRecordVoiceBoost = 0;
-    int m_prefBitrateClass = 2;
-    int m_micPlacement = 0;
     int m_noteDetailsEnabled = 0;
     // The record source line of the file, written back as read.
     CString m_prefsRecordSourceLine;
@@ -858,7 +836,6 @@ public:
     int m_reopenAgenda = 0;
     int m_reopenMarkers = 0;
     int m_fileCapSeconds = 0;
-    int m_fileTypeCode = 2;
     int m_playChannelPair = 0;
     int m_playChannelSide = 0;
     int m_mp3Channels = 0;

@@ -22,8 +22,8 @@ void CSndEditView::HandWorkersTheSettings()
     m_workers.m_fileFormatChannels = m_fileFormat.channelsIn;
     m_workers.m_lowLevelDb = m_lowLevelDb;
     m_workers.m_cpuWatchdog = m_cpuWatchdog.load();
-    std::vector<std::string> names { m_recordDevice.str() };
-    for (const CString& name : m_recordingArrayNames)
+    std::vector<std::string> names { m_devices.record.device.str() };
+    for (const CString& name : m_devices.record.arrayNames)
         names.push_back(name.str());
     m_workerHost.SetRecordDeviceNames(std::move(names));
 }
@@ -142,7 +142,7 @@ void CSndEditView::RestartAudioSystem()
     // as the ones they replace did.
     ApplyFormatToRecorders(m_fileFormat, m_twoChannelMode, m_recordArray.All());
     m_pMixer = std::make_unique<CMixerControls>();
-    m_pMixer->Init(m_recordDevice.GetString(), m_playbackDevice.GetString(), GetSafeHwnd().value, 0);
+    m_pMixer->Init(m_devices.record.device.GetString(), m_devices.playback.device.GetString(), GetSafeHwnd().value, 0);
     RecordArraySetSoundInID(m_pMixer->GetSoundInID());
     m_audio.SetSoundOutID(m_pMixer->GetSoundOutID());
     SetTimer(TIMER_UI_TICK, UiTimerMs);
@@ -164,14 +164,14 @@ void CSndEditView::RecordArraySetSoundInID(int soundInID)
     if (!m_pMixer)
         return;
     for (int i = 0; i < kArrayNameCount; ++i)
-        m_recordArray.m_recordingArrayNames[i] = m_recordingArrayNames[i].GetString();
+        m_recordArray.m_recordingArrayNames[i] = m_devices.record.arrayNames[i].GetString();
     // Every device the recording type records from is checked and handed its
     // card, not only those of the last take.
     m_recordArray.SetRecordFileCount(m_recordFileCount);
     m_recordArray.RecordArraySetSoundInID(soundInID, *m_pMixer);
     for (int i = 0; i < kArrayNameCount; ++i) {
-        m_recordingArrayNames[i] = m_recordArray.m_recordingArrayNames[i].c_str();
-        m_recordingArrayID[i] = m_recordArray.m_recordingArrayID[i];
+        m_devices.record.arrayNames[i] = m_recordArray.m_recordingArrayNames[i].c_str();
+        m_devices.record.arrayIds[i] = m_recordArray.m_recordingArrayID[i];
     }
     m_arrayValid = m_recordArray.m_arrayValid;
     m_arrayBadDevice = m_recordArray.m_arrayBadDevice;
@@ -180,26 +180,26 @@ void CSndEditView::RecordArraySetSoundInID(int soundInID)
 int CSndEditView::SelectSoundDevices(int forPlayback)
 {
     SoundDeviceSettings settings;
-    settings.m_recordDevice = m_recordDevice.GetString();
-    settings.m_recordSource = m_recordSource.GetString();
-    settings.m_playbackDevice = m_playbackDevice.GetString();
-    settings.m_removableRecordDevice = m_removableRecordDevice.GetString();
-    settings.m_removableRecordSource = m_removableRecordSource.GetString();
-    settings.m_removablePlaybackDevice = m_removablePlaybackDevice.GetString();
-    settings.m_monitorDevice = m_monitorDevice.GetString();
-    settings.m_useRemovableRecord = m_useRemovableRecord;
-    settings.m_autoRemovableRecord = m_autoRemovableRecord;
-    settings.m_useRemovablePlayback = m_useRemovablePlayback;
-    settings.m_autoRemovablePlayback = m_autoRemovablePlayback;
+    settings.m_recordDevice = m_devices.record.device.GetString();
+    settings.m_recordSource = m_devices.record.source.GetString();
+    settings.m_playbackDevice = m_devices.playback.device.GetString();
+    settings.m_removableRecordDevice = m_devices.record.removableDevice.GetString();
+    settings.m_removableRecordSource = m_devices.record.removableSource.GetString();
+    settings.m_removablePlaybackDevice = m_devices.playback.removableDevice.GetString();
+    settings.m_monitorDevice = m_devices.playback.monitorDevice.GetString();
+    settings.m_useRemovableRecord = m_devices.record.useRemovable;
+    settings.m_autoRemovableRecord = m_devices.record.autoRemovable;
+    settings.m_useRemovablePlayback = m_devices.playback.useRemovable;
+    settings.m_autoRemovablePlayback = m_devices.playback.autoRemovable;
     settings.m_bSpeakers = m_bSpeakers;
     for (int i = 0; i < kArrayNameCount; ++i)
-        m_recordArray.m_recordingArrayNames[i] = m_recordingArrayNames[i].GetString();
+        m_recordArray.m_recordingArrayNames[i] = m_devices.record.arrayNames[i].GetString();
     m_recordArray.SetRecordFileCount(m_recordFileCount);
     SoundDeviceSelection selection { settings, m_pMixer, &m_audio, m_recordArray, m_deviceHost };
     const int chosen = ::SelectSoundDevices(selection, forPlayback);
-    m_removableRecordDevice = settings.m_removableRecordDevice.c_str();
-    m_removableRecordSource = settings.m_removableRecordSource.c_str();
-    m_removablePlaybackDevice = settings.m_removablePlaybackDevice.c_str();
+    m_devices.record.removableDevice = settings.m_removableRecordDevice.c_str();
+    m_devices.record.removableSource = settings.m_removableRecordSource.c_str();
+    m_devices.playback.removableDevice = settings.m_removablePlaybackDevice.c_str();
     m_arrayValid = m_recordArray.m_arrayValid;
     m_arrayBadDevice = m_recordArray.m_arrayBadDevice;
     return chosen;

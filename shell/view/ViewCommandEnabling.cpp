@@ -415,7 +415,7 @@ void CSndEditView::UpdateControlStates()
             break;
         case EDITION_POMBREY:
         case EDITION_TESSALY:
-            Enable(*this, IDC_MONITOR, m_liveMonitoring != 0);
+            Enable(*this, IDC_MONITOR, m_devices.playback.liveMonitoring != 0);
             break;
         default:
             break;

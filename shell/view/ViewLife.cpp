@@ -107,9 +107,9 @@ void CSndEditView::OnInitialUpdate()
     StartUIThread();
     if (m_pUIThread)
         m_pUIThread->m_pedalPoll = 1;
-    m_diskUpdateMs = DefaultDiskUpdateMs;
-    if (m_diskUpdateMs > 0)
-        SetTimer(TIMER_DISK_UPDATE, m_diskUpdateMs);
+    m_devices.record.diskUpdateMs = DefaultDiskUpdateMs;
+    if (m_devices.record.diskUpdateMs > 0)
+        SetTimer(TIMER_DISK_UPDATE, m_devices.record.diskUpdateMs);
     StartWorkers(false);
     ViewStarted = 1;
     ShowPopupCheckBox();

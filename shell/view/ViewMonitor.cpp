@@ -24,7 +24,7 @@ void CSndEditView::OnMonitorLive()
     m_monitorMode = 1;
     CheckRadioButton(IDC_MONITOR_OFF, IDC_MONITOR_PLAYBACK, IDC_MONITOR_OFF + 1);
     if (m_checkSpeakers.GetCheck()) {
-        m_playbackDevice = m_savedPlaybackDevice;
+        m_devices.playback.device = m_savedPlaybackDevice;
         m_bSpeakers = 0;
         m_checkSpeakers.SetCheck(0);
         SelectSoundDevices(1);
@@ -140,7 +140,7 @@ void CSndEditView::StartChannelMonitor(int sel)
     m_playChannelPair = choice.pair;
     m_playChannelSide = choice.side;
     if (m_checkSpeakers.GetCheck()) {
-        m_playbackDevice = m_savedPlaybackDevice;
+        m_devices.playback.device = m_savedPlaybackDevice;
         m_bSpeakers = 0;
         SelectSoundDevices(1);
     }
@@ -149,7 +149,7 @@ void CSndEditView::StartChannelMonitor(int sel)
     CAudioObjectRecord* recorder = m_recordArray.At(choice.recorder);
     if (!recorder)
         return;
-    const int id = m_pMixer ? m_pMixer->GetSoundOutIDFromName(m_monitorDevice.GetString()) : -1;
+    const int id = m_pMixer ? m_pMixer->GetSoundOutIDFromName(m_devices.playback.monitorDevice.GetString()) : -1;
     recorder->SetChannelMode(m_playChannelSide);
     recorder->SetSoundOutID(id);
     recorder->EnableReadback();

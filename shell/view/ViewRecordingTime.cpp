@@ -28,16 +28,16 @@ int CSndEditView::GetRecordableSeconds(const char* folder)
 {
     const uint64_t freeKB = GetDiskFreeKB(folder ? folder : "");
     int64_t kbPerSecond;
-    if (m_fileTypeCode == kMp3FileType) {
+    if (m_recordFormat.fileTypeCode == kMp3FileType) {
         int rate = RecordArrayGetMp3Bitrate();
         if (rate == 0)
             rate = m_mp3BitRate;
         kbPerSecond = (rate / 8) >> 10;
     } else {
-        kbPerSecond = static_cast<int64_t>(m_prefWidthOut * m_prefRateOut * m_prefChannelsOut) >> 10;
+        kbPerSecond = static_cast<int64_t>(m_recordFormat.widthOut * m_recordFormat.rateOut * m_recordFormat.channelsOut) >> 10;
     }
     if (EditionCode == EDITION_HALDEN)
-        kbPerSecond *= m_arrayDeviceCount;
+        kbPerSecond *= m_devices.record.arrayCount;
     // Under a kilobyte a second (a very low MP3 rate, no array device) the
     // space cannot be divided up: nothing can be promised.
     if (freeKB <= kDiskReserveKB || kbPerSecond < 1)
@@ -50,7 +50,7 @@ int CSndEditView::ComputeRecordingTimeLeft(const char* folder)
 {
     m_diskSeconds = GetRecordableSeconds(folder ? folder : m_defaultDir.GetString());
     unsigned hours = kMp3Hours;
-    if (m_fileTypeCode != kMp3FileType) {
+    if (m_recordFormat.fileTypeCode != kMp3FileType) {
         const double bytesPerSecond = static_cast<double>(RecordArrayGetSampleWidth()) * RecordArrayGetChannels()
             * RecordArrayGetSampleRate();
         const unsigned seconds = bytesPerSecond > 0.0 ? static_cast<unsigned>(kFileSizeLimit / bytesPerSecond) : 0;

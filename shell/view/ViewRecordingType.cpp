@@ -15,8 +15,7 @@ int CSndEditView::IsAgendaRecordingType()
 RecordingTypeState CSndEditView::GetRecordingTypeState() const
 {
     RecordingTypeState s;
-    s.m_pref = { m_prefRateIn, m_prefChannelsIn, m_prefWidthIn, m_prefRateOut, m_prefChannelsOut, m_prefWidthOut,
-        m_prefBitrateClass, m_prefRecordVoiceBoost, m_soundFormatIndex, m_fileTypeCode, m_micPlacement };
+    s.m_pref = m_recordFormat;
     s.m_fileFormat = m_fileFormat;
     s.m_recordingType = m_recordingType;
     s.m_isSpecialFile = m_isSpecialFile;
@@ -33,7 +32,7 @@ RecordingTypeState CSndEditView::GetRecordingTypeState() const
     s.m_playChannelPair = m_playChannelPair;
     s.m_mp3Channels = m_mp3Channels;
     s.m_customTypeChosen = m_customTypeChosen;
-    s.m_force44kRecord = m_force44kRecord;
+    s.m_force44kRecord = m_devices.record.force44k;
     s.m_notesListMode = m_notesListMode;
     s.m_viewStarted = ViewStarted;
     s.m_notesFromFile = m_notesFromFile;
@@ -43,17 +42,7 @@ RecordingTypeState CSndEditView::GetRecordingTypeState() const
 
 void CSndEditView::StoreRecordingTypeState(const RecordingTypeState& s)
 {
-    m_prefRateIn = s.m_pref.rateIn;
-    m_prefChannelsIn = s.m_pref.channelsIn;
-    m_prefWidthIn = s.m_pref.widthIn;
-    m_prefRateOut = s.m_pref.rateOut;
-    m_prefChannelsOut = s.m_pref.channelsOut;
-    m_prefWidthOut = s.m_pref.widthOut;
-    m_prefBitrateClass = s.m_pref.bitrateClass;
-    m_prefRecordVoiceBoost = s.m_pref.recordVoiceBoost;
-    m_soundFormatIndex = s.m_pref.soundFormatIndex;
-    m_fileTypeCode = s.m_pref.fileTypeCode;
-    m_micPlacement = s.m_pref.micPlacement;
+    m_recordFormat = s.m_pref;
     m_fileFormat = s.m_fileFormat;
     m_recordingType = s.m_recordingType;
     m_isSpecialFile = s.m_isSpecialFile;
@@ -102,11 +91,11 @@ void CSndEditView::InitCustomSoundDefaults()
 int CSndEditView::SetSoundFormat(int index)
 {
     RecordFormatBlock block;
-    block.soundFormatIndex = m_soundFormatIndex;
-    block.fileTypeCode = m_fileTypeCode;
+    block.soundFormatIndex = m_recordFormat.soundFormatIndex;
+    block.fileTypeCode = m_recordFormat.fileTypeCode;
     const int code = ::SetSoundFormat(block, index);
-    m_soundFormatIndex = block.soundFormatIndex;
-    m_fileTypeCode = block.fileTypeCode;
+    m_recordFormat.soundFormatIndex = block.soundFormatIndex;
+    m_recordFormat.fileTypeCode = block.fileTypeCode;
     return code;
 }
 

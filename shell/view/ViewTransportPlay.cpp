@@ -156,9 +156,9 @@ void CSndEditView::PlayFrom(double seconds)
     // seeking to the start's seconds again would move a frame back.
     ReloadCurrentFile();
 
-    const float rate = m_force44kPlayback ? 44100.0f : m_audio.GetSampleRate();
+    const float rate = m_devices.playback.force44k ? 44100.0f : m_audio.GetSampleRate();
     if (m_pMixer
-        && m_pMixer->IsOutputSupported(m_fileTypeCode, m_audio.GetChannels(), static_cast<int>(rate),
+        && m_pMixer->IsOutputSupported(m_recordFormat.fileTypeCode, m_audio.GetChannels(), static_cast<int>(rate),
                m_audio.GetSampleWidth() * 8, m_pMixer->GetCurSoundOutID())) {
         WarningBox("Your currently selected sound card does not support playback of this type of audio file.");
         m_startingPlay = 0;

@@ -196,7 +196,7 @@ bool CSndEditView::RecordDevicesUsable()
         WarningBox(kArraySameDeviceWarning);
         return false;
     }
-    if (m_force44kRecord && RecordArrayGetRecordChannels() == 1) {
+    if (m_devices.record.force44k && RecordArrayGetRecordChannels() == 1) {
         ErrorBox("Cannot record mono files at this sample rate (44.1K).  Check your Hardware Settings or Recording "
                  "Options.");
         return false;
@@ -283,7 +283,7 @@ void CSndEditView::ReportRecordDeviceRefusal()
 {
     RecordArrayStopRecording();
     RecordArrayCloseRecordInputs();
-    if (m_force44kRecord && RecordArrayGetRecordChannels() == 1)
+    if (m_devices.record.force44k && RecordArrayGetRecordChannels() == 1)
         ErrorBox("Cannot record mono files with MME drivers.  Check your hardware settings.");
     else
         ErrorBox("Error opening recording device.  Check your hardware settings.");

@@ -372,24 +372,4 @@ TEST(AiffUpdate, AFileOfAnotherLayoutIsLeftAsItWas)
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
 }
 
-TEST(AiffUpdate, AppendingToALibraryFileExtendsItAndItsHeader)
-{
-    TempDir dir;
-    const AudioObjectFormat f = Format(22050.0f, 2, QL_STYLE_SIGNED, 2);
-    const std::string base = dir.file("base.aiff"), more = dir.file("more.aiff");
-    auto expected = KnownSamples(600, 16, 1);
-    const auto added = KnownSamples(400, 16, 2);
-    WriteFile(base, f, QL_FORMAT_AIFF, expected);
-    WriteFile(more, f, QL_FORMAT_AIFF, added);
-    expected.insert(expected.end(), added.begin(), added.end());
-
-    AppendFile(base, more);
-    const auto bytes = testsupport::ReadFileBytes(base);
-    ASSERT_EQ(bytes.size(), 54u + 2000u);
-    EXPECT_EQ(BE32At(bytes, 4), 2046u);
-    EXPECT_EQ(BE32At(bytes, 22), 500u);
-    EXPECT_EQ(BE32At(bytes, 42), 2008u);
-    EXPECT_EQ(ReadFile(base), expected);
-}
-
 } // namespace

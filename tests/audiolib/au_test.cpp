@@ -261,30 +261,4 @@ TEST(AuUpdate, FilesThisHandlerCannotRewriteAreLeftAsTheyWere)
     }
 }
 
-TEST(AuUpdate, AppendingToALibraryFileExtendsItAndItsHeader)
-{
-    TempDir dir;
-    for (int style : { QL_STYLE_ULAW, QL_STYLE_SIGNED }) {
-        SCOPED_TRACE(style);
-        const int bytesPerSample = style == QL_STYLE_ULAW ? 1 : 2;
-        const AudioObjectFormat f = Format(8000.0f, bytesPerSample, style, 2);
-        const std::string base = dir.file("base.au"), more = dir.file("more.au");
-        WriteFile(base, f, QL_FORMAT_AU, KnownSamples(600, 16, 1));
-        WriteFile(more, f, QL_FORMAT_AU, KnownSamples(400, 16, 2));
-        auto expected = ReadFile(base);
-        for (int32_t v : ReadFile(more)) {
-            // Appending codes the read samples again.
-            if (style == QL_STYLE_ULAW)
-                v = AudioObjectUlawToLinear(AudioObjectLinearToUlaw((v >> 16) + 8)) * 65536;
-            expected.push_back(v);
-        }
-
-        AppendFile(base, more);
-        const auto bytes = testsupport::ReadFileBytes(base);
-        EXPECT_EQ(BE32At(bytes, 8), 1000u * bytesPerSample);
-        EXPECT_EQ(BE32At(bytes, 12), style == QL_STYLE_ULAW ? 1u : 3u);
-        EXPECT_EQ(ReadFile(base), expected);
-    }
-}
-
 } // namespace

@@ -136,17 +136,6 @@ inline AudioObjectFormat Format(float rate, int bytesPerSample, int style, int c
     return f;
 }
 
-// Appends the file at `more` to the file at `base`, opened for update.
-inline void AppendFile(const std::string& base, const std::string& more)
-{
-    AudioObject* in = AudioObjectOpenFile(more.c_str());
-    AudioObject* out = AudioObjectOpenUpdate(base.c_str());
-    ASSERT_NE(out, nullptr);
-    EXPECT_EQ(AudioObjectAppend(in, out), 0);
-    AudioObjectFree(in);
-    AudioObjectFree(out);
-}
-
 // Makes a mono 16-bit file as if `most` samples, the most its size fields
 // can state, had been written: one sample more is refused with 6, the last
 // one is written and the file finished. Returns the file's bytes.

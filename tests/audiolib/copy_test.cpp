@@ -5,11 +5,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <thread>
 
 #include "TestSupport.h"
 #include "audioTranslate/sndxioPrivate.h"
+#include "audioFileTestUtil.h"
 #include "sndxioTestStreams.h"
 
 using namespace sndxiotest;
@@ -268,30 +270,73 @@ TEST(CopyRange, StopsAtTheRangeEndWhateverTheConversion)
     AudioObjectFree(out);
 }
 
-TEST(Append, AddsToTheEndAndUpdatesTheHeader)
+// Appending to each file type the program records: the new samples follow
+// the old ones (a mu-law file codes them again), the header states the new
+// length, and the progress runs to the whole.
+TEST(Append, AddsToTheEndOfEachFileTypeAndUpdatesItsHeader)
 {
+    namespace aft = audiofiletest;
+    using Bytes = std::vector<uint8_t>;
+    struct Case {
+        const char* name;
+        AudioObjectFormatCode code;
+        AudioObjectFormat format;
+        size_t baseSamples, moreSamples;
+        std::function<void(const Bytes&)> header;
+    };
+    const Case cases[] = {
+        { "WAV 16-bit mono", QL_FORMAT_WAV, aft::Format(8000.0f, 2, QL_STYLE_SIGNED, 1), 5 * 8000, 10 * 8000,
+            [](const Bytes& b) { EXPECT_EQ(b.size(), 44u + 2 * 15 * 8000); } },
+        { "AU mu-law stereo", QL_FORMAT_AU, aft::Format(8000.0f, 1, QL_STYLE_ULAW, 2), 600, 400,
+            [](const Bytes& b) {
+                EXPECT_EQ(aft::BE32At(b, 8), 1000u); // data bytes
+                EXPECT_EQ(aft::BE32At(b, 12), 1u); // encoding
+            } },
+        { "AU 16-bit stereo", QL_FORMAT_AU, aft::Format(8000.0f, 2, QL_STYLE_SIGNED, 2), 600, 400,
+            [](const Bytes& b) {
+                EXPECT_EQ(aft::BE32At(b, 8), 2000u);
+                EXPECT_EQ(aft::BE32At(b, 12), 3u);
+            } },
+        { "AIFF 16-bit stereo", QL_FORMAT_AIFF, aft::Format(22050.0f, 2, QL_STYLE_SIGNED, 2), 600, 400,
+            [](const Bytes& b) {
+                ASSERT_EQ(b.size(), 54u + 2000u);
+                EXPECT_EQ(aft::BE32At(b, 4), 2046u); // FORM size
+                EXPECT_EQ(aft::BE32At(b, 22), 500u); // frames
+                EXPECT_EQ(aft::BE32At(b, 42), 2008u); // SSND size
+            } },
+    };
     TempDir dir;
-    const auto first = Ramp(5 * 8000, 1, 1), second = Ramp(10 * 8000, 1, 7);
-    WriteWav(dir.file("base.wav"), 8000, 2, 1, first);
-    WriteWav(dir.file("more.wav"), 8000, 2, 1, second);
-    AudioObject* in = AudioObjectOpenFile(dir.file("more.wav").c_str());
-    AudioObject* out = AudioObjectOpenUpdate(dir.file("base.wav").c_str());
-    ASSERT_NE(out, nullptr);
-    StartWatching(out, 0);
-    EXPECT_EQ(AudioObjectAppend(in, out), 0);
-    EXPECT_EQ(out->copyFinished, 1);
-    EXPECT_EQ(fractions.size(), second.size() / 1000);
-    EXPECT_FLOAT_EQ(fractions.back(), 1.0f);
-    AudioObjectFree(in);
-    AudioObjectFree(out);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = dir.file("base"), more = dir.file("more");
+        const auto first = aft::KnownSamples(c.baseSamples, 16, 1), second = aft::KnownSamples(c.moreSamples, 16, 2);
+        aft::WriteFile(base, c.format, c.code, first);
+        aft::WriteFile(more, c.format, c.code, second);
+        std::vector<int32_t> expected = first, added = second;
+        if (c.format.style == QL_STYLE_ULAW) {
+            expected = aft::ReadFile(base);
+            added.clear();
+            for (int32_t v : aft::ReadFile(more))
+                added.push_back(AudioObjectUlawToLinear(AudioObjectLinearToUlaw((v >> 16) + 8)) * 65536);
+        }
+        expected.insert(expected.end(), added.begin(), added.end());
 
-    const ReadBack r = ReadWav(dir.file("base.wav"));
-    EXPECT_EQ(r.samples.size(), 15u * 8000);
-    auto joined = first;
-    joined.insert(joined.end(), second.begin(), second.end());
-    EXPECT_EQ(r.samples, joined);
-    const auto bytes = testsupport::ReadFileBytes(dir.file("base.wav"));
-    EXPECT_EQ(bytes.size(), 44u + 2 * 15 * 8000);
+        AudioObject* in = AudioObjectOpenFile(more.c_str());
+        AudioObject* out = AudioObjectOpenUpdate(base.c_str());
+        ASSERT_NE(out, nullptr);
+        StartWatching(out, 0);
+        EXPECT_EQ(AudioObjectAppend(in, out), 0);
+        EXPECT_EQ(out->copyFinished, 1);
+        EXPECT_EQ(fractions.size(), second.size() / 1000);
+        if (!fractions.empty()) {
+            EXPECT_FLOAT_EQ(fractions.back(), 1.0f);
+        }
+        AudioObjectFree(in);
+        AudioObjectFree(out);
+
+        c.header(testsupport::ReadFileBytes(base));
+        EXPECT_EQ(aft::ReadFile(base), expected);
+    }
 }
 
 TEST(Append, CancelLeavesAValidFileOfWhatWasWritten)

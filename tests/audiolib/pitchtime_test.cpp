@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "bench/speechLike.h"
 #include "dspTestBlocks.h"
@@ -187,26 +188,38 @@ TEST(PitchTime, PitchFactorMovesTheTone)
 
 TEST(PitchTime, ToneKeepsItsLevelFromTheFirstSample)
 {
-    // A steady tone at half full scale, starting at once: no 10 ms of the
-    // output, from its first sample, is more than 1 dB above the tone, and
-    // none is more than 1 dB off once a synthesis window has passed the
-    // input's first sample (the frames fade the tone in over that window);
-    // no sample comes near clipping.
+    // A steady tone at half full scale, starting at once (from 0 and from its
+    // crest), scaled in blocks of 4096 samples at the program's speeds and at
+    // a high and a low sample rate: from the input's first sample on, every
+    // 20 ms of the output (sliding by 1 ms) is within 1 dB of the tone, and
+    // no sample rises more than 3% above the tone's peak (the frames' own
+    // ripple in the steady state): the start was a burst of up to 1.8 times
+    // the peak at the faster speeds and a dip of 8 dB at the slower ones. The
+    // output before the input's first sample is silent.
     const double amplitude = 0.5 * 2147483647.0;
-    const auto x = sndxiotest::Sine(440, kRate, 3 * 44100, 1, amplitude);
-    for (double time : kSpeeds) {
-        const Hops hops = HopsAt(time);
-        const auto y = Scale(x, time, { 22050 });
-        ASSERT_GT(y.size(), size_t(hops.leadIn + 44100)) << time;
-        const double rms = amplitude / std::sqrt(2.0);
-        double loudest = -200, worst = 0;
-        for (size_t b = 0; b + 441 <= y.size(); b += 441)
-            loudest = std::max(loudest, BlockDb(y, b, 441, rms));
-        for (size_t b = hops.leadIn + 2047; b + 441 <= y.size(); b += 441)
-            worst = std::max(worst, std::fabs(BlockDb(y, b, 441, rms)));
-        EXPECT_LT(loudest, 1.0) << time;
-        EXPECT_LT(worst, 1.0) << time;
-        EXPECT_LT(PeakOf(y), 2147483647.0 * 0.75) << time;
+    for (double rate : { 44100.0, 8000.0 }) {
+        for (double phase : { 0.0, std::numbers::pi / 2 }) {
+            std::vector<int32_t> x(int(2 * rate));
+            for (size_t i = 0; i < x.size(); ++i)
+                x[i] = int32_t(amplitude * std::sin(2 * std::numbers::pi * 440 * double(i) / rate + phase));
+            for (double time : kSpeeds) {
+                const Hops hops = HopsAt(time);
+                AudioObjectPitchTimeState* st = nullptr;
+                const auto y = dsptest::RunInBlocks(x, 1, float(rate), { 4096 }, [&](AudioObject* in, AudioObject* out, int) {
+                    return AudioObjectPitchTimeBuf(in, out, 1.0, time, 1024, 1, &st);
+                });
+                AudioObjectPitchTimeBufDestroy(st);
+                AudioObjectDealloc(st, __FILE__);
+                const size_t window = size_t(rate / 50), step = size_t(rate / 1000);
+                ASSERT_GT(y.size(), size_t(hops.leadIn) + 20 * window) << time;
+                double worst = 0;
+                for (size_t b = hops.leadIn; b + window <= y.size(); b += step)
+                    worst = std::max(worst, std::fabs(BlockDb(y, b, window, amplitude / std::sqrt(2.0))));
+                EXPECT_LT(worst, 1.0) << rate << " Hz, phase " << phase << ", speed " << time;
+                EXPECT_LT(PeakOf(y), 1.03 * amplitude) << rate << " Hz, phase " << phase << ", speed " << time;
+                EXPECT_EQ(PeakOf({ y.begin(), y.begin() + hops.leadIn }), 0.0) << time;
+            }
+        }
     }
 }
 

@@ -284,8 +284,10 @@ TEST_F(InlineChain, GrowthBeyondTheRoomIsCarriedOver)
     const std::vector<int32_t> first = Run(source.stream, quiet);
     EXPECT_EQ(first.size(), 4u * quiet.size());
     out += static_cast<int64_t>(first.size());
-    // 4 x 2048 frames at 1.95 x 2 x 2 is about 62900 samples per channel pair.
-    EXPECT_GT(out, 4 * 4 * 4096);
+    // 4 x 2048 frames at 1.95 x 2 x 2 is about 62900 samples per channel pair:
+    // three full buffers and the first drained one at least (the speed stage
+    // hands out nothing until its first frames have passed the start).
+    EXPECT_GE(out, 4 * 4 * 4096);
 }
 
 // A mono file converted to another rate gives odd counts: every sample the

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "base/editions/Editions.h"
@@ -148,29 +149,47 @@ TEST_F(ExportDialogsTest, SimpleMp3RunsOnItsThreadWithControlsDisabled)
     EXPECT_EQ(dialog.LastJob()->channelChoice, MP3_MONO);
 }
 
-TEST_F(ExportDialogsTest, CancelQuestionDuringARunLeavesNoFileAndKeepsTheDialogOpen)
+// Every way of stopping a run asks first: No lets the run go on, Yes stops
+// it and leaves no file, and the dialog stays open with OK enabled again.
+TEST_F(ExportDialogsTest, EachWayOfStoppingARunAsksAndYesLeavesNoFile)
 {
     const std::string in = dir.file("long.wav"), out = dir.file("long.mp3");
     WriteStereo(in, 44100 * 120);
-    CMP3SimpleExportDlg dialog;
-    dialog.SetSource(in, 44100, 2, 2, out, 0);
-    script.ExpectDialog(246, [&](CDialog& d) {
-        user::ClickId(d, IDOK);
-        // Escape asks; No lets the run go on.
-        user::PressKey(d, Qt::Key_Escape);
-        EXPECT_TRUE(dialog.Running());
-        user::ClickId(d, IDCANCEL);
-        EXPECT_TRUE(PumpUntil([&] { return !dialog.Running(); }));
-        EXPECT_FALSE(Ended(d));
-        EXPECT_TRUE(d.GetDlgItem(IDOK)->IsWindowEnabled());
-        EXPECT_FALSE(d.GetDlgItem(1005)->IsWindowEnabled());
-        user::ClickId(d, IDCANCEL);
-    });
-    script.Expect("Tamberlyn Confirmation", CMp3ExportDialogBase::kCancelQuestion, IDNO);
-    script.Expect("Tamberlyn Confirmation", CMp3ExportDialogBase::kCancelQuestion, IDYES);
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_FALSE(std::filesystem::exists(out));
-    EXPECT_EQ(Files(), std::vector<std::string> { "long.wav" });
+    struct Way {
+        const char* what;
+        std::function<void(CDialog&)> ask;
+    } ways[] = {
+        { "Escape", [](CDialog& d) { user::PressKey(d, Qt::Key_Escape); } },
+        { "Cancel button", [](CDialog& d) { user::ClickId(d, IDCANCEL); } },
+        { "left press on the dialog's face",
+            [](CDialog& d) {
+                const QPointF at(4, 4);
+                QMouseEvent press(QEvent::MouseButtonPress, at, d.GetWidget()->mapToGlobal(at), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(d.GetWidget(), &press);
+            } },
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        CMP3SimpleExportDlg dialog;
+        dialog.SetSource(in, 44100, 2, 2, out, 0);
+        script.ExpectDialog(246, [&](CDialog& d) {
+            user::ClickId(d, IDOK);
+            ASSERT_TRUE(dialog.Running());
+            way.ask(d); // answered No
+            EXPECT_TRUE(dialog.Running());
+            way.ask(d); // answered Yes
+            EXPECT_TRUE(PumpUntil([&] { return !dialog.Running(); }));
+            EXPECT_FALSE(Ended(d));
+            EXPECT_TRUE(d.GetDlgItem(IDOK)->IsWindowEnabled());
+            EXPECT_FALSE(d.GetDlgItem(1005)->IsWindowEnabled());
+            user::ClickId(d, IDCANCEL);
+        });
+        script.Expect("Tamberlyn Confirmation", CMp3ExportDialogBase::kCancelQuestion, IDNO);
+        script.Expect("Tamberlyn Confirmation", CMp3ExportDialogBase::kCancelQuestion, IDYES);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        EXPECT_EQ(Files(), std::vector<std::string> { "long.wav" });
+    }
 }
 
 TEST_F(ExportDialogsTest, AdvancedFromTheViewEncodesVbrAndAStoppedRunIsReported)
@@ -357,29 +376,6 @@ TEST_F(ExportDialogsTest, AllExportsEveryDeviceFileOfAThreeDeviceRecording)
         EXPECT_NEAR(exportfixtures::PitchAt(s, 200, 600, 0), tones[n], 20);
         EXPECT_NEAR(exportfixtures::PitchAt(s, 200, 600, 1), tones[n] + 100, 20);
     }
-}
-
-TEST_F(ExportDialogsTest, ALeftPressDuringARunAsksAndYesLeavesNoFile)
-{
-    const std::string in = dir.file("long.wav"), out = dir.file("long.mp3");
-    WriteStereo(in, 44100 * 120);
-    CMP3SimpleExportDlg dialog;
-    dialog.SetSource(in, 44100, 2, 2, out, 0);
-    script.ExpectDialog(246, [&](CDialog& d) {
-        user::ClickId(d, IDOK);
-        ASSERT_TRUE(dialog.Running());
-        // A left press on the dialog's face.
-        const QPointF at(4, 4);
-        QMouseEvent press(QEvent::MouseButtonPress, at, d.GetWidget()->mapToGlobal(at), Qt::LeftButton,
-            Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(d.GetWidget(), &press);
-        EXPECT_TRUE(PumpUntil([&] { return !dialog.Running(); }));
-        EXPECT_FALSE(Ended(d));
-        user::ClickId(d, IDCANCEL);
-    });
-    script.Expect("Tamberlyn Confirmation", CMp3ExportDialogBase::kCancelQuestion, IDYES);
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    EXPECT_EQ(Files(), std::vector<std::string> { "long.wav" });
 }
 
 TEST_F(ExportDialogsTest, VantrelExportGoesIntoItsFolderWithTheNotesAfterASuccessfulRun)

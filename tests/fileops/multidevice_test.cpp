@@ -58,7 +58,7 @@ protected:
         // The array's devices are the card's inputs 2, 3 and 4.
         const auto names = sound::virtualcard::ListInputs();
         for (int k = 0; k < 3; ++k)
-            view->m_recordingArrayNames[k] = names.at(static_cast<size_t>(k + 1)).name.c_str();
+            view->m_devices.record.arrayNames[k] = names.at(static_cast<size_t>(k + 1)).name.c_str();
         view->SetRecordingType(RECTYPE_8CH);
         base = folder.file("Court.wav");
         MakeFileAsNew(base);

@@ -549,7 +549,7 @@ TEST_F(RecordingsTest, NewNamesFollowPrefixTypeDateAndExistingFiles)
         std::string prefix = c.prefix;
         view->SetFilePrefix(prefix.data());
         view->m_recordingType = c.type;
-        view->m_fileTypeCode = c.fileTypeCode;
+        view->m_recordFormat.fileTypeCode = c.fileTypeCode;
         std::string path = folder.path().string() + "/";
         if (*c.typed) {
             path += c.typed;
@@ -565,7 +565,7 @@ TEST_F(RecordingsTest, NewNamesFollowPrefixTypeDateAndExistingFiles)
     fs::create_directories(folder.path());
     std::string prefix;
     view->SetFilePrefix(prefix.data());
-    view->m_fileTypeCode = 2;
+    view->m_recordFormat.fileTypeCode = 2;
     testsupport::WriteText(folder.file("Full.wav"), "x");
     for (int n = 2; n <= 998; ++n)
         testsupport::WriteText(folder.file("Full (" + std::to_string(n) + ").bkm"), "x");

@@ -119,8 +119,8 @@ TEST_F(HardwareTest, RemovableRecordingDetection)
             Write(file, text);
         if (c.list)
             WriteFile(program.path() / "RemovableDevices.txt", *c.list);
-        view->m_removableRecordDevice.Empty();
-        view->m_removableRecordSource.Empty();
+        view->m_devices.record.removableDevice.Empty();
+        view->m_devices.record.removableSource.Empty();
         // A record start asks through the device host.
         SoundDeviceSettings settings;
         view->m_deviceHost.DetectRemovableRecordingDevice(settings);
@@ -128,7 +128,7 @@ TEST_F(HardwareTest, RemovableRecordingDetection)
         EXPECT_EQ(settings.m_removableRecordSource, c.source) << c.what;
         COptionSettingsDevices page(view->m_pMixer.get());
         EXPECT_EQ(page.DetectRemovableRecordingDevice(nullptr), c.found) << c.what;
-        EXPECT_EQ(page.m_removableRecordDevice.str(), c.device) << c.what;
+        EXPECT_EQ(page.m_devices.record.removableDevice.str(), c.device) << c.what;
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(HardwareTest, RemovablePlaybackDetection)
     SoundDeviceSettings settings;
     EXPECT_TRUE(view->m_deviceHost.DetectRemovablePlaybackDevice(settings));
     EXPECT_EQ(settings.m_removablePlaybackDevice, "Speakers, usb Audio");
-    EXPECT_EQ(view->m_removablePlaybackDevice.str(), "Speakers, usb Audio");
+    EXPECT_EQ(view->m_devices.playback.removableDevice.str(), "Speakers, usb Audio");
     Write("devices", "");
     COptionSettingsDevices page(view->m_pMixer.get());
     EXPECT_EQ(page.DetectRemovablePlaybackDevice(nullptr), 0);
@@ -172,7 +172,7 @@ TEST_F(HardwareSheetTest, ControlsByEdition)
     };
     for (const Case& c : cases) {
         InitTamberlynFeatures(c.edition);
-        view->m_liveMonitoring = 0;
+        view->m_devices.playback.liveMonitoring = 0;
         platform::ModalScript script(Fail());
         RunHardware(
             [&](CDialog& d, CPropertyPage& page) {
@@ -188,7 +188,7 @@ TEST_F(HardwareSheetTest, ControlsByEdition)
                 user::ClickId(d, IDCANCEL);
             },
             script);
-        EXPECT_EQ(view->m_liveMonitoring, c.edition == EDITION_VANTREL ? 1 : 0);
+        EXPECT_EQ(view->m_devices.playback.liveMonitoring, c.edition == EDITION_VANTREL ? 1 : 0);
     }
 }
 
@@ -197,8 +197,8 @@ TEST_F(HardwareSheetTest, CloseQuestionYesFreesTheRecordingSideNoKeepsIt)
     InitTamberlynFeatures(EDITION_TESSALY);
     for (const int answer : { IDYES, IDNO }) {
         CurrentFilePath = "/tmp/open.wav";
-        view->m_recordDevice = "Virtual Input 1";
-        view->m_diskUpdateMs = 500;
+        view->m_devices.record.device = "Virtual Input 1";
+        view->m_devices.record.diskUpdateMs = 500;
         platform::ModalScript script(Fail());
         script.Expect("Tamberlyn Confirmation",
             "You can't modify the recording devices of your currently open file.\nDo you want to close this file "
@@ -216,8 +216,8 @@ TEST_F(HardwareSheetTest, CloseQuestionYesFreesTheRecordingSideNoKeepsIt)
         });
         EXPECT_EQ(view->RunPreferencesSheet(2), 1);
         EXPECT_TRUE(script.AllAnswered());
-        EXPECT_EQ(view->m_recordDevice.str(), answer == IDYES ? "Virtual Input 3" : "Virtual Input 1");
-        EXPECT_EQ(view->m_diskUpdateMs, answer == IDYES ? 750 : 500);
+        EXPECT_EQ(view->m_devices.record.device.str(), answer == IDYES ? "Virtual Input 3" : "Virtual Input 1");
+        EXPECT_EQ(view->m_devices.record.diskUpdateMs, answer == IDYES ? 750 : 500);
     }
 }
 
@@ -266,7 +266,7 @@ TEST_F(HardwareSheetTest, ASourceTheCardRefusesIsReported)
     Write("mixer-input1.txt",
         "destination 0x7 \"Recording Control\" 2\ncontrol mux \"Recording Source\" \"Microphone\" 1 \"Line In\" 0\nsource 0x1003 "
         "\"Microphone\"\nsource 0x1002 \"Line In\"\nfail set 1\n");
-    view->m_recordDevice = "Virtual Input 1";
+    view->m_devices.record.device = "Virtual Input 1";
     platform::ModalScript script(Fail());
     script.ExpectSheet("Preferences", [&](CDialog& d) {
         CPropertyPage& page = *static_cast<CPropertySheet&>(d).GetPage(2);

@@ -203,10 +203,10 @@ TEST_F(PrefsFileTest, FullFileMatchesTheTableReadsBackAndRewritesTheSame)
     EXPECT_EQ(view.m_defaultDirRaw.str(), docs + "/Rec");
     EXPECT_EQ(view.m_defaultDir.str(), docs + "/Rec/");
     EXPECT_EQ(view.m_filePrefix.str(), "Court_A");
-    EXPECT_EQ(view.m_prefRateIn, 44100.0f);
-    EXPECT_EQ(view.m_soundFormatIndex, 2);
+    EXPECT_EQ(view.m_recordFormat.rateIn, 44100.0f);
+    EXPECT_EQ(view.m_recordFormat.soundFormatIndex, 2);
     // The AIFF index gives its file-type code to the block and to its copy.
-    EXPECT_EQ(view.m_fileTypeCode, 1);
+    EXPECT_EQ(view.m_recordFormat.fileTypeCode, 1);
     EXPECT_EQ(view.m_fileFormat.soundFormatIndex, 2);
     EXPECT_EQ(view.m_fileFormat.fileTypeCode, 1);
     EXPECT_EQ(view.m_defaultRecordingType, 3);
@@ -215,7 +215,7 @@ TEST_F(PrefsFileTest, FullFileMatchesTheTableReadsBackAndRewritesTheSame)
     EXPECT_EQ(view.m_lastFile.str(), kWideNameUtf8);
     EXPECT_EQ(view.m_notes.m_markerLabels.size(), 25u);
     EXPECT_EQ(view.m_agenda.m_markerLabels[24], "M24");
-    EXPECT_EQ(view.m_recordingArrayNames[5].str(), "Dev5");
+    EXPECT_EQ(view.m_devices.record.arrayNames[5].str(), "Dev5");
     EXPECT_EQ(view.m_markersRect, CRect(CPoint(5, 6), CSize(260, 270)));
     EXPECT_EQ(view.m_agendaRect, CRect(CPoint(7, 300), CSize(280, 290)));
     EXPECT_EQ(view.m_windowPos, CPoint(200, 150));
@@ -303,13 +303,13 @@ TEST_F(PrefsFileTest, TableOfFiles)
             [](CSndEditView& v) {
                 EXPECT_EQ(v.m_markerTexts[1].str(), "");
                 EXPECT_EQ(v.m_notes.m_markerLabels.size(), 25u);
-                EXPECT_EQ(v.m_recordingArrayNames[0].str(), "");
+                EXPECT_EQ(v.m_devices.record.arrayNames[0].str(), "");
                 EXPECT_EQ(v.m_accessibility, 1);
             }, 0, false },
         { "counts 70000", Build(counts70000, docs).bytes, PrefsFileName,
             [](CSndEditView& v) {
                 EXPECT_EQ(v.m_markerTexts[24].str(), "M24");
-                EXPECT_EQ(v.m_recordingArrayNames[5].str(), "Dev5");
+                EXPECT_EQ(v.m_devices.record.arrayNames[5].str(), "Dev5");
                 EXPECT_EQ(v.m_accessibility, 1);
             }, 0, false },
         { "version empty", version(""), PrefsFileName,
@@ -369,15 +369,15 @@ TEST_F(PrefsFileTest, OutOfRangeValuesKeepTheirDefaults)
     CSndEditView view;
     Read(view);
     EXPECT_EQ(MicInput, 1);
-    EXPECT_EQ(view.m_soundFormatIndex, 1);
-    EXPECT_EQ(view.m_fileTypeCode, 2);
+    EXPECT_EQ(view.m_recordFormat.soundFormatIndex, 1);
+    EXPECT_EQ(view.m_recordFormat.fileTypeCode, 2);
     EXPECT_EQ(view.m_fileFormat.fileTypeCode, 2);
     EXPECT_EQ(view.m_defaultRecordingType, 1);
     EXPECT_EQ(RecordBufferIndex.load(), 0);
     EXPECT_EQ(view.m_pedalPrefs.centerKey, 15);
     EXPECT_EQ(view.m_pedalPrefs.leftKey, 40);
     EXPECT_EQ(view.m_windowPos, CPoint(100, 60));
-    EXPECT_EQ(view.m_arrayDeviceCount, 1);
+    EXPECT_EQ(view.m_devices.record.arrayCount, 1);
     EXPECT_EQ(PlayBufferMs.load(), 500);
     EXPECT_EQ(PlayBufferCount.load(), 2);
 }
@@ -400,7 +400,7 @@ TEST_F(PrefsFileTest, ALineBreakInTheFolderAndRatesNoDeviceOffersMoveNoOtherValu
     testsupport::WriteText(PrefsPath(), b.bytes);
 
     CSndEditView view;
-    const float defaultRate = view.m_prefRateIn;
+    const float defaultRate = view.m_recordFormat.rateIn;
     {
         // A folder name with a line break is refused as one that cannot be entered.
         platform::ModalScript script(Fail());
@@ -409,12 +409,12 @@ TEST_F(PrefsFileTest, ALineBreakInTheFolderAndRatesNoDeviceOffersMoveNoOtherValu
     }
     EXPECT_EQ(view.m_defaultDir.str().find('\r'), std::string::npos);
     EXPECT_EQ(view.m_defaultDirRaw.str().find('\r'), std::string::npos);
-    EXPECT_EQ(view.m_prefRateIn, defaultRate);
-    EXPECT_EQ(view.m_prefRateOut, 96000.0f);
+    EXPECT_EQ(view.m_recordFormat.rateIn, defaultRate);
+    EXPECT_EQ(view.m_recordFormat.rateOut, 96000.0f);
     // Every value after them as the file has it.
     EXPECT_EQ(view.m_filePrefix.str(), "Court_A");
-    EXPECT_EQ(view.m_prefChannelsIn, 2);
-    EXPECT_EQ(view.m_soundFormatIndex, 2);
+    EXPECT_EQ(view.m_recordFormat.channelsIn, 2);
+    EXPECT_EQ(view.m_recordFormat.soundFormatIndex, 2);
     EXPECT_EQ(view.m_lastFile.str(), kWideNameUtf8);
     EXPECT_EQ(view.m_windowPos, CPoint(200, 150));
     EXPECT_EQ(view.m_savedPlaybackDevice.str(), "Spk B");
@@ -447,13 +447,13 @@ TEST_F(PrefsFileTest, TheHaldenEditionNeverTriesTheVeryOldNames)
     {
         CSndEditView view;
         Read(view);
-        EXPECT_EQ(view.m_recordDevice.str(), "");
+        EXPECT_EQ(view.m_devices.record.device.str(), "");
         EXPECT_EQ(view.m_defaultRecordingType, 14);
     }
     InitTamberlynFeatures(EDITION_TOBRIN);
     CSndEditView view;
     Read(view);
-    EXPECT_EQ(view.m_recordDevice.str(), "Mic A");
+    EXPECT_EQ(view.m_devices.record.device.str(), "Mic A");
 }
 
 TEST_F(PrefsFileTest, ConfigHomeIsMadeWithItsParents)

@@ -128,8 +128,8 @@ TEST_F(PrefSheetTest, OkWithHardwareUnseenAsksNothingAndKeepsTheDevices)
     // An open file would make the Hardware and Recording Options pages ask to close it.
     CurrentFilePath = "/tmp/open.wav";
     std::filesystem::create_directories(files.path() / "rec");
-    view->m_recordDevice = "Virtual Input 2";
-    view->m_diskUpdateMs = 1234;
+    view->m_devices.record.device = "Virtual Input 2";
+    view->m_devices.record.diskUpdateMs = 1234;
     platform::ModalScript script(Fail());
     script.ExpectSheet("Preferences", [&](CDialog& d) {
         auto& sheet = static_cast<CPropertySheet&>(d);
@@ -139,8 +139,8 @@ TEST_F(PrefSheetTest, OkWithHardwareUnseenAsksNothingAndKeepsTheDevices)
     EXPECT_EQ(view->RunPreferencesSheet(0), 1);
     EXPECT_TRUE(script.AllAnswered());
     EXPECT_EQ(script.Seen().size(), 1u);
-    EXPECT_EQ(view->m_recordDevice.str(), "Virtual Input 2");
-    EXPECT_EQ(view->m_diskUpdateMs, 1234);
+    EXPECT_EQ(view->m_devices.record.device.str(), "Virtual Input 2");
+    EXPECT_EQ(view->m_devices.record.diskUpdateMs, 1234);
     // Typed without a trailing slash, stored with one.
     EXPECT_EQ(view->m_defaultDirRaw.str(), files.path().string() + "/rec/");
     CurrentFilePath.Empty();
@@ -323,7 +323,7 @@ TEST_F(PrefSheetTest, AfterOkThePreferencesFileHoldsTheChangedValues)
     ASSERT_EQ(reader.GetPrefsDirectory(&folder), 0);
     ASSERT_TRUE(reader.ReadPreferences(folder));
     EXPECT_EQ(reader.m_filePrefix.str(), "Hearing");
-    EXPECT_EQ(reader.m_diskUpdateMs, 2500);
+    EXPECT_EQ(reader.m_devices.record.diskUpdateMs, 2500);
     EXPECT_EQ(reader.m_lowLevelDb, 44);
     EXPECT_EQ(reader.m_pedalPrefs.rewindSeconds, 7);
 }

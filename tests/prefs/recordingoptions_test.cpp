@@ -33,10 +33,10 @@ protected:
         CurrentFilePath.Empty();
         view->m_pMixer = std::make_unique<CMixerControls>();
         view->m_pMixer->Init(0, 0);
-        view->m_prefRateIn = view->m_prefRateOut = 22050.0f;
-        view->m_prefWidthIn = view->m_prefWidthOut = 2;
-        view->m_prefChannelsIn = view->m_prefChannelsOut = 1;
-        view->m_soundFormatIndex = 1;
+        view->m_recordFormat.rateIn = view->m_recordFormat.rateOut = 22050.0f;
+        view->m_recordFormat.widthIn = view->m_recordFormat.widthOut = 2;
+        view->m_recordFormat.channelsIn = view->m_recordFormat.channelsOut = 1;
+        view->m_recordFormat.soundFormatIndex = 1;
         view->m_defaultRecordingType = 1;
         view->m_soundQualities.m_mp3Bitrate = 48000;
     }
@@ -104,8 +104,8 @@ TEST_F(RecordingOptionsTest, RadiosByEdition)
 
 TEST_F(RecordingOptionsTest, DictationSetsItsFormatsAndSwitches)
 {
-    view->m_prefRateIn = view->m_prefRateOut = 44100.0f;
-    view->m_prefChannelsIn = view->m_prefChannelsOut = 2;
+    view->m_recordFormat.rateIn = view->m_recordFormat.rateOut = 44100.0f;
+    view->m_recordFormat.channelsIn = view->m_recordFormat.channelsOut = 2;
     Run([&](CPropertyPage& page) {
         user::ClickId(page, 1133);
         for (int id : { 1046, 1050, 1051, 1054, 1021, 1022 })
@@ -115,7 +115,7 @@ TEST_F(RecordingOptionsTest, DictationSetsItsFormatsAndSwitches)
         EXPECT_FALSE(page.IsDlgButtonChecked(1233));
     });
     EXPECT_EQ(view->m_defaultRecordingType, 2);
-    EXPECT_EQ(view->m_soundFormatIndex, 1);
+    EXPECT_EQ(view->m_recordFormat.soundFormatIndex, 1);
 }
 
 TEST_F(RecordingOptionsTest, TypeListBothWays)
@@ -150,7 +150,7 @@ TEST_F(RecordingOptionsTest, Mp3BitRateStoredByOk)
 {
     // Custom with MP3: the chosen item; WAV: 80000 stereo, 48000 mono.
     view->m_defaultRecordingType = 5;
-    view->m_soundFormatIndex = 3;
+    view->m_recordFormat.soundFormatIndex = 3;
     Run([&](CPropertyPage& page) {
         const auto items = Items(page, 1343);
         const auto at = std::find(items.begin(), items.end(), "64 kbps");
@@ -159,11 +159,11 @@ TEST_F(RecordingOptionsTest, Mp3BitRateStoredByOk)
     });
     EXPECT_EQ(view->m_mp3BitRate, 64000);
 
-    view->m_soundFormatIndex = 1;
-    view->m_prefChannelsOut = 2;
+    view->m_recordFormat.soundFormatIndex = 1;
+    view->m_recordFormat.channelsOut = 2;
     Run([&](CPropertyPage&) { });
     EXPECT_EQ(view->m_mp3BitRate, 80000);
-    view->m_prefChannelsOut = 1;
+    view->m_recordFormat.channelsOut = 1;
     Run([&](CPropertyPage&) { });
     EXPECT_EQ(view->m_mp3BitRate, 48000);
 }
@@ -190,9 +190,9 @@ TEST_F(RecordingOptionsTest, AStoredRateOutsideTheRadiosAndARefusingEncoder)
     // 48000 Hz checks no radio; the encoder refuses 96000 Hz: a beep, an empty
     // list, and OK keeps both the stored rates and the bit rate.
     view->m_defaultRecordingType = 5;
-    view->m_prefRateIn = 48000.0f;
-    view->m_prefRateOut = 96000.0f;
-    view->m_soundFormatIndex = 3;
+    view->m_recordFormat.rateIn = 48000.0f;
+    view->m_recordFormat.rateOut = 96000.0f;
+    view->m_recordFormat.soundFormatIndex = 3;
     view->m_soundQualities.m_mp3Bitrate = 56000;
     view->m_mp3BitRate = 56000;
     const int beeps = platform::BeepCount();
@@ -202,8 +202,8 @@ TEST_F(RecordingOptionsTest, AStoredRateOutsideTheRadiosAndARefusingEncoder)
         EXPECT_TRUE(Items(page, 1343).empty());
         EXPECT_EQ(platform::BeepCount(), beeps + 1);
     });
-    EXPECT_FLOAT_EQ(view->m_prefRateIn, 48000.0f);
-    EXPECT_FLOAT_EQ(view->m_prefRateOut, 96000.0f);
+    EXPECT_FLOAT_EQ(view->m_recordFormat.rateIn, 48000.0f);
+    EXPECT_FLOAT_EQ(view->m_recordFormat.rateOut, 96000.0f);
     EXPECT_EQ(view->m_mp3BitRate, 56000);
 }
 
@@ -224,18 +224,18 @@ TEST_F(RecordingOptionsTest, StoredRatesNoDeviceOffersOpenWithinTheOfferedRates)
     view->m_defaultRecordingType = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        view->m_prefRateIn = c.stored;
-        view->m_prefRateOut = c.stored;
+        view->m_recordFormat.rateIn = c.stored;
+        view->m_recordFormat.rateOut = c.stored;
         Run([](CPropertyPage&) {});
-        EXPECT_FLOAT_EQ(view->m_prefRateIn, c.kept);
-        EXPECT_FLOAT_EQ(view->m_prefRateOut, c.kept);
+        EXPECT_FLOAT_EQ(view->m_recordFormat.rateIn, c.kept);
+        EXPECT_FLOAT_EQ(view->m_recordFormat.rateOut, c.kept);
     }
 }
 
 TEST_F(RecordingOptionsTest, HaldenArrayTypeByDeviceCountAndVariant)
 {
     InitTamberlynFeatures(EDITION_HALDEN);
-    view->m_arrayDeviceCount = 3;
+    view->m_devices.record.arrayCount = 3;
     view->m_multichannelFormat = 256;
     Run([&](CPropertyPage& page) { EXPECT_TRUE(page.IsDlgButtonChecked(1131)); });
     EXPECT_EQ(view->m_defaultRecordingType, 16);
@@ -247,10 +247,10 @@ TEST_F(RecordingOptionsTest, HaldenArrayTypeByDeviceCountAndVariant)
 TEST_F(RecordingOptionsTest, MicPlacementIsKept)
 {
     view->m_defaultRecordingType = 5;
-    view->m_micPlacement = 1;
+    view->m_recordFormat.micPlacement = 1;
     view->m_soundQualities.m_micPlacement = 0;
     Run([&](CPropertyPage&) { });
-    EXPECT_EQ(view->m_micPlacement, 1);
+    EXPECT_EQ(view->m_recordFormat.micPlacement, 1);
 }
 
 // Both VoiceBoost buttons of the page open the preferences dialog for recording:

@@ -82,8 +82,8 @@ TEST_F(ViewCreateTest, CreationChoosesTheSoundDevicesByTheNamesKept)
         view.m_screenSaver = std::make_unique<sys::FakeScreenSaver>();
         ASSERT_TRUE(CreateMainWindow(frame, view));
         ASSERT_TRUE(view.m_pMixer);
-        EXPECT_EQ(view.m_recordDevice.str(), "Virtual Input 1");
-        EXPECT_EQ(view.m_playbackDevice.str(), "Virtual Output 1");
+        EXPECT_EQ(view.m_devices.record.device.str(), "Virtual Input 1");
+        EXPECT_EQ(view.m_devices.playback.device.str(), "Virtual Output 1");
     }
     struct Case {
         const char* record;
@@ -100,8 +100,8 @@ TEST_F(ViewCreateTest, CreationChoosesTheSoundDevicesByTheNamesKept)
         SCOPED_TRACE(c.record);
         {
             CSndEditView writer;
-            writer.m_recordDevice = c.record;
-            writer.m_playbackDevice = c.playback;
+            writer.m_devices.record.device = c.record;
+            writer.m_devices.playback.device = c.playback;
             writer.SavePreferences();
         }
         std::vector<std::string> failures;

@@ -64,8 +64,8 @@ public:
         frame = std::make_unique<CFrameWnd>();
         ASSERT_TRUE(CreateMainWindow(*frame, *view));
         view->m_defaultDir = folder.path().string() + "/";
-        view->m_recordDevice = sound::virtualcard::ListInputs().at(0).name;
-        view->m_playbackDevice = sound::virtualcard::ListOutputs().at(0).name;
+        view->m_devices.record.device = sound::virtualcard::ListInputs().at(0).name;
+        view->m_devices.playback.device = sound::virtualcard::ListOutputs().at(0).name;
     }
     // Closes the view; the preferences it wrote on closing go with it, so the
     // next view starts from the defaults again.
@@ -85,10 +85,10 @@ public:
         auto all = view->m_recordArray.All();
         SetRecordingType(s, type, &view->m_audio, all);
         view->m_recordingType = type;
-        view->m_fileTypeCode = s.m_fileFormat.fileTypeCode;
-        view->m_prefRateOut = s.m_fileFormat.rateOut;
-        view->m_prefChannelsOut = s.m_fileFormat.channelsOut;
-        view->m_prefWidthOut = s.m_fileFormat.widthOut;
+        view->m_recordFormat.fileTypeCode = s.m_fileFormat.fileTypeCode;
+        view->m_recordFormat.rateOut = s.m_fileFormat.rateOut;
+        view->m_recordFormat.channelsOut = s.m_fileFormat.channelsOut;
+        view->m_recordFormat.widthOut = s.m_fileFormat.widthOut;
         view->m_fileFormat.channelsIn = s.m_fileFormat.channelsIn;
         view->m_confirmStop = s.m_confirmStop;
         view->m_enableUndo = s.m_enableUndo;

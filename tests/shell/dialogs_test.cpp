@@ -110,8 +110,8 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
     CFrameWnd frame;
     CSndEditView view;
     ASSERT_TRUE(CreateMainWindow(frame, view));
-    view.m_recordDevice = sound::virtualcard::ListInputs().at(0).name;
-    view.m_playbackDevice = sound::virtualcard::ListOutputs().at(0).name;
+    view.m_devices.record.device = sound::virtualcard::ListInputs().at(0).name;
+    view.m_devices.playback.device = sound::virtualcard::ListOutputs().at(0).name;
     frame.GetMainWindow()->move(200, 150);
     frame.GetMainWindow()->show();
     CRect pause;

@@ -39,9 +39,9 @@ protected:
         wavfixture::Write(card.file("input1.wav"), 22050, 1, 16, wavfixture::Bytes(input));
         OpenView(edition);
         ApplyType(RECTYPE_MEETING);
-        view->m_monitorDevice = sound::virtualcard::ListOutputs().at(1).name;
+        view->m_devices.playback.monitorDevice = sound::virtualcard::ListOutputs().at(1).name;
         view->m_pMixer = std::make_unique<CMixerControls>();
-        view->m_pMixer->Init(view->m_recordDevice.GetString(), view->m_playbackDevice.GetString(), 0, 0);
+        view->m_pMixer->Init(view->m_devices.record.device.GetString(), view->m_devices.playback.device.GetString(), 0, 0);
         view->m_replaySeconds = 3.0;
         path = folder.file("Meeting 121726.wav");
         MakeFileAsNew(path);
@@ -297,10 +297,10 @@ TEST_F(Monitor, ConfidenceWhilePlayingStopsAndGoesToTheNote)
 TEST_F(Monitor, SpeakersRules)
 {
     NewRecording();
-    const CString saved = view->m_playbackDevice;
+    const CString saved = view->m_devices.playback.device;
     view->m_savedPlaybackDevice = saved;
     auto checkSpeakers = [&] {
-        view->m_playbackDevice = "Speakers";
+        view->m_devices.playback.device = "Speakers";
         view->m_bSpeakers = 1;
         view->m_checkSpeakers.SetCheck(1);
     };
@@ -308,7 +308,7 @@ TEST_F(Monitor, SpeakersRules)
     view->OnMonitorLive();
     EXPECT_EQ(view->m_checkSpeakers.GetCheck(), 0);
     EXPECT_EQ(view->m_bSpeakers, 0);
-    EXPECT_EQ(view->m_playbackDevice.str(), saved.str());
+    EXPECT_EQ(view->m_devices.playback.device.str(), saved.str());
     EXPECT_FALSE(view->m_checkSpeakers.IsWindowEnabled());
     view->OnMonitorConfidence();
     EXPECT_TRUE(view->m_checkSpeakers.IsWindowEnabled());
@@ -319,7 +319,7 @@ TEST_F(Monitor, SpeakersRules)
     view->OnMonitorButton();
     ASSERT_NE(Dialog(), nullptr);
     EXPECT_EQ(view->m_checkSpeakers.GetCheck(), 0);
-    EXPECT_EQ(view->m_playbackDevice.str(), saved.str());
+    EXPECT_EQ(view->m_devices.playback.device.str(), saved.str());
     EXPECT_FALSE(view->m_checkSpeakers.IsWindowEnabled());
     StopRecording();
 }

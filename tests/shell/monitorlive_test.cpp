@@ -27,9 +27,9 @@ protected:
         OpenView(EDITION_POMBREY);
         ApplyType(RECTYPE_MEETING);
         view->m_replaySeconds = 3.0;
-        view->m_monitorDevice = sound::virtualcard::ListOutputs().at(1).name;
+        view->m_devices.playback.monitorDevice = sound::virtualcard::ListOutputs().at(1).name;
         view->m_pMixer = std::make_unique<CMixerControls>();
-        view->m_pMixer->Init(view->m_recordDevice.GetString(), view->m_playbackDevice.GetString(), 0, 0);
+        view->m_pMixer->Init(view->m_devices.record.device.GetString(), view->m_devices.playback.device.GetString(), 0, 0);
         MakeFileAsNew(folder.file("Meeting 121726.wav"));
     }
     // Seconds a playback device has played so far; Live plays on the monitor

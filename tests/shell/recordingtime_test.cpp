@@ -30,10 +30,10 @@ protected:
     // The quality of the recording and of the file the first recorder has open.
     void Quality(int rate, int channels, int width, int fileType = 2)
     {
-        view->m_prefRateOut = static_cast<float>(rate);
-        view->m_prefChannelsOut = channels;
-        view->m_prefWidthOut = width;
-        view->m_fileTypeCode = fileType;
+        view->m_recordFormat.rateOut = static_cast<float>(rate);
+        view->m_recordFormat.channelsOut = channels;
+        view->m_recordFormat.widthOut = width;
+        view->m_recordFormat.fileTypeCode = fileType;
         const std::string path = dir.file("open.wav");
         wavfixture::Write(path, rate, channels, width * 8, std::vector<uint8_t>(size_t(channels * width * 4)));
         ASSERT_EQ(view->m_recordArray.At(0)->OpenFile(path), 0);
@@ -91,10 +91,10 @@ TEST_F(RecordingTime, HaldenArrayDevicesShareTheDisk)
     InitTamberlynFeatures(EDITION_HALDEN);
     Quality(44100, 2, 2);
     FreeKB(1000000);
-    view->m_arrayDeviceCount = 4;
+    view->m_devices.record.arrayCount = 4;
     EXPECT_EQ(view->GetRecordableSeconds(view->m_defaultDir.GetString()), 700000 / (172 * 4));
     // No array device: nothing can be worked out, so nothing is promised.
-    view->m_arrayDeviceCount = 0;
+    view->m_devices.record.arrayCount = 0;
     EXPECT_EQ(view->GetRecordableSeconds(view->m_defaultDir.GetString()), 0);
 }
 

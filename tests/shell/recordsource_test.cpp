@@ -34,7 +34,7 @@ TEST_F(RecordSource, ASavedLineInSurvivesTheStartASaveAndARecordStart)
     ApplyType(RECTYPE_MEETING);
     ASSERT_TRUE(view->m_pMixer);
     ASSERT_TRUE(view->m_pMixer->SelectRecordSourceByName("Line In"));
-    view->m_recordSource = "Line In";
+    view->m_devices.record.source = "Line In";
     view->SavePreferences();
     view.reset();
     frame.reset();

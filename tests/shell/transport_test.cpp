@@ -161,16 +161,16 @@ TEST_F(Transport, StopAnsweredNoRecordsOnWithItsTick)
 TEST_F(Transport, TheRecordWorkerNamesTheDevicesTheTakeStartedWith)
 {
     NewMeeting(20);
-    view->m_recordingArrayNames[0] = "Bench";
-    const std::string main = view->m_recordDevice.str();
+    view->m_devices.record.arrayNames[0] = "Bench";
+    const std::string main = view->m_devices.record.device.str();
     view->OnRecordButton();
     ASSERT_EQ(view->m_isRecording.load(), 1);
-    view->m_recordDevice = "Changed";
-    view->m_recordingArrayNames[0] = "Changed too";
+    view->m_devices.record.device = "Changed";
+    view->m_devices.record.arrayNames[0] = "Changed too";
     EXPECT_EQ(view->m_workerHost.RecordDeviceName(0), main);
     EXPECT_EQ(view->m_workerHost.RecordDeviceName(1), "Bench");
     EXPECT_EQ(view->m_workerHost.RecordDeviceName(CSndEditView::kArrayNameCount + 1), "");
-    view->m_recordDevice = main;
+    view->m_devices.record.device = main;
     ExpectStopQuestion(IDYES);
     view->OnStopButton();
     EXPECT_EQ(view->m_isRecording.load(), 0);

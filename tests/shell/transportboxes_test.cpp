@@ -61,14 +61,14 @@ TEST_F(Boxes, EachRefusedStartSaysWhyAndLeavesNothingRunning)
                 t.view->m_recordingType = RECTYPE_4CH;
                 t.view->m_recordFileCount = 2;
                 t.view->m_recordArray.SetRecordFileCount(2);
-                t.view->m_recordingArrayNames[0] = t.view->m_recordDevice;
+                t.view->m_devices.record.arrayNames[0] = t.view->m_devices.record.device;
             },
             { { kWarning,
                 "One of your Recording Array sound cards\nis the same as your Default Recording card.\nPlease change "
                 "this from the Preferences Dialog." } },
             IDOK },
         { "mono at 44.1 kHz",
-            [](TransportTest& t) { t.view->m_force44kRecord = 1; },
+            [](TransportTest& t) { t.view->m_devices.record.force44k = 1; },
             { { kError,
                 "Cannot record mono files at this sample rate (44.1K).  Check your Hardware Settings or Recording "
                 "Options." } },
@@ -167,7 +167,7 @@ TEST_F(Boxes, ARemadeFileThatCannotBePlayedAndAMonoFileTheDeviceRefuses)
     MakeFileAsNew(path);
     view->RecordArrayCloseFiles();
     std::filesystem::remove(path);
-    view->m_force44kRecord = 1;
+    view->m_devices.record.force44k = 1;
     view->m_recordArray.At(0)->SetRecordChannels(2);
     wavfixture::Write(card.file("input1.wav"), 8000, 1, 16, wavfixture::Bytes(Ramp(800)));
     const std::string notOpened = "File not opened: " + path + ".\nPlease verify correct file name given.";

@@ -61,11 +61,11 @@ TEST_F(ViewTest, DefaultsByEdition)
         { "pedal rightRecAction", [](const CSndEditView& v) { return v.m_pedalPrefs.rightRecAction; }, 1, 1 },
         // The formats as the default type leaves them: Meeting (1), and in the
         // Halden edition the two-channel MP3 type (14).
-        { "m_prefRateIn", [](const CSndEditView& v) { return v.m_prefRateIn; }, 22050, 22050 },
-        { "m_prefChannelsIn", [](const CSndEditView& v) { return v.m_prefChannelsIn; }, 1, 2 },
-        { "m_prefWidthIn", [](const CSndEditView& v) { return v.m_prefWidthIn; }, 2, 2 },
-        { "m_prefRateOut", [](const CSndEditView& v) { return v.m_prefRateOut; }, 22050, 22050 },
-        { "m_prefWidthOut", [](const CSndEditView& v) { return v.m_prefWidthOut; }, 2, 1 },
+        { "m_recordFormat.rateIn", [](const CSndEditView& v) { return v.m_recordFormat.rateIn; }, 22050, 22050 },
+        { "m_recordFormat.channelsIn", [](const CSndEditView& v) { return v.m_recordFormat.channelsIn; }, 1, 2 },
+        { "m_recordFormat.widthIn", [](const CSndEditView& v) { return v.m_recordFormat.widthIn; }, 2, 2 },
+        { "m_recordFormat.rateOut", [](const CSndEditView& v) { return v.m_recordFormat.rateOut; }, 22050, 22050 },
+        { "m_recordFormat.widthOut", [](const CSndEditView& v) { return v.m_recordFormat.widthOut; }, 2, 1 },
         { "m_fileFormat.rateIn", [](const CSndEditView& v) { return v.m_fileFormat.rateIn; }, 22050, 22050 },
         { "m_fileFormat.widthIn", [](const CSndEditView& v) { return v.m_fileFormat.widthIn; }, 2, 2 },
         { "m_fileFormat.channelsOut", [](const CSndEditView& v) { return v.m_fileFormat.channelsOut; }, 1, 2 },
@@ -73,7 +73,7 @@ TEST_F(ViewTest, DefaultsByEdition)
         { "m_mp3BitRate", [](const CSndEditView& v) { return v.m_mp3BitRate.load(); }, 48000, 80000 },
         { "m_appendToFile", [](const CSndEditView& v) { return v.m_appendToFile; }, 1, 1 },
         { "m_recordFileCount", [](const CSndEditView& v) { return v.m_recordFileCount; }, 7, 7 },
-        { "m_arrayDeviceCount", [](const CSndEditView& v) { return v.m_arrayDeviceCount; }, 1, 1 },
+        { "m_devices.record.arrayCount", [](const CSndEditView& v) { return v.m_devices.record.arrayCount; }, 1, 1 },
         { "m_arrayValid", [](const CSndEditView& v) { return v.m_arrayValid; }, 1, 1 },
         { "m_multichannelFormat", [](const CSndEditView& v) { return v.m_multichannelFormat; }, 256, 256 },
         { "m_stopConfirmAllowed", [](const CSndEditView& v) { return v.m_stopConfirmAllowed; }, 1, 1 },
@@ -91,8 +91,8 @@ TEST_F(ViewTest, DefaultsByEdition)
         { "m_archivePrompts", [](const CSndEditView& v) { return v.m_archivePrompts; }, 1, 1 },
         { "m_layoutMode", [](const CSndEditView& v) { return v.m_layoutMode; }, 0, 0 },
         { "m_replaySeconds", [](const CSndEditView& v) { return v.m_replaySeconds.load(); }, 3.0, 3.0 },
-        { "m_allowSpeakerSelect", [](const CSndEditView& v) { return v.m_allowSpeakerSelect; }, 1, 1 },
-        { "m_liveMonitoring", [](const CSndEditView& v) { return v.m_liveMonitoring; }, 1, 1 },
+        { "m_devices.playback.allowSpeakerSelect", [](const CSndEditView& v) { return v.m_devices.playback.allowSpeakerSelect; }, 1, 1 },
+        { "m_devices.playback.liveMonitoring", [](const CSndEditView& v) { return v.m_devices.playback.liveMonitoring; }, 1, 1 },
         { "m_exportPlayMode", [](const CSndEditView& v) { return v.m_exportPlayMode; }, 1, 1 },
         { "m_windowPos.x", [](const CSndEditView& v) { return v.m_windowPos.x; }, 100, 100 },
         { "m_windowPos.y", [](const CSndEditView& v) { return v.m_windowPos.y; }, 50, 50 },
@@ -108,7 +108,7 @@ TEST_F(ViewTest, DefaultsByEdition)
         { "m_typingState", [](const CSndEditView& v) { return v.m_typingState; }, 1, 1 },
         { "m_focusField", [](const CSndEditView& v) { return v.m_focusField; }, 1, 1 },
         { "m_openFirstFile", [](const CSndEditView& v) { return v.m_openFirstFile; }, 1, 1 },
-        { "m_diskUpdateMs", [](const CSndEditView& v) { return v.m_diskUpdateMs; }, 5000, 5000 },
+        { "m_devices.record.diskUpdateMs", [](const CSndEditView& v) { return v.m_devices.record.diskUpdateMs; }, 5000, 5000 },
         { "m_showOsWarning", [](const CSndEditView& v) { return v.m_showOsWarning; }, 1, 1 },
         { "m_markerAddNow 24", [](const CSndEditView& v) { return v.m_markerAddNow[24]; }, 1, 1 },
         { "m_markerNoArchive 0", [](const CSndEditView& v) { return v.m_markerNoArchive[0]; }, 0, 0 },
@@ -166,7 +166,7 @@ TEST_F(ViewTest, RecordingTypesReachTheComboTheRecordersAndThePlayObject)
     view.SetRecordingType(RECTYPE_JAVA_AU);
     EXPECT_EQ(view.m_comboChannel.GetCount(), 3);
     EXPECT_EQ(view.m_fileFormat.fileTypeCode, 4);
-    EXPECT_EQ(view.m_fileTypeCode, 4);
+    EXPECT_EQ(view.m_recordFormat.fileTypeCode, 4);
     EXPECT_EQ(view.m_mp3Channels, 1); // VoiceBoost while recording
     for (CAudioObjectRecord* recorder : view.m_recordArray.All())
         EXPECT_EQ(recorder->GetCaptureRateSetting(), 32000.0f);
@@ -184,7 +184,7 @@ TEST_F(ViewTest, RecordingTypesReachTheComboTheRecordersAndThePlayObject)
     EXPECT_EQ(view.GetRecordingType(), RECTYPE_MEETING);
     EXPECT_EQ(view.TypeKeepsNotes(), 1);
     EXPECT_EQ(view.SetSoundFormat(7), -1);
-    EXPECT_EQ(view.m_fileTypeCode, 2);
+    EXPECT_EQ(view.m_recordFormat.fileTypeCode, 2);
     EXPECT_EQ(view.SetCopyFormat(3), 256);
     EXPECT_EQ(view.m_fileFormat.soundFormatIndex, 3);
 }

@@ -54,6 +54,11 @@ struct AudioObjectPitchTimeState {
     AudioObjectRunningStatistics inputLevelAt[kLevelHistory];
     int64_t frameCount; // frames made
     int32_t levelDelay; // frames between the newest input and the output handed out
+    // Frames whose windows reach before the input's first sample, made again
+    // from the input continued backwards once it has gone past them (0: none,
+    // the hop being unchanged); their spectra and the work for it.
+    int32_t onsetFrames;
+    double* onsetWork;
 };
 
 // Reads the mono memory stream in to its end and writes the scaled samples to
