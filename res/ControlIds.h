@@ -12,6 +12,15 @@
 inline constexpr int IDD_MAIN_FORM = 291;
 inline constexpr int IDR_MAIN_MENU = 129; // the menu bar and the accelerator table
 
+// ---- Bitmaps by name. A bitmap that carries a number is registered and looked
+// up under its decimal text, in the same name space as the named ones.
+inline constexpr char IDB_PROGRAM_ICON[] = "129";
+inline constexpr char IDB_METER_SCALE[] = "265";
+inline constexpr char IDB_FORM_SEPARATOR[] = "280";
+inline constexpr char IDB_METER_SCALE_HIGH_DPI[] = "281";
+inline constexpr char IDB_CAPTION_CLOSE[] = "331";
+inline constexpr char IDB_CAPTION_CLOSE_PRESSED[] = "332";
+
 // ---- Main form: transport
 inline constexpr int IDC_PLAY = 1120;
 inline constexpr int IDC_STOP = 1121;

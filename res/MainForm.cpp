@@ -35,13 +35,13 @@ std::vector<ControlTemplate> VisibleControls()
         { IDC_BACKUP, K::BitmapButton, "MYBACKUP", 464, 10, 42, 25, StyleNone, kDisabled },
         { IDC_UPPER_METER, K::ProgressBar, "", 355, 15, 98, 7 },
         { IDC_TIME_FIELD, K::Edit, "", 278, 18, 66, 12, kReadOnly | kCentre },
-        { IDC_METER_SCALE, K::Bitmap, "265", 355, 21, 98, 2 },
+        { IDC_METER_SCALE, K::Bitmap, IDB_METER_SCALE, 355, 21, 98, 2 },
         { IDC_LOWER_METER, K::ProgressBar, "", 355, 23, 98, 7 },
         // "Time" (16 units) and "Level Meter" (38) widened by one unit into free
         // room, so their texts are not cut in the dialog font.
         { IDC_TIME_LABEL, K::Label, "Time", 299, 31, 17, 8 },
         { IDC_LEVEL_METER_LABEL, K::Label, "Level Meter", 387, 31, 39, 8 },
-        { -1, K::Bitmap, "280", 0, 47, kFormWidth, 2 },
+        { -1, K::Bitmap, IDB_FORM_SEPARATOR, 0, 47, kFormWidth, 2 },
         { IDC_FILE_NAME, K::Edit, "", 129, 55, 181, 13, kReadOnly },
         { IDC_DATE_FIELD, K::Edit, "", 332, 55, 73, 13, kReadOnly | kCentre },
         { IDC_OPEN, K::BitmapButton, "MYOPEN", 414, 55, 42, 26 },
@@ -52,7 +52,7 @@ std::vector<ControlTemplate> VisibleControls()
         { IDC_DATE_LABEL, K::Label, "Date:", 313, 57, 18, 8, StyleRight },
         { IDC_TITLE_FIELD, K::Edit, "", 129, 68, 276, 13, StyleNone, kDisabled },
         { IDC_TITLE_LABEL, K::Label, "Title", 112, 72, 14, 8, StyleRight },
-        { -1, K::Bitmap, "280", 0, 89, kFormWidth, 2 },
+        { -1, K::Bitmap, IDB_FORM_SEPARATOR, 0, 89, kFormWidth, 2 },
         { IDC_BEGIN, K::BitmapButton, "MYBEG", 8, 98, 42, 23, StyleNone, kDisabled },
         { IDC_REWIND, K::BitmapButton, "MYRW", 59, 98, 42, 23, StyleNone, kDisabled },
         { IDC_TIME_LINE, K::Trackbar, "", 112, 98, 293, 23 },
@@ -76,7 +76,7 @@ std::vector<ControlTemplate> VisibleControls()
         { IDC_VOICEBOOST, K::CheckBox, "VoiceBoost", 354, 134, 50, 10, StyleNone, kDisabled },
         // Widened by one unit (from 44) into the room before the form's edge.
         { IDC_SPEAKERS, K::CheckBox, "Speakers", 466, 134, 45, 10 },
-        { -1, K::Bitmap, "280", 0, 152, kFormWidth, 2 },
+        { -1, K::Bitmap, IDB_FORM_SEPARATOR, 0, 152, kFormWidth, 2 },
         { IDC_EDIT_NOTE, K::BitmapButton, "MYEDITNOTE", 8, 160, 28, 14, StyleNone, kDisabled },
         { IDC_DELETE_NOTE, K::BitmapButton, "MYDELNOTE", 42, 160, 28, 14, StyleNone, kDisabled },
         { IDC_DETAILS, K::BitmapButton, "MYDETAILS", 42, 160, 28, 14, StyleNone, kHidden },
@@ -123,7 +123,7 @@ std::vector<ControlTemplate> ParkedControls()
         { IDC_EDIT_AGENDA, K::BitmapButton, "MYEDITAGENDA", 150, 424, 42, 14, StyleNone, hidden },
         { IDC_MIXER, K::BitmapButton, "MYMIXER", 196, 424, 42, 14, StyleNone, hidden },
         // The meter scale for screens off 96 dpi, right of the form.
-        { IDC_METER_SCALE_HIGH_DPI, K::Bitmap, "281", kFormWidth + 6, 21, 98, 2, StyleNone, hidden },
+        { IDC_METER_SCALE_HIGH_DPI, K::Bitmap, IDB_METER_SCALE_HIGH_DPI, kFormWidth + 6, 21, 98, 2, StyleNone, hidden },
     };
 }
 

@@ -22,7 +22,7 @@ void RegisterMonitorDialog()
         { IDC_MONITOR_DLG_CHANNEL_LIST, K::DropList, "", 7, 16, 100, 90, StyleVScroll },
         { IDC_MONITOR_DLG_LEVEL_METER, K::Label, "Level Meter", 7, 33, 60, 8 },
         { IDC_MONITOR_DLG_UPPER_METER, K::ProgressBar, "", 7, 43, 100, 6 },
-        { IDC_MONITOR_DLG_SCALE, K::Bitmap, "265", 8, 50, 98, 2 },
+        { IDC_MONITOR_DLG_SCALE, K::Bitmap, IDB_METER_SCALE, 8, 50, 98, 2 },
         { IDC_MONITOR_DLG_LOWER_METER, K::ProgressBar, "", 7, 53, 100, 6 },
         { IDC_MONITOR_DLG_PLAYBACK_LABEL, K::Label, "Playback Level", 7, 63, 60, 8 },
         { IDC_MONITOR_DLG_VOLUME, K::Trackbar, "", 7, 72, 100, 16, StyleNoTicks },

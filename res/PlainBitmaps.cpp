@@ -1,7 +1,8 @@
-// Bitmaps without a button: the level meters' scale (265, and 281 for screens off
-// 96 dpi), the separator line (280), the compact window's caption close button
-// released (331) and pressed (332), and the program icon (129).
+// Bitmaps without a button: the level meters' scale (and its copy for screens
+// off 96 dpi), the separator line, the compact window's caption close button
+// released and pressed, and the program icon.
 #include "res/ResourceParts.h"
+#include "res/ControlIds.h"
 
 #include <algorithm>
 
@@ -125,13 +126,14 @@ QPixmap ProgramIcon(QSize size)
 void RegisterPlainBitmaps()
 {
     const QSize scale = DialogUnitsToPixels(98, 2);
-    RegisterBitmap(BitmapResource{ "265", scale, MeterScale });
-    RegisterBitmap(BitmapResource{ "281", scale, MeterScale });
+    RegisterBitmap(BitmapResource{ IDB_METER_SCALE, scale, MeterScale });
+    RegisterBitmap(BitmapResource{ IDB_METER_SCALE_HIGH_DPI, scale, MeterScale });
     // The separator as the form shows it: to the form's edge, 514 units.
-    RegisterBitmap(BitmapResource{ "280", DialogUnitsToPixels(514, 2), Separator });
-    RegisterBitmap(BitmapResource{ "331", QSize(11, 11), [](QSize s) { return CaptionClose(s, false); } });
-    RegisterBitmap(BitmapResource{ "332", QSize(11, 11), [](QSize s) { return CaptionClose(s, true); } });
-    RegisterBitmap(BitmapResource{ "129", QSize(32, 32), ProgramIcon });
+    RegisterBitmap(BitmapResource{ IDB_FORM_SEPARATOR, DialogUnitsToPixels(514, 2), Separator });
+    RegisterBitmap(BitmapResource{ IDB_CAPTION_CLOSE, QSize(11, 11), [](QSize s) { return CaptionClose(s, false); } });
+    RegisterBitmap(
+        BitmapResource{ IDB_CAPTION_CLOSE_PRESSED, QSize(11, 11), [](QSize s) { return CaptionClose(s, true); } });
+    RegisterBitmap(BitmapResource{ IDB_PROGRAM_ICON, QSize(32, 32), ProgramIcon });
 }
 
 } // namespace res

@@ -123,36 +123,12 @@ bool IsProtectedFile(const std::string& output, const std::vector<std::string>& 
     return false;
 }
 
-namespace {
-
-// The frames' channels changed: to mono by averaging the first two (rounded
-// toward minus infinity, never overflowing), to more by repeating the last.
-std::vector<int32_t> MapChannels(const std::vector<int32_t>& in, int inChannels, int outChannels)
-{
-    if (inChannels == outChannels)
-        return in;
-    const size_t frames = in.size() / static_cast<size_t>(inChannels);
-    std::vector<int32_t> out(frames * static_cast<size_t>(outChannels));
-    for (size_t f = 0; f < frames; ++f) {
-        const int32_t* frame = &in[f * static_cast<size_t>(inChannels)];
-        for (int c = 0; c < outChannels; ++c) {
-            int32_t v;
-            if (outChannels == 1 && inChannels >= 2)
-                v = static_cast<int32_t>((static_cast<int64_t>(frame[0]) + frame[1]) >> 1);
-            else
-                v = frame[std::min(c, inChannels - 1)];
-            out[f * static_cast<size_t>(outChannels) + static_cast<size_t>(c)] = v;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 int ConvertBlock(const std::vector<int32_t>& in, float inRate, int inChannels, float outRate,
     int outChannels, AudioObjectResampleState** state, bool last, std::vector<int32_t>* out)
 {
-    std::vector<int32_t> mapped = MapChannels(in, inChannels, outChannels);
+    // To mono by the average of the first two channels, to more by repeating the last.
+    std::vector<int32_t> mapped
+        = inChannels == outChannels ? in : PickChannels(in, inChannels, outChannels, MonoPick::Average);
     if (inRate == outRate && !*state) {
         *out = std::move(mapped);
         return QL_SUCCESS;

@@ -82,6 +82,36 @@ uint32_t SpanMs(int64_t* outFrames, int64_t written, float rate);
 // Gives the notes these durations, in order, and times them from 0 by them.
 void RetimeNotes(CBookmarks& notes, const std::vector<uint32_t>& durations);
 
+// What a mono output takes from a source of two or more channels.
+enum class MonoPick { Left, Right, Average };
+
+// The frames' channels as `outChannels` per frame: for a mono output from two
+// or more channels the left, the right or the average of the first two
+// (rounded toward minus infinity, never overflowing); otherwise the leading
+// channels, the last one repeated when the output has more.
+template <typename Sample>
+std::vector<Sample> PickChannels(const std::vector<Sample>& in, int inChannels, int outChannels, MonoPick mono)
+{
+    const size_t frames = in.size() / static_cast<size_t>(inChannels);
+    std::vector<Sample> out;
+    out.reserve(frames * static_cast<size_t>(outChannels));
+    const bool toMono = outChannels == 1 && inChannels >= 2;
+    for (size_t f = 0; f < frames; ++f) {
+        const Sample* frame = &in[f * static_cast<size_t>(inChannels)];
+        if (!toMono) {
+            for (int c = 0; c < outChannels; ++c)
+                out.push_back(frame[c < inChannels ? c : inChannels - 1]);
+        } else if (mono == MonoPick::Left) {
+            out.push_back(frame[0]);
+        } else if (mono == MonoPick::Right) {
+            out.push_back(frame[1]);
+        } else {
+            out.push_back(static_cast<Sample>((static_cast<int64_t>(frame[0]) + frame[1]) >> 1));
+        }
+    }
+    return out;
+}
+
 // Converts interleaved 32-bit frames from one rate and channel count to
 // another through the library's converter; `state` persists between blocks
 // of one stream, `last` flushes it. 0 or the library code.

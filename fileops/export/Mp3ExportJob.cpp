@@ -28,29 +28,19 @@ using namespace exportjobs;
 namespace {
 
 // The encoder's 16-bit samples of whole frames: every channel, or for a
-// mono encoder from a multi-channel source (`downmix`) the left, the right or
-// their average by the channel choice.
-void EncoderSamples(const std::vector<int32_t>& samples, int channels, int encChannels, bool downmix, int choice,
+// mono encoder from a multi-channel source the left, the right or their
+// average by the channel choice.
+void EncoderSamples(const std::vector<int32_t>& samples, int channels, int encChannels, int choice,
     std::vector<int16_t>* pcm)
 {
-    const size_t frames = samples.size() / static_cast<size_t>(channels);
-    pcm->clear();
-    pcm->reserve(frames * static_cast<size_t>(encChannels));
-    for (size_t f = 0; f < frames; ++f) {
-        const int32_t* frame = &samples[f * static_cast<size_t>(channels)];
-        if (downmix) {
-            const int16_t l = Top16(frame[0]), r = Top16(frame[1]);
-            if (choice == MP3_LEFT)
-                pcm->push_back(l);
-            else if (choice == MP3_RIGHT)
-                pcm->push_back(r);
-            else
-                pcm->push_back(static_cast<int16_t>((static_cast<int32_t>(l) + r) >> 1));
-        } else {
-            for (int c = 0; c < encChannels; ++c)
-                pcm->push_back(Top16(frame[c]));
-        }
-    }
+    std::vector<int16_t> top;
+    top.reserve(samples.size());
+    for (int32_t v : samples)
+        top.push_back(Top16(v));
+    const MonoPick mono = choice == MP3_LEFT ? MonoPick::Left
+        : choice == MP3_RIGHT                 ? MonoPick::Right
+                                              : MonoPick::Average;
+    *pcm = PickChannels(top, channels, encChannels, mono);
 }
 
 // The encoder's samples of one block, and whether it is the input's last.
@@ -265,7 +255,6 @@ bool Mp3ExportJob::EncodeInput(AudioObject* in, Mp3FileEncoder& encoder, int wor
 {
     const float rate = AudioObjectGetRate(in);
     const int channels = AudioObjectGetChannels(in);
-    const bool downmix = channels >= 2 && encChannels == 1;
     ExportBoost boost;
     if (applyVoiceBoost)
         boost.Start(voiceBoost, recordingType);
@@ -305,7 +294,7 @@ bool Mp3ExportJob::EncodeInput(AudioObject* in, Mp3FileEncoder& encoder, int wor
             }
             samples = std::move(converted);
         }
-        EncoderSamples(samples, channels, encChannels, downmix, channelChoice, &out.pcm);
+        EncoderSamples(samples, channels, encChannels, channelChoice, &out.pcm);
         m_progress = totalFrames > 0
             ? static_cast<int>(std::min<int64_t>(framesRead, totalFrames) * kProgressRange / totalFrames)
             : 0;

@@ -23,9 +23,10 @@ using namespace exportjobs;
 
 CExportSectionWriters::~CExportSectionWriters()
 {
-    AudioObjectFree(m_mp3Source);
-    AudioObjectFree(m_archiveOut);
-    AudioObjectFree(m_archiveIn);
+    // The streams go before the temporary archive file is removed.
+    m_mp3Source.reset();
+    m_archiveOut.reset();
+    m_archiveIn.reset();
 }
 
 int CExportSectionWriters::ConvertSectionToWav(
@@ -119,21 +120,19 @@ int CExportSectionWriters::EncodeSectionToMp3(
     const std::string& folder, const std::string& name, uint32_t startMs, uint32_t endMs)
 {
     if (endMs == 0) {
-        AudioObjectFree(m_mp3Source);
-        m_mp3Source = nullptr;
+        m_mp3Source.reset();
         return 1;
     }
     if (!m_mp3Source) {
-        m_mp3Source = AudioObjectOpenFile(sourcePath.c_str());
-        if (!m_mp3Source || AudioObjectGetError(m_mp3Source) != QL_SUCCESS) {
-            AudioObjectFree(m_mp3Source);
-            m_mp3Source = nullptr;
+        m_mp3Source.reset(AudioObjectOpenFile(sourcePath.c_str()));
+        if (!m_mp3Source || AudioObjectGetError(m_mp3Source.get()) != QL_SUCCESS) {
+            m_mp3Source.reset();
             Failure("Failed to open " + sourcePath);
             return 0;
         }
         m_mp3Frame = -1;
     }
-    AudioObject* in = m_mp3Source;
+    AudioObject* in = m_mp3Source.get();
     const float rate = AudioObjectGetRate(in);
     const int channels = AudioObjectGetChannels(in);
     const int64_t totalFrames = AudioObjectGetFrames(in);
@@ -205,18 +204,8 @@ int CExportSectionWriters::EncodeSectionToMp3(
                 return 0;
             }
             // The encoder's channels at 32 bits, then the rate.
-            const size_t frames = samples.size() / static_cast<size_t>(channels);
-            std::vector<int32_t> chosen;
-            chosen.reserve(frames * static_cast<size_t>(encChannels));
-            for (size_t f = 0; f < frames; ++f) {
-                const int32_t* x = &samples[f * static_cast<size_t>(channels)];
-                if (encChannels == 2)
-                    chosen.insert(chosen.end(), { x[0], x[1] });
-                else if (leftOnly || channels == 1)
-                    chosen.push_back(x[0]);
-                else
-                    chosen.push_back(static_cast<int32_t>((static_cast<int64_t>(x[0]) + x[1]) >> 1));
-            }
+            std::vector<int32_t> chosen
+                = PickChannels(samples, channels, encChannels, leftOnly ? MonoPick::Left : MonoPick::Average);
             if (static_cast<int>(rate) < workRate) {
                 std::vector<int32_t> converted;
                 const int code = ConvertBlock(chosen, rate, encChannels, static_cast<float>(workRate), encChannels,
@@ -259,29 +248,28 @@ int CExportSectionWriters::EncodeSectionToMp3(
 
 int CExportSectionWriters::OpenArchiveStreams(const std::string& source, const std::string& target)
 {
-    AudioObjectFree(m_archiveOut);
-    AudioObjectFree(m_archiveIn);
-    m_archiveOut = m_archiveIn = nullptr;
+    m_archiveOut.reset();
+    m_archiveIn.reset();
     m_archiveTemp.Discard();
     if (IsProtectedFile(target, { source })) {
         Failure(kSameNameText);
         return 0;
     }
-    m_archiveIn = AudioObjectOpenFile(source.c_str());
-    if (!m_archiveIn || AudioObjectGetError(m_archiveIn) != QL_SUCCESS) {
+    m_archiveIn.reset(AudioObjectOpenFile(source.c_str()));
+    if (!m_archiveIn || AudioObjectGetError(m_archiveIn.get()) != QL_SUCCESS) {
         Failure("Failed to open " + source);
         return 0;
     }
     int error = 0;
     if (m_archiveTemp.Create(target, &error))
-        m_archiveOut = AudioObjectCreateFile(AudioObjectGetFormat(m_archiveIn), m_archiveTemp.Path().c_str(), QL_FORMAT_MP3);
-    if (!m_archiveOut || AudioObjectGetError(m_archiveOut) != QL_SUCCESS) {
-        AudioObjectFree(m_archiveOut);
-        m_archiveOut = nullptr;
+        m_archiveOut.reset(
+            AudioObjectCreateFile(AudioObjectGetFormat(m_archiveIn.get()), m_archiveTemp.Path().c_str(), QL_FORMAT_MP3));
+    if (!m_archiveOut || AudioObjectGetError(m_archiveOut.get()) != QL_SUCCESS) {
+        m_archiveOut.reset();
         Failure("Failed to create output file for export operation!");
         return 0;
     }
-    AudioObjectSetBitrate(m_archiveOut, OutputBitRate(m_archiveIn));
+    AudioObjectSetBitrate(m_archiveOut.get(), OutputBitRate(m_archiveIn.get()));
     m_archiveTarget = target;
     m_boostStarted = false;
     return 1;
@@ -295,12 +283,12 @@ int CExportSectionWriters::CopySpanToArchive(uint32_t startMs, uint32_t endMs)
         m_boost.Start(voiceBoost, recordingType);
         m_boostStarted = true;
     }
-    const float rate = AudioObjectGetRate(m_archiveIn);
-    const int64_t total = AudioObjectGetFrames(m_archiveIn);
+    const float rate = AudioObjectGetRate(m_archiveIn.get());
+    const int64_t total = AudioObjectGetFrames(m_archiveIn.get());
     const int64_t first = MsToFrame(startMs, rate);
     const int64_t last = endMs == kToEnd ? total : std::min(MsToFrame(endMs, rate), total);
     int64_t written = 0;
-    const int code = CopyFrames(m_archiveIn, m_archiveOut, first, last, applyVoiceBoost ? &m_boost : nullptr,
+    const int code = CopyFrames(m_archiveIn.get(), m_archiveOut.get(), first, last, applyVoiceBoost ? &m_boost : nullptr,
         cancel, &upperProgress, &written);
     msDone += FramesToMs(written, rate);
     if (code != QL_SUCCESS)
@@ -314,10 +302,10 @@ int CExportSectionWriters::AppendPauseSound(uint32_t* lengthMs)
     if (!m_archiveIn || !m_archiveOut)
         return QL_CALLER_ERROR;
     const std::string clip = programFolder + "/ArchiveAudio/"
-        + (AudioObjectGetChannels(m_archiveIn) == 1 ? "RecordingPaused.wav" : "RecordingPausedStereo.wav");
+        + (AudioObjectGetChannels(m_archiveIn.get()) == 1 ? "RecordingPaused.wav" : "RecordingPausedStereo.wav");
     int64_t frames = 0;
-    const int code = InsertClip(m_archiveOut, clip, cancel, &frames);
-    *lengthMs = FramesToMs(frames, AudioObjectGetRate(m_archiveOut));
+    const int code = InsertClip(m_archiveOut.get(), clip, cancel, &frames);
+    *lengthMs = FramesToMs(frames, AudioObjectGetRate(m_archiveOut.get()));
     if (code != QL_SUCCESS)
         Failure(LibraryErrorText(code));
     return code;
@@ -327,15 +315,13 @@ int CExportSectionWriters::FreeStreams()
 {
     int code = QL_SUCCESS;
     if (m_archiveOut) {
-        code = AudioObjectFinish(m_archiveOut);
-        AudioObjectFree(m_archiveOut);
-        m_archiveOut = nullptr;
+        code = AudioObjectFinish(m_archiveOut.get());
+        m_archiveOut.reset();
         if (code == QL_SUCCESS && !cancel.load() && m_archiveTemp.Commit() != 0)
             code = QL_FILE_IO_ERROR;
     }
     m_archiveTemp.Discard();
-    AudioObjectFree(m_archiveIn);
-    m_archiveIn = nullptr;
+    m_archiveIn.reset();
     return code;
 }
 

@@ -68,11 +68,11 @@ public:
 private:
     void Failure(const std::string& text) { failureText = text; }
 
-    AudioObject* m_archiveIn = nullptr;
-    AudioObject* m_archiveOut = nullptr;
+    sndxio::Stream m_archiveIn;
+    sndxio::Stream m_archiveOut;
     exportjobs::TempOutput m_archiveTemp;
     std::string m_archiveTarget;
-    AudioObject* m_mp3Source = nullptr;
+    sndxio::Stream m_mp3Source;
     int64_t m_mp3Frame = 0; // where the next MP3 section starts reading
     exportjobs::ExportBoost m_boost;
     bool m_boostStarted = false;

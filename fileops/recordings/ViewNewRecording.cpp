@@ -172,9 +172,51 @@ void CSndEditView::OnNewRecording()
         WarningBox(kBadFolder);
         return;
     }
-    // The name, asked again until it is usable. Nothing has been
-    // finished yet, so a refused or cancelled name changes nothing.
     std::string name;
+    if (!AskNewRecordingName(dlg, dir, name))
+        return;
+    // Only now is the current file finished; a notes write that failed keeps it.
+    // The player lets go of the file first: the script's New comes while it
+    // may still play, and its worker reads the file until parked.
+    if (m_isPlaying)
+        StopPlayback();
+    if (!FinishCurrentFile())
+        return;
+    m_newDone = 1;
+    // The panels of the finished file go (the agenda's stays for a template);
+    // a later open makes them anew instead of closing the one still up.
+    DestroyChildPanels(dlg.m_templateChosen);
+    ResetNotes(dlg.m_templateChosen);
+    m_recordingType = dlg.m_recordingType;
+    SetRecordingType(m_recordingType);
+    m_newFileName = name;
+    std::string path = dir;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    int built;
+    if (!name.empty()) {
+        path += name;
+        built = BuildNewFileName(path, 1);
+    } else {
+        built = BuildNewFileName(path, dlg.m_templateChosen);
+    }
+    if (!CreateNewRecordingFiles(path, built))
+        return;
+    ShowEmptyRecording(path);
+    StartNewRecordingNotes(path, dlg.m_templateChosen, dlg.m_templatePath.str());
+    // No agenda item or marker selected; typing goes to the note entry.
+    m_agendaSelection = 0;
+    m_markerSelection = 0;
+    ArrangeWindows();
+    OnFocusNoteEntry();
+    UpdateData(FALSE);
+}
+
+// The name, asked again until it is usable. Nothing has been finished yet, so
+// a refused or cancelled name changes nothing. False when the dialog was
+// cancelled; an empty name means one is made from the prefix and the date.
+bool CSndEditView::AskNewRecordingName(FileNameDlg& dlg, const std::string& dir, std::string& name)
+{
     for (;;) {
         std::string proposal;
         if (ArgumentIsCommand) {
@@ -204,7 +246,7 @@ void CSndEditView::OnNewRecording()
                     m_strTitle = savedTitle;
                 }
                 UpdateData(FALSE);
-                return;
+                return false;
             }
             name = dlg.m_name.str();
         }
@@ -213,40 +255,20 @@ void CSndEditView::OnNewRecording()
             name.clear();
         const char* refusal = name.empty() ? nullptr : NameRefusal(name);
         if (!refusal)
-            break;
+            return true;
         WarningBox(refusal);
     }
-    // Only now is the current file finished; a notes write that failed keeps it.
-    // The player lets go of the file first: the script's New comes while it
-    // may still play, and its worker reads the file until parked.
-    if (m_isPlaying)
-        StopPlayback();
-    if (!FinishCurrentFile())
-        return;
-    m_newDone = 1;
-    // The panels of the finished file go (the agenda's stays for a template);
-    // a later open makes them anew instead of closing the one still up.
-    DestroyChildPanels(dlg.m_templateChosen);
-    ResetNotes(dlg.m_templateChosen);
-    m_recordingType = dlg.m_recordingType;
-    SetRecordingType(m_recordingType);
-    m_newFileName = name;
-    std::string path = dir;
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    int built;
-    if (!name.empty()) {
-        path += name;
-        built = BuildNewFileName(path, 1);
-    } else {
-        built = BuildNewFileName(path, dlg.m_templateChosen);
-    }
+}
+
+// The new files made empty under the path BuildNewFileName gave (`built` its
+// result). False, after the box and with nothing open, when they could not be.
+bool CSndEditView::CreateNewRecordingFiles(const std::string& path, int built)
+{
     if (built == 2) {
         WarningBox(kTooLong);
         AbandonOpen();
-        return;
+        return false;
     }
-    // The new files are made empty under the new name.
     m_atEndOfFile = 0;
     const auto couldNotCreate = [&] {
         CString text;
@@ -256,7 +278,7 @@ void CSndEditView::OnNewRecording()
     if (built == 1) {
         couldNotCreate();
         AbandonOpen();
-        return;
+        return false;
     }
     CurrentFilePath = path;
     m_playFileName = path;
@@ -273,9 +295,14 @@ void CSndEditView::OnNewRecording()
         for (int i = 0; i < CRecordArray::kRecorders; ++i)
             ::unlink(CRecordArray::DeviceFileName(path, i).c_str());
         AbandonOpen();
-        return;
+        return false;
     }
-    // The form, the transport and the file's flags as for an empty recording.
+    return true;
+}
+
+// The form, the transport and the file's flags as for an empty recording.
+void CSndEditView::ShowEmptyRecording(const std::string& path)
+{
     ShowFileName(path);
     OnCopyFileNameToClipboard();
     m_transport.Set(1, 0, 0, 0);
@@ -295,46 +322,44 @@ void CSndEditView::OnNewRecording()
     UpdateStatusText();
     ResetPositionDisplay(1);
     SetFileLoaded();
-    // The notes start with the title, the default texts, the markers and the
-    // sound quality of the new recording, and a template's agenda.
-    if (m_notesEnabled) {
-        std::string title = GetFileNamePart(path);
-        ReplaceFileExtension(title, "");
-        m_strTitle = title;
-        m_notes.m_title = title;
-        m_agenda.m_title = title;
-        OnRefreshNotes();
-        for (int i = 0; i < kDefaultNoteTextCount; ++i) {
-            m_notes.SetDefaultText(i, m_defaultNoteTexts[i].str());
-            m_agenda.SetDefaultText(i, m_defaultNoteTexts[i].str());
-        }
-        for (CBookmarks* list : { &m_notes, &m_agenda }) {
-            list->m_markerLabels.assign(kMarkerCount, std::string());
-            list->m_markerNoArchive.assign(kMarkerCount, 0);
-            list->m_markerSeparateNote.assign(kMarkerCount, 0);
-            for (int i = 0; i < kMarkerCount; ++i) {
-                list->m_markerLabels[i] = m_markerTexts[i].str();
-                list->m_markerNoArchive[i] = static_cast<uint16_t>(m_markerNoArchive[i]);
-                list->m_markerSeparateNote[i] = static_cast<uint16_t>(m_markerAddNow[i]);
-            }
-            list->m_version = 13;
-            list->m_edition = static_cast<uint32_t>(EditionCode);
-        }
+}
+
+// The notes start with the title, the default texts, the markers and the
+// sound quality of the new recording, and a template's agenda.
+void CSndEditView::StartNewRecordingNotes(const std::string& path, int templateChosen, const std::string& templatePath)
+{
+    if (!m_notesEnabled) {
         m_notes.m_soundQualities.CopyValues(m_soundQualities);
         m_notes.m_soundQualities.m_qualityType = m_recordingType;
-        if (dlg.m_templateChosen)
-            CopyAgendaFromTemplate(dlg.m_templatePath.str());
-        EnableNoteButtons();
-        if (EditionCode == EDITION_HALDEN)
-            WriteCurrentNotesFile();
-    } else {
-        m_notes.m_soundQualities.CopyValues(m_soundQualities);
-        m_notes.m_soundQualities.m_qualityType = m_recordingType;
+        return;
     }
-    // No agenda item or marker selected; typing goes to the note entry.
-    m_agendaSelection = 0;
-    m_markerSelection = 0;
-    ArrangeWindows();
-    OnFocusNoteEntry();
-    UpdateData(FALSE);
+    std::string title = GetFileNamePart(path);
+    ReplaceFileExtension(title, "");
+    m_strTitle = title;
+    m_notes.m_title = title;
+    m_agenda.m_title = title;
+    OnRefreshNotes();
+    for (int i = 0; i < kDefaultNoteTextCount; ++i) {
+        m_notes.SetDefaultText(i, m_defaultNoteTexts[i].str());
+        m_agenda.SetDefaultText(i, m_defaultNoteTexts[i].str());
+    }
+    for (CBookmarks* list : { &m_notes, &m_agenda }) {
+        list->m_markerLabels.assign(kMarkerCount, std::string());
+        list->m_markerNoArchive.assign(kMarkerCount, 0);
+        list->m_markerSeparateNote.assign(kMarkerCount, 0);
+        for (int i = 0; i < kMarkerCount; ++i) {
+            list->m_markerLabels[i] = m_markerTexts[i].str();
+            list->m_markerNoArchive[i] = static_cast<uint16_t>(m_markerNoArchive[i]);
+            list->m_markerSeparateNote[i] = static_cast<uint16_t>(m_markerAddNow[i]);
+        }
+        list->m_version = 13;
+        list->m_edition = static_cast<uint32_t>(EditionCode);
+    }
+    m_notes.m_soundQualities.CopyValues(m_soundQualities);
+    m_notes.m_soundQualities.m_qualityType = m_recordingType;
+    if (templateChosen)
+        CopyAgendaFromTemplate(templatePath);
+    EnableNoteButtons();
+    if (EditionCode == EDITION_HALDEN)
+        WriteCurrentNotesFile();
 }

@@ -143,15 +143,8 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         m_audio.SetKeepPositions(0);
         return 0;
     }
-    // The audio of the play object alone.
-    if (!full) {
-        m_audio.CloseFile();
-        if (m_audio.OpenFile(path) != 0)
-            return 0;
-        m_transport.SetFileOpened();
-        ArrangeWindows();
-        return 1;
-    }
+    if (!full)
+        return ReopenPlayObjectAudio(path);
     // The file that was open is finished; a notes write that failed keeps it.
     if (!CloseCurrentFile())
         return 0;
@@ -176,7 +169,48 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         m_audio.SetKeepPositions(0);
         return 0;
     }
-    // It is the current file now.
+    TakeOpenedFile(path);
+    int repaired = 0;
+    if (!CheckOpenedFileLength(path, repaired))
+        return 0;
+    ResetStateForOpenedFile(path);
+    if (m_notesEnabled)
+        ReadNotesOfOpenedFile(path, embedded);
+    ShowControlsForOpenedFile();
+    // A repaired recording whose last take has no end note gets one.
+    if (repaired && !m_followLive)
+        EndLastTakeOfRepairedFile();
+    // These editions read a quality type of 8 from a notes file as 14.
+    if ((EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL || EditionCode == EDITION_POMBREY)
+        && m_notes.m_soundQualities.m_qualityType == 8 && !embedded)
+        m_notes.m_soundQualities.m_qualityType = 14;
+    // The recording type follows the file, which becomes the last file.
+    SetRecordingTypeFromFile();
+    m_lastFile = CurrentFilePath;
+    m_playStart = 0.0;
+    m_atEndOfFile = 0;
+    // Playback waits at the start; typing goes to the note entry.
+    PlayFrom(0);
+    OnFocusNoteEntry();
+    ArrangeWindows();
+    return 1;
+}
+
+// The audio of the play object alone, the rest of the view kept.
+int CSndEditView::ReopenPlayObjectAudio(const std::string& path)
+{
+    m_audio.CloseFile();
+    if (m_audio.OpenFile(path) != 0)
+        return 0;
+    m_transport.SetFileOpened();
+    ArrangeWindows();
+    return 1;
+}
+
+// The file the play object opened becomes the current file: its name on the
+// form, and its format for the display and the recorders.
+void CSndEditView::TakeOpenedFile(const std::string& path)
+{
     CurrentFilePath = path;
     m_playFileName = path;
     m_recordBaseName = path;
@@ -184,7 +218,6 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         ResetNotes(0);
     ShowFileName(path);
     m_transport.SetFileOpened();
-    // The format of the opened file, for the display and the recorders.
     const float rate = m_audio.GetFileSampleRate();
     const int width = m_audio.GetFileSampleWidth();
     const int channels = m_audio.GetChannels();
@@ -205,14 +238,23 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     // A followed file holds more than its header says.
     if (m_followLive)
         m_audio.SetLengthFromFileSize(path);
-    // Size checks.
-    int repaired = 0;
+}
+
+// The opened file's length against what is on disk: an almost empty file has
+// its headers repaired (`repaired` set), a header that disagrees with the data
+// is repaired when the user agrees. False, with nothing open, when the
+// repaired file no longer opens.
+bool CSndEditView::CheckOpenedFileLength(const std::string& path, int& repaired)
+{
+    const int width = m_fileFormat.widthOut;
+    const int channels = m_fileFormat.channelsOut;
+    const int fileType = m_fileFormat.fileTypeCode;
     if (m_audio.GetTotalSamples() <= 128 && EditionCode != EDITION_VANTREL) {
         m_audio.CloseFile();
         RepairChannelFileHeaders(CString(path));
         if (m_audio.OpenFile(path) != 0) {
             AbandonOpen();
-            return 0;
+            return false;
         }
         repaired = 1;
     }
@@ -231,11 +273,17 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
             RepairChannelFileHeaders(CString(path));
             if (m_audio.OpenFile(path) != 0) {
                 AbandonOpen();
-                return 0;
+                return false;
             }
         }
     }
-    // Position, channel and take start afresh for the opened file.
+    return true;
+}
+
+// Position, channel, take and protection start afresh for the opened file,
+// which is shown as loaded with its date.
+void CSndEditView::ResetStateForOpenedFile(const std::string& path)
+{
     m_mp3Channels = 0;
     UpdatePositionDisplay(1);
     m_channelIndex = 0;
@@ -246,7 +294,6 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
     m_newEmptyRecording = 0;
     m_undoAvailable = 0;
     m_tookRecording = 0;
-    // The file's date on the form, and the file loaded.
     ShowFileDate(CString(path));
     ReloadCurrentFile();
     SetFileLoaded();
@@ -262,25 +309,32 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         m_fileWriteProtected = 0;
     }
     m_modifyAsked = 0;
-    // Notes: from the embedded block, else beside a ".wav" or ".mp3".
-    if (m_notesEnabled) {
-        std::string notesPath = recordingfiles::WithExtension(path, NotesExtension);
-        m_notesFromFile = 0;
-        m_damagedNotes.clear();
-        const std::string ext = GetFileExtension(path);
-        if (embedded)
-            ReadNotesFile(m_tempNotesPath.str());
-        else if (ext == ".wav" || ext == ".mp3")
-            ReadNotesFile(notesPath);
-        if (EditionCode == EDITION_VANTREL) {
-            const std::string livePath = recordingfiles::WithExtension(path, LiveNotesExtension);
-            if (!m_notesFromFile)
-                ReadNotesFile(livePath);
-            else if (!embedded)
-                ReadLiveNotesFile(CString(livePath));
-        }
-        OnRefreshNotes();
+}
+
+// Notes: from the embedded block, else beside a ".wav" or ".mp3"; a recording
+// another instance makes adds its live notes.
+void CSndEditView::ReadNotesOfOpenedFile(const std::string& path, int embedded)
+{
+    std::string notesPath = recordingfiles::WithExtension(path, NotesExtension);
+    m_notesFromFile = 0;
+    m_damagedNotes.clear();
+    const std::string ext = GetFileExtension(path);
+    if (embedded)
+        ReadNotesFile(m_tempNotesPath.str());
+    else if (ext == ".wav" || ext == ".mp3")
+        ReadNotesFile(notesPath);
+    if (EditionCode == EDITION_VANTREL) {
+        const std::string livePath = recordingfiles::WithExtension(path, LiveNotesExtension);
+        if (!m_notesFromFile)
+            ReadNotesFile(livePath);
+        else if (!embedded)
+            ReadLiveNotesFile(CString(livePath));
     }
+    OnRefreshNotes();
+}
+
+void CSndEditView::ShowControlsForOpenedFile()
+{
     // The speed controls, except in the editions that never show them.
     if (EditionCode != EDITION_TOBRIN && EditionCode != EDITION_HALDEN)
         ShowSpeedControls(1);
@@ -293,33 +347,22 @@ int CSndEditView::OpenAudioFile(const CString& pathText, int full, int quiet)
         if (EditionCode == EDITION_TOBRIN)
             details->ShowWindow(SW_SHOW);
     }
-    // A repaired recording whose last take has no end note gets one.
-    if (repaired && !m_followLive && m_notes.GetCount() > 0) {
-        for (int i = m_notes.GetCount() - 1; i >= 0; --i) {
-            const std::string title = m_notes.GetTitleAt(i, 200);
-            if (title.find("Stop Recording") != std::string::npos)
-                break;
-            if (title.find("Start Recording") != std::string::npos) {
-                m_notes.AddStopRecordingNote(static_cast<uint32_t>(m_audio.GetDuration() * 1000.0));
-                RefreshNotesList(0);
-                break;
-            }
+}
+
+// The last take of a repaired recording ends in a stop note: one is added when
+// its last start note has none after it.
+void CSndEditView::EndLastTakeOfRepairedFile()
+{
+    for (int i = m_notes.GetCount() - 1; i >= 0; --i) {
+        const std::string title = m_notes.GetTitleAt(i, 200);
+        if (title.find("Stop Recording") != std::string::npos)
+            break;
+        if (title.find("Start Recording") != std::string::npos) {
+            m_notes.AddStopRecordingNote(static_cast<uint32_t>(m_audio.GetDuration() * 1000.0));
+            RefreshNotesList(0);
+            break;
         }
     }
-    // These editions read a quality type of 8 from a notes file as 14.
-    if ((EditionCode == EDITION_HALDEN || EditionCode == EDITION_VANTREL || EditionCode == EDITION_POMBREY)
-        && m_notes.m_soundQualities.m_qualityType == 8 && !embedded)
-        m_notes.m_soundQualities.m_qualityType = 14;
-    // The recording type follows the file, which becomes the last file.
-    SetRecordingTypeFromFile();
-    m_lastFile = CurrentFilePath;
-    m_playStart = 0.0;
-    m_atEndOfFile = 0;
-    // Playback waits at the start; typing goes to the note entry.
-    PlayFrom(0);
-    OnFocusNoteEntry();
-    ArrangeWindows();
-    return 1;
 }
 
 int CSndEditView::OpenLiveRecordingAllowed(const std::string& path)

@@ -134,8 +134,8 @@ const MenuTemplate* FindMenu(int id);
 const AcceleratorTable* FindAccelerators(int id);
 const std::string* FindString(int id);
 const BitmapResource* FindBitmap(const std::string& name);
-// Bitmaps by number ("265", "280") share the name space: a numbered resource is
-// registered under its decimal text.
+// Bitmaps by number share the name space: a numbered resource is registered
+// under its decimal text.
 
 // The bitmap drawn at its natural size (or the size given), cached; a null pixmap
 // when the name is unknown.

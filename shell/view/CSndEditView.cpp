@@ -240,6 +240,18 @@ END_MESSAGE_MAP()
 CSndEditView::CSndEditView()
     : CFormView(IDD)
 {
+    InitFormAndFileDefaults();
+    InitFormatDefaults();
+    InitListsAndFlags();
+    ReadMachineDetails();
+    InitPreferenceDefaults();
+    InitPlacesAndState();
+}
+
+// The form's texts, the transport, the current file, the default folder and
+// the file prefix as before any preferences are read.
+void CSndEditView::InitFormAndFileDefaults()
+{
     // Form texts and check boxes.
     m_strAgendaItem.Empty();
     m_strSearchResult.Empty();
@@ -255,7 +267,11 @@ CSndEditView::CSndEditView()
     SetDefaultRecordingDir("");
     char prefix[] = "Meeting";
     SetFilePrefix(prefix);
+}
 
+// The sound formats and the recording type before any preferences are read.
+void CSndEditView::InitFormatDefaults()
+{
     // Sound formats and the recording type.
     m_recordFormat.rateIn = 22050.0f;
     m_recordFormat.channelsIn = 1;
@@ -278,7 +294,12 @@ CSndEditView::CSndEditView()
     m_undoAvailable = 0;
     m_undoPerformed = 0;
     m_appendToFile = 1;
+}
 
+// The lists and selections, stop confirmation and undo, protection and busy
+// flags of a view with no file.
+void CSndEditView::InitListsAndFlags()
+{
     // Lists, selections, stop confirmation and undo, protection and busy flags.
     m_notes.ClearEntries();
     m_agenda.ClearEntries();
@@ -295,7 +316,12 @@ CSndEditView::CSndEditView()
     m_startingRecord = 0;
     m_startingPlay = 0;
     m_timerTickBusy = 0;
+}
 
+// The operating system, the processor and the screen, and the defaults of the
+// notes, markers, disk timer, custom sound and foot pedal.
+void CSndEditView::ReadMachineDetails()
+{
     // Operating system and processor.
     GetOsVersion();
     if (m_osVersion.dwMajorVersion == 6) {
@@ -327,7 +353,12 @@ CSndEditView::CSndEditView()
     m_dpi = platform::win::Metrics().Dpi();
     ComputeWindowHeights();
     GetScreenMetrics();
+}
 
+// The devices, the remaining preferences, the panels' and workers' handshakes,
+// and the registered messages.
+void CSndEditView::InitPreferenceDefaults()
+{
     // Devices, remaining preferences, panels, handshakes.
     m_devices.playback.device.Empty();
     m_devices.record.device.Empty();
@@ -370,7 +401,12 @@ CSndEditView::CSndEditView()
     m_msgAddNoteWithEditor = RegisterWindowMessage("ADD_NOTE_WITH_EDITOR");
     m_msgAddNextAgendaItem = RegisterWindowMessage("ADD_NEXT_AGENDA_ITEM");
     m_msgPedalAddNote = RegisterWindowMessage("PEDAL_ADD_NOTE");
+}
 
+// The windows' places, the record array, the remaining state and the frame's
+// bitmaps; the play object and the message boxes are connected to the view.
+void CSndEditView::InitPlacesAndState()
+{
     // Places, the record array, the remaining state, the frame's bitmaps.
     m_windowPos = CPoint(100, 50);
     m_compactWindowPos = CPoint(-1, -1);
@@ -405,8 +441,8 @@ CSndEditView::CSndEditView()
     m_autoArchiveFailed = 0;
     m_showOsWarning = 1;
     m_stereoMixName = "(Stereo Mix)";
-    m_closeBitmapReleased = platform::win::LoadBitmap("331");
-    m_closeBitmapPressed = platform::win::LoadBitmap("332");
+    m_closeBitmapReleased = platform::win::LoadBitmap(IDB_CAPTION_CLOSE);
+    m_closeBitmapPressed = platform::win::LoadBitmap(IDB_CAPTION_CLOSE_PRESSED);
 
     m_audio.SetHost(this);
     m_audio.SetConversionRunner(this);

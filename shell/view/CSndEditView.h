@@ -43,6 +43,7 @@ class CDialog;
 class OptionSettingsFootPedal;
 class CRealTimeVoiceBoost;
 class CAgendaItemsDlg;
+class FileNameDlg;
 
 // Window heights worked out when the view is made, and the screen size.
 extern int WindowHeight;
@@ -776,7 +777,28 @@ public:
     int MakeBackup(const CString& text = CString());
 
 private:
+    // The constructor's phases, in the order it runs them.
+    void InitFormAndFileDefaults();
+    void InitFormatDefaults();
+    void InitListsAndFlags();
+    void ReadMachineDetails();
+    void InitPreferenceDefaults();
+    void InitPlacesAndState();
+
     void AbandonOpen();
+    // The open's phases, in the order OpenAudioFile runs them.
+    int ReopenPlayObjectAudio(const std::string& path);
+    void TakeOpenedFile(const std::string& path);
+    bool CheckOpenedFileLength(const std::string& path, int& repaired);
+    void ResetStateForOpenedFile(const std::string& path);
+    void ReadNotesOfOpenedFile(const std::string& path, int embedded);
+    void ShowControlsForOpenedFile();
+    void EndLastTakeOfRepairedFile();
+    // New's phases, in the order New runs them.
+    bool AskNewRecordingName(FileNameDlg& dlg, const std::string& dir, std::string& name);
+    bool CreateNewRecordingFiles(const std::string& path, int built);
+    void ShowEmptyRecording(const std::string& path);
+    void StartNewRecordingNotes(const std::string& path, int templateChosen, const std::string& templatePath);
     // Vantrel: a recording another instance still makes is followed when its
     // live notes say it records, refused (0, after the box) when it grows
     // without live notes.
@@ -787,6 +809,15 @@ private:
 public:
 
 private:
+    // The record start's phases, in the order OnRecord runs them.
+    void ClearForNewTake();
+    bool RecordDevicesUsable();
+    bool OpenTakeFiles(const std::string& base);
+    void PrepareTakeOutput();
+    void ReportRecordDeviceRefusal();
+    double StartTake();
+    void AddTakeStartNote(double startLength);
+    void ShowTakeMeters();
     // The transport's own steps.
     void AbandonRecordStart();
     void RemoveRefusedStartFiles(const std::string& base, const std::vector<bool>& existed);

@@ -100,23 +100,7 @@ void CSndEditView::OnRecord()
     if (m_stopping || m_startingRecord)
         return;
 
-    // A clean slate for the take.
-    m_atEndOfFile = 0;
-    RecordingProblem = 0;
-    RecordError = 0;
-    FileTooBig = 0;
-    LowLevelWarning = 0;
-    ResetRecordingWatch();
-    m_channelIndex = 0;
-
-    if (m_newEmptyRecording && m_bZoom) {
-        m_bZoom = 0;
-        UpdateData(FALSE);
-        OnZoom();
-    }
-    // Playback stops before the files change under it.
-    if (m_isPlaying)
-        StopPlaybackOnly();
+    ClearForNewTake();
 
     if (!SelectSoundDevices(0))
         return;
@@ -142,19 +126,7 @@ void CSndEditView::OnRecord()
     m_modifyAllowed = 1;
     m_fileModified = 1;
 
-    if (m_arrayBadDevice == 1) {
-        WarningBox(kArrayBadDeviceWarning);
-        refuse();
-        return;
-    }
-    if (m_arrayValid == 0) {
-        WarningBox(kArraySameDeviceWarning);
-        refuse();
-        return;
-    }
-    if (m_devices.record.force44k && RecordArrayGetRecordChannels() == 1) {
-        ErrorBox("Cannot record mono files at this sample rate (44.1K).  Check your Hardware Settings or Recording "
-                 "Options.");
+    if (!RecordDevicesUsable()) {
         refuse();
         return;
     }
@@ -171,11 +143,77 @@ void CSndEditView::OnRecord()
     std::vector<bool> existed;
     for (int i = 0; i < m_recordFileCount; ++i)
         existed.push_back(platform::FileExists(CRecordArray::DeviceFileName(base, i)));
+    if (!OpenTakeFiles(base))
+        return;
+    PrepareTakeOutput();
+
+    if (RecordArrayPrepareRecording(m_mp3Channels)) {
+        ReportRecordDeviceRefusal();
+        AbandonRecordStart();
+        RemoveRefusedStartFiles(base, existed);
+        refuse();
+        RestartAudioSystem();
+        return;
+    }
+
+    const double startLength = StartTake();
+    if (NotesEnabled)
+        AddTakeStartNote(startLength);
+    ShowTakeMeters();
+    m_audio.CloseFile();
+}
+
+// A clean slate for the take: its problem flags, the zoom of an empty
+// recording, and playback stopped before the files change under it.
+void CSndEditView::ClearForNewTake()
+{
+    m_atEndOfFile = 0;
+    RecordingProblem = 0;
+    RecordError = 0;
+    FileTooBig = 0;
+    LowLevelWarning = 0;
+    ResetRecordingWatch();
+    m_channelIndex = 0;
+
+    if (m_newEmptyRecording && m_bZoom) {
+        m_bZoom = 0;
+        UpdateData(FALSE);
+        OnZoom();
+    }
+    if (m_isPlaying)
+        StopPlaybackOnly();
+}
+
+// The chosen record devices: false, after the box, when one is missing, two
+// are the same card, or a mono recording is asked at the forced 44.1 kHz.
+bool CSndEditView::RecordDevicesUsable()
+{
+    if (m_arrayBadDevice == 1) {
+        WarningBox(kArrayBadDeviceWarning);
+        return false;
+    }
+    if (m_arrayValid == 0) {
+        WarningBox(kArraySameDeviceWarning);
+        return false;
+    }
+    if (m_devices.record.force44k && RecordArrayGetRecordChannels() == 1) {
+        ErrorBox("Cannot record mono files at this sample rate (44.1K).  Check your Hardware Settings or Recording "
+                 "Options.");
+        return false;
+    }
+    return true;
+}
+
+// The record array's files for the take under `base`: made when one of them
+// does not exist yet, else opened again to append to. False when the start
+// ends here (a cancelled name dialog, or after its box).
+bool CSndEditView::OpenTakeFiles(const std::string& base)
+{
     RecordArraySetFileNames(base);
     const int opened = RecordArrayOpenRaw();
     if (opened == -1) {
         m_startingRecord = 0;
-        return;
+        return false;
     }
     if (opened == 0) {
         if (RecordArrayOpenOutputFiles()) {
@@ -191,29 +229,35 @@ void CSndEditView::OnRecord()
             SetTimeText("");
             ClearNoteTimeText("");
             m_startingRecord = 0;
-            return;
+            return false;
         }
         if (m_audio.OpenFile(CurrentFilePath.str()))
             WarningBox("Can't open recording file for playback.");
-    } else {
-        RecordArrayCloseFiles();
-        m_audio.CloseFile();
-        m_transport.SetRecording();
-        if (RecordArrayOpenOutputFiles()) {
-            ErrorBox("Cannot record specified file! \nMaybe another application is using it,\nor it is on a read-only "
-                     "disk?");
-            AbandonRecordStart();
-            return;
-        }
-        m_diskSeconds = GetRecordableSeconds(m_defaultDir.GetString());
-        if (m_diskSeconds <= 1) {
-            WarningBox("You don't have enough room on your hard disk to record!");
-            AbandonRecordStart();
-            return;
-        }
-        RecordArraySetAppending(1);
+        return true;
     }
+    RecordArrayCloseFiles();
+    m_audio.CloseFile();
+    m_transport.SetRecording();
+    if (RecordArrayOpenOutputFiles()) {
+        ErrorBox("Cannot record specified file! \nMaybe another application is using it,\nor it is on a read-only "
+                 "disk?");
+        AbandonRecordStart();
+        return false;
+    }
+    m_diskSeconds = GetRecordableSeconds(m_defaultDir.GetString());
+    if (m_diskSeconds <= 1) {
+        WarningBox("You don't have enough room on your hard disk to record!");
+        AbandonRecordStart();
+        return false;
+    }
+    RecordArraySetAppending(1);
+    return true;
+}
 
+// The opened files positioned where the take goes, and the recorders given
+// the bit rate and the window they report to.
+void CSndEditView::PrepareTakeOutput()
+{
     ShowFileName(CurrentFilePath.str());
     RecordArraySetKeepPositions(0);
     m_audio.OpenFile(CurrentFilePath.str());
@@ -232,21 +276,23 @@ void CSndEditView::OnRecord()
     m_stopRecordingPosted = 0;
     if (EditionCode == EDITION_HALDEN)
         m_mp3Channels = 0;
+}
 
-    if (RecordArrayPrepareRecording(m_mp3Channels)) {
-        RecordArrayStopRecording();
-        RecordArrayCloseRecordInputs();
-        if (m_devices.record.force44k && RecordArrayGetRecordChannels() == 1)
-            ErrorBox("Cannot record mono files with MME drivers.  Check your hardware settings.");
-        else
-            ErrorBox("Error opening recording device.  Check your hardware settings.");
-        AbandonRecordStart();
-        RemoveRefusedStartFiles(base, existed);
-        refuse();
-        RestartAudioSystem();
-        return;
-    }
+// The card refused the recording: its inputs are let go and the box says why.
+void CSndEditView::ReportRecordDeviceRefusal()
+{
+    RecordArrayStopRecording();
+    RecordArrayCloseRecordInputs();
+    if (m_devices.record.force44k && RecordArrayGetRecordChannels() == 1)
+        ErrorBox("Cannot record mono files with MME drivers.  Check your hardware settings.");
+    else
+        ErrorBox("Error opening recording device.  Check your hardware settings.");
+}
 
+// The record worker started on the prepared recorders; the length the file
+// had before the take.
+double CSndEditView::StartTake()
+{
     // The marks, the position and the time left are taken while the worker is
     // still parked: the recorders are its own once it runs, and the recording
     // poll reads the time left from its first tick.
@@ -265,17 +311,26 @@ void CSndEditView::OnRecord()
     m_startingRecord = 0;
     OnMonitorConfidence();
     SetFileRecording();
+    return startLength;
+}
 
-    if (NotesEnabled) {
-        const int64_t lengthMs = static_cast<int64_t>(startLength * 1000.0);
-        const int64_t at = lengthMs + (m_lastRecordError ? m_statusNoteOffsetMs : 1);
-        m_notes.AddStartRecordingNote(static_cast<uint32_t>(at));
-        m_notes.m_listChanged = 1;
-        RefreshNotesList();
-        EnableNoteButtons();
-        m_listNotes.SetCurSel(m_listNotes.GetCount() - 1);
-    }
+// The take's start note at the length the file had (after a failed take, past
+// that take's status notes), selected in the list.
+void CSndEditView::AddTakeStartNote(double startLength)
+{
+    const int64_t lengthMs = static_cast<int64_t>(startLength * 1000.0);
+    const int64_t at = lengthMs + (m_lastRecordError ? m_statusNoteOffsetMs : 1);
+    m_notes.AddStartRecordingNote(static_cast<uint32_t>(at));
+    m_notes.m_listChanged = 1;
+    RefreshNotesList();
+    EnableNoteButtons();
+    m_listNotes.SetCurSel(m_listNotes.GetCount() - 1);
+}
 
+// The mixer read again, the note entry focused, and the meters from zero: the
+// left one only for a stereo take.
+void CSndEditView::ShowTakeMeters()
+{
     OnMixerControlChange(0, 0);
     FocusNewNote();
     m_meterRight.SetPos(0);
@@ -285,8 +340,6 @@ void CSndEditView::OnRecord()
     } else {
         m_meterLeft.ShowWindow(SW_HIDE);
     }
-
-    m_audio.CloseFile();
 }
 
 void CSndEditView::OnStop()

@@ -1,7 +1,8 @@
 // The conference-file export without its dialog, on tone-marked recordings:
 // each note's span lands under its re-timed note, the file lasts what the
 // notes claim, the notes are embedded, the bit rate, the mono mix of full-
-// scale stereo, and a cancelled or refused run that keeps the old target.
+// scale stereo and the channel choice shared with the MP3 paths, and a
+// cancelled or refused run that keeps the old target.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -88,6 +89,28 @@ TEST(Cf3Export, FullScaleStereoAveragesToFullScale)
     ASSERT_EQ(exportjobs::ConvertBlock(frames, 8000, 2, 8000, 1, &none, false, &mono), 0);
     EXPECT_EQ(mono, (std::vector<int32_t> { INT32_MAX, INT32_MIN, -1 }));
     EXPECT_EQ(none, nullptr);
+}
+
+// The channel choice the MP3 paths and the block converter share, on 16-bit
+// samples as the MP3 export hands them over and on 32-bit ones.
+TEST(Cf3Export, ChannelPicksOfMonoAndWiderOutputs)
+{
+    using exportjobs::MonoPick;
+    using exportjobs::PickChannels;
+    const std::vector<int16_t> stereo16 = { 32767, 32767, -32768, -32768, -1, 0, 5, -8 };
+    EXPECT_EQ(PickChannels(stereo16, 2, 1, MonoPick::Left), (std::vector<int16_t> { 32767, -32768, -1, 5 }));
+    EXPECT_EQ(PickChannels(stereo16, 2, 1, MonoPick::Right), (std::vector<int16_t> { 32767, -32768, 0, -8 }));
+    // The average rounds toward minus infinity and never wraps.
+    EXPECT_EQ(PickChannels(stereo16, 2, 1, MonoPick::Average), (std::vector<int16_t> { 32767, -32768, -1, -2 }));
+    EXPECT_EQ(PickChannels(stereo16, 2, 2, MonoPick::Left), stereo16);
+    const std::vector<int32_t> three = { 1, 2, 3, 4, 5, 6 };
+    // A narrower output that is not mono keeps the leading channels; a mono
+    // source stays itself; a wider output repeats the last channel.
+    EXPECT_EQ(PickChannels(three, 3, 2, MonoPick::Left), (std::vector<int32_t> { 1, 2, 4, 5 }));
+    EXPECT_EQ(PickChannels(three, 3, 1, MonoPick::Right), (std::vector<int32_t> { 2, 5 }));
+    EXPECT_EQ(PickChannels(three, 1, 1, MonoPick::Average), three);
+    EXPECT_EQ(PickChannels(std::vector<int32_t> { 7, -9 }, 1, 3, MonoPick::Average),
+        (std::vector<int32_t> { 7, 7, 7, -9, -9, -9 }));
 }
 
 TEST(Cf3Export, CancelledOrRefusedRunsKeepTheOldTarget)
