@@ -35,6 +35,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Input reaches widgets; the messages other threads post go to objects
+        // that are not widgets, and their events are not ours to read here
+        // (their poster hands them over through Qt's queue, which race
+        // checkers cannot see).
+        if (!watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::KeyPress:
         case QEvent::MouseButtonPress:

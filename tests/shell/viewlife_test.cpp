@@ -268,10 +268,12 @@ TEST_F(ViewLifeTest, AudioRestartEndsTheTickerAndStartsANewOne)
     CSndEditView view;
     ASSERT_TRUE(CreateMainWindow(frame, view));
     ASSERT_TRUE(WorkersAlive(view));
-    const CTamberlynUIThread* before = view.m_pUIThread.get();
+    // Marks the old ticker: a new one may be made at the freed one's address,
+    // but it starts with its own settings.
+    view.m_pUIThread->m_idleWaitMs = CTamberlynUIThread::kIdleWaitMs + 1;
     view.RestartAudioSystem();
     ASSERT_TRUE(view.m_pUIThread);
-    EXPECT_NE(view.m_pUIThread.get(), before);
+    EXPECT_EQ(view.m_pUIThread->m_idleWaitMs, CTamberlynUIThread::kIdleWaitMs);
     EXPECT_EQ(view.m_uiThreadStarted, 1);
     EXPECT_EQ(view.m_pUIThread->m_stopped, 0);
     EXPECT_TRUE(view.m_pMixer);
