@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -84,6 +85,20 @@ std::vector<std::pair<Window, std::string>> TopLevels(Display* d)
     if (children)
         XFree(children);
     return out;
+}
+
+// A window the program closes on its own (a box, a progress dialog) can go
+// between the listing of the windows and a query on it: the query then fails
+// and the window is passed over, where Xlib's own handler would end the test.
+// Any other error is printed.
+int PassOverVanishedWindows(Display* d, XErrorEvent* e)
+{
+    if (e->error_code == BadWindow || e->error_code == BadDrawable || e->error_code == BadMatch)
+        return 0;
+    char text[256] = {};
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error on the journey's display: %s (request %d)\n", text, e->request_code);
+    return 0;
 }
 
 Rect Geometry(Display* d, Window w)
@@ -686,6 +701,7 @@ void Session::StartXServer()
     m_x = XOpenDisplay(m_display.c_str());
     if (!m_x)
         throw std::runtime_error("cannot open the journey's display");
+    XSetErrorHandler(PassOverVanishedWindows);
 }
 
 std::vector<std::string> Session::Environment() const
