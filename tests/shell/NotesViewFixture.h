@@ -17,11 +17,33 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
+
+// A hand-moved clock that only the test's own thread moves: its sleeps move
+// the time, as a ManualClock's do, while the view's ticker and workers, which
+// sleep in loops of their own, wait a moment of real time and leave the clock
+// alone. Otherwise their loops would run the clock (and the virtual card it
+// paces) ahead by however far the machine's load lets them.
+class TestThreadClock : public sys::ManualClock {
+public:
+    void Sleep(uint32_t ms) override
+    {
+        if (std::this_thread::get_id() == m_owner)
+            Advance(ms);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<uint32_t>(ms, 5)));
+    }
+
+private:
+    std::thread::id m_owner = std::this_thread::get_id();
+};
 
 template <class ClockType, int Seconds>
 class NotesViewTest : public ShellTest {
@@ -73,7 +95,7 @@ protected:
             ADD_FAILURE() << f;
         // The view's workers end by a handshake with a time limit; on a
         // hand-moved clock both sides' waits would use that time up at once.
-        if constexpr (std::is_same_v<ClockType, sys::ManualClock>)
+        if constexpr (std::is_base_of_v<sys::ManualClock, ClockType>)
             sys::SetClock(nullptr);
         view.reset();
         frame.reset();

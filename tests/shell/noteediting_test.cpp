@@ -26,7 +26,7 @@ namespace user = platform::win::user;
 
 namespace {
 
-class NotesEditing : public NotesViewTest<sys::ManualClock, 60> {
+class NotesEditing : public NotesViewTest<TestThreadClock, 60> {
 protected:
     void SetUp() override
     {
