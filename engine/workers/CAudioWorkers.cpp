@@ -212,7 +212,7 @@ int CAudioWorkers::RecordThread()
                 m_recordThreadRun = 0;
                 break;
             }
-            sys::Sleep(RecordThreadSleepMs.load());
+            sys::Sleep(RecordThreadBusySleepMs.load());
         }
         m_recordThreadIdle = 1;
         Park(m_recordWake, m_recordThreadRun, m_recordThreadExit, RecordThreadSleepMs);
@@ -254,7 +254,7 @@ int CAudioWorkers::PlaybackThread()
             // Every failure but a stall ends playback as a lost device does.
             if (PlaybackStatusStops(status))
                 m_host->PostViewMessage("STOP_PLAYBACK");
-            sys::Sleep(PlayThreadSleepMs.load());
+            sys::Sleep(PlayThreadBusySleepMs.load());
         }
         m_playThreadIdle = 1;
         Park(m_playWake, m_playThreadRun, m_playThreadExit, PlayThreadSleepMs);

@@ -6,6 +6,8 @@
 
 std::atomic<int> RecordThreadSleepMs { 10 };
 std::atomic<int> PlayThreadSleepMs { 10 };
+std::atomic<int> RecordThreadBusySleepMs { 40 };
+std::atomic<int> PlayThreadBusySleepMs { 40 };
 std::atomic<double> PlayLatencySeconds { 0.0 };
 std::atomic<int> RecordingProblem { 0 };
 std::atomic<int> RecordOverrun { 0 };

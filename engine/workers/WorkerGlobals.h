@@ -8,6 +8,11 @@
 // Sleep per worker cycle, in ms.
 extern std::atomic<int> RecordThreadSleepMs;
 extern std::atomic<int> PlayThreadSleepMs;
+// Sleep per cycle while a worker moves audio, in ms. The devices hold far
+// more than this (playback two buffers of 500 ms, live monitoring six of
+// 186 ms, capture sixteen of 93 ms), and every wake-up costs the machine.
+extern std::atomic<int> RecordThreadBusySleepMs;
+extern std::atomic<int> PlayThreadBusySleepMs;
 // Audio queued in the playback buffers, in seconds (set by PlayFrom).
 extern std::atomic<double> PlayLatencySeconds;
 // Recording must stop (RecordThread, the recording tick, OnRecordingFailed).

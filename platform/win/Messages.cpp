@@ -75,39 +75,51 @@ public:
     {
         if (e->type() != kDeliveryEvent)
             return QObject::event(e);
-        Letter letter;
-        bool more = false;
+        // Delivers the letters waiting now, in order. With more than one, a
+        // further delivery is queued first: a letter whose handler opens a
+        // modal loop has the rest delivered by that loop. Letters posted
+        // while these are handled come with a delivery of their own.
+        size_t waiting = 0;
+        bool again = false;
         {
             std::lock_guard<std::mutex> hold(lock);
-            if (inbox.empty()) {
-                deliveryPosted = false;
-                return true;
-            }
-            letter = std::move(inbox.front());
-            inbox.pop_front();
-            more = !inbox.empty();
-            deliveryPosted = more;
-            if (letter.coalesced) {
-                auto it = pending.find({ letter.window.value, letter.message });
-                if (it != pending.end()) {
-                    letter.wParam = it->second.first;
-                    letter.lParam = it->second.second;
-                    pending.erase(it);
+            waiting = inbox.size();
+            again = waiting > 1;
+            deliveryPosted = again;
+        }
+        if (again)
+            QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
+        for (size_t i = 0; i < waiting; ++i) {
+            Letter letter;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (inbox.empty())
+                    break;
+                letter = std::move(inbox.front());
+                inbox.pop_front();
+                if (letter.coalesced) {
+                    auto it = pending.find({ letter.window.value, letter.message });
+                    if (it != pending.end()) {
+                        letter.wParam = it->second.first;
+                        letter.lParam = it->second.second;
+                        pending.erase(it);
+                    }
                 }
             }
+            queued.fetch_sub(1);
+            Deliver(letter);
         }
-        // The next letter's delivery is queued before this one runs: a modal
-        // loop that this one opens delivers the rest, as a loop of its own.
-        if (more)
-            QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
-        queued.fetch_sub(1);
+        return true;
+    }
+
+    static void Deliver(const Letter& letter)
+    {
         if (!letter.window) {
             if (letter.job)
                 letter.job();
         } else if (CWnd* target = FromHandle(letter.window)) {
             target->WindowProc(letter.message, letter.wParam, letter.lParam);
         }
-        return true;
     }
 
     // Queues a letter; the UI thread is woken unless a delivery is already

@@ -115,6 +115,8 @@ void ResetGlobals()
     CaptureBufferCount = 32;
     RecordThreadSleepMs = 1;
     PlayThreadSleepMs = 1;
+    RecordThreadBusySleepMs = 1;
+    PlayThreadBusySleepMs = 1;
 }
 
 template <typename F>
@@ -272,6 +274,7 @@ TEST(WorkersThreads, EndOfDataPostsStopOnceTheQueuedAudioPlayed)
     sys::ScopedClock scoped(&clock, 10);
     Fixture f;
     PlayThreadSleepMs = 10;
+    PlayThreadBusySleepMs = 10;
     PlayLatencySeconds = 2 * 500 / 1000.0;
     f.host.playStatus = QL_END_OF_FILE;
     f.workers.StartPlaybackThread();
