@@ -20,6 +20,17 @@ bool IsPowerOfTwo(int32_t n)
     return n >= 2 && (n & (n - 1)) == 0;
 }
 
+// count values of T from a 64-byte boundary: the butterfly loops run on
+// 512-bit vectors where the processor has them, and a load or store that
+// straddles two cache lines costs about twice one that does not. Released
+// with free.
+template <typename T> T* NewAligned(int32_t count)
+{
+    constexpr size_t line = 64;
+    const size_t bytes = (sizeof(T) * static_cast<size_t>(count) + line - 1) / line * line;
+    return static_cast<T*>(std::aligned_alloc(line, bytes));
+}
+
 int Log2(int32_t m)
 {
     int bits = 0;
@@ -392,12 +403,12 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
     const int32_t m = n / 2;
     // The twiddled radix-4 steps hold 6L values each, L = 4, 16, ... up to
     // m/4: below 2m; the radix-2 step m more.
-    plan->bitReverse = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * m));
-    plan->cosTable = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->sinTable = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->scratch = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->unpacked = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->stageTwiddles = static_cast<double*>(std::malloc(sizeof(double) * 3 * m));
+    plan->bitReverse = NewAligned<int32_t>(m);
+    plan->cosTable = NewAligned<double>(n);
+    plan->sinTable = NewAligned<double>(n);
+    plan->scratch = NewAligned<double>(n);
+    plan->unpacked = NewAligned<double>(n);
+    plan->stageTwiddles = NewAligned<double>(3 * m);
     if (!plan->bitReverse || !plan->cosTable || !plan->sinTable || !plan->scratch || !plan->unpacked
         || !plan->stageTwiddles) {
         AudioObjectHfftFree(plan);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+// Every array of a plan starts on a 64-byte boundary.
 struct AudioObjectHfft {
     int32_t n; // transform size, a power of two (at least 2)
     int32_t* bitReverse; // n/2 entries: bit-reversed index of the half-size complex pass
