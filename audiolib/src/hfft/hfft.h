@@ -14,6 +14,7 @@ struct AudioObjectHfft {
     double* sinTable; // sin(2 pi i / n), i < n
     double* scratch; // n values: the real parts of the half-size complex pass, then its imaginary parts
     double* unpacked; // n values: the inverse's half-size complex input in natural order, laid out as scratch
+                      // (from n = 32 on only its first four points: the rest is made while gathering)
     // Per twiddled radix-4 step of quarter span L, 6L values: cos and -sin
     // of 2 pi k / 4L, of twice and of three times that angle, k < L; then,
     // when a radix-2 step ends the pass, cos and -sin of 2 pi k / (n/2),
