@@ -29,6 +29,11 @@ struct Params {
     int bitrateClass = VB_BITRATE_LOW;
 };
 
+// The memory write streams the chain fills for each buffer, kept from buffer
+// to buffer and emptied for each (a buffer allocated and freed per refill
+// makes the heap grow and shrink in the audio path).
+enum Scratch { kInput, kPartLeft, kPartRight, kScaledLeft, kScaledRight, kMerged, kConverted, kScratchCount };
+
 struct Chain {
     std::mutex lock;
     Params params;
@@ -48,6 +53,9 @@ struct Chain {
     float rumbleBuiltWith = 0.0f;
     AudioObjectPitchTimeState* pitch[2] = {};
     AudioObjectResampleState* resampler = nullptr;
+    AudioObject* scratch[kScratchCount] = {};
+    // What the last buffer produced, kept for its room.
+    std::vector<int32_t> produced;
     // Output that did not fit the caller's buffer, played first next time.
     std::vector<int32_t> carry;
     std::function<void(const VoiceBoostValues&)> hook;
@@ -94,6 +102,11 @@ void FreeLocked(Chain& c)
     FreePitch(c);
     AudioObjectResampleFreeState(c.resampler);
     c.resampler = nullptr;
+    for (AudioObject*& s : c.scratch) {
+        AudioObjectFree(s);
+        s = nullptr;
+    }
+    c.produced = {};
     c.carry.clear();
     c.carry.shrink_to_fit();
 }
@@ -163,9 +176,17 @@ int ReadAll(AudioObject* written, std::vector<int32_t>& into)
     return code == QL_END_OF_FILE ? QL_SUCCESS : code;
 }
 
-// The streams of one buffer, freed when it is done.
+// The streams of one buffer: the chain's scratch streams, emptied, and the
+// readers over them, freed when the buffer is done.
 struct BufferStreams {
+    Chain& chain;
     std::vector<AudioObject*> all;
+    explicit BufferStreams(Chain& c)
+        : chain(c)
+    {
+    }
+    BufferStreams(const BufferStreams&) = delete;
+    BufferStreams& operator=(const BufferStreams&) = delete;
     ~BufferStreams()
     {
         for (AudioObject* s : all)
@@ -180,7 +201,7 @@ struct BufferStreams {
         AudioObjectFree(s);
         return nullptr;
     }
-    AudioObject* New(const AudioObjectFormat* f) { return Keep(AudioObjectNewMemWrite(f, nullptr, 0)); }
+    AudioObject* New(Scratch slot, const AudioObjectFormat* f) { return EmptiedMemWrite(chain.scratch[slot], f); }
     AudioObject* Reader(AudioObject* written) { return Keep(ReopenForReading(written)); }
 };
 
@@ -190,7 +211,7 @@ int SpeedStage(Chain& c, const VoiceBoostValues& v, AudioObject* source, BufferS
 {
     *out = nullptr;
     AudioObject* reader = bs.Reader(source);
-    AudioObject* parts[2] = { bs.New(c.mono4), bs.New(c.mono4) };
+    AudioObject* parts[2] = { bs.New(kPartLeft, c.mono4), bs.New(kPartRight, c.mono4) };
     if (!reader || !parts[0] || !parts[1])
         return QL_OUT_OF_MEMORY;
     const bool stereo = c.streamChannels == 2;
@@ -213,7 +234,7 @@ int SpeedStage(Chain& c, const VoiceBoostValues& v, AudioObject* source, BufferS
     AudioObject* scaled[2] = {};
     for (int i = 0; i < (stereo ? 2 : 1); ++i) {
         AudioObject* in = bs.Reader(parts[i]);
-        scaled[i] = bs.New(c.mono2);
+        scaled[i] = bs.New(i == 0 ? kScaledLeft : kScaledRight, c.mono2);
         if (!in || !scaled[i])
             return QL_OUT_OF_MEMORY;
         status = AudioObjectPitchTimeBuf(in, scaled[i], 1.0, factor, kPitchWindow, kPitchWindowType, &c.pitch[i]);
@@ -223,7 +244,7 @@ int SpeedStage(Chain& c, const VoiceBoostValues& v, AudioObject* source, BufferS
         return status;
     }
     const sndxio::Format mergedFormat { NewFormat(c.streamRate, 2, c.params.channels) };
-    AudioObject* merged = mergedFormat ? bs.New(mergedFormat.get()) : nullptr;
+    AudioObject* merged = mergedFormat ? bs.New(kMerged, mergedFormat.get()) : nullptr;
     AudioObject* left = bs.Reader(scaled[0]);
     AudioObject* right = bs.Reader(scaled[1]);
     if (!merged || !left || !right)
@@ -280,8 +301,8 @@ int ProcessLocked(Chain& c, AudioObject* stream, int32_t* samples, int64_t count
         return QL_SUCCESS;
     }
 
-    BufferStreams bs;
-    AudioObject* input = bs.New(c.work);
+    BufferStreams bs(c);
+    AudioObject* input = bs.New(kInput, c.work);
     if (!input || AudioObjectWrite(input, samples, count, nullptr) != QL_SUCCESS)
         return QL_OUT_OF_MEMORY;
 
@@ -335,15 +356,14 @@ int ProcessLocked(Chain& c, AudioObject* stream, int32_t* samples, int64_t count
     }
 
     AudioObject* convertIn = bs.Reader(processed);
-    AudioObject* converted = bs.New(c.output);
+    AudioObject* converted = bs.New(kConverted, c.output);
     if (!convertIn || !converted)
         return QL_OUT_OF_MEMORY;
     status = AudioObjectConvert(convertIn, converted, &c.resampler);
 
-    std::vector<int32_t> produced;
-    if (ReadAll(converted, produced) == QL_OUT_OF_MEMORY)
+    if (ReadAll(converted, c.produced) == QL_OUT_OF_MEMORY)
         return QL_OUT_OF_MEMORY;
-    *outCount = Emit(c, produced, samples, limit, outChannels);
+    *outCount = Emit(c, c.produced, samples, limit, outChannels);
     return status;
 }
 

@@ -34,24 +34,12 @@ public:
     BlockStreams(const BlockStreams&) = delete;
     BlockStreams& operator=(const BlockStreams&) = delete;
 
-    // The stage's output, emptied: its buffer stays as large as it has been.
-    // A format other than the one it was made for makes a new one.
+    // The stage's output, emptied (see EmptiedMemWrite).
     AudioObject* Output(int stage)
     {
-        AudioObject*& s = m_outputs[stage];
-        if (s && !AudioObjectFormatEqual(AudioObjectGetFormat(s), m_format)) {
-            AudioObjectFree(s);
-            s = nullptr;
-        }
-        if (s && AudioObjectSetMemBuffer(s, AudioObjectGetMemBuffer(s), 0) == QL_SUCCESS)
-            return s;
-        AudioObjectFree(s);
-        s = AudioObjectNewMemWrite(m_format, nullptr, 0);
-        if (!s || AudioObjectGetError(s) != QL_SUCCESS) {
-            AudioObjectFree(s);
-            s = nullptr;
+        AudioObject* s = EmptiedMemWrite(m_outputs[stage], m_format);
+        if (!s)
             m_failed = true;
-        }
         return s;
     }
     AudioObject* Reader(AudioObject* written)
@@ -75,6 +63,23 @@ private:
 };
 
 } // namespace
+
+AudioObject* EmptiedMemWrite(AudioObject*& slot, const AudioObjectFormat* format)
+{
+    if (slot && !AudioObjectFormatEqual(AudioObjectGetFormat(slot), format)) {
+        AudioObjectFree(slot);
+        slot = nullptr;
+    }
+    if (slot && AudioObjectSetMemBuffer(slot, AudioObjectGetMemBuffer(slot), 0) == QL_SUCCESS)
+        return slot;
+    AudioObjectFree(slot);
+    slot = AudioObjectNewMemWrite(format, nullptr, 0);
+    if (!slot || AudioObjectGetError(slot) != QL_SUCCESS) {
+        AudioObjectFree(slot);
+        slot = nullptr;
+    }
+    return slot;
+}
 
 AudioObject* ReopenForReading(AudioObject* written)
 {

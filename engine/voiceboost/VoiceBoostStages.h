@@ -77,6 +77,12 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
 // count are left alone.
 void FreeVoiceBoostStageStates(VoiceBoostStageStates& states);
 
+// The memory write stream in `slot`, emptied for another block: its buffer
+// stays as large as it has been, so a run of blocks does not grow and free it
+// every time. A stream of another format than `format`, or none, is replaced
+// by a new one. Null when a stream cannot be made (`slot` is then empty).
+AudioObject* EmptiedMemWrite(AudioObject*& slot, const AudioObjectFormat* format);
+
 // A memory read stream over what a memory write stream holds (null when it
 // cannot be made). The write stream keeps the buffer.
 AudioObject* ReopenForReading(AudioObject* written);

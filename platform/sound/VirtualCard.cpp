@@ -2,6 +2,7 @@
 // devices that read them or make a tone, both paced by the program's clock.
 #include "platform/sound/VirtualCard.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include "platform/riff/Riff.h"
 #include "platform/sound/CaptureQueue.h"
 #include "platform/sys/Clock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sound::virtualcard {
 
@@ -82,61 +86,77 @@ private:
 };
 
 // A WAV file being written: the header is rewritten with the sizes after every
-// block, so the file is whole at any moment.
+// block, so the file is whole at any moment. Written by position on a plain
+// descriptor: a block costs two writes (its samples, then the header), which
+// matters at a hundred blocks a second.
 class WavWriter {
 public:
     ~WavWriter() { Close(); }
     bool Open(const std::filesystem::path& path, const WaveFormat& f)
     {
-        m_file = std::fopen(path.c_str(), "wb");
-        if (!m_file)
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_fd < 0)
             return false;
-        riff::WaveFmt fmt;
-        fmt.tag = f.tag;
-        fmt.channels = f.channels;
-        fmt.rate = f.rate;
-        fmt.bytesPerSecond = f.bytesPerSecond;
-        fmt.blockAlign = f.blockAlign;
-        fmt.bitsPerSample = f.bitsPerSample;
-        uint8_t h[riff::kWaveHeaderBytes];
-        riff::MakeWaveHeader(h, fmt, 0, 0);
-        m_ok = std::fwrite(h, 1, sizeof h, m_file) == sizeof h;
-        m_ok = m_ok && WriteSizes();
-        return m_ok;
+        m_fmt.tag = f.tag;
+        m_fmt.channels = f.channels;
+        m_fmt.rate = f.rate;
+        m_fmt.bytesPerSecond = f.bytesPerSecond;
+        m_fmt.blockAlign = f.blockAlign;
+        m_fmt.bitsPerSample = f.bitsPerSample;
+        m_dataBytes = 0;
+        return m_ok = WriteHeader();
     }
     bool Append(const uint8_t* data, size_t bytes)
     {
-        if (!m_file || !m_ok)
+        if (m_fd < 0 || !m_ok)
             return false;
         if (bytes > 0xFFFFFFFFu - 36 - m_dataBytes)
             return m_ok = false;
-        if (std::fseek(m_file, 0, SEEK_END) != 0 || std::fwrite(data, 1, bytes, m_file) != bytes)
+        if (!WriteAt(data, bytes, riff::kWaveHeaderBytes + m_dataBytes))
             return m_ok = false;
         m_dataBytes += static_cast<uint32_t>(bytes);
-        return m_ok = WriteSizes();
+        return m_ok = WriteHeader();
     }
     // Closes the file; false when that fails (a write that failed earlier
     // was reported then, and the header still matches what was written).
     bool Close()
     {
         bool ok = true;
-        if (m_file) {
-            if (m_dataBytes & 1)
-                ok = std::fseek(m_file, 0, SEEK_END) == 0 && std::fputc(0, m_file) != EOF;
-            ok = std::fclose(m_file) == 0 && ok;
-            m_file = nullptr;
+        if (m_fd >= 0) {
+            if (m_dataBytes & 1) {
+                const uint8_t pad = 0;
+                ok = WriteAt(&pad, 1, riff::kWaveHeaderBytes + m_dataBytes);
+            }
+            ok = ::close(m_fd) == 0 && ok;
+            m_fd = -1;
         }
         return ok;
     }
 
 private:
-    bool WriteSizes()
+    bool WriteHeader()
     {
-        return riff::WriteSize(m_file, riff::kRiffSizeAt, 36 + m_dataBytes + (m_dataBytes & 1))
-            && riff::WriteSize(m_file, riff::kDataSizeAt, m_dataBytes) && std::fflush(m_file) == 0;
+        uint8_t h[riff::kWaveHeaderBytes];
+        riff::MakeWaveHeader(h, m_fmt, 36 + m_dataBytes + (m_dataBytes & 1), m_dataBytes);
+        return WriteAt(h, sizeof h, 0);
+    }
+    bool WriteAt(const uint8_t* data, size_t bytes, uint64_t at)
+    {
+        while (bytes > 0) {
+            const ssize_t n = ::pwrite(m_fd, data, bytes, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            data += n;
+            bytes -= static_cast<size_t>(n);
+            at += static_cast<uint64_t>(n);
+        }
+        return true;
     }
 
-    FILE* m_file = nullptr;
+    int m_fd = -1;
+    riff::WaveFmt m_fmt;
     uint32_t m_dataBytes = 0;
     bool m_ok = false;
 };

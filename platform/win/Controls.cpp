@@ -199,8 +199,14 @@ void ApplyProgressPos(QWidget* widget, int pos)
 {
     if (auto* bar = qobject_cast<QProgressBar*>(widget)) {
         pos = std::clamp(pos, bar->minimum(), bar->maximum());
-        if (bar->value() != pos)
+        if (bar->value() != pos) {
+            // A bar repaints itself at once on a new value; a meter set fifty
+            // times a second is drawn instead with the window's next paint,
+            // together with whatever else changed since.
+            bar->setUpdatesEnabled(false);
             bar->setValue(pos);
+            bar->setUpdatesEnabled(true);
+        }
     }
 }
 

@@ -48,19 +48,24 @@ HandleTable& handles()
 
 // ---- Posting
 
-const QEvent::Type kMessageEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// The one event that carries posted messages to the UI thread: each delivers
+// the oldest letter waiting. Letters wait in the office's own queue, so a
+// burst of posts wakes the UI thread once.
+const QEvent::Type kDeliveryEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-struct MessageEvent : QEvent {
-    MessageEvent(HWND w, UINT m, WPARAM wp, LPARAM lp, bool c)
-        : QEvent(kMessageEvent), window(w), message(m), wParam(wp), lParam(lp), coalesced(c)
-    {
-    }
+// A posted message, or work for the UI thread (no window).
+struct Letter {
     HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool coalesced;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    bool coalesced = false;
+    std::function<void()> job;
 };
+
+// Posts this thread holds back until its outermost batch ends.
+thread_local int batchDepth = 0;
+thread_local bool batchHeld = false;
 
 // Lives on the UI thread and hands each posted message to its window, if the
 // window still exists when the message comes due.
@@ -68,53 +73,80 @@ class PostOffice : public QObject {
 public:
     bool event(QEvent* e) override
     {
-        // Pairs with the poster's count after it made the event, so the event's
-        // fields are seen as written (Qt's own queue lock is invisible to race
-        // checkers).
-        queued.load(std::memory_order_acquire);
-        if (e->type() != kMessageEvent)
+        if (e->type() != kDeliveryEvent)
             return QObject::event(e);
-        auto* m = static_cast<MessageEvent*>(e);
-        if (!m->window) {
-            RunOneJob();
-            return true;
-        }
-        WPARAM wParam = m->wParam;
-        LPARAM lParam = m->lParam;
-        if (m->coalesced) {
+        Letter letter;
+        bool more = false;
+        {
             std::lock_guard<std::mutex> hold(lock);
-            auto it = pending.find({ m->window.value, m->message });
-            if (it != pending.end()) {
-                wParam = it->second.first;
-                lParam = it->second.second;
-                pending.erase(it);
+            if (inbox.empty()) {
+                deliveryPosted = false;
+                return true;
+            }
+            letter = std::move(inbox.front());
+            inbox.pop_front();
+            more = !inbox.empty();
+            deliveryPosted = more;
+            if (letter.coalesced) {
+                auto it = pending.find({ letter.window.value, letter.message });
+                if (it != pending.end()) {
+                    letter.wParam = it->second.first;
+                    letter.lParam = it->second.second;
+                    pending.erase(it);
+                }
             }
         }
+        // The next letter's delivery is queued before this one runs: a modal
+        // loop that this one opens delivers the rest, as a loop of its own.
+        if (more)
+            QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
         queued.fetch_sub(1);
-        if (CWnd* target = FromHandle(m->window))
-            target->WindowProc(m->message, wParam, lParam);
+        if (!letter.window) {
+            if (letter.job)
+                letter.job();
+        } else if (CWnd* target = FromHandle(letter.window)) {
+            target->WindowProc(letter.message, letter.wParam, letter.lParam);
+        }
         return true;
     }
 
-    void RunOneJob()
+    // Queues a letter; the UI thread is woken unless a delivery is already
+    // under way or this thread holds its posts in a batch.
+    void Post(Letter&& letter)
     {
-        std::function<void()> job;
+        bool wake = false;
         {
             std::lock_guard<std::mutex> hold(lock);
-            if (jobs.empty())
-                return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
+            inbox.push_back(std::move(letter));
+            queued.fetch_add(1);
+            if (batchDepth > 0)
+                batchHeld = true;
+            else if (!deliveryPosted)
+                wake = deliveryPosted = true;
         }
-        queued.fetch_sub(1);
-        job();
+        if (wake)
+            QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
+    }
+
+    // Wakes the UI thread for what a batch held back.
+    void Release()
+    {
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (!inbox.empty() && !deliveryPosted)
+                wake = deliveryPosted = true;
+        }
+        if (wake)
+            QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
     }
 
     std::mutex lock;
     std::map<std::pair<std::uint64_t, UINT>, std::pair<WPARAM, LPARAM>> pending;
-    // Work for the UI thread; handed over under the lock, so the hand-over is
-    // visible to race checkers as well.
-    std::deque<std::function<void()>> jobs;
+    // Letters in posting order, handed over under the lock (so the hand-over
+    // is visible to race checkers as well).
+    std::deque<Letter> inbox;
+    bool deliveryPosted = false;
     std::atomic<int> queued { 0 };
 };
 
@@ -233,14 +265,21 @@ bool PostToUiThread(std::function<void()> work)
     PostOffice* o = postOffice();
     if (!o)
         return false;
-    {
-        std::lock_guard<std::mutex> hold(o->lock);
-        o->jobs.push_back(std::move(work));
-    }
-    auto* event = new MessageEvent(HWND {}, 0, 0, 0, false);
-    o->queued.fetch_add(1);
-    QCoreApplication::postEvent(o, event);
+    Letter letter;
+    letter.job = std::move(work);
+    o->Post(std::move(letter));
     return true;
+}
+
+PostingBatch::PostingBatch() { ++batchDepth; }
+
+PostingBatch::~PostingBatch()
+{
+    if (--batchDepth > 0 || !batchHeld)
+        return;
+    batchHeld = false;
+    if (PostOffice* o = postOffice())
+        o->Release();
 }
 
 void PumpMessages()
@@ -295,9 +334,13 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsign
         }
         o->pending.emplace(key, std::make_pair(wParam, lParam));
     }
-    auto* event = new MessageEvent(window, message, wParam, lParam, coalesce);
-    o->queued.fetch_add(1);
-    QCoreApplication::postEvent(o, event);
+    Letter letter;
+    letter.window = window;
+    letter.message = message;
+    letter.wParam = wParam;
+    letter.lParam = lParam;
+    letter.coalesced = coalesce;
+    o->Post(std::move(letter));
     return TRUE;
 }
 

@@ -61,6 +61,17 @@ MisuseHandler SetMisuseHandler(MisuseHandler handler);
 // Returns false when no application runs. Thread-safe.
 bool PostToUiThread(std::function<void()> work);
 
+// While one lives, what this thread posts waits without waking the UI thread;
+// when the outermost ends, everything posted meanwhile is delivered, in order,
+// after one wake-up. For a thread that posts several messages at once.
+class PostingBatch {
+public:
+    PostingBatch();
+    ~PostingBatch();
+    PostingBatch(const PostingBatch&) = delete;
+    PostingBatch& operator=(const PostingBatch&) = delete;
+};
+
 // Makes the object that carries posted messages and work to the UI thread, on
 // the UI thread, before any other thread posts: made by another thread, it
 // would be handed to the UI thread only through Qt's own queue.

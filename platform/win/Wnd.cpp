@@ -26,20 +26,52 @@
 #include <QWidget>
 
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
 
 namespace platform::win {
 namespace {
 
-const char* kHandleProperty = "pwHandle";
 const char* kIdProperty = "pwCtrlId";
 std::atomic<bool> manualTimers { false };
+
+// Each attached widget's handle, until the widget is destroyed. A table and
+// not a property of the widget: a property is found by comparing its name
+// with those of every class the widget is made of, and a form's data
+// exchange finds a handle for each of its controls at every refresh.
+struct WidgetHandles {
+    std::mutex lock;
+    std::unordered_map<const QObject*, HWND> handles;
+};
+
+WidgetHandles& widgetHandles()
+{
+    static WidgetHandles table;
+    return table;
+}
+
+void SetHandleOf(QWidget* widget, HWND handle)
+{
+    WidgetHandles& t = widgetHandles();
+    {
+        std::lock_guard<std::mutex> hold(t.lock);
+        t.handles[widget] = handle;
+    }
+    QObject::connect(widget, &QObject::destroyed, [](QObject* gone) {
+        WidgetHandles& table = widgetHandles();
+        std::lock_guard<std::mutex> hold(table.lock);
+        table.handles.erase(gone);
+    });
+}
 
 HWND HandleOf(const QWidget* widget)
 {
     if (!widget)
         return {};
-    QVariant v = widget->property(kHandleProperty);
-    return v.isValid() ? HWND { v.toULongLong() } : HWND {};
+    WidgetHandles& t = widgetHandles();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto it = t.handles.find(widget);
+    return it == t.handles.end() ? HWND {} : it->second;
 }
 
 QString FromCString(const CString& text) { return QString::fromStdString(text.str()); }
@@ -354,7 +386,7 @@ void CWnd::Attach(QWidget* widget, bool owned)
     } else {
         InstallKeyRouter();
         m_hWnd = RegisterWindow(this);
-        widget->setProperty(kHandleProperty, QVariant::fromValue<qulonglong>(m_hWnd.value));
+        SetHandleOf(widget, m_hWnd);
         m_bridge = new WndBridge(widget, m_hWnd);
         ConnectControlSignals(widget, m_hWnd);
     }

@@ -83,6 +83,9 @@ void CTamberlynUIThread::Tick()
     ITickerView* view = m_pView;
     if (!view)
         return;
+    // The polls post the display, the meters and the refresh: the UI thread
+    // is woken once for all of them.
+    platform::win::PostingBatch batch;
     // The busy mark goes up before the switch is read, so a switch turned off
     // on the UI thread either stops this poll or is seen waiting for it.
     m_inRecordingPoll = 1;

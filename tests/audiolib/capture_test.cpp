@@ -156,6 +156,7 @@ TEST_F(CaptureVirtual, AReaderThatStallsGetsDroppedSamplesThenTheRecordedOnes)
     int64_t n = -1;
     EXPECT_EQ(AudioObjectRead(stream, buffer, 4096, &n), QL_DROPPED_SAMPLES);
     EXPECT_EQ(n, 0);
+    EXPECT_STREQ(AudioObjectGetErrorText(stream), "Dropped samples");
     // What comes next was recorded after the buffers were free again.
     std::vector<int16_t> after;
     PollFor(1000, after);

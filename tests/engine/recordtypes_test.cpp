@@ -1,16 +1,20 @@
-// Recording types: every type's formats and switches in a single-device and a
-// multichannel edition, the special file, an unknown type, the channel combo,
-// the custom type from an outside record held within bounds, and the format
-// index mapping.
+// Recording types: every type's files on disk, capture formats and switches in
+// a single-device and a multichannel edition, the special file, an unknown
+// type, the channel combo, the custom type from an outside record held within
+// bounds, and the format index mapping.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
 
 #include "base/editions/Editions.h"
+#include "TestSupport.h"
+#include "engine/recordarray/RecordArray.h"
 #include "engine/recorder/CAudioObjectRecord.h"
 #include "engine/records/CVoiceBoost.h"
 #include "engine/recordtypes/RecordingTypes.h"
+#include "sndxio.h"
 
 namespace {
 
@@ -68,44 +72,63 @@ protected:
     }
 };
 
-TEST_F(RecordTypes, TableInEditions13And16)
+// Each type as a recording gets it: the files the record array makes for a
+// new recording (how many, and the format, rate, channels and sample size in
+// their headers), the capture format each device is opened with, the AGC link
+// and bit-rate class that reach the recorders and the play object, and the
+// switches the type sets.
+TEST_F(RecordTypes, EveryTypeMakesItsFilesAndSetsItsSwitchesInEditions13And16)
 {
+    testsupport::TempDir dir;
     for (int edition : { 13, 16 }) {
         InitTamberlynFeatures(edition);
         for (const Expected& e : kTable) {
             SCOPED_TRACE("edition " + std::to_string(edition) + " type " + std::to_string(e.type));
-            MakeRecorders();
+            CRecordArray array;
+            array.InitRecordArrayObjects(80000);
             s = RecordingTypeState {};
-            SetRecordingType(s, e.type, &play, ptrs);
-            const RecordFormatBlock& f = s.m_fileFormat;
-            EXPECT_EQ(f, s.m_pref);
-            EXPECT_EQ(f.rateIn, e.rateIn);
-            EXPECT_EQ(f.widthIn, e.widthIn);
-            EXPECT_EQ(f.channelsIn, e.chIn);
-            EXPECT_EQ(f.rateOut, e.rateOut);
-            EXPECT_EQ(f.widthOut, e.widthOut);
-            EXPECT_EQ(f.channelsOut, e.chOut);
-            EXPECT_EQ(f.soundFormatIndex, e.format);
-            EXPECT_EQ(f.fileTypeCode, e.code);
-            EXPECT_EQ(f.recordVoiceBoost, e.vb);
-            EXPECT_EQ(s.m_mp3Channels, e.vb);
-            EXPECT_EQ(f.bitrateClass, e.cls);
-            EXPECT_EQ(f.micPlacement, e.mic);
-            EXPECT_EQ(s.m_enableUndo, e.undo);
-            EXPECT_EQ(s.m_notesEnabled, e.notes);
-            EXPECT_EQ(s.m_twoChannelMode, e.link);
-            EXPECT_EQ(s.m_mp3BitRate, e.mp3);
-            EXPECT_EQ(s.m_recordFileCount, edition == 16 ? e.filesIn16 : 1);
-            EXPECT_EQ(s.m_recordingType, e.type);
-            EXPECT_EQ(s.m_customTypeChosen, 1);
-            for (CAudioObjectRecord* r : ptrs) {
+            SetRecordingType(s, e.type, &play, array.All());
+            array.SetRecordFileCount(s.m_recordFileCount);
+            const std::string base = dir.file(std::to_string(edition) + "-" + std::to_string(e.type) + ".rec");
+            array.RecordArraySetFileNames(base);
+            ASSERT_EQ(array.RecordArrayBeginAppend(), 0);
+            array.RecordArrayCloseFiles();
+
+            const int files = edition == 16 ? e.filesIn16 : 1;
+            EXPECT_EQ(s.m_recordFileCount, files);
+            for (int i = 0; i < 7; ++i) {
+                const std::string path = CRecordArray::DeviceFileName(base, i);
+                ASSERT_EQ(std::filesystem::exists(path), i < files) << path;
+                if (i >= files)
+                    continue;
+                CAudioObjectRecord* r = array.At(i);
                 EXPECT_EQ(r->GetCaptureRateSetting(), e.rateIn);
-                EXPECT_EQ(r->GetOutputChannelsSetting(), e.chOut);
-                EXPECT_EQ(r->GetFileType(), e.code);
+                EXPECT_EQ(r->GetCaptureChannelsSetting(), e.chIn);
                 EXPECT_EQ(r->GetAgcLinkChannels(), e.link);
+                if (e.code == QL_FORMAT_MP3) {
+                    // The encoder writes its first frame with the first block.
+                    EXPECT_EQ(r->GetFileType(), QL_FORMAT_MP3);
+                    EXPECT_EQ(r->GetOutputRateSetting(), e.rateOut);
+                    EXPECT_EQ(r->GetOutputChannelsSetting(), e.chOut);
+                    continue;
+                }
+                AudioObject* file = AudioObjectOpenFile(path.c_str());
+                ASSERT_EQ(AudioObjectGetError(file), 0) << path;
+                EXPECT_EQ(AudioObjectGetFormatCode(file), e.code) << path;
+                EXPECT_EQ(AudioObjectGetRate(file), e.rateOut) << path;
+                EXPECT_EQ(AudioObjectGetChannels(file), e.chOut) << path;
+                EXPECT_EQ(AudioObjectGetBytesPerSample(file), e.widthOut) << path;
+                AudioObjectFree(file);
             }
+            EXPECT_EQ(s.m_fileFormat.soundFormatIndex, e.format);
+            EXPECT_EQ(s.m_fileFormat.widthIn, e.widthIn);
             EXPECT_EQ(play.GetVoiceBoostBitrateClass(), e.cls);
             EXPECT_EQ(play.GetAgcLinkChannels(), e.link);
+            EXPECT_EQ(LiveVoiceBoost.m_farMic.load(), e.mic);
+            EXPECT_EQ(s.m_mp3Channels, e.vb); // VoiceBoost while recording
+            EXPECT_EQ(s.m_enableUndo, e.undo);
+            EXPECT_EQ(s.m_notesEnabled, e.notes);
+            EXPECT_EQ(s.m_mp3BitRate, e.mp3);
             EXPECT_EQ(GetRecordingType(s), e.type);
             EXPECT_EQ(TypeKeepsNotes(s), e.type == 1 || e.type == 3 || e.type >= 6);
         }

@@ -1,6 +1,7 @@
 // Opening, making and finishing recordings in the offscreen main view: the
 // entry points of the open with their refusals, the size checks, New's names
-// and refusals, finishing, Undo all or none, Delete and Restart into a test
+// and refusals, the format on disk of each quality chosen in the preferences,
+// finishing, Undo all or none, Delete and Restart into a test
 // trash, and the File Properties texts.
 #include "tests/fileops/RecordingViewTest.h"
 
@@ -14,6 +15,7 @@
 #include "platform/locale/LocaleFormats.h"
 #include "platform/win/FileDialog.h"
 #include "platform/win/LayoutCheck.h"
+#include "platform/win/PropertySheet.h"
 #include "platform/win/UserInput.h"
 #include "shell/frame/CMainFrame.h"
 #include "shell/view/StartupArguments.h"
@@ -645,6 +647,71 @@ TEST_F(RecordingsTest, NewAsksTheNameRefusesBadOnesBeforeFinishingAndCreatesTheF
     ASSERT_EQ(view->CloseCurrentFile(), 1);
     EXPECT_FALSE(platform::FileExists(folder.file("Hearing.wav")));
     EXPECT_EQ(TrashNames(), std::vector<std::string> { "Hearing.wav" });
+}
+
+// A quality chosen on the Recording Options page, then New and a take: the
+// file on disk has the type's extension, format, rate, channels and sample
+// size, and Stop asks its question only for the types that confirm a stop.
+TEST_F(RecordingsTest, TheQualityChosenInPreferencesGivesTheNewRecordingsFormatOnDisk)
+{
+    struct Case {
+        int edition;
+        int radio;
+        const char* extension;
+        int formatCode;
+        float rate;
+        int channels;
+        int bytes; // 0: not a stored sample size (MP3)
+        bool confirmStop;
+    } cases[] = {
+        { EDITION_TESSALY, IDC_RECORDING_TYPE_MEETING, ".wav", QL_FORMAT_WAV, 22050, 1, 2, true },
+        { EDITION_TESSALY, IDC_RECORDING_TYPE_DICTATION, ".wav", QL_FORMAT_WAV, 22050, 1, 2, false },
+        { EDITION_TESSALY, IDC_RECORDING_TYPE_MEETING_STEREO, ".wav", QL_FORMAT_WAV, 22050, 2, 2, true },
+        { EDITION_TESSALY, IDC_RECORDING_TYPE_CONFERENCE, ".cf3", QL_FORMAT_MP3, 22050, 1, 0, false },
+        { EDITION_POMBREY, IDC_RECORDING_TYPE_MEETING_2CHANNEL, ".wav", QL_FORMAT_WAV, 22050, 2, 2, true },
+        { EDITION_POMBREY, IDC_RECORDING_TYPE_CONFERENCE, ".cf3", QL_FORMAT_MP3, 22050, 1, 0, false },
+        { EDITION_HALDEN, IDC_RECORDING_TYPE_MULTICHANNEL, ".mp3", QL_FORMAT_MP3, 22050, 2, 0, true },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE("edition " + std::to_string(c.edition) + ", radio " + std::to_string(c.radio));
+        CloseView();
+        OpenRecordingView(c.edition);
+        script->ExpectSheet("Preferences", [&](CDialog& d) {
+            platform::win::user::SelectPage(d, 1);
+            platform::win::user::ClickId(*static_cast<CPropertySheet&>(d).GetPage(1), c.radio);
+            platform::win::user::ClickId(d, IDOK);
+        });
+        ASSERT_TRUE(frame->RunCommand(ID_PREFERENCES));
+        const std::string name = "Take" + std::to_string(++n);
+        script->ExpectDialog(IDD_FILE_NAME, [&](CDialog& d) {
+            platform::win::user::SetText(*d.GetDlgItem(IDC_FILE_NAME_NAME), CString(name));
+            platform::win::user::ClickId(d, IDOK);
+        });
+        ASSERT_TRUE(frame->RunCommand(ID_FILE_NEW));
+        const std::string path = CurrentFilePath.str();
+        EXPECT_EQ(path, folder.file(name + c.extension));
+
+        platform::win::user::ClickId(*view, IDC_RECORD);
+        ASSERT_EQ(view->m_isRecording.load(), 1);
+        Run(2000);
+        if (c.confirmStop)
+            script->Expect(kConfirm, "Do you want to stop recording?", IDYES);
+        platform::win::user::ClickId(*view, IDC_STOP);
+        ASSERT_EQ(view->m_isRecording.load(), 0);
+        EXPECT_TRUE(script->AllAnswered());
+
+        AudioObject* file = AudioObjectOpenFile(path.c_str());
+        ASSERT_EQ(AudioObjectGetError(file), 0);
+        EXPECT_EQ(AudioObjectGetFormatCode(file), c.formatCode);
+        EXPECT_EQ(AudioObjectGetRate(file), c.rate);
+        EXPECT_EQ(AudioObjectGetChannels(file), c.channels);
+        if (c.bytes) {
+            EXPECT_EQ(AudioObjectGetBytesPerSample(file), c.bytes);
+        }
+        EXPECT_GT(AudioObjectGetDuration(file), 1.5f);
+        AudioObjectFree(file);
+    }
 }
 
 TEST_F(RecordingsTest, FailedCreationLeavesNoFileLoadedAndNoFileBehind)

@@ -14,6 +14,7 @@
 #include "shell/view/CSndEditView.h"
 #include "TestSupport.h"
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -437,6 +438,174 @@ TEST_F(PrefsFileTest, NoFileKeepsTheDefaultsAndWritesNothing)
     struct stat st { };
     ASSERT_EQ(::stat(prefsFolder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+// ---- Values of a written file, read here from the encoding, by field number.
+struct FieldReader {
+    const std::string& bytes;
+    size_t at = 0;
+    std::map<int, std::string> field;
+
+    bool Has(size_t n) const { return at + n <= bytes.size(); }
+    uint32_t U(int n)
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < n && Has(1); ++i)
+            v |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at++])) << (8 * i);
+        return v;
+    }
+    std::string Int() { return std::to_string(static_cast<int32_t>(U(4))); }
+    std::string Float()
+    {
+        const uint32_t u = U(4);
+        float f;
+        std::memcpy(&f, &u, 4);
+        return std::to_string(f);
+    }
+    std::string Line()
+    {
+        const size_t end = bytes.find('\n', at);
+        std::string s = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? bytes.size() : end + 1;
+        return s;
+    }
+    // A short string as the writer stores ASCII texts.
+    std::string Str()
+    {
+        const uint32_t n = U(1);
+        std::string s = bytes.substr(at, n);
+        at += n;
+        return s;
+    }
+    uint32_t Count()
+    {
+        const uint32_t n = U(2);
+        return n == 0xFFFF ? U(4) : n;
+    }
+    std::string Strings()
+    {
+        std::string all;
+        for (uint32_t i = 0, n = Count(); i < n; ++i)
+            all += (i ? "," : "") + Str();
+        return all;
+    }
+    std::string Words()
+    {
+        std::string all;
+        for (uint32_t i = 0, n = Count(); i < n; ++i)
+            all += std::to_string(U(2));
+        return all;
+    }
+    void Ints(int first, int last)
+    {
+        for (int f = first; f <= last; ++f)
+            field[f] = Int();
+    }
+
+    // Fields 1 to 110 from the front; 114 to 131 from the back, behind the
+    // three VoiceBoost records.
+    void ReadAll()
+    {
+        for (int f = 1; f <= 3; ++f)
+            field[f] = Line();
+        Ints(4, 5);
+        field[6] = Line();
+        field[7] = Line();
+        field[8] = Float(); Ints(9, 10);
+        field[11] = Float(); Ints(12, 25); // 25 is a 4-byte LONG
+        at += 8;                           // 26: the play start, a double
+        field[27] = Str();
+        Ints(28, 29);
+        for (int f = 30; f <= 39; ++f)
+            field[f] = Str();
+        Ints(40, 41);
+        field[42] = Str();
+        at += CSoundQualities::kStoredBytes; // 43
+        Ints(44, 50);
+        field[51] = Line();
+        field[52] = Str(); field[53] = Int();
+        for (int f = 54; f <= 59; ++f)
+            field[f] = Str();
+        Ints(60, 80);
+        field[81] = Str(); field[82] = Str();
+        Ints(83, 85);
+        field[86] = Strings();
+        Ints(87, 93);
+        field[94] = Str(); field[95] = Int(); field[96] = Str(); field[97] = Float();
+        Ints(98, 103);
+        field[104] = Strings();
+        field[105] = Words();
+        field[106] = Words();
+        Ints(107, 110);
+        at = bytes.size() - 4 * 14 - 7 - 4 * 3;
+        Ints(114, 116);
+        field[117] = Str();
+        Ints(118, 131);
+    }
+};
+
+// A first start with no preferences file, ended with File > Exit: the file the
+// close writes holds the start values, in the two editions whose values differ.
+TEST_F(PrefsFileTest, AFirstStartEndedWithExitWritesTheStartValues)
+{
+    struct Row {
+        int field;
+        std::string tobrin, halden;
+    };
+    const std::string f22050 = std::to_string(22050.0f);
+    const std::string noMarks(25, '0'), addNow(25, '1');
+    // clang-format off
+    const std::vector<Row> rows = {
+        { 4, "1", "1" }, { 5, "0", "0" }, { 7, "Meeting", "Meeting" },
+        // The formats and switches of the start type: Meeting, or the
+        // two-channel MP3 type in the Halden edition.
+        { 8, f22050, f22050 }, { 9, "1", "2" }, { 10, "2", "2" },
+        { 11, f22050, f22050 }, { 12, "1", "2" }, { 13, "2", "1" },
+        { 14, "1", "3" }, { 15, "0", "0" }, { 16, "2", "2" }, { 17, "1", "1" }, { 18, "1", "14" },
+        { 19, "0", "0" }, { 20, "1", "1" }, { 21, "1", "1" }, { 22, "0", "0" },
+        { 23, "1", "1" }, { 24, "1", "1" }, { 25, "0", "0" }, { 27, "", "" }, { 28, "0", "0" }, { 29, "0", "0" },
+        { 40, "0", "0" }, { 41, "5000", "5000" },
+        { 44, "1", "0" }, { 45, "1", "0" }, { 46, "1", "0" }, { 47, "10", "10" }, { 48, "10", "10" },
+        { 49, "1", "1" }, { 50, "0", "0" },
+        { 60, "0", "0" }, { 61, "0", "0" }, { 62, "0", "0" }, { 63, "5", "5" }, { 64, "0", "0" }, { 65, "1", "1" },
+        { 66, "34", "34" }, { 67, "15", "15" }, { 68, "35", "35" },
+        { 69, "1", "1" }, { 70, "0", "0" }, { 71, "1", "1" }, { 72, "0", "0" }, { 73, "1", "1" }, { 74, "0", "0" },
+        { 75, "1", "0" }, { 76, "3", "3" }, { 77, "2", "2" }, { 78, "1", "1" }, { 79, "1", "1" }, { 80, "0", "0" },
+        { 83, "1", "1" }, { 84, "50", "50" }, { 85, "15", "15" },
+        { 86, std::string(24, ','), std::string(24, ',') },
+        { 87, "0", "0" }, { 88, "0", "0" }, { 89, "0", "0" }, { 90, "266", "266" },
+        { 91, "100", "100" }, { 92, "50", "50" }, { 93, "1", "1" }, { 94, "Unknown", "Unknown" },
+        { 95, "500", "500" }, { 97, std::to_string(3.0f), std::to_string(3.0f) },
+        { 98, "0", "0" }, { 99, "0", "0" }, { 100, "1", "1" }, { 101, "1", "1" }, { 102, "0", "0" }, { 103, "1", "1" },
+        { 104, ",,,,,", ",,,,," }, { 105, noMarks, noMarks }, { 106, addNow, addNow },
+        { 107, "250", "250" }, { 108, "266", "266" }, { 109, "250", "250" }, { 110, "280", "280" },
+        { 114, "2", "2" }, { 115, "0", "0" }, { 116, "256", "256" }, { 117, "8.0.26", "8.0.26" },
+        { 118, "0", "0" }, { 119, "1", "1" }, { 120, "1", "1" }, { 121, "-1", "-1" }, { 122, "-1", "-1" },
+        { 123, "1", "1" }, { 124, "0", "0" }, { 125, "0", "0" }, { 126, "0", "0" }, { 127, "0", "0" },
+        { 128, "0", "0" }, { 129, "1", "1" }, { 130, "1", "1" }, { 131, "0", "0" },
+    };
+    // clang-format on
+    for (int edition : { EDITION_TOBRIN, EDITION_HALDEN }) {
+        SCOPED_TRACE("edition " + std::to_string(edition));
+        fs::remove_all(prefsFolder);
+        InitTamberlynFeatures(edition);
+        {
+            CFrameWnd frame;
+            CSndEditView view;
+            ASSERT_TRUE(CreateMainWindow(frame, view));
+            ASSERT_TRUE(frame.RunCommand(ID_APP_EXIT));
+            platform::win::PumpMessages();
+        }
+        Exiting = 0;
+        const std::string bytes = testsupport::ReadText(PrefsPath());
+        ASSERT_FALSE(bytes.empty());
+        FieldReader file { bytes, 0, {} };
+        file.ReadAll();
+        for (int f = 30; f <= 39; ++f)
+            EXPECT_EQ(file.field[f], "1") << "field " << f;
+        for (const Row& r : rows)
+            EXPECT_EQ(file.field[r.field], edition == EDITION_HALDEN ? r.halden : r.tobrin) << "field " << r.field;
+    }
 }
 
 TEST_F(PrefsFileTest, TheHaldenEditionNeverTriesTheVeryOldNames)

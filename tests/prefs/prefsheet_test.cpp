@@ -14,6 +14,8 @@
 #include "prefs/sheet/PreferencesSheet.h"
 #include "shell/view/CSndEditView.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 using namespace platform::win;
@@ -92,6 +94,122 @@ TEST_F(PrefSheetTest, PagesFollowTheEditionAndTheFootPedalAndStartPageTwoIsHardw
             user::ClickId(d, IDCANCEL);
         });
         EXPECT_EQ(view->RunPreferencesSheet(2), 0);
+        EXPECT_TRUE(script.AllAnswered());
+    }
+}
+
+// A first start (no preferences file) in the two editions whose defaults
+// differ: Edit/Preferences shows the start values on every page.
+TEST_F(PrefSheetTest, AFreshProfileOpensThePagesShowingTheDefaults)
+{
+    enum How { Check, Text, Selected };
+    struct Row {
+        const char* page;
+        int id;
+        How how;
+        const char* tobrin;
+        const char* halden;
+    };
+    // clang-format off
+    const Row rows[] = {
+        { "Files", IDC_FILES_PAGE_USE_LAST_DIR, Check, "0", "0" },
+        { "Recording Options", IDC_RECORDING_TYPE_MEETING, Check, "1", "0" },
+        { "Recording Options", IDC_RECORDING_TYPE_MULTICHANNEL, Check, "0", "1" },
+        { "Recording Options", IDC_RECORDING_RATE_IN_22K, Check, "1", "1" },
+        { "Recording Options", IDC_RECORDING_RATE_OUT_22K, Check, "1", "1" },
+        { "Recording Options", IDC_RECORDING_BITS16_IN, Check, "1", "1" },
+        { "Recording Options", IDC_RECORDING_BITS16_OUT, Check, "1", "0" },
+        { "Recording Options", IDC_RECORDING_BITS8_OUT, Check, "0", "1" },
+        { "Recording Options", IDC_RECORDING_MONO_IN, Check, "1", "0" },
+        { "Recording Options", IDC_RECORDING_STEREO_IN, Check, "0", "1" },
+        { "Recording Options", IDC_RECORDING_STEREO_OUT, Check, "0", "1" },
+        { "Recording Options", IDC_RECORDING_FILE_TYPE, Selected, "WAV", "MP3" },
+        { "Recording Options", IDC_RECORDING_APPEND, Check, "1", "1" },
+        { "Hardware", IDC_HARDWARE_DISK_UPDATE, Text, "5000", "5000" },
+        { "Hardware", IDC_HARDWARE_ALLOW_SPEAKER, Check, "1", "1" },
+        { "Hardware", IDC_HARDWARE_LIVE_MONITORING, Check, "1", "1" },
+        { "Hardware", IDC_HARDWARE_FORCE_44K_PLAYBACK, Check, "0", "0" },
+        { "Hardware", IDC_HARDWARE_FORCE_44K_RECORD, Check, "0", "0" },
+        { "Hardware", IDC_HARDWARE_USE_REMOVABLE_RECORD, Check, "0", "0" },
+        { "Hardware", IDC_HARDWARE_AUTO_RECORD, Check, "0", "0" },
+        { "Hardware", IDC_HARDWARE_USE_REMOVABLE_PLAYBACK, Check, "0", "0" },
+        { "Hardware", IDC_HARDWARE_AUTO_PLAYBACK, Check, "0", "0" },
+        { "Hardware", IDC_HARDWARE_ARRAY_COUNT, Text, "1", "1" },
+        { "Options", IDC_DISPLAY_PAGE_LOW_NOTES, Check, "1", "1" },
+        { "Options", IDC_DISPLAY_PAGE_LOW_DB, Text, "50", "50" },
+        { "Options", IDC_DISPLAY_PAGE_LOW_SECONDS, Text, "15", "15" },
+        { "Options", IDC_DISPLAY_PAGE_POPUP, Check, "1", "1" },
+        { "Options", IDC_DISPLAY_PAGE_SMALL, Check, "1", "1" },
+        { "Options", IDC_DISPLAY_PAGE_LAYOUT_FIRST, Check, "1", "1" },
+        { "Options", IDC_DISPLAY_PAGE_TOUCH, Check, "0", "0" },
+        { "Options", IDC_DISPLAY_PAGE_FULL_SCREEN, Check, "0", "0" },
+        { "Options", IDC_DISPLAY_PAGE_NOTES_MODE, Check, "1", "1" },
+        { "Options", IDC_DISPLAY_PAGE_LIVE_TRANSCRIPTION, Check, "1", "1" },
+        { "Options", IDC_DISPLAY_PAGE_ACCESSIBILITY, Check, "0", "0" },
+        { "Foot Pedal", IDC_PEDAL_CENTER_ENABLE, Check, "1", "0" },
+        { "Foot Pedal", IDC_PEDAL_LEFT_ENABLE, Check, "1", "0" },
+        { "Foot Pedal", IDC_PEDAL_RIGHT_ENABLE, Check, "1", "0" },
+        { "Foot Pedal", IDC_PEDAL_VIRTUAL_KEYS, Check, "1", "0" },
+        { "Foot Pedal", IDC_PEDAL_CENTER_WHILE_PRESSED, Check, "1", "1" },
+        { "Foot Pedal", IDC_PEDAL_LEFT_REWIND, Check, "1", "1" },
+        { "Foot Pedal", IDC_PEDAL_RIGHT_TOGGLE, Check, "1", "1" },
+        { "Foot Pedal", IDC_PEDAL_LEFT_KEY_COMBO, Selected, "34", "34" },
+        { "Foot Pedal", IDC_PEDAL_CENTER_KEY_COMBO, Selected, "15", "15" },
+        { "Foot Pedal", IDC_PEDAL_RIGHT_KEY_COMBO, Selected, "35", "35" },
+        { "Foot Pedal", IDC_PEDAL_CENTER_CTRL, Check, "1", "1" },
+        { "Foot Pedal", IDC_PEDAL_CENTER_SHIFT, Check, "0", "0" },
+        { "Foot Pedal", IDC_PEDAL_LEFT_CTRL, Check, "1", "1" },
+        { "Foot Pedal", IDC_PEDAL_LEFT_SHIFT, Check, "0", "0" },
+        { "Foot Pedal", IDC_PEDAL_RIGHT_CTRL, Check, "1", "1" },
+        { "Foot Pedal", IDC_PEDAL_RIGHT_SHIFT, Check, "0", "0" },
+        { "Foot Pedal", IDC_PEDAL_CENTER_ACTION, Selected, "3", "3" },
+        { "Foot Pedal", IDC_PEDAL_LEFT_ACTION, Selected, "2", "2" },
+        { "Foot Pedal", IDC_PEDAL_RIGHT_ACTION, Selected, "1", "1" },
+        { "Foot Pedal", IDC_PEDAL_LEFT_SECONDS, Text, "10", "10" },
+        { "Foot Pedal", IDC_PEDAL_RIGHT_SECONDS, Text, "10", "10" },
+        { "Foot Pedal", IDC_PEDAL_AUTO_REWIND, Text, "5", "5" },
+    };
+    // clang-format on
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    ASSERT_NE(config, nullptr);
+    for (int edition : { EDITION_TOBRIN, EDITION_HALDEN }) {
+        SCOPED_TRACE("edition " + std::to_string(edition));
+        std::filesystem::remove_all(std::string(config) + "/Tamberlyn");
+        InitTamberlynFeatures(edition);
+        FeatureFootPedal = 1;
+        FeatureLeftRight = 1;
+        CFrameWnd frame;
+        CSndEditView fresh;
+        ASSERT_TRUE(CreateMainWindow(frame, fresh));
+        platform::ModalScript script(Fail());
+        script.ExpectSheet("Preferences", [&](CDialog& d) {
+            auto& sheet = static_cast<CPropertySheet&>(d);
+            for (const Row& r : rows) {
+                const std::vector<std::string> captions = Captions(sheet);
+                const auto at = std::find(captions.begin(), captions.end(), r.page);
+                ASSERT_NE(at, captions.end()) << r.page;
+                const int index = static_cast<int>(at - captions.begin());
+                user::SelectPage(d, index);
+                CWnd& page = *sheet.GetPage(index);
+                CWnd* control = page.GetDlgItem(r.id);
+                ASSERT_NE(control, nullptr) << r.page << " " << r.id;
+                std::string seen;
+                if (r.how == Check) {
+                    seen = page.IsDlgButtonChecked(r.id) ? "1" : "0";
+                } else if (r.how == Text) {
+                    seen = control->GetWindowText().str();
+                } else {
+                    auto* combo = static_cast<CComboBox*>(control);
+                    CString text;
+                    if (combo->GetCurSel() >= 0)
+                        combo->GetLBText(combo->GetCurSel(), text);
+                    seen = r.id == IDC_RECORDING_FILE_TYPE ? text.str() : std::to_string(combo->GetCurSel());
+                }
+                EXPECT_EQ(seen, edition == EDITION_HALDEN ? r.halden : r.tobrin) << r.page << " " << r.id;
+            }
+            user::ClickId(d, IDCANCEL);
+        });
+        EXPECT_TRUE(frame.RunCommand(ID_PREFERENCES));
         EXPECT_TRUE(script.AllAnswered());
     }
 }

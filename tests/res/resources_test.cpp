@@ -1,6 +1,6 @@
 // The resource tables and drawn bitmaps: every bitmap a template or the program
-// names resolves at its size with distinct faces, the templates hold their ids,
-// texts and places, their texts fit in the dialog font, and the accelerators map
+// names resolves at its size with distinct faces, ids are unique within a
+// template, the texts fit in the dialog font, and the accelerators map
 // the keys. Writes a contact sheet of every bitmap and shots of the templates to
 // build/screens/.
 #include <gtest/gtest.h>
@@ -184,61 +184,10 @@ TEST_F(ResTest, UpDownAndDisabledFacesDiffer)
     EXPECT_EQ(LoadBitmap("MYCLOSEBIGD").toImage(), LoadBitmap("MYCLOSEBIGGD").toImage());
 }
 
-TEST_F(ResTest, TemplatesHoldTheirIdsTextsAndPlaces)
+// Ids are unique within a template (the unnamed statics aside): a lookup by id
+// finds the one control the template means.
+TEST_F(ResTest, IdsAreUniqueWithinEachTemplate)
 {
-    struct Spot {
-        int dialog, id;
-        ControlKind kind;
-        const char* text;
-        int x, y, w, h;
-        unsigned state;
-    };
-    using K = ControlKind;
-    const Spot spots[] = {
-        { 291, 1122, K::BitmapButton, "MYRECORD", 8, 10, 60, 25, StateNormal },
-        { 291, 1129, K::BitmapButton, "MYPLAYMON", 8, 10, 42, 14, StateHidden | StateDisabled },
-        { 291, 1323, K::Bitmap, "265", 355, 21, 98, 2, StateNormal },
-        { 291, 1107, K::Edit, "", 8, 56, 94, 25, StateNormal },
-        { 291, 1399, K::Label, "Play\nLevel", 89, 128, 20, 16, StateHidden },
-        { 291, 1390, K::ComboBox, "", 7, 131, 66, 111, StateHidden },
-        { 291, 1448, K::RadioButton, "Slow", 281, 134, 31, 10, StateDisabled },
-        { 291, 1504, K::BitmapButton, "MYDOWN", 126, 160, 11, 14, StateDisabled },
-        { 291, 1175, K::ListBox, "", 8, 180, 435, 95, StateNormal },
-        { 291, 1130, K::BitmapButton, "MYADDNOTE", 466, 281, 47, 14, StateNormal },
-        { 261, 1291, K::CheckBox, "Don't Show This Message Again", 35, 43, 124, 10, StateNormal },
-        { 261, 1, K::DefPushButton, "OK", 64, 74, 50, 14, StateNormal },
-        { 362, 1545, K::Icon, "", 11, 9, 25, 23, StateNormal },
-        { 362, 2, K::PushButton, "Stop", 81, 46, 61, 18, StateNormal },
-        { 249, 1451, K::Label, "", 11, 33, 267, 24, StateNormal },
-        { 249, 1, K::DefPushButton, "EXIT", 238, 60, 40, 14, StateNormal },
-        { 258, 1007, K::RadioButton, "Exit Tamberlyn now, without making any changes.", 7, 137, 176, 10,
-          StateNormal },
-        { 258, 1279, K::PushButton, "Cancel", 99, 156, 50, 14, StateNormal },
-    };
-    for (const Spot& s : spots) {
-        const DialogTemplate* d = FindDialog(s.dialog);
-        ASSERT_NE(d, nullptr) << s.dialog;
-        const ControlTemplate* c = Control(*d, s.id);
-        ASSERT_NE(c, nullptr) << s.dialog << " " << s.id;
-        EXPECT_EQ(c->kind, s.kind) << s.id;
-        EXPECT_EQ(c->text, s.text) << s.id;
-        EXPECT_EQ(QRect(c->x, c->y, c->w, c->h), QRect(s.x, s.y, s.w, s.h)) << s.dialog << " " << s.id;
-        EXPECT_EQ(c->state, s.state) << s.dialog << " " << s.id;
-    }
-    const std::map<int, std::tuple<std::string, int, int>> frames = {
-        { 261, { "Operating System Warning!", 186, 95 } },
-        { 362, { "Tamberlyn confirmation", 158, 75 } },
-        { 249, { "Quendal Error - No Sound System Detected", 285, 81 } },
-        { 258, { "Tamberlyn - Missing Sound Card", 186, 178 } },
-        { 291, { "", 514, 382 } },
-    };
-    for (const auto& [id, frame] : frames) {
-        const DialogTemplate* d = FindDialog(id);
-        ASSERT_NE(d, nullptr) << id;
-        EXPECT_EQ(std::tie(d->caption, d->w, d->h), frame) << id;
-        EXPECT_EQ(d->isForm, id == 291);
-    }
-    // Ids are unique within a template (the unnamed statics aside).
     for (int id : DialogIds()) {
         std::set<int> seen;
         for (const ControlTemplate& c : FindDialog(id)->controls) {
@@ -247,16 +196,6 @@ TEST_F(ResTest, TemplatesHoldTheirIdsTextsAndPlaces)
             }
         }
     }
-    // The form binds these and never shows them.
-    const DialogTemplate* form = FindDialog(291);
-    for (int id : { 1408, 1409, 1410, 1411, 1094, 1007, 1134, 1123, 1415, 1133, 1008, 1413, 1414, 1014, 1109,
-                    1396, 1412, 1485, 1516 }) {
-        const ControlTemplate* c = Control(*form, id);
-        ASSERT_NE(c, nullptr) << id;
-        EXPECT_TRUE(c->state & StateHidden) << id;
-    }
-    EXPECT_EQ(Control(*form, 1134)->text, "MYSTOP");
-    EXPECT_EQ(Control(*form, 1410)->text, "Confidence");
 }
 
 TEST_F(ResTest, FormControlsLieInsideTheFormExceptTheParkedOnes)

@@ -43,12 +43,13 @@ using DialogsTest = ScriptedShellTest;
 
 TEST_F(DialogsTest, OsWarningKeepsOrDropsTheWarning)
 {
-    std::string text;
+    std::vector<std::string> shown;
     platform::ModalScript script(Fail());
     script
         .ExpectDialog(261,
             [&](CDialog& d) {
-                text = d.GetDlgItem(1291)->GetWindowText().str();
+                shown = { d.GetWindowText().str(), d.GetDlgItem(1291)->GetWindowText().str(),
+                    d.GetDlgItem(IDOK)->GetWindowText().str() };
                 user::PressKey(d, Qt::Key_Return);
             })
         .ExpectDialog(261,
@@ -62,7 +63,8 @@ TEST_F(DialogsTest, OsWarningKeepsOrDropsTheWarning)
     EXPECT_EQ(checked.DoModal(), 0);
     EXPECT_EQ(checked.m_dontShowAgain, 1);
     EXPECT_EQ(COSWarningDlg().DoModal(), IDCANCEL);
-    EXPECT_EQ(text, "Don't Show This Message Again");
+    EXPECT_EQ(shown,
+        (std::vector<std::string> { "Operating System Warning!", "Don't Show This Message Again", "OK" }));
     EXPECT_TRUE(script.AllAnswered());
 }
 
@@ -85,6 +87,7 @@ TEST_F(DialogsTest, MessageDialogExitIsSixContinueIsSeven)
         std::vector<std::string> shown;
         platform::ModalScript script(Fail());
         script.ExpectDialog(249, [&](CDialog& d) {
+            shown.push_back(d.GetWindowText().str());
             for (int id : { 1135, 1451, 1, 2 })
                 shown.push_back(d.GetDlgItem(id)->GetWindowText().str());
             c.act(d);
@@ -93,7 +96,8 @@ TEST_F(DialogsTest, MessageDialogExitIsSixContinueIsSeven)
         dlg.m_problemText = "The problem.";
         dlg.m_adviceText = "The advice.";
         EXPECT_EQ(dlg.DoModal(), c.result);
-        EXPECT_EQ(shown, (std::vector<std::string> { "The problem.", "The advice.", "EXIT", "CONTINUE" }));
+        EXPECT_EQ(shown, (std::vector<std::string> { "Quendal Error - No Sound System Detected", "The problem.",
+                             "The advice.", "EXIT", "CONTINUE" }));
     }
 }
 
@@ -134,7 +138,7 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         view.m_isRecording = c.recording;
-        std::string text;
+        std::string text, caption, buttons;
         QColor face, textColour;
         CRect place;
         int confirmDuring = -1;
@@ -143,6 +147,8 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
         platform::ModalScript script(Fail());
         script.ExpectDialog(362, [&](CDialog& d) {
             text = d.GetDlgItem(1544)->GetWindowText().str();
+            caption = d.GetWindowText().str();
+            buttons = d.GetDlgItem(IDOK)->GetWindowText().str() + "|" + d.GetDlgItem(IDCANCEL)->GetWindowText().str();
             face = Background(d);
             textColour = d.GetDlgItem(1544)->GetWidget()->palette().color(QPalette::WindowText);
             d.GetWindowRect(&place);
@@ -166,6 +172,8 @@ TEST_F(DialogsTest, PauseBannerTextColourAndPlace)
             script.Expect("Tamberlyn Error", "Error rewinding file!", IDOK);
         view.OnPause();
         EXPECT_EQ(text, c.text);
+        EXPECT_EQ(caption, "Tamberlyn confirmation");
+        EXPECT_EQ(buttons, "Resume|Stop");
         EXPECT_EQ(face, c.colour);
         EXPECT_EQ(textColour, QColor(Qt::white));
         EXPECT_EQ(place.left, pause.left);

@@ -61,6 +61,8 @@ const Row kControls[] = {
     { 1128, "Options",      "deed dddd dddd deed deed deed" },
     { 1419, "VoiceBoost",   "deed ---- ---- deed deed deed" },
     { 1447, "Normal",       "deed ---- ---- deed deed deed" },
+    { 1448, "Slow",         "deed ---- ---- deed deed deed" },
+    { 1399, "Play Level",   "eeee eeee eeee eee- eeee eeee" },
     { 1418, "Speakers",     "---- ---- ---- dee- ---- ----" },
     { 1379, "Details",      "---- eeee ---- ---- ---- ----" },
     { 1123, "Undo",         "---- ---- ---- ---- ---- ----" },
@@ -75,7 +77,19 @@ const Row kControls[] = {
     { 1130, "Add Note",     "eeee ---- eeee eeee eeee eeee" },
     { 1131, "Edit Note",    "ddde ---- ddde ddde ddde ddde" },
     { 1505, "Find",         "ddde ddde ddde deee ddde ddde" },
+    { 1504, "Down",         "ddde ddde ddde deee ddde ddde" },
+    { 1175, "Notes",        "eeee eeee eeee eeee eeee eeee" },
+    { 1107, "Status",       "eeee eeee eeee eeee eeee eeee" },
 };
+
+// Bound by the form but parked below it: never seen in any edition or state.
+const int kParked[] = { 1408, 1409, 1410, 1411, 1094, 1007, 1134, 1123, 1415, 1133, 1008, 1413, 1414, 1014, 1109,
+    1396, 1412, 1485, 1516 };
+
+// The form's own texts, as the user reads them where they are shown.
+const std::pair<int, const char*> kTexts[] = { { 1447, "Normal" }, { 1448, "Slow" }, { 1449, "Fast" },
+    { 1491, "Speed" }, { 1324, "Zoom" }, { 1419, "VoiceBoost" }, { 1418, "Speakers" }, { 1399, "Play\nLevel" },
+    { 1410, "Confidence" } };
 
 // The Controls menu's commands: '+' enabled, '.' disabled, same order. The
 // note commands need a selected note: only the recording's start note is.
@@ -105,6 +119,8 @@ protected:
             seen[r.id][edition * 5 + state] = Seen(view->GetDlgItem(r.id));
         for (const Row& r : kCommands)
             seen[r.id][edition * 5 + state] = frame->CommandEnabled(static_cast<UINT>(r.id)) ? '+' : '.';
+        for (int id : kParked)
+            EXPECT_EQ(Seen(view->GetDlgItem(id)), '-') << id;
         const std::string name = std::string("main-") + kEditions[edition] + "-" + kStates[state];
         const auto report = platform::win::CheckLayout(*frame, name);
         EXPECT_FALSE(report.picture.empty()) << name;
@@ -136,6 +152,8 @@ TEST_F(DisplayStates, ControlsAndCommandsOfEveryEditionInEveryState)
         view->UpdateAllControls();
         Settle();
         Capture(e, 0);
+        for (const auto& [id, text] : kTexts)
+            EXPECT_EQ(view->GetDlgItem(id)->GetWindowText().str(), text) << id;
 
         // The open path: the file plays at once; Stop leaves it idle.
         const std::string path = folder.file("Meeting " + std::string(kEditions[e]) + ".wav");

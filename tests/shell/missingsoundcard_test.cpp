@@ -11,9 +11,11 @@
 #include "platform/win/UserInput.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 #include <vector>
 
 using namespace platform::win;
@@ -81,10 +83,17 @@ TEST_F(MissingSoundCardTest, PlaybackOnlyEmptiesTheRecordingName)
 TEST_F(MissingSoundCardTest, StartsOnRetryWithItsCaptionAndNames)
 {
     std::string caption, recording, playback;
+    std::vector<std::string> choices;
     int checked = 0;
     platform::ModalScript script(Fail());
     script.ExpectDialog(258, [&](CDialog& d) {
         caption = d.GetWindowText().str();
+        // A radio's text wraps in its box: read it as one line.
+        for (int id : { 1005, 1006, 1007, IDOK, 1279 }) {
+            std::string text = d.GetDlgItem(id)->GetWindowText().str();
+            std::replace(text.begin(), text.end(), '\n', ' ');
+            choices.push_back(text);
+        }
         recording = d.GetDlgItem(1503)->GetWindowText().str();
         playback = d.GetDlgItem(1502)->GetWindowText().str();
         checked = d.GetCheckedRadioButton(1005, 1007);
@@ -97,6 +106,10 @@ TEST_F(MissingSoundCardTest, StartsOnRetryWithItsCaptionAndNames)
     EXPECT_EQ(recording, "USB Headset");
     EXPECT_EQ(playback, "Virtual Output 1");
     EXPECT_EQ(checked, 1005);
+    EXPECT_EQ(choices,
+        (std::vector<std::string> { "Plug in the removable sound card device and click OK.",
+            "Use the internal sound card recording device.", "Exit Tamberlyn now, without making any changes.", "OK",
+            "Cancel" }));
 }
 
 TEST_F(MissingSoundCardTest, OkByChoice)

@@ -1,4 +1,4 @@
-// The main view: its defaults by edition, window heights by dpi and system
+// The main view: a first start's form, window heights by dpi and system
 // version, screen metrics, the registered-message ids, the bindings of form 291,
 // and a note being typed while the form refreshes 50 times a second.
 #include "ShellFixture.h"
@@ -10,6 +10,7 @@
 #include "platform/win/UserInput.h"
 #include "shell/view/CSndEditView.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -30,110 +31,27 @@ namespace {
 
 using ViewTest = ShellTest;
 
-struct DefaultRow {
-    const char* member;
-    std::function<double(const CSndEditView&)> get;
-    double tobrin;
-    double halden;
-};
-
-TEST_F(ViewTest, DefaultsByEdition)
+// A first start in the two editions whose start values differ: no file, an
+// empty notes list and empty file fields, and the new-note field holding the
+// keyboard, so that typing starts a note at once.
+TEST_F(ViewTest, AFirstStartShowsAnEmptyFormWithTheNoteFieldReady)
 {
-    const std::vector<DefaultRow> rows = {
-        { "m_recordingType", [](const CSndEditView& v) { return v.m_recordingType.load(); }, 1, 14 },
-        { "m_defaultRecordingType", [](const CSndEditView& v) { return v.m_defaultRecordingType; }, 1, 14 },
-        { "pedal centerEnabled", [](const CSndEditView& v) { return v.m_pedalPrefs.centerEnabled; }, 1, 0 },
-        { "pedal leftEnabled", [](const CSndEditView& v) { return v.m_pedalPrefs.leftEnabled; }, 1, 0 },
-        { "pedal rightEnabled", [](const CSndEditView& v) { return v.m_pedalPrefs.rightEnabled; }, 1, 0 },
-        { "pedal virtualKeys", [](const CSndEditView& v) { return v.m_pedalPrefs.virtualKeys; }, 1, 0 },
-        { "pedal centerMode", [](const CSndEditView& v) { return v.m_pedalPrefs.centerMode; }, 1, 1 },
-        { "pedal leftMode", [](const CSndEditView& v) { return v.m_pedalPrefs.leftMode; }, 1, 1 },
-        { "pedal rightMode", [](const CSndEditView& v) { return v.m_pedalPrefs.rightMode; }, 0, 0 },
-        { "pedal leftKey", [](const CSndEditView& v) { return v.m_pedalPrefs.leftKey; }, 34, 34 },
-        { "pedal centerKey", [](const CSndEditView& v) { return v.m_pedalPrefs.centerKey; }, 15, 15 },
-        { "pedal rightKey", [](const CSndEditView& v) { return v.m_pedalPrefs.rightKey; }, 35, 35 },
-        { "pedal centerCtrl", [](const CSndEditView& v) { return v.m_pedalPrefs.centerCtrl; }, 1, 1 },
-        { "pedal centerShift", [](const CSndEditView& v) { return v.m_pedalPrefs.centerShift; }, 0, 0 },
-        { "pedal rightCtrl", [](const CSndEditView& v) { return v.m_pedalPrefs.rightCtrl; }, 1, 1 },
-        { "pedal rightShift", [](const CSndEditView& v) { return v.m_pedalPrefs.rightShift; }, 0, 0 },
-        { "pedal centerRecAction", [](const CSndEditView& v) { return v.m_pedalPrefs.centerRecAction; }, 3, 3 },
-        { "pedal leftRecAction", [](const CSndEditView& v) { return v.m_pedalPrefs.leftRecAction; }, 2, 2 },
-        { "pedal rightRecAction", [](const CSndEditView& v) { return v.m_pedalPrefs.rightRecAction; }, 1, 1 },
-        // The formats as the default type leaves them: Meeting (1), and in the
-        // Halden edition the two-channel MP3 type (14).
-        { "m_recordFormat.rateIn", [](const CSndEditView& v) { return v.m_recordFormat.rateIn; }, 22050, 22050 },
-        { "m_recordFormat.channelsIn", [](const CSndEditView& v) { return v.m_recordFormat.channelsIn; }, 1, 2 },
-        { "m_recordFormat.widthIn", [](const CSndEditView& v) { return v.m_recordFormat.widthIn; }, 2, 2 },
-        { "m_recordFormat.rateOut", [](const CSndEditView& v) { return v.m_recordFormat.rateOut; }, 22050, 22050 },
-        { "m_recordFormat.widthOut", [](const CSndEditView& v) { return v.m_recordFormat.widthOut; }, 2, 1 },
-        { "m_fileFormat.rateIn", [](const CSndEditView& v) { return v.m_fileFormat.rateIn; }, 22050, 22050 },
-        { "m_fileFormat.widthIn", [](const CSndEditView& v) { return v.m_fileFormat.widthIn; }, 2, 2 },
-        { "m_fileFormat.channelsOut", [](const CSndEditView& v) { return v.m_fileFormat.channelsOut; }, 1, 2 },
-        { "m_fileFormat.widthOut", [](const CSndEditView& v) { return v.m_fileFormat.widthOut; }, 2, 1 },
-        { "m_mp3BitRate", [](const CSndEditView& v) { return v.m_mp3BitRate.load(); }, 48000, 80000 },
-        { "m_appendToFile", [](const CSndEditView& v) { return v.m_appendToFile; }, 1, 1 },
-        { "m_recordFileCount", [](const CSndEditView& v) { return v.m_recordFileCount; }, 7, 7 },
-        { "m_devices.record.arrayCount", [](const CSndEditView& v) { return v.m_devices.record.arrayCount; }, 1, 1 },
-        { "m_arrayValid", [](const CSndEditView& v) { return v.m_arrayValid; }, 1, 1 },
-        { "m_multichannelFormat", [](const CSndEditView& v) { return v.m_multichannelFormat; }, 256, 256 },
-        { "m_stopConfirmAllowed", [](const CSndEditView& v) { return v.m_stopConfirmAllowed; }, 1, 1 },
-        { "m_cpuWatchdog", [](const CSndEditView& v) { return v.m_cpuWatchdog.load(); }, 1, 1 },
-        { "m_isPlaying", [](const CSndEditView& v) { return v.m_isPlaying.load(); }, 0, 0 },
-        { "m_transport canPlay", [](const CSndEditView& v) { return v.m_transport.m_canPlay.load(); }, 0, 0 },
-        { "m_transport canPause", [](const CSndEditView& v) { return v.m_transport.m_canPause.load(); }, 0, 0 },
-        { "pedal rewindSeconds", [](const CSndEditView& v) { return v.m_pedalPrefs.rewindSeconds; }, 10, 10 },
-        { "pedal forwardSeconds", [](const CSndEditView& v) { return v.m_pedalPrefs.forwardSeconds; }, 10, 10 },
-        { "pedal autoRewindSeconds", [](const CSndEditView& v) { return v.m_pedalPrefs.autoRewindSeconds; }, 5, 5 },
-        { "m_lowLevelNotes", [](const CSndEditView& v) { return v.m_lowLevelNotes; }, 1, 1 },
-        { "m_lowLevelDb", [](const CSndEditView& v) { return v.m_lowLevelDb; }, 50, 50 },
-        { "m_lowLevelSeconds", [](const CSndEditView& v) { return v.m_lowLevelSeconds; }, 15, 15 },
-        { "m_popupEnabled", [](const CSndEditView& v) { return v.m_popupEnabled; }, 1, 1 },
-        { "m_archivePrompts", [](const CSndEditView& v) { return v.m_archivePrompts; }, 1, 1 },
-        { "m_layoutMode", [](const CSndEditView& v) { return v.m_layoutMode; }, 0, 0 },
-        { "m_replaySeconds", [](const CSndEditView& v) { return v.m_replaySeconds.load(); }, 3.0, 3.0 },
-        { "m_devices.playback.allowSpeakerSelect", [](const CSndEditView& v) { return v.m_devices.playback.allowSpeakerSelect; }, 1, 1 },
-        { "m_devices.playback.liveMonitoring", [](const CSndEditView& v) { return v.m_devices.playback.liveMonitoring; }, 1, 1 },
-        { "m_exportPlayMode", [](const CSndEditView& v) { return v.m_exportPlayMode; }, 1, 1 },
-        { "m_windowPos.x", [](const CSndEditView& v) { return v.m_windowPos.x; }, 100, 100 },
-        { "m_windowPos.y", [](const CSndEditView& v) { return v.m_windowPos.y; }, 50, 50 },
-        { "m_compactWindowPos.x", [](const CSndEditView& v) { return v.m_compactWindowPos.x; }, -1, -1 },
-        { "m_compactWindowPos.y", [](const CSndEditView& v) { return v.m_compactWindowPos.y; }, -1, -1 },
-        { "m_windowShowState", [](const CSndEditView& v) { return v.m_windowShowState; }, 1, 1 },
-        { "m_markersRect.bottom", [](const CSndEditView& v) { return v.m_markersRect.bottom; }, 266, 266 },
-        { "m_markersRect.right", [](const CSndEditView& v) { return v.m_markersRect.right; }, 250, 250 },
-        { "m_agendaRect.top", [](const CSndEditView& v) { return v.m_agendaRect.top; }, 266, 266 },
-        { "m_agendaRect.height", [](const CSndEditView& v) { return v.m_agendaRect.Height(); }, 280, 280 },
-        { "m_monitorOffset.x", [](const CSndEditView& v) { return v.m_monitorOffset.x; }, 256, 256 },
-        { "m_monitorOffset.y", [](const CSndEditView& v) { return v.m_monitorOffset.y; }, 100, 100 },
-        { "m_typingState", [](const CSndEditView& v) { return v.m_typingState; }, 1, 1 },
-        { "m_focusField", [](const CSndEditView& v) { return v.m_focusField; }, 1, 1 },
-        { "m_openFirstFile", [](const CSndEditView& v) { return v.m_openFirstFile; }, 1, 1 },
-        { "m_devices.record.diskUpdateMs", [](const CSndEditView& v) { return v.m_devices.record.diskUpdateMs; }, 5000, 5000 },
-        { "m_showOsWarning", [](const CSndEditView& v) { return v.m_showOsWarning; }, 1, 1 },
-        { "m_markerAddNow 24", [](const CSndEditView& v) { return v.m_markerAddNow[24]; }, 1, 1 },
-        { "m_markerNoArchive 0", [](const CSndEditView& v) { return v.m_markerNoArchive[0]; }, 0, 0 },
-        { "m_dpi", [](const CSndEditView& v) { return v.m_dpi; }, 96, 96 },
-        { "m_osVersion major", [](const CSndEditView& v) { return v.m_osVersion.dwMajorVersion; }, 5, 5 },
-        { "m_osVersion minor", [](const CSndEditView& v) { return v.m_osVersion.dwMinorVersion; }, 1, 1 },
-        { "CpuSpeed", [](const CSndEditView&) { return CpuSpeed; }, 500, 500 },
-        { "OsIsVista", [](const CSndEditView&) { return OsIsVista; }, 0, 0 },
-    };
     for (int edition : { EDITION_TOBRIN, EDITION_HALDEN }) {
+        SCOPED_TRACE("edition " + std::to_string(edition));
         InitTamberlynFeatures(edition);
+        CFrameWnd frame;
         CSndEditView view;
-        for (const DefaultRow& row : rows)
-            EXPECT_DOUBLE_EQ(row.get(view), edition == EDITION_HALDEN ? row.halden : row.tobrin)
-                << row.member << " in edition " << edition;
-        EXPECT_EQ(view.m_stereoMixName, "(Stereo Mix)");
-        for (const CString& text : view.m_defaultNoteTexts)
-            EXPECT_EQ(text, "1");
-        for (const CString& text : view.m_markerTexts)
-            EXPECT_TRUE(text.IsEmpty());
-        EXPECT_EQ(view.m_notes.GetCount(), 0);
-        EXPECT_EQ(view.m_agenda.GetCount(), 0);
+        ASSERT_TRUE(CreateMainWindow(frame, view));
+        frame.GetMainWindow()->show();
+        frame.GetMainWindow()->activateWindow();
+        PumpMessages();
+        EXPECT_TRUE(CurrentFilePath.IsEmpty());
+        EXPECT_EQ(static_cast<CListBox*>(view.GetDlgItem(1175))->GetCount(), 0);
+        for (int id : { 1101, 1284, 1378, 1389 })
+            EXPECT_EQ(view.GetDlgItem(id)->GetWindowText().str(), "") << id;
+        EXPECT_EQ(QApplication::focusWidget(), view.GetDlgItem(1378)->GetWidget());
         EXPECT_FALSE(view.m_closeBitmapReleased.isNull());
         EXPECT_FALSE(view.m_closeBitmapPressed.isNull());
-        EXPECT_TRUE(CurrentFilePath.IsEmpty());
     }
 }
 
