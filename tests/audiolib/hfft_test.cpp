@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "hfft/hfft.h"
+#include "hfftReference.h"
 
 namespace {
 
@@ -91,4 +93,42 @@ TEST(Hfft, RefusesSizesThatAreNotPowersOfTwo)
 {
     for (int n : { 0, 1, 3, 6, 1000, -8 })
         EXPECT_EQ(AudioObjectHfftNew(n), nullptr) << n;
+}
+
+// Every result of the transform is pinned by the hashes of what the program
+// writes, so a faster transform must give the same bits as the reference one,
+// forward and inverse, at every size, on spectra of any shape: random values
+// over a wide range of magnitudes, signed zeros among them.
+TEST(Hfft, SameBitsAsTheReferenceAtEverySize)
+{
+    std::mt19937_64 rng(43);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-40, 40);
+    for (int n = 2; n <= 65536; n *= 2) {
+        AudioObjectHfft* plan = AudioObjectHfftNew(n);
+        hfft_reference::Plan* reference = hfft_reference::New(n);
+        ASSERT_NE(plan, nullptr);
+        ASSERT_NE(reference, nullptr);
+        for (int round = 0; round < 3; ++round) {
+            std::vector<double> x(n);
+            for (auto& v : x)
+                v = round == 2 ? std::ldexp(u(rng), exponent(rng)) : u(rng);
+            if (round == 1)
+                x[n / 2] = -0.0;
+            for (bool inverse : { false, true }) {
+                std::vector<double> ours = x, want = x;
+                if (inverse) {
+                    AudioObjectHfftInverse(ours.data(), plan);
+                    hfft_reference::Inverse(want.data(), reference);
+                } else {
+                    AudioObjectHfftForward(ours.data(), plan);
+                    hfft_reference::Forward(want.data(), reference);
+                }
+                ASSERT_EQ(std::memcmp(ours.data(), want.data(), sizeof(double) * n), 0)
+                    << "n=" << n << " round " << round << (inverse ? " inverse" : " forward");
+            }
+        }
+        AudioObjectHfftFree(plan);
+        hfft_reference::Free(reference);
+    }
 }

@@ -20,6 +20,17 @@ bool IsPowerOfTwo(int32_t n)
     return n >= 2 && (n & (n - 1)) == 0;
 }
 
+// count values of T from a 64-byte boundary: the butterfly loops run on
+// 512-bit vectors where the processor has them, and a load or store that
+// straddles two cache lines costs about twice one that does not. Released
+// with free.
+template <typename T> T* NewAligned(int32_t count)
+{
+    constexpr size_t line = 64;
+    const size_t bytes = (sizeof(T) * static_cast<size_t>(count) + line - 1) / line * line;
+    return static_cast<T*>(std::aligned_alloc(line, bytes));
+}
+
 int Log2(int32_t m)
 {
     int bits = 0;
@@ -156,36 +167,49 @@ inline void StoreTransposed(double* out, const Vec4* rows, const int32_t* at)
     Store4(out + at[3], __builtin_shufflevector(t1, t3, 2, 3, 6, 7));
 }
 
-// The bit-reversed gather and the first radix-4 step of m points, q = m/4.
-// The group stored at i (a multiple of 4) takes the points b, b + 2q, b + q
-// and b + 3q with b = bitReverse[i] < q, and bitReverse[b] = i; so running
-// over b reads the sources in order, four groups at a time. Point c is
-// (real[c * step], imag[c * step]).
+// The bit-reversed gather and the first radix-4 step of m points, q = m/4,
+// four groups at a time (q a multiple of 4). The group stored at i (a
+// multiple of 4) takes the points b, b + 2q, b + q and b + 3q with b =
+// bitReverse[i] < q, and bitReverse[b] = i; so running over b reads the
+// sources in order. load(c, r, i) gives points c .. c + 3.
+template <bool Inverse, typename LoadPoints>
+[[gnu::always_inline]] inline void FirstStepByFours(const LoadPoints& load, double* __restrict re,
+    double* __restrict im, const int32_t* bitReverse, int32_t m)
+{
+    const int32_t q = m / 4;
+    for (int32_t b = 0; b < q; b += 4) {
+        Vec4 z[8];
+        const int32_t from[4] = { b, b + 2 * q, b + q, b + 3 * q };
+        for (int j = 0; j < 4; ++j)
+            load(from[j], z[2 * j], z[2 * j + 1]);
+        Vec4 r[4], i[4];
+        FirstRadix4<Inverse>(z, r, i);
+        StoreTransposed(re, r, bitReverse + b);
+        StoreTransposed(im, i, bitReverse + b);
+    }
+}
+
+// The bit-reversed gather and the first radix-4 step of m points, point c
+// being (real[c * step], imag[c * step]).
 template <bool Inverse>
 [[gnu::always_inline]] inline void FirstStep(const double* real, const double* imag, int step,
     double* __restrict re, double* __restrict im, const int32_t* bitReverse, int32_t m)
 {
     const int32_t q = m / 4;
-    int32_t b = 0;
     if (q % 4 == 0) {
-        for (; b < q; b += 4) {
-            Vec4 z[8];
-            const int32_t from[4] = { b, b + 2 * q, b + q, b + 3 * q };
-            for (int j = 0; j < 4; ++j) {
+        FirstStepByFours<Inverse>(
+            [&](int32_t c, Vec4& r, Vec4& i) {
                 if (step == 2) {
-                    LoadPairs(real + 2 * from[j], z[2 * j], z[2 * j + 1]);
+                    LoadPairs(real + 2 * c, r, i);
                 } else {
-                    Load4(real + from[j], z[2 * j]);
-                    Load4(imag + from[j], z[2 * j + 1]);
+                    Load4(real + c, r);
+                    Load4(imag + c, i);
                 }
-            }
-            Vec4 r[4], i[4];
-            FirstRadix4<Inverse>(z, r, i);
-            StoreTransposed(re, r, bitReverse + b);
-            StoreTransposed(im, i, bitReverse + b);
-        }
+            },
+            re, im, bitReverse, m);
+        return;
     }
-    for (; b < q; ++b) {
+    for (int32_t b = 0; b < q; ++b) {
         const int32_t at = bitReverse[b];
         const int32_t from[4] = { b, b + 2 * q, b + q, b + 3 * q };
         double z[8];
@@ -291,12 +315,25 @@ QL_WIDE_CLONES void SplitSpectrum(double* data, const double* __restrict re, con
     }
 }
 
-// The inverse's half-size complex input Z[k], k = 1..m-1, in natural order:
-// from bins k and m-k, E[k] = (X[k] + conj(X[m-k])) / 2, O[k] = (X[k] -
-// conj(X[m-k])) W^-k / 2, Z[k] = E[k] + i O[k], all times scale. Its own
-// function, as SplitSpectrum.
+// The inverse's half-size complex input Z[k] from bins k (xr, xi) and m-k
+// (yr, yi): E[k] = (X[k] + conj(X[m-k])) / 2, O[k] = (X[k] - conj(X[m-k]))
+// W^-k / 2 with (wr, wi) = (cos, sin) of 2 pi k / n, Z[k] = E[k] + i O[k],
+// all times scale. T is a double or four of them.
+template <typename T>
+[[gnu::always_inline]] inline void JoinPoint(
+    const T& xr, const T& xi, const T& yr, const T& yi, const T& wr, const T& wi, double scale, T& zr, T& zi)
+{
+    const T er = xr + yr, ei = xi - yi;
+    const T dr = xr - yr, di = xi + yi;
+    const T orr = dr * wr - di * wi, oi = dr * wi + di * wr;
+    zr = (er - oi) * scale;
+    zi = (ei + orr) * scale;
+}
+
+// Z[k], k = 1 .. end-1, in natural order. Its own function, as
+// SplitSpectrum.
 QL_WIDE_CLONES void JoinSpectrum(double* __restrict zr, double* __restrict zi, const double* data,
-    const double* __restrict cosT, const double* __restrict sinT, double scale, int32_t n)
+    const double* __restrict cosT, const double* __restrict sinT, double scale, int32_t n, int32_t end)
 {
     const int32_t m = n / 2;
     // Bin k from data[k] and data[n-k], bin m-k from data[m-k] and data[m+k].
@@ -304,16 +341,26 @@ QL_WIDE_CLONES void JoinSpectrum(double* __restrict zr, double* __restrict zi, c
     const double* __restrict xIm = data + n;
     const double* __restrict yRe = data + m;
     const double* __restrict yIm = data + m;
-    for (ptrdiff_t k = 1; k < m; ++k) {
-        const double xr = xRe[k], xi = xIm[-k];
-        const double yr = yRe[-k], yi = yIm[k];
-        const double er = xr + yr, ei = xi - yi;
-        const double dr = xr - yr, di = xi + yi;
-        const double wr = cosT[k], wi = sinT[k];
-        const double orr = dr * wr - di * wi, oi = dr * wi + di * wr;
-        zr[k] = (er - oi) * scale;
-        zi[k] = (ei + orr) * scale;
-    }
+    for (ptrdiff_t k = 1; k < end; ++k)
+        JoinPoint(xRe[k], xIm[-k], yRe[-k], yIm[k], cosT[k], sinT[k], scale, zr[k], zi[k]);
+}
+
+// Z[c .. c+3], c at least 1, as JoinSpectrum makes them.
+[[gnu::always_inline]] inline void JoinFour(const double* data, const double* cosT, const double* sinT,
+    double scale, int32_t n, int32_t c, Vec4& zr, Vec4& zi)
+{
+    const int32_t m = n / 2;
+    Vec4 xr, xi, yr, yi, wr, wi;
+    Load4(data + c, xr);
+    Load4(data + n - c - 3, xi);
+    Load4(data + m - c - 3, yr);
+    Load4(data + m + c, yi);
+    Load4(cosT + c, wr);
+    Load4(sinT + c, wi);
+    // Bins n-c and m-c run downwards.
+    xi = __builtin_shufflevector(xi, xi, 3, 2, 1, 0);
+    yr = __builtin_shufflevector(yr, yr, 3, 2, 1, 0);
+    JoinPoint(xr, xi, yr, yi, wr, wi, scale, zr, zi);
 }
 
 // The whole forward transform. Copies for processors with 256- and 512-bit
@@ -362,18 +409,36 @@ QL_WIDE_CLONES void Inverse(double* data, const AudioObjectHfft* plan)
     double* __restrict zi = plan->unpacked + m;
     const int32_t* br = plan->bitReverse;
     // The halving in E and O and the 1/m of the complex inverse make the
-    // overall scale 1/n. All Z in natural order first, in a pass that
-    // vectorises, then gathered in bit-reversed order.
+    // overall scale 1/n.
     const double scale = 1.0 / n;
+    const double* cosT = plan->cosTable;
+    const double* sinT = plan->sinTable;
     zr[0] = (data[0] + data[m]) * scale;
     zi[0] = (data[0] - data[m]) * scale;
-    JoinSpectrum(zr, zi, data, plan->cosTable, plan->sinTable, scale, n);
-    if (m >= 4) {
-        FirstStep<true>(zr, zi, 1, re, im, br, m);
+    if (m >= 16) {
+        // Z[0..3] here, the others made from the spectrum as they are
+        // gathered in bit-reversed order, saving a pass.
+        JoinSpectrum(zr, zi, data, cosT, sinT, scale, n, 4);
+        FirstStepByFours<true>(
+            [&](int32_t c, Vec4& r, Vec4& i) {
+                if (c == 0) {
+                    Load4(zr, r);
+                    Load4(zi, i);
+                } else {
+                    JoinFour(data, cosT, sinT, scale, n, c, r, i);
+                }
+            },
+            re, im, br, m);
     } else {
-        for (int32_t i = 0; i < m; ++i) {
-            re[i] = zr[br[i]];
-            im[i] = zi[br[i]];
+        // All Z in natural order first, then gathered.
+        JoinSpectrum(zr, zi, data, cosT, sinT, scale, n, m);
+        if (m >= 4) {
+            FirstStep<true>(zr, zi, 1, re, im, br, m);
+        } else {
+            for (int32_t i = 0; i < m; ++i) {
+                re[i] = zr[br[i]];
+                im[i] = zi[br[i]];
+            }
         }
     }
     ComplexSteps<true>(re, im, plan, data);
@@ -392,12 +457,12 @@ AudioObjectHfft* AudioObjectHfftNew(int32_t n)
     const int32_t m = n / 2;
     // The twiddled radix-4 steps hold 6L values each, L = 4, 16, ... up to
     // m/4: below 2m; the radix-2 step m more.
-    plan->bitReverse = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * m));
-    plan->cosTable = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->sinTable = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->scratch = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->unpacked = static_cast<double*>(std::malloc(sizeof(double) * n));
-    plan->stageTwiddles = static_cast<double*>(std::malloc(sizeof(double) * 3 * m));
+    plan->bitReverse = NewAligned<int32_t>(m);
+    plan->cosTable = NewAligned<double>(n);
+    plan->sinTable = NewAligned<double>(n);
+    plan->scratch = NewAligned<double>(n);
+    plan->unpacked = NewAligned<double>(n);
+    plan->stageTwiddles = NewAligned<double>(3 * m);
     if (!plan->bitReverse || !plan->cosTable || !plan->sinTable || !plan->scratch || !plan->unpacked
         || !plan->stageTwiddles) {
         AudioObjectHfftFree(plan);
