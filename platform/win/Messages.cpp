@@ -73,6 +73,10 @@ class PostOffice : public QObject {
 public:
     bool event(QEvent* e) override
     {
+        // Pairs with the poster's count after it made the event, so the
+        // event is seen as written (Qt's own queue lock is invisible to race
+        // checkers).
+        eventsMade.load(std::memory_order_acquire);
         if (e->type() != kDeliveryEvent)
             return QObject::event(e);
         // Delivers the letters waiting now, in order. With more than one, a
@@ -88,7 +92,7 @@ public:
             deliveryPosted = again;
         }
         if (again)
-            QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
+            PostDelivery();
         for (size_t i = 0; i < waiting; ++i) {
             Letter letter;
             {
@@ -137,7 +141,7 @@ public:
                 wake = deliveryPosted = true;
         }
         if (wake)
-            QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
+            PostDelivery();
     }
 
     // Wakes the UI thread for what a batch held back.
@@ -150,7 +154,14 @@ public:
                 wake = deliveryPosted = true;
         }
         if (wake)
-            QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
+            PostDelivery();
+    }
+
+    void PostDelivery()
+    {
+        auto* delivery = new QEvent(kDeliveryEvent);
+        eventsMade.fetch_add(1, std::memory_order_release);
+        QCoreApplication::postEvent(this, delivery);
     }
 
     std::mutex lock;
@@ -160,6 +171,7 @@ public:
     std::deque<Letter> inbox;
     bool deliveryPosted = false;
     std::atomic<int> queued { 0 };
+    std::atomic<unsigned> eventsMade { 0 };
 };
 
 std::mutex officeLock;
