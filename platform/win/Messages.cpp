@@ -110,7 +110,6 @@ public:
                     }
                 }
             }
-            queued.fetch_sub(1);
             Deliver(letter);
         }
         return true;
@@ -134,7 +133,6 @@ public:
         {
             std::lock_guard<std::mutex> hold(lock);
             inbox.push_back(std::move(letter));
-            queued.fetch_add(1);
             if (batchDepth > 0)
                 batchHeld = true;
             else if (!deliveryPosted)
@@ -157,6 +155,12 @@ public:
             PostDelivery();
     }
 
+    bool Waiting()
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        return !inbox.empty();
+    }
+
     void PostDelivery()
     {
         auto* delivery = new QEvent(kDeliveryEvent);
@@ -170,7 +174,6 @@ public:
     // is visible to race checkers as well).
     std::deque<Letter> inbox;
     bool deliveryPosted = false;
-    std::atomic<int> queued { 0 };
     std::atomic<unsigned> eventsMade { 0 };
 };
 
@@ -314,7 +317,7 @@ void PumpMessages()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         PostOffice* o = postOffice();
-        if (!o || o->queued.load() == 0)
+        if (!o || !o->Waiting())
             break;
     }
 }
