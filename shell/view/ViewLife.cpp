@@ -235,7 +235,9 @@ void CSndEditView::UiTick()
         const int t = static_cast<int>(CurrentTime.load());
         CheckCpuLoad(m_recordArray.At(0));
         CheckLevelPeriods(t);
-    } else {
+    } else if (!m_isPlaying.load()) {
+        // While playing, the ticker's playback poll sets the bars every tick:
+        // emptying them here too made them drop to nothing four times a second.
         m_meterLeft.SetPos(0);
         m_meterRight.SetPos(0);
     }

@@ -116,7 +116,12 @@ TEST_F(PlaybackDisplays, BarsFollowBothChannelsOfAStereoFileAndTheLowerOneAMonoF
     ASSERT_EQ(view->m_isPlaying.load(), 1);
     EXPECT_FALSE(view->m_meterLeft.IsWindowVisible());
     EXPECT_TRUE(RunUntil([&] { return view->m_meterRight.GetPos() == 53; }, 3000)) << view->m_meterRight.GetPos();
+    // The UI tick leaves a playing bar as the poll set it, and empties it once playback has stopped.
+    view->FireTimer(CSndEditView::TIMER_UI_TICK);
+    EXPECT_EQ(view->m_meterRight.GetPos(), 53) << "the UI tick emptied the bar while the file plays";
     view->StopPlaybackOnly();
+    view->FireTimer(CSndEditView::TIMER_UI_TICK);
+    EXPECT_EQ(view->m_meterRight.GetPos(), 40) << "a stopped file leaves the bar at the bottom of its range";
     for (const auto& f : failures)
         ADD_FAILURE() << f;
 }
