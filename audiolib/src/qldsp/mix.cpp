@@ -6,10 +6,61 @@
 #include <cstdio>
 
 #include "audioTranslate/sndxioPrivate.h"
+#include "utils/qlSimd.h"
 
 namespace {
 
 constexpr int64_t kChunk = 4096;
+
+// The first input's samples as fractions of full scale. Starting the sum from
+// them rather than adding them to 0 changes nothing: no sample gives -0.
+// The division is what the mix costs, and the wide copies do more of them at
+// once.
+QL_WIDE_CLONES void FirstFractions(double* acc, const int32_t* buf, int64_t len)
+{
+    for (int64_t k = 0; k < len; ++k)
+        acc[k] = buf[k] / 2147483647.0;
+}
+
+QL_WIDE_CLONES void AddFractions(double* acc, const int32_t* buf, int64_t len)
+{
+    for (int64_t k = 0; k < len; ++k)
+        acc[k] += buf[k] / 2147483647.0;
+}
+
+// The sums (times the gain unless it is 1) back to samples, clipped at full
+// scale; returns the samples clipped and raises *top to the largest
+// magnitude. The sums are finite, so the largest magnitude does not depend on
+// the order it is looked for in: eight of them are kept side by side, and
+// the loop has no branch left to keep it from being vectorised.
+QL_AVX2_CLONES int64_t ToSamples(const double* acc, int32_t* buf, int64_t len, float gain, double* top)
+{
+    const bool scaled = gain != 1.0f;
+    const double g = gain;
+    constexpr int kLanes = 8;
+    double tops[kLanes] = {};
+    int64_t clips = 0;
+    int64_t k = 0;
+    auto one = [&](int64_t i, double& t) {
+        const double s = scaled ? acc[i] * g : acc[i];
+        t = std::max(t, std::fabs(s));
+        const bool high = s > 1.0, low = s < -1.0;
+        // Inside the range the product is converted; outside, a bound is,
+        // so that no lane converts a value beyond the 32-bit range.
+        const double inside = high ? 1.0 : low ? -1.0 : s;
+        const int32_t v = static_cast<int32_t>(inside * 2147483647.0);
+        buf[i] = high ? INT32_MAX : low ? -INT32_MAX : v;
+        clips += high | low;
+    };
+    for (; k + kLanes <= len; k += kLanes)
+        for (int l = 0; l < kLanes; ++l)
+            one(k + l, tops[l]);
+    for (; k < len; ++k)
+        one(k, tops[0]);
+    for (double t : tops)
+        *top = std::max(*top, t);
+    return clips;
+}
 
 int64_t Remaining(AudioObject* s)
 {
@@ -148,30 +199,17 @@ int AudioObjectMixBuf(AudioObjectList* inputs, AudioObject* out, float gain, flo
     int64_t clips = 0;
     for (int64_t done = 0; done < count && code == 0;) {
         const int64_t len = std::min(kChunk, count - done);
-        std::fill(acc, acc + len, 0.0);
         for (int32_t i = 0; i < n && code == 0; ++i) {
             code = ReadInput(static_cast<AudioObject*>(AudioObjectListItem(st->leftovers, i)),
                 static_cast<AudioObject*>(AudioObjectListItem(inputs, i)), buf, len);
-            for (int64_t k = 0; k < len; ++k)
-                acc[k] += buf[k] / 2147483647.0;
+            if (i == 0)
+                FirstFractions(acc, buf, len);
+            else
+                AddFractions(acc, buf, len);
         }
         if (code != 0)
             break;
-        for (int64_t k = 0; k < len; ++k) {
-            double s = acc[k];
-            if (gain != 1.0f)
-                s *= gain;
-            top = std::max(top, std::fabs(s));
-            if (s > 1.0) {
-                buf[k] = INT32_MAX;
-                ++clips;
-            } else if (s < -1.0) {
-                buf[k] = -INT32_MAX;
-                ++clips;
-            } else {
-                buf[k] = static_cast<int32_t>(s * 2147483647.0);
-            }
-        }
+        clips += ToSamples(acc, buf, len, gain, &top);
         int64_t wrote = 0;
         code = AudioObjectWrite(out, buf, len, &wrote);
         if (code == 0) {
