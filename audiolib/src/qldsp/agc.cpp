@@ -103,7 +103,7 @@ void FollowLevels(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int64_t
 // The gain of each frame of the run from what FollowLevels left. Frames do
 // not depend on one another here, so the loops vectorise, except where the
 // expander needs the general power.
-QL_AVX2_CLONES void Gains(AgcRun& r, int64_t n, const AgcParams& p, double threshold)
+QL_WIDE_CLONES void Gains(AgcRun& r, int64_t n, const AgcParams& p, double threshold)
 {
     for (int64_t i = 0; i < n; ++i) {
         const double level = r.level[i];
@@ -151,7 +151,7 @@ inline int32_t Scale(int32_t v, double g)
 }
 
 // Both samples of each stereo frame times the frame's gain.
-QL_AVX2_CLONES void ScalePairs(int32_t* f, const double* gain, int64_t n)
+QL_WIDE_CLONES void ScalePairs(int32_t* f, const double* gain, int64_t n)
 {
     for (int64_t i = 0; i < n; ++i) {
         f[2 * i] = Scale(f[2 * i], gain[i]);

@@ -51,7 +51,7 @@ template <int Type> inline float SectionOutput(float y, float y1, float y2)
 // fractions of full scale in single precision; each channel's estimate
 // following them (the only serial part); the samples less the estimates.
 // trail holds the fractions and then each sample's estimate.
-QL_AVX2_CLONES void DcFractions(const int32_t* s, float* trail, int64_t count)
+QL_WIDE_CLONES void DcFractions(const int32_t* s, float* trail, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i)
         trail[i] = static_cast<float>(s[i] / 2147483647.0);
@@ -85,7 +85,7 @@ void DcEstimates(float* trail, int64_t frames, int channels, float* est, float a
     }
 }
 
-QL_AVX2_CLONES void DcRemove(int32_t* s, const float* trail, int64_t count)
+QL_WIDE_CLONES void DcRemove(int32_t* s, const float* trail, int64_t count)
 {
     for (int64_t i = 0; i < count; ++i)
         s[i] = qldsp::SaturateToInt32(RoundHalfAway((s[i] / 2147483647.0 - trail[i]) * 2147483647.0));

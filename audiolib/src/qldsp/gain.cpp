@@ -9,7 +9,7 @@ namespace {
 // toward minus infinity) and saturated. A second copy for processors with
 // 256-bit vectors is chosen at run time: truncation and floor are exact, so
 // the results are the same.
-QL_AVX2_CLONES void Scale(int32_t* s, int64_t count, double g)
+QL_WIDE_CLONES void Scale(int32_t* s, int64_t count, double g)
 {
     for (int64_t i = 0; i < count; ++i) {
         const double p = std::trunc(g * s[i]);
