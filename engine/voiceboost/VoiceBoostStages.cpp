@@ -142,15 +142,28 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
             return failed();
     }
 
-    // 5, 6: bass band and first AGC with a close microphone.
+    // The bass band with a close microphone, the mid band, and the high band
+    // when its gain is above 0, all from the base signal in one pass.
+    AudioObjectFilterBand bands[3];
+    int count = 0;
+    auto band = [&](int which, float frequency, float gain, AudioObjectFilterState** state) -> AudioObject* {
+        AudioObject* out = streams.Output(which);
+        bands[count++] = { out, kBandPass, frequency, kBandwidth, gain, state, QL_SUCCESS };
+        return out;
+    };
+    AudioObject* bass = !v.m_farMic ? band(VB_OUT_BASS, v.m_bassFreq, 1.0f, &st.bass) : nullptr;
+    AudioObject* mid = band(VB_OUT_MID, v.m_midFreq, v.m_midGain, &st.mid);
+    AudioObject* high = args.hiGain > 0.0f ? band(VB_OUT_HIGH, v.m_hiFreq, args.hiGain, &st.high) : nullptr;
+    AudioObject* bandsIn = streams.Reader(base);
+    if (streams.failed() || !bandsIn)
+        return failed();
+    if (const int c = AudioObjectFilterBufBands(bandsIn, bands, count, last); c != QL_SUCCESS)
+        return c;
+
+    // The first AGC, on the bass band.
     AudioObject* agc1 = nullptr;
-    if (!v.m_farMic) {
-        AudioObject* in = streams.Reader(base);
-        AudioObject* bass = in ? stage(VB_OUT_BASS, [&](AudioObject* out) {
-            return AudioObjectFilterBuf(in, out, kBandPass, v.m_bassFreq, kBandwidth, 1.0f, &st.bass, last);
-        })
-                               : nullptr;
-        AudioObject* bassIn = bass ? streams.Reader(bass) : nullptr;
+    if (bass) {
+        AudioObject* bassIn = streams.Reader(bass);
         agc1 = bassIn ? stage(VB_OUT_AGC1, [&](AudioObject* out) {
             return AudioObjectAgcBuf(bassIn, out, v.m_agcTimeConst, v.m_agcThreshold, v.m_agc1Gain / 256.0f,
                 &st.agc1, last, args.agcLevels, args.agcLink, 0.0f, v.m_noiseSuppression,
@@ -158,25 +171,6 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
         })
                       : nullptr;
         if (!agc1)
-            return failed();
-    }
-
-    // 7, 8: mid band, and the high band when its gain is above 0.
-    AudioObject* midIn = streams.Reader(base);
-    AudioObject* mid = midIn ? stage(VB_OUT_MID, [&](AudioObject* out) {
-        return AudioObjectFilterBuf(midIn, out, kBandPass, v.m_midFreq, kBandwidth, v.m_midGain, &st.mid, last);
-    })
-                             : nullptr;
-    if (!mid)
-        return failed();
-    AudioObject* high = nullptr;
-    if (args.hiGain > 0.0f) {
-        AudioObject* in = streams.Reader(base);
-        high = in ? stage(VB_OUT_HIGH, [&](AudioObject* out) {
-            return AudioObjectFilterBuf(in, out, kBandPass, v.m_hiFreq, kBandwidth, args.hiGain, &st.high, last);
-        })
-                  : nullptr;
-        if (!high)
             return failed();
     }
 

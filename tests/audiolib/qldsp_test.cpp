@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <complex>
 #include <thread>
 #include <numbers>
@@ -295,6 +296,167 @@ TEST(Filter, UnknownTypeOutputsSilenceAndBadCallsAreRefused)
     AudioObjectFree(out);
 }
 
+namespace {
+
+// The two-pole section one sample at a time, as it ran before the channels
+// went into vector lanes: the reference for the lanes' arithmetic, their
+// saturation and their NaN.
+struct ScalarSection {
+    float b0, c1, c2, y1 = 0.0f, y2 = 0.0f;
+    int type;
+    int nans = 0, saturated = 0;
+
+    int32_t Step(int32_t v)
+    {
+        const float x = static_cast<float>(v >> 8);
+        const float y = b0 * x + c1 * y1 - c2 * y2;
+        const float o = type == 0 ? y + 0.5f
+            : type == 1           ? y - y1 + 0.5f
+            : type == 2           ? y - 2.0f * y1 + y2 + 0.5f
+                                  : 0.0f;
+        y2 = y1;
+        y1 = y;
+        if (!(o == o))
+            return ++nans, 0;
+        if (o >= 2147483648.0f)
+            return ++saturated, INT32_MAX;
+        if (o <= -2147483648.0f)
+            return ++saturated, -INT32_MAX;
+        return static_cast<int32_t>(o);
+    }
+};
+
+} // namespace
+
+TEST(Filter, SectionsMatchTheScalarReference)
+{
+    // The reference sections' output goes through the gain block at 256,
+    // which leaves every sample as it is but runs the same limiter in the
+    // same blocks as the filter does.
+    struct Case {
+        int type;
+        float corner, q, gain;
+        int channels;
+        bool overflows; // the sections run into infinity and NaN
+    };
+    const Case cases[] = { { 0, 3000, 0.7f, 1.0f, 1, false }, { 1, 1300, 1.0f, 0.5f, 2, false },
+        { 2, 100, 1.0f, 1.0f, 4, false }, { 2, 5000, 50.0f, 8.0f, 2, false }, { 1, 1000, 0.01f, 3e38f, 2, true },
+        { 0, 20000, 0.05f, -3e38f, 4, true }, { 7, 1000, 1.0f, 1.0f, 2, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " gain " << c.gain << " channels " << c.channels);
+        const std::vector<int32_t> x = dsptest::Noise(9000 * c.channels, 2147483647.0, 21);
+        AudioObjectFilterState* st = nullptr;
+        const std::vector<int64_t> pattern = dsptest::BlockPatterns().back();
+        const auto got = RunInBlocks(x, c.channels, kRate, pattern, Filter(c.type, c.corner, c.q, c.gain, &st));
+        std::vector<ScalarSection> ref(c.channels, ScalarSection { st->b0, st->c1, st->c2, 0.0f, 0.0f, c.type });
+        AudioObjectGainState* gs = nullptr;
+        const auto want = RunInBlocks(x, c.channels, kRate, pattern, [&](AudioObject* in, AudioObject* out, int last) {
+            std::vector<int32_t> v(static_cast<size_t>(AudioObjectGetSamples(in)));
+            int64_t n = 0;
+            AudioObjectRead(in, v.data(), static_cast<int64_t>(v.size()), &n);
+            for (size_t i = 0; i < v.size(); ++i)
+                v[i] = ref[i % c.channels].Step(v[i]);
+            AudioObject* sections = sndxiotest::MemRead(v, kRate, c.channels);
+            const int code = AudioObjectGainBuf(sections, out, 256.0f, &gs, last);
+            AudioObjectFree(sections);
+            return code;
+        });
+        EXPECT_EQ(got, want);
+        for (int ch = 0; ch < c.channels; ++ch) {
+            // Bit for bit, so that NaN states compare too.
+            EXPECT_EQ(std::bit_cast<uint32_t>(st[ch].y1), std::bit_cast<uint32_t>(ref[ch].y1)) << ch;
+            EXPECT_EQ(std::bit_cast<uint32_t>(st[ch].y2), std::bit_cast<uint32_t>(ref[ch].y2)) << ch;
+            EXPECT_EQ(c.overflows, ref[ch].nans > 0 && ref[ch].saturated > 0) << ch;
+        }
+        AudioObjectDealloc(st, __FILE__);
+        AudioObjectDealloc(gs, __FILE__);
+    }
+}
+
+TEST(Filter, BandsTogetherEqualEachBandAlone)
+{
+    // Up to four bands of one input, of one type or of several, against each
+    // band filtered alone from a reader of its own: the same output, code and
+    // state. A band whose state was made for other channels is refused on its
+    // own; the others run.
+    struct Band {
+        int type;
+        float corner, q, gain;
+    };
+    const std::vector<Band> three = { { 1, 120, 1, 1 }, { 1, 1300, 1, 2 }, { 1, 2500, 1, 8 } };
+    const std::vector<Band> mixed = { { 1, 300, 1, 1 }, { 0, 3000, 0.7f, 1.5f }, { 2, 100, 1, 1 }, { 1, 900, 30, 4 } };
+    struct Case {
+        std::vector<Band> bands;
+        int channels;
+        int refused; // the band given a state of another channel count, or -1
+    };
+    const Case cases[] = { { three, 2, -1 }, { three, 1, -1 }, { mixed, 4, -1 }, { mixed, 2, 2 },
+        { { three[1] }, 2, -1 } };
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.bands.size());
+        SCOPED_TRACE(testing::Message() << n << " bands, channels " << c.channels << " refused " << c.refused);
+        auto x = Sine(440, kRate, 12000, c.channels, 0.6 * 2147483647.0);
+        const auto noise = dsptest::Noise(x.size(), 6e8, 9);
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<int32_t>(std::clamp<int64_t>(int64_t(x[i]) + noise[i], -INT32_MAX, INT32_MAX));
+        std::vector<AudioObjectFilterState*> alone(n, nullptr), together(n, nullptr);
+        std::vector<AudioObject*> aloneOut(n), togetherOut(n);
+        for (int b = 0; b < n; ++b) {
+            aloneOut[b] = sndxiotest::MemWrite(kRate, c.channels);
+            togetherOut[b] = sndxiotest::MemWrite(kRate, c.channels);
+            if (b == c.refused) {
+                std::vector<int32_t> other(4, 0);
+                for (auto* st : { &alone[b], &together[b] }) {
+                    AudioObject* in = sndxiotest::MemRead(other, kRate, 3 - c.channels);
+                    AudioObject* out = sndxiotest::MemWrite(kRate, 3 - c.channels);
+                    ASSERT_EQ(AudioObjectFilterBuf(in, out, 0, 1000, 1, 1, st, 0), 0);
+                    AudioObjectFree(in);
+                    AudioObjectFree(out);
+                }
+            }
+        }
+        const std::vector<int64_t> pattern = dsptest::BlockPatterns().back();
+        int64_t at = 0;
+        const int64_t total = static_cast<int64_t>(x.size()) / c.channels;
+        for (size_t k = 0; at < total; ++k) {
+            const int64_t frames = std::min(pattern[k % pattern.size()], total - at);
+            std::vector<int32_t> piece(x.begin() + at * c.channels, x.begin() + (at + frames) * c.channels);
+            at += frames;
+            const int last = at == total;
+            std::vector<int> codes(n);
+            std::vector<AudioObjectFilterBand> bands(n);
+            for (int b = 0; b < n; ++b) {
+                const Band& d = c.bands[b];
+                AudioObject* in = sndxiotest::MemRead(piece, kRate, c.channels);
+                codes[b] = AudioObjectFilterBuf(in, aloneOut[b], d.type, d.corner, d.q, d.gain, &alone[b], last);
+                AudioObjectFree(in);
+                bands[b] = { togetherOut[b], d.type, d.corner, d.q, d.gain, &together[b], -1 };
+            }
+            AudioObject* in = sndxiotest::MemRead(piece, kRate, c.channels);
+            const int code = AudioObjectFilterBufBands(in, bands.data(), n, last);
+            AudioObjectFree(in);
+            EXPECT_EQ(code, c.refused >= 0 ? QL_CALLER_ERROR : 0);
+            for (int b = 0; b < n; ++b)
+                ASSERT_EQ(bands[b].code, codes[b]) << "band " << b;
+        }
+        for (int b = 0; b < n; ++b) {
+            EXPECT_EQ(sndxiotest::Contents(togetherOut[b]), sndxiotest::Contents(aloneOut[b])) << "band " << b;
+            if (b != c.refused) {
+                EXPECT_EQ(AudioObjectGetSamples(togetherOut[b]), static_cast<int64_t>(x.size())) << "band " << b;
+            }
+            for (int ch = 0; ch < alone[b][0].limiter.channels; ++ch) {
+                EXPECT_EQ(together[b][ch].y1, alone[b][ch].y1);
+                EXPECT_EQ(together[b][ch].y2, alone[b][ch].y2);
+                EXPECT_EQ(together[b][ch].samplesWritten, alone[b][ch].samplesWritten);
+            }
+            AudioObjectDealloc(alone[b], __FILE__);
+            AudioObjectDealloc(together[b], __FILE__);
+            AudioObjectFree(aloneOut[b]);
+            AudioObjectFree(togetherOut[b]);
+        }
+    }
+}
+
 TEST(DcFilter, RemovesAnOffsetWithItsTimeConstant)
 {
     const double offset = 0.25 * 2147483647.0;
@@ -404,6 +566,28 @@ TEST(GainAndFilter, CancelEndsTheCallAfterOneBlock)
         AudioObjectFree(in);
         AudioObjectFree(out);
     }
+}
+
+TEST(Filter, BandWithACancelledOutputStopsAfterOneBlockAsAlone)
+{
+    std::vector<int32_t> x(5000, 1 << 20);
+    AudioObject* in = sndxiotest::MemRead(x, kRate, 1);
+    AudioObject* cancelled = sndxiotest::MemWrite(kRate, 1);
+    AudioObject* running = sndxiotest::MemWrite(kRate, 1);
+    AudioObjectSetCancel(cancelled, 1);
+    AudioObjectSetProgress(cancelled, CountProgress);
+    progressCalls = 0;
+    AudioObjectFilterState *a = nullptr, *b = nullptr;
+    AudioObjectFilterBand bands[] = { { cancelled, 0, 1000, 1, 1, &a, -1 }, { running, 1, 1000, 1, 1, &b, -1 } };
+    EXPECT_EQ(AudioObjectFilterBufBands(in, bands, 2, 1), 0);
+    EXPECT_EQ(AudioObjectGetSamples(cancelled), 1000);
+    EXPECT_EQ(progressCalls, 1);
+    EXPECT_EQ(AudioObjectGetSamples(running), 5000);
+    AudioObjectDealloc(a, __FILE__);
+    AudioObjectDealloc(b, __FILE__);
+    AudioObjectFree(in);
+    AudioObjectFree(cancelled);
+    AudioObjectFree(running);
 }
 
 // Stop in a progress dialog sets the flag from the UI thread while the block

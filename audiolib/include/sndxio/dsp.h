@@ -75,6 +75,22 @@ int AudioObjectGainBuf(
     AudioObject* in, AudioObject* out, float gain, AudioObjectGainState** state, int lastCall);
 int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float frequency, float q, float gain,
     AudioObjectFilterState** state, int lastCall);
+// Several filter buffers over one input at once, each band with the
+// arguments of AudioObjectFilterBuf but the input: every band's output, state
+// and code (set by the call) are what AudioObjectFilterBuf would give it with
+// a reader of its own over the same samples; the input is read once and the
+// bands' sections run side by side. A band whose output is cancelled stops
+// after its block as it would alone. Returns 0, or the first band's code that
+// is not.
+constexpr int QL_FILTER_MAX_BANDS = 4;
+struct AudioObjectFilterBand {
+    AudioObject* out;
+    int type;
+    float frequency, q, gain;
+    AudioObjectFilterState** state;
+    int code;
+};
+int AudioObjectFilterBufBands(AudioObject* in, AudioObjectFilterBand* bands, int count, int lastCall);
 // dc carries one estimate from call to call, as a fraction of full scale: each
 // channel starts from it and it ends as the mean over the channels.
 int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, float* dc);

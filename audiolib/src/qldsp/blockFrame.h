@@ -58,6 +58,83 @@ template <class State> int PrepareStates(AudioObject* in, AudioObject* out, Stat
     return 0;
 }
 
+// One output's side of the frame: a work buffer with room for the held-back
+// tails before each block's new samples, the limiter over it, and the writes.
+template <class State> class LimitedFrame {
+public:
+    LimitedFrame(AudioObject* out, State* states, int channels)
+        : m_out(out)
+        , m_lim(&states[0].limiter, sizeof(State))
+        , m_channels(channels)
+        , m_fresh(std::max<int64_t>(kBlockSamples / channels, 1) * channels)
+        , m_work(static_cast<int32_t*>(AudioObjectAlloc(
+              sizeof(int32_t) * (static_cast<int64_t>(QL_LIMITER_TAIL_FRAMES) * channels + m_fresh), __FILE__,
+              __LINE__)))
+    {
+    }
+    ~LimitedFrame() { AudioObjectDealloc(m_work, __FILE__); }
+    LimitedFrame(const LimitedFrame&) = delete;
+    LimitedFrame& operator=(const LimitedFrame&) = delete;
+
+    bool ok() const { return m_work != nullptr; }
+    // The most new samples a block takes, in whole frames.
+    int64_t freshSamples() const { return m_fresh; }
+    // Where a block's new samples go: after the held-back frames.
+    int32_t* Fresh() const { return m_work + held(); }
+    // Limits the held-back frames and the block's got new 24-bit samples,
+    // and writes what is final.
+    int Limit(int64_t got)
+    {
+        return Emit(LimitBlock(m_lim, m_work, (held() + got) / m_channels, m_channels) * m_channels);
+    }
+    // The end of the stream: the tails, limited, are written and the output
+    // finished.
+    int Flush()
+    {
+        const int64_t frames = FlushTails(m_lim, m_channels);
+        for (int c = 0; c < m_channels; ++c) {
+            for (int64_t f = 0; f < frames; ++f)
+                m_work[f * m_channels + c] = m_lim[c].tail[f];
+            m_lim[c].tailLength = 0;
+        }
+        const int code = Emit(frames * m_channels);
+        if (code == 0)
+            AudioObjectFinish(m_out);
+        return code;
+    }
+    // Samples written so far.
+    int64_t written() const { return m_written; }
+
+private:
+    int64_t held() const { return static_cast<int64_t>(m_lim[0].tailLength) * m_channels; }
+    int Emit(int64_t samples)
+    {
+        for (int64_t i = 0; i < samples; ++i)
+            m_work[i] = static_cast<int32_t>(static_cast<uint32_t>(m_work[i]) << 8);
+        int64_t done = 0;
+        const int c = samples > 0 ? AudioObjectWrite(m_out, m_work, samples, &done) : 0;
+        if (c == 0)
+            m_written += samples;
+        return c;
+    }
+
+    AudioObject* m_out;
+    LimiterSet m_lim;
+    int m_channels;
+    int64_t m_fresh;
+    int32_t* m_work;
+    int64_t m_written = 0;
+};
+
+// After a block: cancelFrom's progress routine hears how much of in was read;
+// true when cancelFrom is cancelled.
+inline bool BlockDone(AudioObject* cancelFrom, AudioObject* in)
+{
+    if (cancelFrom && cancelFrom->progress)
+        cancelFrom->progress(in->totalSamples > 0 ? static_cast<float>(in->position) / in->totalSamples : 1.0f, 0);
+    return cancelFrom && AudioObjectIsCancelled(cancelFrom);
+}
+
 // Runs the frame; process(samples, frames) turns the new 32-bit samples into
 // 24-bit ones in place. cancelFrom is the stream whose cancel flag is polled
 // and whose progress routine hears, once per block, how much of in was read.
@@ -67,56 +144,27 @@ int RunLimitedBlocks(AudioObject* in, AudioObject* out, State* states, int chann
     AudioObject* cancelFrom, int64_t* written, Process&& process)
 {
     *written = 0;
-    const LimiterSet lim(&states[0].limiter, sizeof(State));
-    const int64_t fresh = std::max<int64_t>(kBlockSamples / channels, 1) * channels;
-    const int64_t room = static_cast<int64_t>(QL_LIMITER_TAIL_FRAMES) * channels;
-    auto* work
-        = static_cast<int32_t*>(AudioObjectAlloc(sizeof(int32_t) * (room + fresh), __FILE__, __LINE__));
-    if (!work)
+    LimitedFrame<State> frame(out, states, channels);
+    if (!frame.ok())
         return QL_OUT_OF_MEMORY;
     int code = 0;
-    auto emit = [&](int64_t samples) {
-        for (int64_t i = 0; i < samples; ++i)
-            work[i] = static_cast<int32_t>(static_cast<uint32_t>(work[i]) << 8);
-        int64_t done = 0;
-        const int c = samples > 0 ? AudioObjectWrite(out, work, samples, &done) : 0;
-        if (c == 0)
-            *written += samples;
-        return c;
-    };
     while (in) {
-        const int64_t held = static_cast<int64_t>(lim[0].tailLength) * channels;
         int64_t got = 0;
-        code = AudioObjectRead(in, work + held, fresh, &got);
+        code = AudioObjectRead(in, frame.Fresh(), frame.freshSamples(), &got);
         if (code != 0 && code != QL_END_OF_FILE)
             break;
         code = 0;
         got -= got % channels;
         if (got <= 0)
             break;
-        process(work + held, got / channels);
-        const int64_t ready = LimitBlock(lim, work, (held + got) / channels, channels) * channels;
-        code = emit(ready);
-        if (code != 0)
-            break;
-        if (cancelFrom && cancelFrom->progress)
-            cancelFrom->progress(
-                in->totalSamples > 0 ? static_cast<float>(in->position) / in->totalSamples : 1.0f, 0);
-        if (cancelFrom && AudioObjectIsCancelled(cancelFrom))
+        process(frame.Fresh(), got / channels);
+        code = frame.Limit(got);
+        if (code != 0 || BlockDone(cancelFrom, in))
             break;
     }
-    if (code == 0 && lastCall && !(cancelFrom && AudioObjectIsCancelled(cancelFrom))) {
-        const int64_t frames = FlushTails(lim, channels);
-        for (int c = 0; c < channels; ++c) {
-            for (int64_t f = 0; f < frames; ++f)
-                work[f * channels + c] = lim[c].tail[f];
-            lim[c].tailLength = 0;
-        }
-        code = emit(frames * channels);
-        if (code == 0)
-            AudioObjectFinish(out);
-    }
-    AudioObjectDealloc(work, __FILE__);
+    if (code == 0 && lastCall && !(cancelFrom && AudioObjectIsCancelled(cancelFrom)))
+        code = frame.Flush();
+    *written = frame.written();
     return code;
 }
 

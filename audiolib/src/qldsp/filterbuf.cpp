@@ -1,5 +1,9 @@
 // Filter block (two-pole low-pass, band-pass or high-pass section followed by
 // the peak limiter) and DC removal.
+#include <emmintrin.h>
+
+#include <optional>
+
 #include "qldsp/blockFrame.h"
 #include "qldsp/filterDesign.h"
 #include "utils/qlSimd.h"
@@ -20,31 +24,34 @@ inline double RoundHalfAway(double x)
 }
 
 // The section's output, truncated toward zero and saturated to the 32-bit
-// range (NaN gives 0). Converting the float directly truncates it, so this is
-// the same as truncating first and saturating it as a double, in fewer
-// steps: no float lies between 2^31 - 128 and 2^31.
-inline int32_t TruncateToInt32(float o)
+// range (NaN gives 0), in each lane: the conversion truncates, and no float
+// lies between 2^31 - 128 and 2^31, so the bounds are the only values to
+// mend. Selecting rather than branching keeps the sections' loop short.
+inline __m128i TruncateLanes(__m128 o)
 {
-    if (!(o == o))
-        return 0;
-    if (o >= 2147483648.0f)
-        return INT32_MAX;
-    if (o <= -2147483648.0f)
-        return -INT32_MAX;
-    return static_cast<int32_t>(o);
+    const __m128i t = _mm_cvttps_epi32(o);
+    const __m128i high = _mm_castps_si128(_mm_cmpge_ps(o, _mm_set1_ps(2147483648.0f)));
+    const __m128i low = _mm_castps_si128(_mm_cmple_ps(o, _mm_set1_ps(-2147483648.0f)));
+    const __m128i number = _mm_castps_si128(_mm_cmpord_ps(o, o));
+    __m128i r = _mm_andnot_si128(_mm_or_si128(high, low), t);
+    r = _mm_or_si128(r, _mm_and_si128(high, _mm_set1_epi32(INT32_MAX)));
+    r = _mm_or_si128(r, _mm_and_si128(low, _mm_set1_epi32(-INT32_MAX)));
+    return _mm_and_si128(r, number);
 }
 
-// The section's output from its new value y and the two before it.
-template <int Type> inline float SectionOutput(float y, float y1, float y2)
+// The section's output from its new value y and the two before it, in each
+// lane.
+template <int Type> inline __m128 SectionOutput(__m128 y, __m128 y1, __m128 y2)
 {
+    const __m128 half = _mm_set1_ps(0.5f);
     if constexpr (Type == 0)
-        return y + 0.5f;
+        return _mm_add_ps(y, half);
     else if constexpr (Type == 1)
-        return y - y1 + 0.5f;
+        return _mm_add_ps(_mm_sub_ps(y, y1), half);
     else if constexpr (Type == 2)
-        return y - 2.0f * y1 + y2 + 0.5f;
+        return _mm_add_ps(_mm_add_ps(_mm_sub_ps(y, _mm_mul_ps(_mm_set1_ps(2.0f), y1)), y2), half);
     else
-        return 0.0f;
+        return _mm_setzero_ps();
 }
 
 // DC removal in three passes over a block of count samples: the samples as
@@ -91,61 +98,145 @@ QL_WIDE_CLONES void DcRemove(int32_t* s, const float* trail, int64_t count)
         s[i] = qldsp::SaturateToInt32(RoundHalfAway((s[i] / 2147483647.0 - trail[i]) * 2147483647.0));
 }
 
-// One channel's samples (at a stride) through the two-pole section of Type,
-// from 32-bit input to 24-bit output. A high gain or a resonant section can
-// take the output past the 32-bit range; it saturates and the limiter clips it.
-template <int Type> void RunSection(AudioObjectFilterState& f, int32_t* s, int64_t frames, int stride)
+// The sections of up to four bands, all of one Type, over Width (1 or 2)
+// neighbouring channels of frames at a stride, from 32-bit input to 24-bit
+// output. Each channel of each band is one lane: lane Width * b + c is
+// channel first + c of band b, and lanes no band takes run on zeros. Every
+// sample waits for the one before it in its own lane only, so the lanes run
+// side by side; every value is computed in single precision as one section
+// alone would, in the same order. A high gain or a resonant section can take
+// the output past the 32-bit range; it saturates and the limiter clips it.
+// The output of a band may be the input itself: each frame is read before it
+// is written.
+template <int Type, int Width, int Groups>
+void RunLanes(AudioObjectFilterState* const* bands, int count, int first, const int32_t* in, int32_t* const* outs,
+    int64_t frames, int stride)
 {
-    const float b0 = f.b0, c1 = f.c1, c2 = f.c2;
-    float y1 = f.y1, y2 = f.y2;
-    for (int64_t i = 0; i < frames; ++i) {
-        int32_t& v = s[i * stride];
-        const float x = static_cast<float>(v >> 8);
-        const float y = b0 * x + c1 * y1 - c2 * y2;
-        v = TruncateToInt32(SectionOutput<Type>(y, y1, y2));
-        y2 = y1;
-        y1 = y;
+    constexpr int kLanes = 4 * Groups;
+    alignas(16) float b0[kLanes] = {}, c1[kLanes] = {}, c2[kLanes] = {}, y1[kLanes] = {}, y2[kLanes] = {};
+    for (int b = 0; b < count; ++b) {
+        for (int c = 0; c < Width; ++c) {
+            const AudioObjectFilterState& f = bands[b][first + c];
+            const int l = Width * b + c;
+            b0[l] = f.b0;
+            c1[l] = f.c1;
+            c2[l] = f.c2;
+            y1[l] = f.y1;
+            y2[l] = f.y2;
+        }
     }
-    f.y1 = y1;
-    f.y2 = y2;
+    __m128 B0[Groups], C1[Groups], C2[Groups], Y1[Groups], Y2[Groups];
+    for (int g = 0; g < Groups; ++g) {
+        B0[g] = _mm_load_ps(b0 + 4 * g);
+        C1[g] = _mm_load_ps(c1 + 4 * g);
+        C2[g] = _mm_load_ps(c2 + 4 * g);
+        Y1[g] = _mm_load_ps(y1 + 4 * g);
+        Y2[g] = _mm_load_ps(y2 + 4 * g);
+    }
+    in += first;
+    int32_t* out[4] = {};
+    for (int b = 0; b < count; ++b)
+        out[b] = outs[b] + first;
+    for (int64_t i = 0; i < frames; ++i) {
+        const int64_t at = i * stride;
+        __m128i v;
+        if constexpr (Width == 2)
+            v = _mm_shuffle_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + at)), _MM_SHUFFLE(1, 0, 1, 0));
+        else
+            v = _mm_set1_epi32(in[at]);
+        const __m128 x = _mm_cvtepi32_ps(_mm_srai_epi32(v, 8));
+        for (int g = 0; g < Groups; ++g) {
+            const __m128 y
+                = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(B0[g], x), _mm_mul_ps(C1[g], Y1[g])), _mm_mul_ps(C2[g], Y2[g]));
+            const __m128i r = TruncateLanes(SectionOutput<Type>(y, Y1[g], Y2[g]));
+            Y2[g] = Y1[g];
+            Y1[g] = y;
+            if constexpr (Width == 2) {
+                if (2 * g < count)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out[2 * g] + at), r);
+                if (2 * g + 1 < count)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(out[2 * g + 1] + at), _mm_unpackhi_epi64(r, r));
+            } else {
+                alignas(16) int32_t lanes[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(lanes), r);
+                for (int b = 0; b < count; ++b)
+                    out[b][at] = lanes[b];
+            }
+        }
+    }
+    for (int g = 0; g < Groups; ++g) {
+        _mm_store_ps(y1 + 4 * g, Y1[g]);
+        _mm_store_ps(y2 + 4 * g, Y2[g]);
+    }
+    for (int b = 0; b < count; ++b) {
+        for (int c = 0; c < Width; ++c) {
+            AudioObjectFilterState& f = bands[b][first + c];
+            f.y1 = y1[Width * b + c];
+            f.y2 = y2[Width * b + c];
+        }
+    }
 }
 
-// Two neighbouring channels through their sections in one pass. Each sample
-// waits for the one before it on its own channel, so running two channels
-// side by side lets the processor overlap them; every value is computed as in
-// RunSection.
 template <int Type>
-void RunSectionPair(AudioObjectFilterState& fa, AudioObjectFilterState& fb, int32_t* s, int64_t frames, int stride)
+void RunTypeLanes(AudioObjectFilterState* const* bands, int count, int first, int width, const int32_t* in,
+    int32_t* const* outs, int64_t frames, int stride)
 {
-    const float b0a = fa.b0, c1a = fa.c1, c2a = fa.c2;
-    const float b0b = fb.b0, c1b = fb.c1, c2b = fb.c2;
-    float y1a = fa.y1, y2a = fa.y2, y1b = fb.y1, y2b = fb.y2;
-    for (int64_t i = 0; i < frames; ++i) {
-        int32_t* v = s + i * stride;
-        const float xa = static_cast<float>(v[0] >> 8);
-        const float xb = static_cast<float>(v[1] >> 8);
-        const float ya = b0a * xa + c1a * y1a - c2a * y2a;
-        const float yb = b0b * xb + c1b * y1b - c2b * y2b;
-        v[0] = TruncateToInt32(SectionOutput<Type>(ya, y1a, y2a));
-        v[1] = TruncateToInt32(SectionOutput<Type>(yb, y1b, y2b));
-        y2a = y1a;
-        y1a = ya;
-        y2b = y1b;
-        y1b = yb;
-    }
-    fa.y1 = y1a;
-    fa.y2 = y2a;
-    fb.y1 = y1b;
-    fb.y2 = y2b;
+    if (width == 1)
+        RunLanes<Type, 1, 1>(bands, count, first, in, outs, frames, stride);
+    else if (count <= 2)
+        RunLanes<Type, 2, 1>(bands, count, first, in, outs, frames, stride);
+    else
+        RunLanes<Type, 2, 2>(bands, count, first, in, outs, frames, stride);
 }
 
-template <int Type> void RunChannels(AudioObjectFilterState* states, int32_t* s, int64_t frames, int channels)
+// Up to four bands of one section type over every channel of frames of in,
+// each into its own output (which may be in for a single band).
+void RunBands(AudioObjectFilterState* const* bands, int count, const int32_t* in, int32_t* const* outs,
+    int64_t frames, int channels)
 {
-    int c = 0;
-    for (; c + 1 < channels; c += 2)
-        RunSectionPair<Type>(states[c], states[c + 1], s + c, frames, channels);
-    if (c < channels)
-        RunSection<Type>(states[c], s + c, frames, channels);
+    for (int first = 0; first < channels; first += 2) {
+        const int width = std::min(2, channels - first);
+        switch (bands[0][0].type) {
+        case 0:
+            RunTypeLanes<0>(bands, count, first, width, in, outs, frames, channels);
+            break;
+        case 1:
+            RunTypeLanes<1>(bands, count, first, width, in, outs, frames, channels);
+            break;
+        case 2:
+            RunTypeLanes<2>(bands, count, first, width, in, outs, frames, channels);
+            break;
+        default:
+            RunTypeLanes<-1>(bands, count, first, width, in, outs, frames, channels);
+            break;
+        }
+    }
+}
+
+// The band's states, made and designed on the first call; 0 or a code, and
+// the channels.
+int ReadyStates(AudioObject* in, AudioObject* out, int type, float frequency, float q, float gain,
+    AudioObjectFilterState** state, int* channels)
+{
+    if (const int code = qldsp::PrepareStates(in, out, state, channels))
+        return code;
+    if (*state)
+        return 0;
+    const float rate = AudioObjectGetRate(in ? in : out);
+    if (!(rate > 0.0f))
+        return QL_CALLER_ERROR;
+    if (!(*state = qldsp::NewStateArray<AudioObjectFilterState>(*channels)))
+        return QL_OUT_OF_MEMORY;
+    const qldsp::TwoPole d = qldsp::DesignTwoPole(type, frequency / rate, q, gain);
+    for (int c = 0; c < *channels; ++c) {
+        AudioObjectFilterState& f = (*state)[c];
+        f.type = type;
+        f.c1 = d.c1;
+        f.c2 = d.c2;
+        f.b0 = d.b0;
+        f.y1 = f.y2 = 0.0f;
+    }
+    return 0;
 }
 
 } // namespace
@@ -154,47 +245,117 @@ int AudioObjectFilterBuf(AudioObject* in, AudioObject* out, int type, float freq
     AudioObjectFilterState** state, int lastCall)
 {
     int channels = 0;
-    if (const int code = qldsp::PrepareStates(in, out, state, &channels))
+    if (const int code = ReadyStates(in, out, type, frequency, q, gain, state, &channels))
         return code;
-    if (!*state) {
-        const float rate = AudioObjectGetRate(in ? in : out);
-        if (!(rate > 0.0f))
-            return QL_CALLER_ERROR;
-        if (!(*state = qldsp::NewStateArray<AudioObjectFilterState>(channels)))
-            return QL_OUT_OF_MEMORY;
-        const qldsp::TwoPole d = qldsp::DesignTwoPole(type, frequency / rate, q, gain);
-        for (int c = 0; c < channels; ++c) {
-            AudioObjectFilterState& f = (*state)[c];
-            f.type = type;
-            f.c1 = d.c1;
-            f.c2 = d.c2;
-            f.b0 = d.b0;
-            f.y1 = f.y2 = 0.0f;
-        }
-    }
     AudioObjectFilterState* states = *state;
-    // Every channel's section has the one type: the loop is chosen once.
     auto process = [states, channels](int32_t* s, int64_t frames) {
-        switch (states[0].type) {
-        case 0:
-            RunChannels<0>(states, s, frames, channels);
-            break;
-        case 1:
-            RunChannels<1>(states, s, frames, channels);
-            break;
-        case 2:
-            RunChannels<2>(states, s, frames, channels);
-            break;
-        default:
-            RunChannels<-1>(states, s, frames, channels);
-            break;
-        }
+        AudioObjectFilterState* const bands[1] = { states };
+        int32_t* const outs[1] = { s };
+        RunBands(bands, 1, s, outs, frames, channels);
     };
     int64_t written = 0;
     const int code = qldsp::RunLimitedBlocks(in, out, states, channels, lastCall, out, &written, process);
     for (int c = 0; c < channels; ++c)
         states[c].samplesWritten += written;
     return code;
+}
+
+int AudioObjectFilterBufBands(AudioObject* in, AudioObjectFilterBand* bands, int count, int lastCall)
+{
+    if (!bands || count < 1 || count > QL_FILTER_MAX_BANDS)
+        return QL_CALLER_ERROR;
+    struct Band {
+        AudioObjectFilterState* states = nullptr;
+        int channels = 0;
+        std::optional<qldsp::LimitedFrame<AudioObjectFilterState>> frame;
+        bool running = false;
+    };
+    Band run[QL_FILTER_MAX_BANDS];
+    int channels = 0;
+    for (int b = 0; b < count; ++b) {
+        AudioObjectFilterBand& band = bands[b];
+        Band& r = run[b];
+        band.code = ReadyStates(in, band.out, band.type, band.frequency, band.q, band.gain, band.state, &r.channels);
+        if (band.code != 0)
+            continue;
+        r.states = *band.state;
+        r.frame.emplace(band.out, r.states, r.channels);
+        if (!r.frame->ok()) {
+            band.code = QL_OUT_OF_MEMORY;
+            continue;
+        }
+        r.running = true;
+        channels = r.channels; // the input's, the same for every band
+    }
+    // The block of the input the bands share.
+    const int64_t fresh = channels > 0 ? std::max<int64_t>(qldsp::kBlockSamples / channels, 1) * channels : 0;
+    auto* shared = static_cast<int32_t*>(AudioObjectAlloc(sizeof(int32_t) * std::max<int64_t>(fresh, 1), __FILE__, __LINE__));
+    // A failure of the input ends every band still running with its code.
+    auto endRunning = [&](int code) {
+        for (int b = 0; b < count; ++b) {
+            if (run[b].running)
+                bands[b].code = code;
+            run[b].running = false;
+        }
+    };
+    if (!shared)
+        endRunning(QL_OUT_OF_MEMORY);
+    auto anyRunning = [&] {
+        for (int b = 0; b < count; ++b)
+            if (run[b].running)
+                return true;
+        return false;
+    };
+    while (in && anyRunning()) {
+        int64_t got = 0;
+        const int code = AudioObjectRead(in, shared, fresh, &got);
+        if (code != 0 && code != QL_END_OF_FILE) {
+            endRunning(code);
+            break;
+        }
+        got -= got % channels;
+        if (got <= 0)
+            break;
+        // The running bands, those of one section type at a time.
+        bool done[QL_FILTER_MAX_BANDS] = {};
+        for (int b = 0; b < count; ++b) {
+            if (!run[b].running || done[b])
+                continue;
+            AudioObjectFilterState* states[QL_FILTER_MAX_BANDS];
+            int32_t* outs[QL_FILTER_MAX_BANDS];
+            int n = 0;
+            for (int o = b; o < count; ++o) {
+                if (run[o].running && !done[o] && run[o].states[0].type == run[b].states[0].type) {
+                    states[n] = run[o].states;
+                    outs[n++] = run[o].frame->Fresh();
+                    done[o] = true;
+                }
+            }
+            RunBands(states, n, shared, outs, got / channels, channels);
+        }
+        for (int b = 0; b < count; ++b) {
+            if (!run[b].running)
+                continue;
+            bands[b].code = run[b].frame->Limit(got);
+            if (bands[b].code != 0 || qldsp::BlockDone(bands[b].out, in))
+                run[b].running = false;
+        }
+    }
+    AudioObjectDealloc(shared, __FILE__);
+    for (int b = 0; b < count; ++b) {
+        AudioObjectFilterBand& band = bands[b];
+        Band& r = run[b];
+        if (!r.frame || !r.frame->ok())
+            continue;
+        if (band.code == 0 && lastCall && !AudioObjectIsCancelled(band.out))
+            band.code = r.frame->Flush();
+        for (int c = 0; c < r.channels; ++c)
+            r.states[c].samplesWritten += r.frame->written();
+    }
+    for (int b = 0; b < count; ++b)
+        if (bands[b].code != 0)
+            return bands[b].code;
+    return 0;
 }
 
 int AudioObjectDcFilterBuf(AudioObject* in, AudioObject* out, float seconds, float* dc)
