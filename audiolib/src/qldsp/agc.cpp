@@ -61,43 +61,55 @@ struct AgcRun {
     double gain[kRun];
 };
 
-// The serial part: the level, the speech detector and the high-frequency
-// detector follow the run's frames one by one. The state is held in locals
-// while they do, so that each step waits only for the step before it.
-void FollowLevels(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int64_t n)
+// The serial part: the level, the speech detector and (with HighFrequency)
+// the high-frequency detector follow the run's frames one by one. The state
+// is held in locals while they do, so that each step waits only for the step
+// before it, and the detectors share one loop: neither waits for the other,
+// so their steps overlap.
+template <bool HighFrequency> void Follow(AudioObjectAgcState& s, AgcRun& r, int64_t n)
 {
     const double levelCoef = s.levelCoef, levelCoefRest = s.levelCoefRest;
     const double detectorCoef = s.detectorCoef, detectorCoefRest = s.detectorCoefRest;
     const double threshold = s.threshold;
     double kept = s.level, detector = s.detector;
-    for (int64_t i = 0; i < n; ++i) {
-        const double m = r.magnitude[i];
-        const double level = levelCoef * kept + levelCoefRest * m;
-        detector = detectorCoef * detector + detectorCoefRest * m;
-        if (detector > threshold && detector > 10.0)
-            kept = level;
-        r.level[i] = level;
-        r.detector[i] = detector;
-        r.hfReference[i] = kept;
-    }
-    s.level = kept;
-    s.detector = detector;
-    if (!(p.highCut > 0.0))
-        return;
     const float b0 = s.hfB0, c1 = s.hfC1, c2 = s.hfC2;
     const double hfCoef = s.hfCoef, hfCoefRest = s.hfCoefRest;
     float y1 = s.hfY1, y2 = s.hfY2, hfLevel = s.hfLevel;
     for (int64_t i = 0; i < n; ++i) {
-        const float y = b0 * static_cast<float>(r.signal[i]) + c1 * y1 - c2 * y2;
-        const float hf = y - y1;
-        y2 = y1;
-        y1 = y;
-        hfLevel = static_cast<float>(hfCoef * hfLevel + hfCoefRest * std::fabs(hf));
-        r.hfLevel[i] = hfLevel;
+        const double m = r.magnitude[i];
+        const double level = levelCoef * kept + levelCoefRest * m;
+        detector = detectorCoef * detector + detectorCoefRest * m;
+        // Speech present: the level is kept. Whether it is changes from
+        // frame to frame, so it is selected rather than branched on.
+        const bool speech = detector > threshold && detector > 10.0;
+        kept = speech ? level : kept;
+        r.level[i] = level;
+        r.detector[i] = detector;
+        r.hfReference[i] = kept;
+        if constexpr (HighFrequency) {
+            const float y = b0 * static_cast<float>(r.signal[i]) + c1 * y1 - c2 * y2;
+            const float hf = y - y1;
+            y2 = y1;
+            y1 = y;
+            hfLevel = static_cast<float>(hfCoef * hfLevel + hfCoefRest * std::fabs(hf));
+            r.hfLevel[i] = hfLevel;
+        }
     }
-    s.hfY1 = y1;
-    s.hfY2 = y2;
-    s.hfLevel = hfLevel;
+    s.level = kept;
+    s.detector = detector;
+    if constexpr (HighFrequency) {
+        s.hfY1 = y1;
+        s.hfY2 = y2;
+        s.hfLevel = hfLevel;
+    }
+}
+
+void FollowLevels(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int64_t n)
+{
+    if (p.highCut > 0.0)
+        Follow<true>(s, r, n);
+    else
+        Follow<false>(s, r, n);
 }
 
 // The gain of each frame of the run from what FollowLevels left. Frames do
@@ -175,19 +187,26 @@ void RunChannel(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int32_t* 
 // All channels with one gain from their combined magnitude and mean.
 void RunLinked(AudioObjectAgcState& s, const AgcParams& p, AgcRun& r, int32_t* f, int64_t n, int channels)
 {
-    for (int64_t i = 0; i < n; ++i) {
-        const int32_t* frame = f + i * channels;
-        double m = 0.0, sum = 0.0;
-        if (channels == 2) {
-            m = std::fabs(static_cast<double>(frame[0] >> 1)) + std::fabs(static_cast<double>(frame[1] >> 1));
-        } else {
+    if (channels == 2) {
+        // The sum of the pair is the same from 0 as without it, and halving
+        // it is exact: the loop needs neither, and runs in vectors.
+        for (int64_t i = 0; i < n; ++i) {
+            const int32_t* frame = f + 2 * i;
+            r.magnitude[i]
+                = std::fabs(static_cast<double>(frame[0] >> 1)) + std::fabs(static_cast<double>(frame[1] >> 1));
+            r.signal[i] = (static_cast<double>(frame[0]) + frame[1]) / 2.0;
+        }
+    } else {
+        for (int64_t i = 0; i < n; ++i) {
+            const int32_t* frame = f + i * channels;
+            double m = 0.0, sum = 0.0;
             for (int c = 0; c < channels; ++c)
                 m += std::fabs(static_cast<double>(frame[c] / channels));
+            for (int c = 0; c < channels; ++c)
+                sum += frame[c];
+            r.magnitude[i] = m;
+            r.signal[i] = sum / channels;
         }
-        for (int c = 0; c < channels; ++c)
-            sum += frame[c];
-        r.magnitude[i] = m;
-        r.signal[i] = sum / channels;
     }
     RunGains(s, p, r, n);
     if (channels == 2) {
