@@ -66,28 +66,47 @@ bool CancelSet(const AudioObjectResampleSink& sink)
 }
 
 // Converts output frames while the current frame is consumable and the taps
-// of the frame lie within the samples written to the rings.
+// of the frame lie within the samples written to the rings. The position and
+// the output's fill are kept in locals while frames are converted, so that
+// the samples stored into the state's output buffer do not make the loop
+// read them back; they are put back before anything outside the loop runs.
 int Run(AudioObjectResampleState* s, const AudioObjectResampleSink& sink)
 {
     const int64_t limit = s->ended ? s->fed : s->fed - QL_RESAMPLE_LOOKAHEAD;
     const int64_t lastOffset = s->firstOffset + s->tapCount - 1;
+    const int64_t firstOffset = s->firstOffset;
+    const int64_t written = s->written;
     const int taps = s->tapCount;
+    const int inChannels = s->inChannels, outChannels = s->outChannels;
+    const bool wholeStep = s->wholeStep;
+    const double step = s->step;
+    const float* const phaseTaps = s->phaseTaps;
+    const float* const phaseSlopes = s->phaseSlopes;
+    int32_t* const out = s->outBuffer;
+    int64_t consumed = s->consumed;
+    double fraction = s->fraction;
+    int32_t fill = s->outFill;
+    auto store = [&] {
+        s->consumed = consumed;
+        s->fraction = fraction;
+        s->outFill = fill;
+    };
     float coefficients[2 * QL_RESAMPLE_RING];
-    while (!s->cancelled && s->consumed < limit && s->consumed + lastOffset < s->written) {
-        const int phase = static_cast<int>(s->fraction);
-        const float* c = s->phaseTaps + static_cast<int64_t>(phase) * taps;
-        if (!s->wholeStep) {
-            const float f = static_cast<float>(s->fraction - phase);
-            const float* slope = s->phaseSlopes + static_cast<int64_t>(phase) * taps;
+    while (!s->cancelled && consumed < limit && consumed + lastOffset < written) {
+        const int phase = static_cast<int>(fraction);
+        const float* c = phaseTaps + static_cast<int64_t>(phase) * taps;
+        if (!wholeStep) {
+            const float f = static_cast<float>(fraction - phase);
+            const float* slope = phaseSlopes + static_cast<int64_t>(phase) * taps;
             for (int i = 0; i < taps; ++i)
                 coefficients[i] = c[i] + f * slope[i];
             c = coefficients;
         }
-        const int64_t first = s->consumed + s->firstOffset;
+        const int64_t first = consumed + firstOffset;
         const int start
             = static_cast<int>(((first % QL_RESAMPLE_RING) + QL_RESAMPLE_RING) % QL_RESAMPLE_RING);
         float value[2];
-        for (int ch = 0; ch < s->inChannels; ++ch) {
+        for (int ch = 0; ch < inChannels; ++ch) {
             const float* x = Ring(s, ch) + start;
             float a0 = 0, a1 = 0, a2 = 0, a3 = 0;
             int i = 0;
@@ -101,35 +120,40 @@ int Run(AudioObjectResampleState* s, const AudioObjectResampleSink& sink)
                 a0 += c[i] * x[i];
             value[ch] = (a0 + a1) + (a2 + a3);
         }
-        if (s->inChannels == s->outChannels) {
-            for (int ch = 0; ch < s->outChannels; ++ch)
-                s->outBuffer[s->outFill++] = ToSample(value[ch]);
-        } else if (s->inChannels == 2) {
-            s->outBuffer[s->outFill++] = ToSample((value[0] + value[1]) * 0.5f);
+        if (inChannels == outChannels) {
+            for (int ch = 0; ch < outChannels; ++ch)
+                out[fill++] = ToSample(value[ch]);
+        } else if (inChannels == 2) {
+            out[fill++] = ToSample((value[0] + value[1]) * 0.5f);
         } else {
             const int32_t v = ToSample(value[0]);
-            s->outBuffer[s->outFill++] = v;
-            s->outBuffer[s->outFill++] = v;
+            out[fill++] = v;
+            out[fill++] = v;
         }
-        if (s->outFill + s->outChannels > QL_RESAMPLE_OUT_BUFFER) {
-            if (int code = WriteOut(s, sink))
+        if (fill + outChannels > QL_RESAMPLE_OUT_BUFFER) {
+            store();
+            const int code = WriteOut(s, sink);
+            fill = s->outFill;
+            if (code)
                 return code;
         }
-        s->fraction += s->step;
-        while (s->fraction >= QL_RESAMPLE_PHASES) {
-            s->fraction -= QL_RESAMPLE_PHASES;
-            ++s->consumed;
+        fraction += step;
+        while (fraction >= QL_RESAMPLE_PHASES) {
+            fraction -= QL_RESAMPLE_PHASES;
+            ++consumed;
         }
-        if (sink.progress && s->consumed >= s->nextProgress) {
-            s->nextProgress = (s->consumed / QL_RESAMPLE_PROGRESS_FRAMES + 1) * QL_RESAMPLE_PROGRESS_FRAMES;
+        if (sink.progress && consumed >= s->nextProgress) {
+            s->nextProgress = (consumed / QL_RESAMPLE_PROGRESS_FRAMES + 1) * QL_RESAMPLE_PROGRESS_FRAMES;
             const float done = sink.progressFrames > 0
-                ? std::min(1.0f, static_cast<float>(s->consumed) / sink.progressFrames)
+                ? std::min(1.0f, static_cast<float>(consumed) / sink.progressFrames)
                 : 0.0f;
+            store();
             sink.progress(done, QL_SUCCESS);
         }
         if (CancelSet(sink))
             s->cancelled = true;
     }
+    store();
     return QL_SUCCESS;
 }
 
