@@ -78,6 +78,14 @@ void Clip(int32_t* s, int64_t frames, int stride, int32_t ceiling)
         s[f * stride] = std::clamp(s[f * stride], -ceiling, ceiling);
 }
 
+// Every channel at once, when they share one ceiling: the samples in a row
+// rather than one channel at a stride, so that the loop runs in vectors.
+QL_AVX2_CLONES void ClipAll(int32_t* s, int64_t count, int32_t ceiling)
+{
+    for (int64_t i = 0; i < count; ++i)
+        s[i] = std::clamp(s[i], -ceiling, ceiling);
+}
+
 } // namespace
 
 void LimiterSetUp(
@@ -131,11 +139,17 @@ int64_t LimitBlock(const LimiterSet& lim, int32_t* s, int64_t frames, int channe
     for (int c = 0; c < channels; ++c)
         quiet = std::min({ quiet, lim[c].knee, lim[c].ceiling });
     const bool untouched = quiet >= 0 && !AnyBeyond(s, end * channels, quiet);
+    // Each channel's runs and clipping touch only its own samples, so the
+    // channels may be clipped together after all their runs are remapped.
+    bool oneCeiling = true;
+    for (int c = 1; c < channels; ++c)
+        oneCeiling = oneCeiling && lim[c].ceiling == lim[0].ceiling;
     for (int c = 0; c < channels; ++c) {
         AudioObjectLimiterState& l = lim[c];
         if (!untouched) {
             LimitRuns(l, s + c, end, channels, cut);
-            Clip(s + c, end, channels, l.ceiling);
+            if (!oneCeiling)
+                Clip(s + c, end, channels, l.ceiling);
         } else if (end > 0) {
             l.carriedPeak = 0;
         }
@@ -146,6 +160,8 @@ int64_t LimitBlock(const LimiterSet& lim, int32_t* s, int64_t frames, int channe
         l.tailPending = tailFrames > 0;
         l.tailStart = start < frames ? static_cast<int32_t>(start) : -1;
     }
+    if (!untouched && oneCeiling)
+        ClipAll(s, end * channels, lim[0].ceiling);
     return end;
 }
 
