@@ -405,11 +405,12 @@ int ProgressJob::ConvertLoop(float gain, int applyVB)
         if (result == QL_SUCCESS) {
             const int64_t written = AudioObjectGetSamples(conv.get());
             if (written > 0) {
-                const auto* first = static_cast<const int32_t*>(AudioObjectGetMemBuffer(conv.get()));
-                std::vector<int32_t> outSamples(first, first + written);
+                // The converted block is ours alone: the channel copy works on
+                // it in place.
+                auto* first = static_cast<int32_t*>(AudioObjectGetMemBuffer(conv.get()));
                 if (outChannels == 2)
-                    CopyChannel(outSamples.data(), written / 2, 4, channelCopy);
-                result = AudioObjectWrite(m_output, outSamples.data(), written, nullptr);
+                    CopyChannel(first, written / 2, 4, channelCopy);
+                result = AudioObjectWrite(m_output, first, written, nullptr);
             }
         }
     }
