@@ -41,6 +41,9 @@ struct Chain {
     AudioObjectFormat* output = nullptr;
     AudioObjectFormat* mono2 = nullptr;
     AudioObjectFormat* mono4 = nullptr;
+    // The speed stage's stereo result, made on first use and again when the
+    // stream's rate or the output's channels change.
+    AudioObjectFormat* merged = nullptr;
     float savedOutputRate = 0.0f;
     int halfSpeedDoubled = 0;
     int16_t streamChannels = 0;
@@ -118,6 +121,7 @@ Chain::~Chain()
     FreeFormat(output);
     FreeFormat(mono2);
     FreeFormat(mono4);
+    FreeFormat(merged);
 }
 
 int InitLocked(Chain& c, AudioObject* stream)
@@ -128,6 +132,7 @@ int InitLocked(Chain& c, AudioObject* stream)
     FreeFormat(c.output);
     FreeFormat(c.mono2);
     FreeFormat(c.mono4);
+    FreeFormat(c.merged);
     const float streamRate = stream ? AudioObjectGetRate(stream) : c.params.rate;
     const int streamChannels = stream ? AudioObjectGetChannels(stream) : c.params.channels;
     c.work = NewFormat(streamRate, 4, streamChannels);
@@ -243,8 +248,11 @@ int SpeedStage(Chain& c, const VoiceBoostValues& v, AudioObject* source, BufferS
         *out = scaled[0];
         return status;
     }
-    const sndxio::Format mergedFormat { NewFormat(c.streamRate, 2, c.params.channels) };
-    AudioObject* merged = mergedFormat ? bs.New(kMerged, mergedFormat.get()) : nullptr;
+    if (c.merged && (c.merged->rate != c.streamRate || c.merged->channels != c.params.channels))
+        FreeFormat(c.merged);
+    if (!c.merged)
+        c.merged = NewFormat(c.streamRate, 2, c.params.channels);
+    AudioObject* merged = c.merged ? bs.New(kMerged, c.merged) : nullptr;
     AudioObject* left = bs.Reader(scaled[0]);
     AudioObject* right = bs.Reader(scaled[1]);
     if (!merged || !left || !right)

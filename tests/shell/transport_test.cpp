@@ -209,7 +209,9 @@ TEST_F(Transport, ASizeLimitStopNotesTheWarningThenTheStop)
     ASSERT_EQ(view->m_isRecording.load(), 1);
     Run(2000);
     // The disk fills: the recording poll reports the file as too big, and the
-    // stop that follows asks nothing.
+    // stop that follows asks nothing. The cap goes down with the count: the
+    // status refresh works the count out again from the cap at every tick.
+    view->m_fileCapSeconds = static_cast<int>(view->RecordArrayGetDuration()) + 1;
     view->m_secondsRemaining = 1;
     script->Expect("Tamberlyn Warning",
         "Your file has become too large.  Recording has been stopped.\nYou may start recording to a new file name if "
