@@ -341,7 +341,9 @@ TEST_F(InstanceTest, AnotherUsersConnectionIsRefusedBeforeAnyHandler)
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0)
             ::_exit(4);
         const char request[] = {char(InstanceCommand::StartRecording), 1, 0, 'x', 0, 0};
-        (void)!::write(fd, request, sizeof request);
+        // The server may already have refused and closed: a plain write would
+        // then end this child by SIGPIPE instead of letting it report.
+        (void)!::send(fd, request, sizeof request, MSG_NOSIGNAL);
         char answer = 0;
         pollfd p{fd, POLLIN, 0};
         ::poll(&p, 1, 3000);
