@@ -7,6 +7,7 @@
 #include "platform/win/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QAnyStringView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QListWidget>
@@ -81,6 +82,13 @@ void DDX_Text(CDataExchange* dx, int id, CString& value)
 {
     CWnd* control = dx->PrepareCtrl(id);
     if (!control)
+        return;
+    // The form is exchanged at every refresh while recording or playing: a
+    // field that shows its member's text already is compared in place, and
+    // neither copied into a new string nor set again.
+    const std::string& bytes = value.str();
+    if (QWidget* w = control->GetWidget();
+        w && QAnyStringView::equal(WidgetText(w), QUtf8StringView(bytes.data(), static_cast<qsizetype>(bytes.size()))))
         return;
     if (dx->m_bSaveAndValidate)
         value = control->GetWindowText();
