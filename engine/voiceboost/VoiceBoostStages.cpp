@@ -112,7 +112,7 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
     };
     auto failed = [&] { return streams.failed() ? QL_OUT_OF_MEMORY : code; };
 
-    // 1, 2: pre-gain and DC removal.
+    // The pre-gain, then DC removal.
     AudioObject* gained = stage(VB_OUT_PRE_GAIN, [&](AudioObject* out) {
         return AudioObjectGainBuf(input, out, kPreGain, &st.preGain, last);
     });
@@ -124,7 +124,7 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
     if (!dc)
         return failed();
 
-    // 3, 4: the rumble filter with a far microphone; its output, else the DC
+    // The rumble filter with a far microphone; its output, else the DC
     // output, is the base signal.
     AudioObject* base = dc;
     if (v.m_farMic) {
@@ -174,7 +174,7 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
             return failed();
     }
 
-    // 9: the mix of the first AGC, the high band, the mid band and the base.
+    // The mix of the first AGC, the high band, the mid band and the base.
     AudioObjectList* inputs = AudioObjectListNew();
     if (!inputs)
         return QL_OUT_OF_MEMORY;
@@ -193,7 +193,7 @@ int RunVoiceBoostStages(AudioObject* input, const VoiceBoostValues& v, const Voi
     if (!mixed)
         return failed();
 
-    // 10 to 12: second AGC, low-pass and the final gain's limiter.
+    // The second AGC, the low-pass, and the final gain with its limiter.
     AudioObject* agc2In = streams.Reader(mixed);
     AudioObject* agc2 = agc2In ? stage(VB_OUT_AGC2, [&](AudioObject* out) {
         return AudioObjectAgcBuf(agc2In, out, v.m_agcTimeConst, v.m_agcThreshold, v.m_agc2Gain, &st.agc2, last,
