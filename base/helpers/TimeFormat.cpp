@@ -24,12 +24,27 @@ uint64_t WholeMilliseconds(double seconds)
     return static_cast<uint64_t>(std::llround(ms));
 }
 
+// "H:MM:SS", written digit by digit: the time displays format it at every
+// refresh while recording or playing.
 std::string HoursMinutesSeconds(uint64_t wholeSeconds)
 {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%llu:%02u:%02u", static_cast<unsigned long long>(wholeSeconds / 3600),
-        static_cast<unsigned>(wholeSeconds % 3600 / 60), static_cast<unsigned>(wholeSeconds % 60));
-    return buf;
+    char buf[32];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    const auto two = [&p](unsigned v) {
+        *--p = static_cast<char>('0' + v % 10);
+        *--p = static_cast<char>('0' + v / 10);
+    };
+    two(static_cast<unsigned>(wholeSeconds % 60));
+    *--p = ':';
+    two(static_cast<unsigned>(wholeSeconds % 3600 / 60));
+    *--p = ':';
+    uint64_t hours = wholeSeconds / 3600;
+    do {
+        *--p = static_cast<char>('0' + hours % 10);
+        hours /= 10;
+    } while (hours != 0);
+    return std::string(p, end);
 }
 
 const char* SkipBlanks(const char* p, const char* end)
@@ -57,7 +72,10 @@ bool ReadInt(const char*& p, const char* end, long long& out)
 std::string FormatTimeTenths(double seconds)
 {
     uint64_t ms = WholeMilliseconds(seconds);
-    return HoursMinutesSeconds(ms / 1000) + "." + std::to_string(ms % 1000 / 100);
+    std::string text = HoursMinutesSeconds(ms / 1000);
+    text += '.';
+    text += static_cast<char>('0' + ms % 1000 / 100);
+    return text;
 }
 
 std::string FormatTimeHMS(double seconds)

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <vector>
 
 #include "platform/bytes/ByteOrder.h"
 #include "platform/riff/Riff.h"
@@ -431,13 +432,19 @@ private:
             std::memset(out + got, SilenceByte(m_format), bytes - got);
             return;
         }
-        // A 1 kHz tone at a quarter of full scale in every channel.
+        // A 1 kHz tone at a quarter of full scale in every channel. Its phase
+        // repeats every second, so one second of it is worked out once and
+        // then read: a recording takes no sine per sample.
+        if (m_tone.empty() && m_format.rate > 0) {
+            m_tone.resize(m_format.rate);
+            for (uint32_t f = 0; f < m_format.rate; ++f) {
+                const double v = 0.25 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(f) / m_format.rate);
+                m_tone[f] = static_cast<int32_t>(std::lround(v * 2147483647.0));
+            }
+        }
         int bytesPerSample = m_format.bitsPerSample / 8;
         for (uint64_t i = 0; i < frames; ++i, ++m_toneFrame) {
-            double v = 0.25
-                * std::sin(
-                    2.0 * M_PI * 1000.0 * static_cast<double>(m_toneFrame % m_format.rate) / m_format.rate);
-            int32_t s = static_cast<int32_t>(std::lround(v * 2147483647.0));
+            const int32_t s = m_tone[m_toneFrame % m_format.rate];
             for (int c = 0; c < m_format.channels; ++c) {
                 uint32_t u = static_cast<uint32_t>(s);
                 if (bytesPerSample == 1)
@@ -479,6 +486,7 @@ private:
     CaptureQueue m_queue;
     Pacer m_pacer { m_format.rate };
     uint64_t m_toneFrame = 0;
+    std::vector<int32_t> m_tone; // one second of the tone, by frame
     bool m_running = false;
     bool m_lost = false;
     bool m_closed = false;
