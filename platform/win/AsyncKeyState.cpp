@@ -104,6 +104,14 @@ public:
         return ConnectionNumber(m_display);
     }
 
+    // The connection stayed quiet through a wait that began with nothing read
+    // and unapplied: the keys are up to date as of now.
+    void Quiet()
+    {
+        if (m_display && m_rawEvents && XQLength(m_display) == 0)
+            m_updated = std::chrono::steady_clock::now();
+    }
+
 private:
     void MapKeyCodes()
     {
@@ -229,6 +237,12 @@ int KeyChangeDescriptor()
     if (Scripted.load())
         return -1;
     return ThisThreadKeyboard().ChangeDescriptor();
+}
+
+void KeysQuietNow()
+{
+    if (!Scripted.load())
+        ThisThreadKeyboard().Quiet();
 }
 
 void SetKeyStateSource(KeyStateSource* source) { Scripted = source; }

@@ -23,6 +23,11 @@ namespace platform::win {
 // applied: the caller then polls as before.
 int KeyChangeDescriptor();
 
+// For the same thread, right after a wait on that descriptor ended with nothing
+// to read: the keys read before still hold, and a poll that follows within a
+// moment takes them without asking the connection again.
+void KeysQuietNow();
+
 } // namespace platform::win
 
 namespace platform::win {

@@ -9,7 +9,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
 CTamberlynUIThread::CTamberlynUIThread()
     : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
@@ -37,12 +39,16 @@ void CTamberlynUIThread::WaitForNextTick()
     const auto interval = static_cast<uint32_t>(m_intervalMs.load());
     // The switches are read before the wait: one that goes on after this read
     // comes with a Wake, which ends the wait at once.
-    if (m_recordingTicks.load() || m_playbackTicks.load() || m_stopRequest.load() || m_wakeFd < 0
-        || !dynamic_cast<sys::SystemClock*>(&sys::CurrentClock())) {
+    const bool systemClock = dynamic_cast<sys::SystemClock*>(&sys::CurrentClock()) != nullptr;
+    ITickerView* view = m_pView;
+    if ((m_recordingTicks.load() || m_playbackTicks.load()) && systemClock && !m_stopRequest.load()) {
+        SleepWatchingThePedal(view, interval);
+        return;
+    }
+    if (m_recordingTicks.load() || m_playbackTicks.load() || m_stopRequest.load() || m_wakeFd < 0 || !systemClock) {
         sys::Sleep(interval);
         return;
     }
-    ITickerView* view = m_pView;
     const int pedal = m_pedalPoll.load() && view ? view->PedalWakeDescriptor() : ITickerView::kNothingToWatch;
     if (pedal == ITickerView::kPollEveryTick) {
         sys::Sleep(interval);
@@ -103,6 +109,26 @@ void CTamberlynUIThread::Tick()
         PostMessage(m_window, m_msgUpdate, 0, 0, PostCoalesce);
     if (m_oneShot.load() == 1)
         m_recordingTicks = 0;
+}
+
+void CTamberlynUIThread::SleepWatchingThePedal(ITickerView* view, uint32_t interval)
+{
+    const int pedal = m_pedalPoll.load() && view ? view->PedalWakeDescriptor() : ITickerView::kNothingToWatch;
+    if (pedal < 0) {
+        sys::Sleep(interval);
+        return;
+    }
+    // The interval is slept on the pedal's descriptor: a wait that ends with
+    // nothing to read tells the pedal poll after it that the keys still hold,
+    // which spares it a look at the connection at every tick.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(interval);
+    pollfd watch { pedal, POLLIN, 0 };
+    if (::poll(&watch, 1, static_cast<int>(interval)) == 0) {
+        view->PedalQuiet();
+        return;
+    }
+    // News came during the wait: the pedal poll reads it at the usual pace.
+    std::this_thread::sleep_until(end);
 }
 
 int CTamberlynUIThread::Run()

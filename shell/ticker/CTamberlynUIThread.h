@@ -74,6 +74,9 @@ public:
     // which keeps time in step with its threads); otherwise a wait for a
     // wake, for the pedal's descriptor or for m_idleWaitMs, whichever is first.
     void WaitForNextTick();
+    // The running wait of one interval, on the pedal's descriptor when it has
+    // one (the real clock only).
+    void SleepWatchingThePedal(ITickerView* view, uint32_t interval);
     // The tick loop; returns when a stop was asked for.
     int Run();
 

@@ -20,6 +20,10 @@ public:
     static constexpr int kPollEveryTick = -1;
     static constexpr int kNothingToWatch = -2;
     virtual int PedalWakeDescriptor() { return kPollEveryTick; }
+    // The descriptor just given stayed quiet through a whole wait (ticker
+    // thread): the pedal's keys are as they were last read, and a poll that
+    // follows at once may take them without asking again.
+    virtual void PedalQuiet() { }
 
     // The window "UPDATE_ME_BABY" is posted to (asked once, on the UI thread).
     virtual HWND TickerWindow() = 0;

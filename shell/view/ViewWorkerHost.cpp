@@ -4,6 +4,7 @@
 
 #include "base/editions/Editions.h"
 #include "engine/soundcard/CMissingSoundCardDlg.h"
+#include "platform/win/AsyncKeyState.h"
 #include "platform/win/Messages.h"
 #include "platform/win/System.h"
 #include "shell/dialogs/DebugTrace.h"
@@ -126,6 +127,8 @@ void CViewTickerHost::PollPlayback() { m_view.PollPlayback(); }
 void CViewTickerHost::PollFootPedal() { m_view.PollFootPedal(); }
 
 int CViewTickerHost::PedalWakeDescriptor() { return m_view.PedalWakeDescriptor(); }
+
+void CViewTickerHost::PedalQuiet() { platform::win::KeysQuietNow(); }
 
 HWND CViewTickerHost::TickerWindow() { return m_view.GetSafeHwnd(); }
 

@@ -81,6 +81,7 @@ public:
     void PollPlayback() override;
     void PollFootPedal() override;
     int PedalWakeDescriptor() override;
+    void PedalQuiet() override;
     HWND TickerWindow() override;
     void TickerEnded() override;
 

@@ -211,6 +211,10 @@ TEST_F(FootPedalKeys, TheKeyConnectionWakesAWaitingThreadWhenAKeyMoves)
             return ::poll(&p, 1, ms) > 0;
         };
         EXPECT_FALSE(readable(300));
+        // A quiet wait lets the next reads take the keys as they were, and a
+        // key that moves after it is still seen.
+        platform::win::KeysQuietNow();
+        EXPECT_FALSE(Down(0x11));
         for (const char* step : { "keydown ctrl", "keyup ctrl" }) {
             ASSERT_TRUE(Xdotool(step));
             EXPECT_TRUE(readable(5000)) << step;

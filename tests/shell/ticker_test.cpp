@@ -40,6 +40,7 @@ public:
             onPedalPoll();
     }
     int PedalWakeDescriptor() override { return pedalDescriptor; }
+    void PedalQuiet() override { ++quiets; }
     HWND TickerWindow() override { return GetSafeHwnd(); }
     void TickerEnded() override { ++ended; }
 
@@ -50,7 +51,7 @@ public:
         return CWnd::WindowProc(message, wParam, lParam);
     }
 
-    std::atomic<int> recordingPolls { 0 }, playbackPolls { 0 }, pedalPolls { 0 }, ended { 0 };
+    std::atomic<int> recordingPolls { 0 }, playbackPolls { 0 }, pedalPolls { 0 }, ended { 0 }, quiets { 0 };
     int refreshes = 0;
     std::function<void()> onRecordingPoll;
     std::function<void()> onPlaybackPoll;
@@ -186,6 +187,42 @@ TEST_F(TickerTest, IdleTickerPollsThePedalOnNewsOnlyAndWakesForASwitchOrAStop)
         ::close(news[0]);
         ::close(news[1]);
     }
+}
+
+// While ticks run, the interval is slept on the pedal's descriptor: a quiet
+// wait says so to the view, and news (here never read, so the descriptor stays
+// readable) neither says so nor shortens the interval.
+TEST_F(TickerTest, RunningTickerSleepsOnThePedalsDescriptorAtTheSamePace)
+{
+    using namespace std::chrono_literals;
+    int news[2];
+    ASSERT_EQ(::pipe2(news, O_NONBLOCK | O_CLOEXEC), 0);
+    FakeTickerView view;
+    view.pedalDescriptor = news[0];
+    auto ticker = std::make_unique<CTamberlynUIThread>();
+    ticker->SetView(&view);
+    ticker->m_intervalMs = 20;
+    ticker->m_pedalPoll = 1;
+    ticker->StartPlaybackTicks();
+    ASSERT_TRUE(ticker->CreateThread());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return view.quiets.load() >= 5; }));
+    EXPECT_GE(view.pedalPolls, view.quiets.load());
+
+    ASSERT_EQ(::write(news[1], "k", 1), 1);
+    std::this_thread::sleep_for(60ms);
+    const int quiets = view.quiets.load();
+    const int polls = view.pedalPolls.load();
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(view.quiets, quiets) << "a wait with news is not quiet";
+    EXPECT_GE(view.pedalPolls - polls, 5) << "the ticks go on";
+    EXPECT_LE(view.pedalPolls - polls, 21) << "at the interval, not at once";
+
+    ASSERT_TRUE(ticker->StopPlaybackTicks());
+    ticker->StopAndWait();
+    ticker.reset();
+    PumpMessages();
+    ::close(news[0]);
+    ::close(news[1]);
 }
 
 TEST_F(TickerTest, StuckPollStopAndWaitGivesUpAfterThreeSecondsOfTheClock)
