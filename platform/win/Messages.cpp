@@ -3,6 +3,7 @@
 
 #include "platform/win/Wnd.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QThread>
@@ -49,8 +50,8 @@ HandleTable& handles()
 // ---- Posting
 
 // The one event that carries posted messages to the UI thread: each delivers
-// the oldest letter waiting. Letters wait in the office's own queue, so a
-// burst of posts wakes the UI thread once.
+// the letters waiting. Letters wait in the office's own queue, so a burst of
+// posts wakes the UI thread once.
 const QEvent::Type kDeliveryEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // A posted message, or work for the UI thread (no window).
@@ -79,20 +80,22 @@ public:
         eventsMade.load(std::memory_order_acquire);
         if (e->type() != kDeliveryEvent)
             return QObject::event(e);
-        // Delivers the letters waiting now, in order. With more than one, a
-        // further delivery is queued first: a letter whose handler opens a
-        // modal loop has the rest delivered by that loop. Letters posted
-        // while these are handled come with a delivery of their own.
+        // Delivers the letters waiting now, in order. Letters posted while
+        // these are handled come with a delivery of their own; a letter whose
+        // handler runs an event loop of its own (a modal box) has the rest
+        // delivered by that loop, through the delivery queued as it waits
+        // (HandOnInNestedLoop).
         size_t waiting = 0;
-        bool again = false;
         {
             std::lock_guard<std::mutex> hold(lock);
             waiting = inbox.size();
-            again = waiting > 1;
-            deliveryPosted = again;
+            deliveryPosted = false;
         }
-        if (again)
-            PostDelivery();
+        ++deliveringDepth;
+        struct Done {
+            int& depth;
+            ~Done() { --depth; }
+        } done { deliveringDepth };
         for (size_t i = 0; i < waiting; ++i) {
             Letter letter;
             {
@@ -123,6 +126,23 @@ public:
         } else if (CWnd* target = FromHandle(letter.window)) {
             target->WindowProc(letter.message, letter.wParam, letter.lParam);
         }
+    }
+
+    // An event loop runs on the UI thread while letters are being delivered:
+    // one letter's handler is in a loop of its own. The letters still waiting
+    // behind it are handed to that loop.
+    void HandOnInNestedLoop()
+    {
+        if (deliveringDepth == 0)
+            return;
+        bool wake = false;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (!inbox.empty() && !deliveryPosted)
+                wake = deliveryPosted = true;
+        }
+        if (wake)
+            PostDelivery();
     }
 
     // Queues a letter; the UI thread is woken unless a delivery is already
@@ -175,6 +195,8 @@ public:
     std::deque<Letter> inbox;
     bool deliveryPosted = false;
     std::atomic<unsigned> eventsMade { 0 };
+    // Deliveries under way, one inside another's handler (UI thread only).
+    int deliveringDepth = 0;
 };
 
 std::mutex officeLock;
@@ -190,6 +212,15 @@ PostOffice* postOffice()
         office = new PostOffice;
         if (office->thread() != app->thread())
             office->moveToThread(app->thread());
+        // Every loop on the UI thread, a nested one too, passes here before it
+        // waits and after it wakes.
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(app->thread())) {
+            PostOffice* o = office;
+            QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, o, [o] { o->HandOnInNestedLoop(); },
+                Qt::DirectConnection);
+            QObject::connect(loop, &QAbstractEventDispatcher::awake, o, [o] { o->HandOnInNestedLoop(); },
+                Qt::DirectConnection);
+        }
     }
     return office;
 }

@@ -8,12 +8,16 @@
 #include "platform/win/ModalFaults.h"
 #include "platform/win/ModalService.h"
 #include "platform/win/Resources.h"
+#include "tests/support/EventPump.h"
 
 #include <QDialog>
 #include <QProgressBar>
+#include <QEventLoop>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -284,4 +288,55 @@ TEST_F(WinTest, BoxesCanBePlacedAtAnAnchor)
         IDNO);
     ASSERT_EQ(script.Seen().size(), 1u);
     EXPECT_EQ(script.Seen()[0].anchor, (platform::BoxAnchor { 120, 340 }));
+}
+
+namespace {
+
+// A window that notes the posted messages it gets; the first runs an event
+// loop of its own, as a handler that shows a box does, until the last comes.
+class LoopingReceiver : public CWnd {
+public:
+    LoopingReceiver() { Attach(new QWidget, true); }
+    ~LoopingReceiver() override { DestroyWindow(); }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != msg)
+            return CWnd::WindowProc(message, wParam, lParam);
+        got.push_back(static_cast<int>(wParam));
+        if (wParam == 1) {
+            QEventLoop loop;
+            quitLoop = [&loop] { loop.quit(); };
+            QTimer::singleShot(5000, &loop, [&] { timedOut = true; loop.quit(); });
+            loop.exec();
+            quitLoop = nullptr;
+            got.push_back(-1); // the loop has ended
+        } else if (wParam == 3 && quitLoop) {
+            quitLoop();
+        }
+        return 0;
+    }
+
+    const UINT msg = RegisterWindowMessage("LOOPING_RECEIVER");
+    std::vector<int> got;
+    std::function<void()> quitLoop;
+    bool timedOut = false;
+};
+
+} // namespace
+
+// Messages posted together, behind one whose handler runs a loop of its own,
+// are delivered by that loop, in order, with no later post to wake it.
+TEST_F(WinTest, MessagesBehindOneThatRunsALoopAreDeliveredByThatLoop)
+{
+    LoopingReceiver receiver;
+    std::thread poster([h = receiver.GetSafeHwnd(), m = receiver.msg] {
+        PostingBatch batch;
+        for (WPARAM n : { 1, 2, 3 })
+            ::PostMessage(h, m, n, 0);
+    });
+    poster.join();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return receiver.got.size() >= 4; }, 10000));
+    EXPECT_FALSE(receiver.timedOut);
+    EXPECT_EQ(receiver.got, (std::vector<int> { 1, 2, 3, -1 }));
 }
