@@ -91,6 +91,7 @@ public:
             waiting = inbox.size();
             deliveryPosted = false;
         }
+        WatchNestedLoops();
         ++deliveringDepth;
         struct Done {
             int& depth;
@@ -128,21 +129,30 @@ public:
         }
     }
 
+    // Every loop on the UI thread, a nested one too, passes the watch before
+    // it waits and after it wakes. Set up on the UI thread, at the first
+    // delivery, so that the connection is made where it is used.
+    void WatchNestedLoops()
+    {
+        if (watchingLoops)
+            return;
+        watchingLoops = true;
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread());
+        if (!loop)
+            return;
+        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, [this] { HandOnInNestedLoop(); },
+            Qt::DirectConnection);
+        QObject::connect(loop, &QAbstractEventDispatcher::awake, this, [this] { HandOnInNestedLoop(); },
+            Qt::DirectConnection);
+    }
+
     // An event loop runs on the UI thread while letters are being delivered:
     // one letter's handler is in a loop of its own. The letters still waiting
     // behind it are handed to that loop.
     void HandOnInNestedLoop()
     {
-        if (deliveringDepth == 0)
-            return;
-        bool wake = false;
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            if (!inbox.empty() && !deliveryPosted)
-                wake = deliveryPosted = true;
-        }
-        if (wake)
-            PostDelivery();
+        if (deliveringDepth > 0)
+            Release();
     }
 
     // Queues a letter; the UI thread is woken unless a delivery is already
@@ -162,7 +172,8 @@ public:
             PostDelivery();
     }
 
-    // Wakes the UI thread for what a batch held back.
+    // Queues a delivery for letters that wait without one: what a batch held
+    // back, or what waits behind a letter whose handler runs a loop.
     void Release()
     {
         bool wake = false;
@@ -195,8 +206,10 @@ public:
     std::deque<Letter> inbox;
     bool deliveryPosted = false;
     std::atomic<unsigned> eventsMade { 0 };
-    // Deliveries under way, one inside another's handler (UI thread only).
+    // Deliveries under way, one inside another's handler, and whether the
+    // loops are watched (UI thread only).
     int deliveringDepth = 0;
+    bool watchingLoops = false;
 };
 
 std::mutex officeLock;
@@ -212,15 +225,6 @@ PostOffice* postOffice()
         office = new PostOffice;
         if (office->thread() != app->thread())
             office->moveToThread(app->thread());
-        // Every loop on the UI thread, a nested one too, passes here before it
-        // waits and after it wakes.
-        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(app->thread())) {
-            PostOffice* o = office;
-            QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, o, [o] { o->HandOnInNestedLoop(); },
-                Qt::DirectConnection);
-            QObject::connect(loop, &QAbstractEventDispatcher::awake, o, [o] { o->HandOnInNestedLoop(); },
-                Qt::DirectConnection);
-        }
     }
     return office;
 }
