@@ -356,6 +356,17 @@ public:
         : m_format(f)
         , m_source(std::move(source))
     {
+        // Without a file the input is a 1 kHz tone at a quarter of full scale
+        // in every channel. Its phase repeats every second, so one second of
+        // it is worked out here, at the open: a recording then takes no sine
+        // per sample on its audio thread.
+        if (!m_source) {
+            m_tone.resize(m_format.rate);
+            for (uint32_t frame = 0; frame < m_format.rate; ++frame) {
+                const double v = 0.25 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(frame) / m_format.rate);
+                m_tone[frame] = static_cast<int32_t>(std::lround(v * 2147483647.0));
+            }
+        }
     }
 
     void Poll() override
@@ -432,16 +443,7 @@ private:
             std::memset(out + got, SilenceByte(m_format), bytes - got);
             return;
         }
-        // A 1 kHz tone at a quarter of full scale in every channel. Its phase
-        // repeats every second, so one second of it is worked out once and
-        // then read: a recording takes no sine per sample.
-        if (m_tone.empty() && m_format.rate > 0) {
-            m_tone.resize(m_format.rate);
-            for (uint32_t f = 0; f < m_format.rate; ++f) {
-                const double v = 0.25 * std::sin(2.0 * M_PI * 1000.0 * static_cast<double>(f) / m_format.rate);
-                m_tone[f] = static_cast<int32_t>(std::lround(v * 2147483647.0));
-            }
-        }
+        // The tone, read from the second worked out at the open.
         int bytesPerSample = m_format.bitsPerSample / 8;
         for (uint64_t i = 0; i < frames; ++i, ++m_toneFrame) {
             const int32_t s = m_tone[m_toneFrame % m_format.rate];

@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <cctype>
@@ -93,10 +94,7 @@ public:
         }
         WatchNestedLoops();
         ++deliveringDepth;
-        struct Done {
-            int& depth;
-            ~Done() { --depth; }
-        } done { deliveringDepth };
+        const auto delivered = qScopeGuard([this] { --deliveringDepth; });
         for (size_t i = 0; i < waiting; ++i) {
             Letter letter;
             {

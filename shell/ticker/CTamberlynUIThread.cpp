@@ -39,18 +39,18 @@ void CTamberlynUIThread::WaitForNextTick()
     const auto interval = static_cast<uint32_t>(m_intervalMs.load());
     // The switches are read before the wait: one that goes on after this read
     // comes with a Wake, which ends the wait at once.
-    const bool systemClock = dynamic_cast<sys::SystemClock*>(&sys::CurrentClock()) != nullptr;
-    ITickerView* view = m_pView;
-    if ((m_recordingTicks.load() || m_playbackTicks.load()) && systemClock && !m_stopRequest.load()) {
-        SleepWatchingThePedal(view, interval);
-        return;
-    }
-    if (m_recordingTicks.load() || m_playbackTicks.load() || m_stopRequest.load() || m_wakeFd < 0 || !systemClock) {
+    const bool ticking = m_recordingTicks.load() || m_playbackTicks.load();
+    if (m_stopRequest.load() || !dynamic_cast<sys::SystemClock*>(&sys::CurrentClock())) {
         sys::Sleep(interval);
         return;
     }
+    ITickerView* view = m_pView;
     const int pedal = m_pedalPoll.load() && view ? view->PedalWakeDescriptor() : ITickerView::kNothingToWatch;
-    if (pedal == ITickerView::kPollEveryTick) {
+    if (ticking) {
+        SleepWatchingThePedal(view, pedal, interval);
+        return;
+    }
+    if (m_wakeFd < 0 || pedal == ITickerView::kPollEveryTick) {
         sys::Sleep(interval);
         return;
     }
@@ -111,10 +111,9 @@ void CTamberlynUIThread::Tick()
         m_recordingTicks = 0;
 }
 
-void CTamberlynUIThread::SleepWatchingThePedal(ITickerView* view, uint32_t interval)
+void CTamberlynUIThread::SleepWatchingThePedal(ITickerView* view, int pedal, uint32_t interval)
 {
-    const int pedal = m_pedalPoll.load() && view ? view->PedalWakeDescriptor() : ITickerView::kNothingToWatch;
-    if (pedal < 0) {
+    if (pedal < 0 || !view) {
         sys::Sleep(interval);
         return;
     }

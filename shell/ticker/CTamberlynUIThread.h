@@ -76,7 +76,7 @@ public:
     void WaitForNextTick();
     // The running wait of one interval, on the pedal's descriptor when it has
     // one (the real clock only).
-    void SleepWatchingThePedal(ITickerView* view, uint32_t interval);
+    void SleepWatchingThePedal(ITickerView* view, int pedal, uint32_t interval);
     // The tick loop; returns when a stop was asked for.
     int Run();
 
